@@ -1,0 +1,13 @@
+# Warnings for the project's own targets: quillo_warnings(<target>).
+function(quillo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+endfunction()
+
+# A test executable from sources, linked with GoogleTest and registered with CTest.
+function(quillo_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  quillo_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QUILLO_ASSETS=${QUILLO_ASSETS_DIR}")
+endfunction()

@@ -1,0 +1,98 @@
+// Records to and from JSON by field name, in field order. A record lists its fields once with
+// ZQ_JSON_FIELDS; writing keeps that order, reading takes each member present by name, keeps the
+// field's current value (its default) when a member is absent, and ignores unknown members.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/log.h"
+
+namespace ZQ::Core {
+
+using Json = nlohmann::ordered_json;
+
+namespace JsonDetail {
+template <typename T>
+void WriteField(Json& j, const char* name, const T& value) { j[name] = value; }
+
+// A member of the wrong type keeps the default and is reported, never thrown past the reader.
+template <typename T>
+void ReadField(const Json& j, const char* name, T& value) {
+    auto it = j.find(name);
+    if (it == j.end() || it->is_null()) return;
+    try {
+        T parsed = it->template get<T>();
+        value = std::move(parsed);
+    } catch (const std::exception& e) {
+        Log::Warningf("JSON member \"{}\" could not be read: {}", name, e.what());
+    }
+}
+}  // namespace JsonDetail
+
+// Parses text; bad text is logged (with `what` naming the source) and gives nothing.
+std::optional<Json> ParseJson(std::string_view text, std::string_view what = "JSON text");
+
+// Writes a record as compact JSON text in field order.
+template <typename T>
+std::string ToJson(const T& record) {
+    Json j = record;
+    return j.dump();
+}
+
+// Reads a record from JSON text; a text that is not a JSON object gives nothing.
+template <typename T>
+std::optional<T> FromJson(std::string_view text, std::string_view what = "JSON text") {
+    auto j = ParseJson(text, what);
+    if (!j) return std::nullopt;
+    if (!j->is_object()) {
+        Log::Errorf("{} is not a JSON object", what);
+        return std::nullopt;
+    }
+    T record{};
+    from_json(*j, record);
+    return record;
+}
+
+}  // namespace ZQ::Core
+
+#define ZQ_JSON_DETAIL_EXPAND(x) x
+#define ZQ_JSON_DETAIL_GET(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, NAME, ...) NAME
+#define ZQ_JSON_DETAIL_PASTE(...)                                                                              \
+    ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_DETAIL_GET(__VA_ARGS__, ZQ_JSON_P16, ZQ_JSON_P15, ZQ_JSON_P14, ZQ_JSON_P13,    \
+                                             ZQ_JSON_P12, ZQ_JSON_P11, ZQ_JSON_P10, ZQ_JSON_P9, ZQ_JSON_P8,      \
+                                             ZQ_JSON_P7, ZQ_JSON_P6, ZQ_JSON_P5, ZQ_JSON_P4, ZQ_JSON_P3,          \
+                                             ZQ_JSON_P2, ZQ_JSON_P1)(__VA_ARGS__))
+#define ZQ_JSON_P1(F, a) F(a)
+#define ZQ_JSON_P2(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P1(F, __VA_ARGS__))
+#define ZQ_JSON_P3(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P2(F, __VA_ARGS__))
+#define ZQ_JSON_P4(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P3(F, __VA_ARGS__))
+#define ZQ_JSON_P5(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P4(F, __VA_ARGS__))
+#define ZQ_JSON_P6(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P5(F, __VA_ARGS__))
+#define ZQ_JSON_P7(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P6(F, __VA_ARGS__))
+#define ZQ_JSON_P8(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P7(F, __VA_ARGS__))
+#define ZQ_JSON_P9(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P8(F, __VA_ARGS__))
+#define ZQ_JSON_P10(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P9(F, __VA_ARGS__))
+#define ZQ_JSON_P11(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P10(F, __VA_ARGS__))
+#define ZQ_JSON_P12(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P11(F, __VA_ARGS__))
+#define ZQ_JSON_P13(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P12(F, __VA_ARGS__))
+#define ZQ_JSON_P14(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P13(F, __VA_ARGS__))
+#define ZQ_JSON_P15(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P14(F, __VA_ARGS__))
+#define ZQ_JSON_P16(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P15(F, __VA_ARGS__))
+#define ZQ_JSON_DETAIL_TO(field) ::ZQ::Core::JsonDetail::WriteField(j, #field, r.field);
+#define ZQ_JSON_DETAIL_FROM(field) ::ZQ::Core::JsonDetail::ReadField(j, #field, r.field);
+
+// Declares to_json / from_json for a record whose JSON member names are its field names, in the
+// listed order (up to 16). Use inside the record's namespace, after the record.
+#define ZQ_JSON_FIELDS(Type, ...)                                                                 \
+    inline void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
+        j = ::ZQ::Core::Json::object();                                                           \
+        ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_TO, __VA_ARGS__)                                      \
+    }                                                                                             \
+    inline void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
+        if (!j.is_object()) return;                                                               \
+        ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_FROM, __VA_ARGS__)                                    \
+    }

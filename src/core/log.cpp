@@ -1,0 +1,116 @@
+#include "core/log.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace ZQ::Core {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::map<int, Log::Listener> listeners;
+    int nextId = 1;
+    bool console = true;
+#ifdef NDEBUG
+    bool debug = false;
+#else
+    bool debug = true;
+#endif
+    std::shared_ptr<spdlog::logger> logger;
+
+    LogState() {
+        logger = spdlog::stderr_color_mt("quillo");
+        logger->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+        logger->set_level(spdlog::level::debug);
+    }
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+void Write(LogLevel level, std::string_view message) {
+    LogState& s = State();
+    std::vector<Log::Listener> listeners;
+    bool console;
+    {
+        std::lock_guard lock(s.mutex);
+        console = s.console;
+        for (auto& [id, l] : s.listeners) listeners.push_back(l);
+    }
+    if (console) {
+        switch (level) {
+            case LogLevel::Debug: s.logger->debug(message); break;
+            case LogLevel::Info: s.logger->info(message); break;
+            case LogLevel::Warning: s.logger->warn(message); break;
+            case LogLevel::Error: s.logger->error(message); break;
+        }
+    }
+    const std::string text(message);
+    for (auto& l : listeners) l(level, text);
+}
+
+}  // namespace
+
+void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
+void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
+void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Debug(std::string_view message) {
+    if (IsDebugBuild()) Write(LogLevel::Debug, message);
+}
+
+bool Log::IsDebugBuild() {
+    std::lock_guard lock(State().mutex);
+    return State().debug;
+}
+
+void Log::SetDebugEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().debug = enabled;
+}
+
+void Log::SetConsoleEnabled(bool enabled) {
+    std::lock_guard lock(State().mutex);
+    State().console = enabled;
+}
+
+int Log::AddListener(Listener listener) {
+    std::lock_guard lock(State().mutex);
+    int id = State().nextId++;
+    State().listeners.emplace(id, std::move(listener));
+    return id;
+}
+
+void Log::RemoveListener(int id) {
+    std::lock_guard lock(State().mutex);
+    State().listeners.erase(id);
+}
+
+LogCapture::LogCapture() {
+    _id = Log::AddListener([this](LogLevel level, const std::string& text) { _lines.push_back({level, text}); });
+}
+
+LogCapture::~LogCapture() { Log::RemoveListener(_id); }
+
+bool LogCapture::Contains(std::string_view fragment) const {
+    return std::any_of(_lines.begin(), _lines.end(),
+                       [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
+    return std::any_of(_lines.begin(), _lines.end(), [&](const Line& l) {
+        return l.level == level && l.text.find(fragment) != std::string::npos;
+    });
+}
+
+int LogCapture::Count(LogLevel level) const {
+    return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) { return l.level == level; }));
+}
+
+}  // namespace ZQ::Core

@@ -1,0 +1,69 @@
+// The game's logs: information, warning and error lines for everyone, and debug traces that are
+// written only in debug builds. Every layer logs through here so tests can capture what was said.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ZQ::Core {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+class Log {
+public:
+    static void Info(std::string_view message);
+    static void Warning(std::string_view message);
+    static void Error(std::string_view message);
+    // Written only when IsDebugBuild() (bot reasoning, haptics and similar traces).
+    static void Debug(std::string_view message);
+
+    template <typename... Args>
+    static void Infof(fmt::format_string<Args...> f, Args&&... args) { Info(fmt::format(f, std::forward<Args>(args)...)); }
+    template <typename... Args>
+    static void Warningf(fmt::format_string<Args...> f, Args&&... args) { Warning(fmt::format(f, std::forward<Args>(args)...)); }
+    template <typename... Args>
+    static void Errorf(fmt::format_string<Args...> f, Args&&... args) { Error(fmt::format(f, std::forward<Args>(args)...)); }
+    template <typename... Args>
+    static void Debugf(fmt::format_string<Args...> f, Args&&... args) {
+        if (IsDebugBuild()) Debug(fmt::format(f, std::forward<Args>(args)...));
+    }
+
+    static bool IsDebugBuild();
+    // Tests and the simulator may force debug traces on or off regardless of the build.
+    static void SetDebugEnabled(bool enabled);
+    // Console output can be silenced (the simulator runs millions of turns); listeners still hear.
+    static void SetConsoleEnabled(bool enabled);
+
+    using Listener = std::function<void(LogLevel, const std::string&)>;
+    static int AddListener(Listener listener);
+    static void RemoveListener(int id);
+};
+
+// Collects every line logged while it lives; tests use it to check what was reported.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    struct Line {
+        LogLevel level;
+        std::string text;
+    };
+    const std::vector<Line>& Lines() const { return _lines; }
+    bool Contains(std::string_view fragment) const;
+    bool Contains(LogLevel level, std::string_view fragment) const;
+    int Count(LogLevel level) const;
+    void Clear() { _lines.clear(); }
+
+private:
+    int _id;
+    std::vector<Line> _lines;
+};
+
+}  // namespace ZQ::Core
