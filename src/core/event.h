@@ -31,6 +31,11 @@ public:
             }
         }
     }
+    // Replaces every subscriber with this one.
+    SubscriptionId Set(Handler handler) {
+        _handlers.clear();
+        return Add(std::move(handler));
+    }
     void Clear() { _handlers.clear(); }
     bool HasSubscribers() const { return !_handlers.empty(); }
     std::size_t Count() const { return _handlers.size(); }

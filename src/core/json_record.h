@@ -60,12 +60,13 @@ std::optional<T> FromJson(std::string_view text, std::string_view what = "JSON t
 }  // namespace ZQ::Core
 
 #define ZQ_JSON_DETAIL_EXPAND(x) x
-#define ZQ_JSON_DETAIL_GET(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, NAME, ...) NAME
+#define ZQ_JSON_DETAIL_GET(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, NAME, ...) NAME
 #define ZQ_JSON_DETAIL_PASTE(...)                                                                              \
     ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_DETAIL_GET(__VA_ARGS__, ZQ_JSON_P16, ZQ_JSON_P15, ZQ_JSON_P14, ZQ_JSON_P13,    \
                                              ZQ_JSON_P12, ZQ_JSON_P11, ZQ_JSON_P10, ZQ_JSON_P9, ZQ_JSON_P8,      \
                                              ZQ_JSON_P7, ZQ_JSON_P6, ZQ_JSON_P5, ZQ_JSON_P4, ZQ_JSON_P3,          \
-                                             ZQ_JSON_P2, ZQ_JSON_P1)(__VA_ARGS__))
+                                             ZQ_JSON_P2, ZQ_JSON_P1, ZQ_JSON_P0)(__VA_ARGS__))
+#define ZQ_JSON_P0(F)
 #define ZQ_JSON_P1(F, a) F(a)
 #define ZQ_JSON_P2(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P1(F, __VA_ARGS__))
 #define ZQ_JSON_P3(F, a, ...) F(a) ZQ_JSON_DETAIL_EXPAND(ZQ_JSON_P2(F, __VA_ARGS__))
@@ -86,13 +87,24 @@ std::optional<T> FromJson(std::string_view text, std::string_view what = "JSON t
 #define ZQ_JSON_DETAIL_FROM(field) ::ZQ::Core::JsonDetail::ReadField(j, #field, r.field);
 
 // Declares to_json / from_json for a record whose JSON member names are its field names, in the
-// listed order (up to 16). Use inside the record's namespace, after the record.
+// listed order (up to 16). ZQ_JSON_FIELDS goes in the record's namespace after the record;
+// ZQ_JSON_FRIEND_FIELDS goes inside the class, for records whose fields are private.
 #define ZQ_JSON_FIELDS(Type, ...)                                                                 \
     inline void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
         j = ::ZQ::Core::Json::object();                                                           \
         ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_TO, __VA_ARGS__)                                      \
     }                                                                                             \
     inline void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
+        if (!j.is_object()) return;                                                               \
+        ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_FROM, __VA_ARGS__)                                    \
+    }
+
+#define ZQ_JSON_FRIEND_FIELDS(Type, ...)                                                          \
+    friend void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
+        j = ::ZQ::Core::Json::object();                                                           \
+        ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_TO, __VA_ARGS__)                                      \
+    }                                                                                             \
+    friend void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
         if (!j.is_object()) return;                                                               \
         ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_FROM, __VA_ARGS__)                                    \
     }

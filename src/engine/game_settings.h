@@ -1,0 +1,48 @@
+// The per-form, per-deck rules record (set points, card lists, manilhas, stake ladder), read by
+// resource path from "Game Settings/<Form>/<Form> Truco <Deck>". Loading checks that the record can
+// actually run a match, so a broken record stops the match before it starts, with the reason logged.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/json_record.h"
+
+namespace ZQ {
+
+class GameSettings {
+public:
+    GameSettings() = default;
+    GameSettings(int maxSetPoints, std::string cards, std::string cardsPriority, std::string manilhas,
+                 bool fixedManilhas, std::vector<int> trucoPoints);
+
+    int MaxSetPoints() const { return _maxSetPoints; }
+    const std::string& Cards() const { return _cards; }
+    const std::string& CardsPriority() const { return _cardsPriority; }
+    const std::string& Manilhas() const { return _manilhas; }
+    bool FixedManilhas() const { return _fixedManilhas; }
+    const std::vector<int>& TrucoPoints() const { return _trucoPoints; }
+
+    // The set score at which a team plays the hand of eleven.
+    int HandOf11Value() const { return _maxSetPoints - (_trucoPoints.empty() ? 0 : _trucoPoints[0]); }
+
+    // Why this record cannot run a match of `seats` seats; empty when it can.
+    std::string Problem(int seats) const;
+
+    // Loads and checks the record at a resource path; logs which file and why when it can't be used.
+    static std::optional<GameSettings> Load(std::string_view resourcePath, int seats = 6);
+
+    ZQ_JSON_FRIEND_FIELDS(GameSettings, _maxSetPoints, _cards, _cardsPriority, _manilhas, _fixedManilhas, _trucoPoints)
+
+private:
+    int _maxSetPoints = 0;
+    std::string _cards;
+    std::string _cardsPriority;
+    std::string _manilhas;
+    bool _fixedManilhas = false;
+    std::vector<int> _trucoPoints;
+};
+
+}  // namespace ZQ

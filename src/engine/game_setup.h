@@ -1,0 +1,56 @@
+// The match options chosen in the menus (form, seats, sets, deck, iron hand, table), process-wide,
+// and the loading of the rules record and the teams record they select. Persisting the options is
+// the settings layer's job: it connects a saver here.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/game_settings.h"
+#include "engine/teams_settings.h"
+
+namespace ZQ {
+
+enum class GameMode { Paulista = 0, Mineiro = 1 };
+enum class TeamsOpt { One_V_One = 2, Two_V_Two = 4, Three_V_Three = 6 };
+enum class SetsOpt { BestOfOne = 1, BestOfThree = 3, BestOfFive = 5 };
+enum class DeckType { Clean = 0, Dirty = 1 };
+enum class IronHandType { Visible = 0, NotVisible = 1 };
+enum class TableType { Classic = 0, Alternative = 1 };
+
+const char* ToString(GameMode mode);
+const char* ToString(DeckType deck);
+
+class GameSetup {
+public:
+    static inline ZQ::GameMode GameMode = ZQ::GameMode::Paulista;
+    static inline int TotalPlayers = 2;
+    static inline int TotalGameSets = 1;
+    static inline DeckType SelectedDeck = DeckType::Clean;
+    static inline IronHandType SelectedIronHandMode = IronHandType::Visible;
+    static inline TableType SelectedTable = TableType::Classic;
+
+    struct Saver {
+        std::function<void(ZQ::GameMode)> gameMode;
+        std::function<void(int teamsQtt, int sets, DeckType, IronHandType, TableType)> matchOptions;
+    };
+    // Connected by the settings layer; without it the options live only for the process.
+    static void SetSaver(Saver saver);
+
+    static void SetGameMode(ZQ::GameMode mode);
+    static void RegisterSettings(int teamsQtt, int sets, DeckType deck, bool save);
+    static void RegisterSettings(int teamsQtt, int sets, DeckType deck, IronHandType ironHand, TableType table, bool save);
+    static void SaveSettings(int teamsQtt, int sets, DeckType deck, IronHandType ironHand, TableType table);
+
+    // "Game Settings/<Form>/<Form> Truco <Deck>".
+    static std::string GameSettingsPath();
+    static std::string GameSettingsPath(ZQ::GameMode mode, DeckType deck);
+    // The rules record of the chosen options, checked for the chosen seats; nothing (and a logged
+    // reason naming the file) when it is missing or unusable.
+    static std::optional<GameSettings> LoadGameSettings();
+    static void UnloadGameSettings(std::optional<GameSettings>& settings) { settings.reset(); }
+    static const ZQ::TeamsSettings& TeamsSettings();
+};
+
+}  // namespace ZQ

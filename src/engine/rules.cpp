@@ -1,0 +1,95 @@
+#include "engine/rules.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "engine/deck.h"
+#include "engine/text_list.h"
+
+namespace ZQ {
+
+void Rules::SetCardsPriority(std::string_view cards, std::string_view manilhas, bool fixedManilhas) {
+    _cardsPriority.clear();
+    _manilhaPriority.clear();
+    for (auto& entry : SplitSettingsList(cards)) {
+        if (!Deck::CardExistsInDeck(entry)) {
+            LogMessage("The current card \"" + entry + "\" does not exist int deck", true);
+        }
+        _cardsPriority.push_back(std::move(entry));
+    }
+    for (auto& entry : SplitSettingsList(manilhas)) _manilhaPriority.push_back(std::move(entry));
+    _fixedManilha = fixedManilhas;
+}
+
+int Rules::PriorityIndex(const std::string& value) const {
+    auto it = std::find(_cardsPriority.begin(), _cardsPriority.end(), value);
+    return it == _cardsPriority.end() ? -1 : static_cast<int>(it - _cardsPriority.begin());
+}
+
+std::vector<Card> Rules::GetManilha(const Card& vira) const {
+    std::vector<Card> manilhas;
+    manilhas.reserve(_manilhaPriority.size());
+    if (_fixedManilha) {
+        for (const auto& d : _manilhaPriority) {
+            if (d.size() < 2) {
+                LogMessage("The fixed manilha \"" + d + "\" needs a suit and a value", true);
+                continue;
+            }
+            manilhas.emplace_back(d.substr(1, 1), static_cast<char16_t>(static_cast<unsigned char>(d[0])));
+        }
+        return manilhas;
+    }
+    if (_cardsPriority.empty()) return manilhas;
+    const int n = static_cast<int>(_cardsPriority.size());
+    const int a = PriorityIndex(vira.Value());
+    const int next = (a + 1 == n) ? 0 : a + 1;
+    const std::string& value = _cardsPriority[next];
+    for (const auto& d : _manilhaPriority) {
+        if (d.size() != 1) {
+            LogMessage("The manilha suit \"" + d + "\" must be a single character", true);
+            continue;
+        }
+        manilhas.emplace_back(value, static_cast<char16_t>(static_cast<unsigned char>(d[0])));
+    }
+    return manilhas;
+}
+
+int Rules::GetCardRank(const Card& vira, const Card& card) const {
+    const int valueIndex = PriorityIndex(card.Value());
+    const bool namedManilha =
+        std::find(_manilhaPriority.begin(), _manilhaPriority.end(), card.Name()) != _manilhaPriority.end();
+    if (valueIndex < 0 && !namedManilha) return -1;
+    const auto manilhas = GetManilha(vira);
+    for (std::size_t i = 0; i < manilhas.size(); ++i) {
+        if (manilhas[i].Name() == card.Name()) return static_cast<int>(i + _cardsPriority.size()) + 1;
+    }
+    return valueIndex + 1;
+}
+
+bool Rules::IsCardStrongest(const Card& vira, const Card& a, const Card& b) const {
+    return GetCardRank(vira, a) >= GetCardRank(vira, b);
+}
+
+float Rules::GetCardChanceToWin(int cardRank, const std::vector<Card>& manilhas) const {
+    const float total = static_cast<float>(_cardsPriority.size() + manilhas.size());
+    return total > 0 ? static_cast<float>(cardRank) / total : 0.0f;
+}
+
+std::string Rules::GetShortCardsList(const std::vector<std::string>& texts) {
+    std::string text;
+    for (const auto& t : texts) text += t + "/";
+    return text;
+}
+
+std::string Rules::GetShortCardsList(const std::vector<Card>& cards) {
+    std::string text;
+    for (const auto& c : cards) text += c.Name() + "/";
+    return text;
+}
+
+void Rules::LogMessage(std::string_view message, bool isError) const {
+    if (isError) Core::Log::Error(message);
+    else Core::Log::Info(message);
+}
+
+}  // namespace ZQ
