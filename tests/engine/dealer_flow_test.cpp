@@ -118,9 +118,8 @@ TEST(DealerFlow, TurnsRotateFromTheSeatAfterTheRandomFirstChoice) {
         TableHarness table(2, TableHarness::LoadSettings(GameMode::Paulista, DeckType::Clean, 2));
         Quiet(table, 2);
         std::vector<int> starters;
-        table.GetDealerRef().CallbackNewRound.Add([&] {
-            if (table.GetDealerRef().CurrentRoundIndex() == 0) starters.push_back(table.GetDealerRef().PlayerToStart());
-        });
+        // Every turn ends with the reset, while the seat that started it is still on record.
+        table.GetDealerRef().CallbackPlayersReset.Add([&] { starters.push_back(table.GetDealerRef().PlayerToStart()); });
         table.Start(1);
         table.RunUntilIdle();
         ASSERT_GE(starters.size(), 3u);
