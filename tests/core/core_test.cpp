@@ -1,0 +1,241 @@
+// Events, timed routines on virtual time, the shared random source, JSON records and resources.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/event.h"
+#include "core/json_record.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "core/resources.h"
+#include "core/routines.h"
+
+namespace ZQ::Core {
+namespace {
+
+TEST(EventTest, AddedHandlersAccumulateAndSetReplacesThemAll) {
+    Event<int> e;
+    std::vector<std::string> calls;
+    auto first = e.Add([&](int v) { calls.push_back("a" + std::to_string(v)); });
+    e.Add([&](int v) { calls.push_back("b" + std::to_string(v)); });
+    e.Raise(1);
+    e.Remove(first);
+    e.Raise(2);
+    e.Set([&](int v) { calls.push_back("c" + std::to_string(v)); });
+    e.Raise(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "b2", "c3"}));
+
+    SetEvent<> slot;
+    int which = 0;
+    slot.Raise();  // no subscriber: nothing happens
+    slot.Set([&] { which = 1; });
+    slot.Set([&] { which = 2; });
+    slot.Raise();
+    EXPECT_EQ(which, 2);
+}
+
+TEST(EventTest, HandlersMayUnsubscribeThemselvesAndOthersWhileRaised) {
+    Event<> e;
+    int a = 0, b = 0, c = 0;
+    SubscriptionId idA = 0, idB = 0;
+    idA = e.Add([&] {
+        ++a;
+        e.Remove(idA);
+        e.Remove(idB);  // b is skipped in this very raise
+        e.Add([&] { ++c; });  // and a new one waits for the next
+    });
+    idB = e.Add([&] { ++b; });
+    e.Raise();
+    e.Raise();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(c, 1);
+
+    SetEvent<> slot;
+    int n = 0;
+    slot.Set([&] {
+        ++n;
+        slot.Clear();  // safe while running
+    });
+    slot.Raise();
+    slot.Raise();
+    EXPECT_EQ(n, 1);
+}
+
+class RoutineTest : public ::testing::Test {
+protected:
+    void SetUp() override { Scheduler::Main().Reset(); }
+    void TearDown() override { Scheduler::Main().Reset(); }
+};
+
+Routine Steps(std::vector<std::string>* log, double* at) {
+    log->push_back("start");
+    co_await WaitSeconds{0.5f};
+    log->push_back("half");
+    *at = Scheduler::Main().Time();
+    co_await WaitFrame{};
+    log->push_back("frame");
+    co_await WaitSeconds{2.0f};
+    log->push_back("end");
+}
+
+TEST_F(RoutineTest, WaitsResumeInOrderOnVirtualTime) {
+    Routines owner;
+    std::vector<std::string> log;
+    double at = 0;
+    const double start = Scheduler::Main().Time();
+    owner.Start(Steps(&log, &at));
+    EXPECT_EQ(log, (std::vector<std::string>{"start"}));  // runs at once up to its first wait
+    Scheduler::Main().Tick(0.25f);
+    EXPECT_EQ(log.size(), 1u);
+    Scheduler::Main().RunUntilIdle();
+    EXPECT_EQ(log, (std::vector<std::string>{"start", "half", "frame", "end"}));
+    EXPECT_NEAR(at - start, 0.5, 1e-6);
+    EXPECT_EQ(Scheduler::Main().ActiveCount(), 0u);
+}
+
+TEST_F(RoutineTest, StoppingTheOwnerStopsEveryRoutineEvenFromInsideOne) {
+    auto owner = std::make_unique<Routines>();
+    int fired = 0;
+    owner->Delay(1.0f, [&] { ++fired; });
+    owner->Delay(2.0f, [&] { ++fired; });
+    owner->Delay(0.5f, [&] { owner->StopAll(); });
+    Scheduler::Main().RunUntilIdle();
+    EXPECT_EQ(fired, 0);
+
+    owner->Delay(1.0f, [&] { ++fired; });
+    owner.reset();  // destruction stops them too
+    Scheduler::Main().RunUntilIdle();
+    EXPECT_EQ(fired, 0);
+}
+
+Routine WaitForFlag(bool* flag, int* done) {
+    co_await WaitUntil{[flag] { return *flag; }};
+    ++*done;
+}
+
+Routine RealWait(int* done) {
+    co_await WaitRealSeconds{1.0f};
+    ++*done;
+}
+
+TEST_F(RoutineTest, ConditionsAreCheckedEachTickAndRealTimeIgnoresTheTimeScale) {
+    Routines owner;
+    bool flag = false;
+    int done = 0;
+    owner.Start(WaitForFlag(&flag, &done));
+    Scheduler::Main().Tick(0.1f);
+    EXPECT_EQ(done, 0);
+    flag = true;
+    Scheduler::Main().Tick(0.1f);
+    EXPECT_EQ(done, 1);
+
+    Scheduler::Main().SetTimeScale(0.0f);  // game time frozen, as when paused
+    int delayed = 0;
+    owner.Delay(0.5f, [&] { ++delayed; });
+    owner.Start(RealWait(&done));
+    for (int i = 0; i < 70; ++i) Scheduler::Main().Tick(1.0f / 60.0f);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(delayed, 0);
+    Scheduler::Main().SetTimeScale(1.0f);
+    Scheduler::Main().RunUntilIdle();
+    EXPECT_EQ(delayed, 1);
+}
+
+TEST(RandomTest, SeededSequencesRepeatAndRangesHoldTheirBounds) {
+    Random::Seed(1234);
+    std::vector<int> a;
+    for (int i = 0; i < 50; ++i) a.push_back(Random::Range(0, 6));
+    const float f = Random::Value();
+    Random::Seed(1234);
+    std::vector<int> b;
+    for (int i = 0; i < 50; ++i) b.push_back(Random::Range(0, 6));
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(Random::Value(), f);
+    for (int i = 0; i < 1000; ++i) {
+        const float v = Random::Value();
+        EXPECT_GE(v, 0.0f);
+        EXPECT_LT(v, 1.0f);
+        const int r = Random::Range(2, 5);
+        EXPECT_GE(r, 2);
+        EXPECT_LT(r, 5);
+        const float g = Random::Range(0.5f, 1.25f);
+        EXPECT_GE(g, 0.5f);
+        EXPECT_LE(g, 1.25f);
+    }
+    EXPECT_EQ(Random::Range(3, 3), 3);
+    // Fresh seeds for side generators do not disturb the shared sequence.
+    Random::Seed(99);
+    const int plain = Random::Range(0, 1000000);
+    Random::Seed(99);
+    Random::FreshSeed();
+    EXPECT_EQ(Random::Range(0, 1000000), plain);
+}
+
+struct Sample {
+    int _count = 7;
+    std::string _label = "none";
+    std::vector<int> _values;
+    bool _flag = false;
+};
+ZQ_JSON_FIELDS(Sample, _count, _label, _values, _flag)
+
+TEST(JsonRecordTest, WritesInFieldOrderAndReadsByNameKeepingDefaults) {
+    Sample s;
+    s._count = 3;
+    s._values = {1, 2};
+    EXPECT_EQ(ToJson(s), R"({"_count":3,"_label":"none","_values":[1,2],"_flag":false})");
+
+    auto read = FromJson<Sample>(R"({"_flag":true,"_unknown":5,"_count":9})");
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->_count, 9);
+    EXPECT_EQ(read->_label, "none");
+    EXPECT_TRUE(read->_flag);
+
+    LogCapture log;
+    auto wrongType = FromJson<Sample>(R"({"_count":"many","_label":"x"})");
+    ASSERT_TRUE(wrongType.has_value());
+    EXPECT_EQ(wrongType->_count, 7);
+    EXPECT_EQ(wrongType->_label, "x");
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "_count"));
+    EXPECT_FALSE(FromJson<Sample>("{not json").has_value());
+    EXPECT_FALSE(FromJson<Sample>("[1,2]").has_value());
+}
+
+TEST(ResourcesTest, MissingResourcesAreLoggedAndNothingLeavesTheAssetsFolder) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("quillo-res-" + std::to_string(::getpid()));
+    fs::create_directories(root / "Data");
+    std::ofstream(root / "Data" / "Record.json") << R"({"_count": 2})";
+    std::ofstream(root / "secret.txt") << "outside";
+    Resources::SetRoot(root / "Data");
+
+    auto record = Resources::LoadRecord<Sample>("Record");
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(record->_count, 2);
+
+    LogCapture log;
+    EXPECT_FALSE(Resources::LoadText("Nothing/Here").has_value());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Nothing/Here"));
+    EXPECT_FALSE(Resources::LoadText("../secret").has_value());
+    EXPECT_FALSE(Resources::LoadText((root / "secret.txt").string()).has_value());
+
+    Resources::SetRoot({});
+    fs::remove_all(root);
+}
+
+TEST(LogTest, DebugTracesOnlyWhenEnabled) {
+    LogCapture log;
+    const bool wasDebug = Log::IsDebugBuild();
+    Log::SetDebugEnabled(false);
+    Log::Debug("hidden trace");
+    Log::SetDebugEnabled(true);
+    Log::Debug("shown trace");
+    Log::SetDebugEnabled(wasDebug);
+    EXPECT_FALSE(log.Contains("hidden trace"));
+    EXPECT_TRUE(log.Contains(LogLevel::Debug, "shown trace"));
+}
+
+}  // namespace
+}  // namespace ZQ::Core
