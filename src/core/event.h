@@ -1,6 +1,8 @@
 // Callback fields of the game's classes. An Event has handlers added to it and keeps them all; a
 // SetEvent holds one callback that a new subscriber replaces. Both are raised only when someone is
-// subscribed, and a handler may subscribe or unsubscribe anything, itself included, while raised.
+// subscribed, and a handler may subscribe or unsubscribe anything, itself included, while raised:
+// handlers removed during a raise are skipped from then on, handlers added during a raise wait for
+// the next one.
 #pragma once
 
 #include <cstdint>
@@ -18,47 +20,85 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
+    Event() = default;
+    // A copy starts with the same subscribers as the original.
+    Event(const Event& other) { CopyFrom(other); }
+    Event& operator=(const Event& other) {
+        if (this != &other) {
+            Clear();
+            CopyFrom(other);
+        }
+        return *this;
+    }
+    Event(Event&&) noexcept = default;
+    Event& operator=(Event&&) noexcept = default;
+
     SubscriptionId Add(Handler handler) {
         SubscriptionId id = ++_nextId;
-        _handlers.push_back({id, std::make_shared<Handler>(std::move(handler))});
+        _handlers.push_back(std::make_unique<Entry>(Entry{id, std::move(handler), true}));
+        ++_alive;
         return id;
-    }
-    void Remove(SubscriptionId id) {
-        for (auto it = _handlers.begin(); it != _handlers.end(); ++it) {
-            if (it->id == id) {
-                _handlers.erase(it);
-                return;
-            }
-        }
     }
     // Replaces every subscriber with this one.
     SubscriptionId Set(Handler handler) {
-        _handlers.clear();
+        Clear();
         return Add(std::move(handler));
     }
-    void Clear() { _handlers.clear(); }
-    bool HasSubscribers() const { return !_handlers.empty(); }
-    std::size_t Count() const { return _handlers.size(); }
+    void Remove(SubscriptionId id) {
+        for (auto& e : _handlers) {
+            if (e->id == id && e->alive) {
+                Kill(*e);
+                break;
+            }
+        }
+        Compact();
+    }
+    void Clear() {
+        for (auto& e : _handlers) {
+            if (e->alive) Kill(*e);
+        }
+        Compact();
+    }
+    bool HasSubscribers() const { return _alive > 0; }
+    std::size_t Count() const { return _alive; }
 
     void Raise(Args... args) const {
-        if (_handlers.empty()) return;
-        // A copy, so handlers may change the list while it is being walked.
-        auto snapshot = _handlers;
-        for (auto& entry : snapshot) {
-            if (Contains(entry.id)) (*entry.handler)(args...);
+        if (_alive == 0) return;
+        const std::size_t n = _handlers.size();
+        ++_raising;
+        // Entries live behind pointers, so adding during the walk never moves a running handler.
+        for (std::size_t i = 0; i < n && i < _handlers.size(); ++i) {
+            Entry& e = *_handlers[i];
+            if (e.alive) e.handler(args...);
         }
+        --_raising;
+        const_cast<Event*>(this)->Compact();
     }
 
 private:
     struct Entry {
         SubscriptionId id;
-        std::shared_ptr<Handler> handler;
+        Handler handler;
+        bool alive;
     };
-    bool Contains(SubscriptionId id) const {
-        for (auto& e : _handlers) if (e.id == id) return true;
-        return false;
+    void CopyFrom(const Event& other) {
+        for (const auto& e : other._handlers) {
+            if (e->alive) Add(e->handler);
+        }
     }
-    std::vector<Entry> _handlers;
+    void Kill(Entry& e) {
+        e.alive = false;
+        --_alive;
+    }
+    // Dead entries are dropped only when no raise is walking the list.
+    void Compact() {
+        if (_raising > 0 || _alive == _handlers.size()) return;
+        std::erase_if(_handlers, [](const std::unique_ptr<Entry>& e) { return !e->alive; });
+    }
+
+    std::vector<std::unique_ptr<Entry>> _handlers;
+    std::size_t _alive = 0;
+    mutable int _raising = 0;
     SubscriptionId _nextId = 0;
 };
 

@@ -11,10 +11,44 @@ std::uint64_t ClockSeed() {
     return now ^ (0x9E3779B97F4A7C15ull * ++counter);
 }
 
+// xoshiro256**: small, fast to seed (matches are reseeded thousands of times a second) and of
+// ample quality for shuffles and coin flips.
+class Xoshiro256 {
+public:
+    using result_type = std::uint64_t;
+    explicit Xoshiro256(std::uint64_t seed) { this->seed(seed); }
+    static constexpr result_type min() { return 0; }
+    static constexpr result_type max() { return ~result_type(0); }
+    void seed(std::uint64_t seed) {
+        for (auto& word : _s) {  // splitmix64 spreads one seed over the four words
+            std::uint64_t z = (seed += 0x9E3779B97F4A7C15ull);
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            word = z ^ (z >> 31);
+        }
+    }
+    result_type operator()() {
+        const std::uint64_t result = Rotl(_s[1] * 5, 7) * 9;
+        const std::uint64_t t = _s[1] << 17;
+        _s[2] ^= _s[0];
+        _s[3] ^= _s[1];
+        _s[1] ^= _s[2];
+        _s[0] ^= _s[3];
+        _s[2] ^= t;
+        _s[3] = Rotl(_s[3], 45);
+        return result;
+    }
+
+private:
+    static std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+    std::uint64_t _s[4];
+};
+
 struct RandomState {
-    std::mt19937_64 shared{ClockSeed()};
-    std::mt19937_64 side{ClockSeed()};
+    Xoshiro256 shared{ClockSeed()};
+    Xoshiro256 side{ClockSeed()};
     bool seeded = false;
+    std::vector<float> script;  // reversed: the next value is at the back
 };
 
 RandomState& State() {
@@ -25,6 +59,11 @@ RandomState& State() {
 }  // namespace
 
 float Random::Value() {
+    if (!State().script.empty()) {
+        const float v = State().script.back();
+        State().script.pop_back();
+        return v;
+    }
     // 24 random bits give every float in [0, 1) on an even grid and never 1.0.
     return static_cast<float>(State().shared() >> 40) * (1.0f / 16777216.0f);
 }
@@ -51,6 +90,10 @@ void Random::SeedFromClock() {
     State().side.seed(ClockSeed());
     State().seeded = false;
 }
+
+void Random::Script(std::vector<float> values) { State().script.assign(values.rbegin(), values.rend()); }
+
+std::size_t Random::ScriptRemaining() { return State().script.size(); }
 
 bool Random::IsSeeded() { return State().seeded; }
 

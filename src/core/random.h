@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 namespace ZQ::Core {
 
@@ -26,6 +27,12 @@ public:
     // A seed for a fresh, separate generator (the deck's shuffle): from the clock in play, from a
     // side sequence when seeded, so shuffles are repeatable without consuming the shared sequence.
     static std::uint64_t FreshSeed();
+
+    // Tests script the next draws of Value() (and so of the float Range) to reach chosen branches;
+    // once the script runs out the ordinary sequence resumes.
+    static void Script(std::vector<float> values);
+    static std::size_t ScriptRemaining();
+    static void ClearScript() { Script({}); }
 };
 
 }  // namespace ZQ::Core

@@ -27,6 +27,43 @@ namespace {
 thread_local Scheduler* tCurrentScheduler = nullptr;
 }
 
+namespace {
+
+constexpr std::size_t FRAME_GRAIN = 64;
+constexpr std::size_t FRAME_CLASSES = 16;  // pooled frames up to 1 KiB
+
+struct FramePool {
+    std::vector<void*> free[FRAME_CLASSES];
+    ~FramePool() {
+        for (auto& list : free) {
+            for (void* p : list) ::operator delete(p);
+        }
+    }
+};
+
+FramePool& Pool() {
+    static thread_local FramePool pool;
+    return pool;
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t cls = (size + FRAME_GRAIN - 1) / FRAME_GRAIN;
+    if (cls >= FRAME_CLASSES) return ::operator new(size);
+    auto& list = Pool().free[cls];
+    if (list.empty()) return ::operator new(cls * FRAME_GRAIN);
+    void* frame = list.back();
+    list.pop_back();
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) {
+    const std::size_t cls = (size + FRAME_GRAIN - 1) / FRAME_GRAIN;
+    if (cls >= FRAME_CLASSES) return ::operator delete(frame);
+    Pool().free[cls].push_back(frame);
+}
+
 void Routine::promise_type::unhandled_exception() {
     Log::Error("A timed routine stopped on an exception");
 }
@@ -52,52 +89,78 @@ std::size_t Scheduler::ActiveCount() const {
 }
 
 RoutineId Scheduler::Start(std::uint64_t owner, Routine routine) {
-    auto task = std::make_shared<RoutineTask>();
+    std::unique_ptr<RoutineTask> task;
+    if (_spare.empty()) {
+        task = std::make_unique<RoutineTask>();
+    } else {
+        task = std::move(_spare.back());
+        _spare.pop_back();
+        *task = RoutineTask{};
+    }
     task->id = ++_nextId;
     task->owner = owner;
     task->handle = routine.Release();
     task->handle.promise().task = task.get();
-    _tasks.push_back(task);
-    Resume(task);
-    return task->id;
+    RoutineTask* raw = task.get();
+    _tasks.push_back(std::move(task));
+    Resume(raw);
+    return raw->id;
 }
 
-void Scheduler::Finish(const std::shared_ptr<RoutineTask>& task) {
+void Scheduler::Finish(RoutineTask* task) {
     if (task->finished) return;
     task->finished = true;
     if (task->handle) {
         task->handle.destroy();
         task->handle = nullptr;
     }
-    auto it = std::find(_tasks.begin(), _tasks.end(), task);
-    if (it != _tasks.end()) _tasks.erase(it);
+    Cleanup();
 }
 
-void Scheduler::Resume(const std::shared_ptr<RoutineTask>& task) {
+void Scheduler::Cleanup() {
+    if (_ticking > 0) return;
+    auto done = std::stable_partition(_tasks.begin(), _tasks.end(),
+                                      [](const std::unique_ptr<RoutineTask>& t) { return !(t->finished && !t->running); });
+    for (auto it = done; it != _tasks.end(); ++it) {
+        if (_spare.size() < 64) _spare.push_back(std::move(*it));
+    }
+    _tasks.erase(done, _tasks.end());
+}
+
+void Scheduler::Resume(RoutineTask* task) {
     Scheduler* previous = tCurrentScheduler;
     tCurrentScheduler = this;
     task->running = true;
     task->wait = WaitKind::Ready;
+    ++_ticking;  // the task stays put while its routine runs, whatever the routine stops or starts
     task->handle.resume();
+    --_ticking;
     task->running = false;
     tCurrentScheduler = previous;
     if (task->cancelled || task->handle.done()) Finish(task);
 }
 
+void Scheduler::Cancel(RoutineTask* task) {
+    task->cancelled = true;
+    if (!task->running) Finish(task);
+}
+
 void Scheduler::Stop(RoutineId id) {
-    for (auto& t : std::vector(_tasks)) {
-        if (t->id != id) continue;
-        t->cancelled = true;
-        if (!t->running) Finish(t);
+    ++_ticking;
+    for (std::size_t i = 0; i < _tasks.size(); ++i) {
+        if (_tasks[i]->id == id && !_tasks[i]->finished) Cancel(_tasks[i].get());
     }
+    --_ticking;
+    Cleanup();
 }
 
 void Scheduler::StopOwner(std::uint64_t owner) {
-    for (auto& t : std::vector(_tasks)) {
-        if (t->owner != owner) continue;
-        t->cancelled = true;
-        if (!t->running) Finish(t);
+    ++_ticking;
+    for (std::size_t i = 0; i < _tasks.size(); ++i) {
+        if (_tasks[i]->owner == owner && !_tasks[i]->finished) Cancel(_tasks[i].get());
     }
+    --_ticking;
+    Cleanup();
 }
 
 bool Scheduler::IsRunning(RoutineId id) const {
@@ -121,10 +184,16 @@ void Scheduler::Tick(float dt, float realDt) {
     _time += static_cast<double>(dt) * _timeScale;
     _realTime += realDt < 0 ? dt : realDt;
     ++_frames;
-    for (auto& task : std::vector(_tasks)) {
+    ++_ticking;
+    // Routines started during this tick sit past `n` and wait for the next one.
+    const std::size_t n = _tasks.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RoutineTask* task = _tasks[i].get();
         if (task->cancelled || task->finished || task->running) continue;
         if (IsDue(*task)) Resume(task);
     }
+    --_ticking;
+    Cleanup();
 }
 
 bool Scheduler::AdvanceToNext(float frameStep) {
@@ -162,10 +231,12 @@ void Scheduler::Advance(float seconds, float frameStep) {
 }
 
 void Scheduler::Reset() {
-    for (auto& t : std::vector(_tasks)) {
-        t->cancelled = true;
-        if (!t->running) Finish(t);
+    ++_ticking;
+    for (std::size_t i = 0; i < _tasks.size(); ++i) {
+        if (!_tasks[i]->finished) Cancel(_tasks[i].get());
     }
+    --_ticking;
+    Cleanup();
 }
 
 namespace {

@@ -34,6 +34,9 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from a per-thread pool: a match starts hundreds of short routines.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size);
 
         struct Awaiter {
             int kind;
@@ -103,11 +106,17 @@ private:
     void Stop(RoutineId id);
     void StopOwner(std::uint64_t owner);
     bool IsRunning(RoutineId id) const;
-    void Resume(const std::shared_ptr<RoutineTask>& task);
+    void Resume(RoutineTask* task);
     bool IsDue(const RoutineTask& task) const;
-    void Finish(const std::shared_ptr<RoutineTask>& task);
+    void Finish(RoutineTask* task);
+    void Cancel(RoutineTask* task);
+    void Cleanup();
 
-    std::vector<std::shared_ptr<RoutineTask>> _tasks;
+    // Tasks live behind pointers so a routine started while others run never moves them; finished
+    // tasks are dropped only when no tick is walking the list.
+    std::vector<std::unique_ptr<RoutineTask>> _tasks;
+    std::vector<std::unique_ptr<RoutineTask>> _spare;  // finished tasks kept for reuse
+    int _ticking = 0;
     double _time = 0;
     double _realTime = 0;
     float _timeScale = 1.0f;

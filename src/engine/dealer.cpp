@@ -15,20 +15,21 @@ namespace ZQ {
 
 int Dealer::SeatCount() const { return static_cast<int>(_host.Players().size()); }
 
-std::shared_ptr<Turn> Dealer::CurrentTurn() const {
-    auto set = CurrentSet();
+Turn* Dealer::CurrentTurn() const {
+    GameSet* set = CurrentSet();
     return set ? set->CurrentTurn() : nullptr;
 }
 
-std::vector<std::shared_ptr<Round>> Dealer::Rounds() const {
-    auto turn = CurrentTurn();
-    return turn ? turn->Rounds() : std::vector<std::shared_ptr<Round>>{};
+const std::vector<std::shared_ptr<Round>>& Dealer::Rounds() const {
+    static const std::vector<std::shared_ptr<Round>> none;
+    Turn* turn = CurrentTurn();
+    return turn ? turn->Rounds() : none;
 }
 
-std::shared_ptr<Round> Dealer::CurrentRound() const {
-    auto turn = CurrentTurn();
+Round* Dealer::CurrentRound() const {
+    Turn* turn = CurrentTurn();
     if (!turn || _currentRound < 1 || _currentRound > static_cast<int>(turn->Rounds().size())) return nullptr;
-    return turn->Rounds()[_currentRound - 1];
+    return turn->Rounds()[_currentRound - 1].get();
 }
 
 Player* Dealer::CurrentPlayer() const { return _host.GetPlayerByID(_currentPlayerTurn); }
@@ -98,7 +99,7 @@ void Dealer::StartNewRound() {
     if (_currentRound == 0) _currentPlayerTurn = _playerToStart;
     CallbackNewRound.Raise();
     _playersMovements = 0;
-    auto rounds = Rounds();
+    const auto& rounds = Rounds();
     if (_currentRound >= static_cast<int>(rounds.size())) {
         Core::Log::Errorf("A turn has no round {} to start", _currentRound + 1);
         return;
@@ -125,7 +126,7 @@ void Dealer::PlayerUseCard(Player& player, const Card& card, bool isHided) {
     _gameState = GameLogicState::PlayerUsedCard;
     _playersMovements += 1;
     const Card recorded = isHided ? Card::Hidden() : card;
-    auto round = CurrentRound();
+    Round* round = CurrentRound();
     if (!round) {
         Core::Log::Errorf("Player {} played {} with no round on the table", player.SeatId(), card.Name());
         return;
@@ -154,7 +155,7 @@ void Dealer::CheckIfEveryonePlayed() {
 
 void Dealer::SetRoundResult() {
     _gameState = GameLogicState::EndingRound;
-    auto round = CurrentRound();
+    Round* round = CurrentRound();
     if (!round) return;
     const std::vector<int> winners = round->WhoWonThisRound(_host.GameRules());
     round->SetResult(GetRoundResult(winners));
@@ -181,7 +182,7 @@ void Dealer::CheckTurnState() {
 }
 
 bool Dealer::TurnFinished() {
-    auto rounds = Rounds();
+    const auto& rounds = Rounds();
     if (rounds.size() < 3) return true;
     if (_currentRound <= 1) return false;
     if (_currentRound >= 3) return true;
@@ -194,7 +195,7 @@ bool Dealer::TurnFinished() {
 TeamsName Dealer::WhoWonThisTurn() {
     int a = 0;
     int b = 0;
-    auto rounds = Rounds();
+    const auto& rounds = Rounds();
     for (const auto& r : rounds) {
         if (r->Result() == RoundResult::TeamA) ++a;
         if (r->Result() == RoundResult::TeamB) ++b;
@@ -212,7 +213,7 @@ TeamsName Dealer::WhoWonThisTurn() {
 void Dealer::TurnCompleted(TeamsName turnWinner) {
     _host.GetTeamController().AddTeamScore(turnWinner);
     CallbackPlayersReset.Raise();
-    auto set = CurrentSet();
+    GameSet* set = CurrentSet();
     if (!set->IsSetCompleted()) {
         const int max = _host.Settings().MaxSetPoints();
         if (set->Team_A_Score() < max && set->Team_B_Score() < max) {

@@ -74,10 +74,11 @@ public:
     int CurrentRoundIndex() const { return _currentRound; }
     Match& GameMatch() { return _gameMatch; }
     const Match& GameMatch() const { return _gameMatch; }
-    std::shared_ptr<GameSet> CurrentSet() const { return _gameMatch.CurrentSet(); }
-    std::shared_ptr<Turn> CurrentTurn() const;
-    std::vector<std::shared_ptr<Round>> Rounds() const;
-    std::shared_ptr<Round> CurrentRound() const;
+    GameSet* CurrentSet() const { return _gameMatch.CurrentSet(); }
+    Turn* CurrentTurn() const;
+    // The current turn's three rounds (empty before the first turn).
+    const std::vector<std::shared_ptr<Round>>& Rounds() const;
+    Round* CurrentRound() const;
     Player* CurrentPlayer() const;
     Player* PlayerWhoStartTurn() const;
     bool CanHideCard() const { return _currentRound > 1; }

@@ -32,8 +32,8 @@ int Dealer::TeamSize(const Player& player) {
 }
 
 bool Dealer::CanAskTruco(const Player& player) {
-    auto set = CurrentSet();
-    auto turn = CurrentTurn();
+    GameSet* set = CurrentSet();
+    Turn* turn = CurrentTurn();
     if (!set || !turn) return false;
     const int v = _host.Settings().HandOf11Value();
     if (set->Team_A_Score() == v || set->Team_B_Score() == v) return false;
@@ -43,7 +43,7 @@ bool Dealer::CanAskTruco(const Player& player) {
 }
 
 bool Dealer::CanRaiseTrucoChallenge() const {
-    auto turn = CurrentTurn();
+    Turn* turn = CurrentTurn();
     if (!turn) return false;
     return turn->TrucoPointIndex() + 1 < static_cast<int>(turn->TrucoPoints().size()) - 1;
 }
@@ -53,7 +53,7 @@ void Dealer::PlayerAskTruco(Player& player) {
     _challengingPlayer = &player;
     _gameState = GameLogicState::WaitingTrucoAnswers;
     const TeamsName team = _host.GetTeamController().GetPlayerTeam(player);
-    auto turn = CurrentTurn();
+    Turn* turn = CurrentTurn();
     turn->SetTrucoChallenge(team);
     _trucoChallengeResponses.clear();
     _playersBeingChallenged.clear();
@@ -127,7 +127,7 @@ float Dealer::WeightedAverageResponses(HandOfElevenResponse response) {
 }
 
 TeamsName Dealer::GetTeamInHandOf11() {
-    auto set = CurrentSet();
+    GameSet* set = CurrentSet();
     if (!set) return TeamsName::None;
     const int v = _host.Settings().HandOf11Value();
     const bool a = set->Team_A_Score() == v;
@@ -137,7 +137,7 @@ TeamsName Dealer::GetTeamInHandOf11() {
 }
 
 bool Dealer::IsIronHand() const {
-    auto set = CurrentSet();
+    GameSet* set = CurrentSet();
     if (!set || _host.IronHandMode() != IronHandType::NotVisible) return false;
     const int v = _host.Settings().HandOf11Value();
     return set->Team_A_Score() == v && set->Team_B_Score() == v;

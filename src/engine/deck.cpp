@@ -50,6 +50,7 @@ void Deck::CreateDeck(std::string_view cards) {
         return;
     }
     _currentDeck.clear();
+    _currentDeck.reserve(52);
     for (const auto& entry : SplitSettingsList(cards)) {
         if (!CardExistsInDeck(entry)) {
             LogMissingCard(entry);
@@ -75,15 +76,17 @@ void Deck::CreateDeck(std::string_view cards, std::string_view manilhas) {
 }
 
 void Deck::Shuffle() {
-    std::vector<std::pair<std::uint32_t, Card>> keyed;
-    keyed.reserve(_currentDeck.size());
+    // Sort small (key, position) pairs rather than cards: the order is the same, the work far less.
+    const std::size_t n = _currentDeck.size();
+    static thread_local std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;
+    keyed.resize(n);
     SplitMix64 random{Core::Random::FreshSeed()};
-    for (const auto& card : _currentDeck) keyed.emplace_back(static_cast<std::uint32_t>(random.Next() >> 33), card);
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Card> stack;
-    stack.reserve(keyed.size());
-    for (auto& [key, card] : keyed) stack.push_back(std::move(card));
-    _shuffledDeck = std::move(stack);
+    for (std::size_t i = 0; i < n; ++i) keyed[i] = {static_cast<std::uint32_t>(random.Next() >> 33), static_cast<std::uint32_t>(i)};
+    // Ordering by (key, position) is the stable order by key, with no merge buffer to allocate.
+    std::sort(keyed.begin(), keyed.end());
+    _shuffledDeck.clear();
+    _shuffledDeck.reserve(n);
+    for (const auto& k : keyed) _shuffledDeck.push_back(_currentDeck[k.second]);
 }
 
 std::optional<std::vector<Card>> Deck::DrawCards(int qtt) {

@@ -23,7 +23,7 @@ public:
     void SetCompleted() { _isSetCompleted = true; }
     int Team_A_Score() const { return _teamAScore; }
     int Team_B_Score() const { return _teamBScore; }
-    std::shared_ptr<Turn> CurrentTurn() const { return _turns.empty() ? nullptr : _turns.back(); }
+    Turn* CurrentTurn() const { return _turns.empty() ? nullptr : _turns.back().get(); }
     TeamsName CurrentWinner() const { return _teamBScore >= _teamAScore ? TeamsName::B : TeamsName::A; }
     const std::vector<std::shared_ptr<Turn>>& Turns() const { return _turns; }
 

@@ -1,5 +1,10 @@
 #include "engine/game_setup.h"
 
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "core/log.h"
 #include "core/resources.h"
 
 namespace ZQ {
@@ -44,7 +49,19 @@ std::string GameSetup::GameSettingsPath(ZQ::GameMode mode, DeckType deck) {
 
 std::string GameSetup::GameSettingsPath() { return GameSettingsPath(GameMode, SelectedDeck); }
 
-std::optional<GameSettings> GameSetup::LoadGameSettings() { return GameSettings::Load(GameSettingsPath(), TotalPlayers); }
+std::optional<GameSettings> GameSetup::LoadGameSettings() {
+    // Records are read once per path and seat count: a process plays many matches (the simulator
+    // thousands a second) on the same few records.
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, std::string, int>, std::optional<GameSettings>> cache;
+    const std::string path = GameSettingsPath();
+    const auto key = std::make_tuple(Core::Resources::Root().string(), path, TotalPlayers);
+    std::lock_guard lock(mutex);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, GameSettings::Load(path, TotalPlayers)).first;
+    else if (!it->second) Core::Log::Errorf("Game settings \"{}\" cannot be used", path);
+    return it->second;
+}
 
 const ZQ::TeamsSettings& GameSetup::TeamsSettings() {
     static ZQ::TeamsSettings settings = [] {

@@ -20,9 +20,9 @@ void Match::NewSet(bool updateSet) {
     CurrentSet()->InitializeSet();
 }
 
-std::shared_ptr<GameSet> Match::CurrentSet() const {
+GameSet* Match::CurrentSet() const {
     if (_currentSet < 0 || _currentSet >= static_cast<int>(_sets.size())) return nullptr;
-    return _sets[_currentSet];
+    return _sets[_currentSet].get();
 }
 
 bool Match::MatchIsCompleted() const {

@@ -18,7 +18,7 @@ public:
     std::vector<std::shared_ptr<GameSet>>& Sets() { return _sets; }
     const std::vector<std::shared_ptr<GameSet>>& Sets() const { return _sets; }
     int CurrentSetIndex() const { return _currentSet; }
-    std::shared_ptr<GameSet> CurrentSet() const;
+    GameSet* CurrentSet() const;
     bool MatchIsCompleted() const;
     TeamsName GetMatchWinner() const;
 

@@ -10,6 +10,7 @@ void Round::NewRound(const Card& vira) {
     _vira = vira;
     _result = RoundResult::None;
     _roundCards.clear();
+    _roundCards.reserve(6);
 }
 
 void Round::InsertPlayerCard(int index, RoundCard roundCard) {

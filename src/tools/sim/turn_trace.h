@@ -1,0 +1,53 @@
+// The simulator's record of one turn: who started, what was dealt, every action in order, the
+// rounds, the winner and the scores after it. It writes itself as one JSON line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/card.h"
+#include "engine/match_enums.h"
+
+namespace ZQ::Sim {
+
+struct TurnAction {
+    enum class Kind { Card, Truco, Answer, HandOf11, Fold };
+    Kind kind = Kind::Card;
+    int seat = 0;
+    Card card;
+    bool hidden = false;
+    TrucoResponse answer = TrucoResponse::Accept;
+    HandOfElevenResponse handOf11 = HandOfElevenResponse::Accept;
+
+    static TurnAction Of(Kind kind, int seat) {
+        TurnAction a;
+        a.kind = kind;
+        a.seat = seat;
+        return a;
+    }
+};
+
+struct TurnTrace {
+    long long match = 0;
+    int set = 0;
+    std::string form;
+    std::string deck;
+    int seats = 0;
+    int startingSeat = 0;
+    std::vector<std::vector<Card>> hands;
+    Card vira;
+    std::vector<Card> manilhas;
+    bool ironHand = false;
+    std::vector<TurnAction> actions;
+    std::vector<RoundResult> rounds;
+    TeamsName winner = TeamsName::None;
+    int stake = 0;
+    int scoreA = 0;
+    int scoreB = 0;
+
+    std::string ToJsonLine() const;
+    // A few readable lines for someone watching the bots play.
+    std::string ToText() const;
+};
+
+}  // namespace ZQ::Sim
