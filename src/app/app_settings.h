@@ -1,0 +1,33 @@
+// The settings the implementer supplies rather than the player: store links, the support mail, the
+// remote-configuration address and the internet-check address. Compiled-in defaults, which the
+// resource "Settings/App Settings" (a JSON object with the same member names) and the environment
+// ($QUILLO_REMOTE_CONFIG_URL) may override; programs and tests may also set them directly.
+#pragma once
+
+#include <string>
+
+#include "core/json_record.h"
+
+namespace ZQ::App {
+
+struct AppSettings {
+    std::string storeUrl = "https://play.google.com/store/apps/details?id=com.zq.quillotruco";
+    std::string developerAppsUrl = "https://play.google.com/store/apps/dev?id=quillo-games";
+    std::string supportMail = "support@quillo-games.example";
+    std::string remoteConfigUrl = "http://127.0.0.1:7770/config";
+    float remoteConfigTimeoutSeconds = 5.0f;
+    std::string internetCheckUrl = "http://connectivitycheck.gstatic.com/generate_204";
+    // The window size used when there is no window (headless builds, tests).
+    int headlessScreenWidth = 1080;
+    int headlessScreenHeight = 1920;
+
+    // The settings in force: loaded on first use.
+    static AppSettings& Current();
+    // Back to the defaults with the resource and environment applied.
+    static void Reload();
+};
+
+ZQ_JSON_FIELDS(AppSettings, storeUrl, developerAppsUrl, supportMail, remoteConfigUrl, remoteConfigTimeoutSeconds,
+               internetCheckUrl, headlessScreenWidth, headlessScreenHeight)
+
+}  // namespace ZQ::App

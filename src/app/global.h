@@ -1,0 +1,58 @@
+// Process-wide state above the saved settings: the version text, the volume, vibration and
+// manilha-animation settings as the rest of the game sees them (setting the music volume tells
+// the music that is playing), the settings assets loaded on first use, the screen-proportion
+// factor of the dealing animations and the store links.
+//
+// The network and chat controllers of online play are not here yet; they join when the realtime
+// client exists.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/event.h"
+#include "core/json_record.h"
+
+namespace ZQ::App {
+
+class Global {
+public:
+    // The version of the online protocol this build speaks.
+    static constexpr const char* MULTIPLAYER_PROTOCOL_VERSION = "1.7";
+
+    // "Quillo Truco v" + the application's version + " / Server v1.7".
+    static const std::string& GameVersion();
+    static std::string ApplicationVersion();
+
+    // Called with the stored music volume whenever it is set. The place that starts a music loop
+    // replaces it with that sound's volume setter.
+    static Core::SetEvent<float>& BGMVolumeUpdated();
+
+    static float BGM_VOLUME();
+    static void BGM_VOLUME(float value);
+    static float SFX_VOLUME();
+    static void SFX_VOLUME(float value);
+    static bool VIBRATE();
+    static void VIBRATE(bool value);
+    static bool ANIMATE_MANILHA();
+    static void ANIMATE_MANILHA(bool value);
+
+    // "Game Settings/Game Settings Multiplayer", loaded on first use and held until unloaded.
+    static const std::optional<Core::Json>& MultiplayerGameSettings();
+    static void UnloadMultiplayerGameSettings();
+    // "Seasonal Settings/Game Seasonal Settings", loaded on first use and held.
+    static const std::optional<Core::Json>& UISeasonalImagesSettings();
+
+    // Width ÷ height ÷ 0.5625 (a 9:16 portrait screen), at most 1.
+    static float GetDifProportionPercent();
+    // Where the window size comes from; without one, the headless size of the app settings.
+    using ScreenSizeSource = std::function<std::pair<int, int>()>;
+    static void SetScreenSizeSource(ScreenSizeSource source);
+
+    static std::string GetStoreURL();
+    static std::string GetDeveloperAppsURL();
+};
+
+}  // namespace ZQ::App

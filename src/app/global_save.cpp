@@ -1,0 +1,91 @@
+#include "app/global_save.h"
+
+#include <fmt/format.h>
+
+#include <random>
+
+#include "core/key_value_store.h"
+
+namespace ZQ::App {
+
+using Core::KeyValueStore;
+
+int GlobalSave::_firstTime = 1;
+int GlobalSave::_newsLastVersion = 0;
+float GlobalSave::_bgmVol = 1;
+float GlobalSave::_sfxVol = 1;
+int GlobalSave::_vibrate = 1;
+int GlobalSave::_animateManilha = 1;
+int GlobalSave::_msetGameType = 0;
+int GlobalSave::_msetPlayerCount = 2;
+int GlobalSave::_msetSetCount = 1;
+int GlobalSave::_msetDeckType = 1;
+int GlobalSave::_msetIronHand = 1;
+int GlobalSave::_msetTableType = 0;
+
+namespace {
+
+int ReadInt(const char* key, int defaultValue, int& cache) {
+    return cache = KeyValueStore::Main().GetInt(key, defaultValue);
+}
+void WriteInt(const char* key, int value, int& cache) {
+    cache = value;
+    KeyValueStore::Main().SetInt(key, value);
+}
+float ReadFloat(const char* key, float defaultValue, float& cache) {
+    return cache = KeyValueStore::Main().GetFloat(key, defaultValue);
+}
+void WriteFloat(const char* key, float value, float& cache) {
+    cache = value;
+    KeyValueStore::Main().SetFloat(key, value);
+}
+
+}  // namespace
+
+bool GlobalSave::FIRST_TIME() { return ReadInt(KEY_FIRST_TIME, 1, _firstTime) == 1; }
+void GlobalSave::FIRST_TIME(int value) { WriteInt(KEY_FIRST_TIME, value, _firstTime); }
+int GlobalSave::NEWS_LAST_VERSION() { return ReadInt(KEY_NEWS_LAST_VERSION, 0, _newsLastVersion); }
+void GlobalSave::NEWS_LAST_VERSION(int value) { WriteInt(KEY_NEWS_LAST_VERSION, value, _newsLastVersion); }
+float GlobalSave::BGM_VOLUME() { return ReadFloat(KEY_BGM_VOLUME, 1, _bgmVol); }
+void GlobalSave::BGM_VOLUME(float value) { WriteFloat(KEY_BGM_VOLUME, value, _bgmVol); }
+float GlobalSave::SFX_VOLUME() { return ReadFloat(KEY_SFX_VOLUME, 1, _sfxVol); }
+void GlobalSave::SFX_VOLUME(float value) { WriteFloat(KEY_SFX_VOLUME, value, _sfxVol); }
+bool GlobalSave::VIBRATE() { return ReadInt(KEY_VIBRATE, 1, _vibrate) == 1; }
+void GlobalSave::VIBRATE(int value) { WriteInt(KEY_VIBRATE, value, _vibrate); }
+bool GlobalSave::ANIMATE_MANILHA() { return ReadInt(KEY_ANIMATE_MANILHA, 1, _animateManilha) == 1; }
+void GlobalSave::ANIMATE_MANILHA(int value) { WriteInt(KEY_ANIMATE_MANILHA, value, _animateManilha); }
+int GlobalSave::GAME_MODE() { return ReadInt(KEY_GAME_MODE, 0, _msetGameType); }
+void GlobalSave::GAME_MODE(int value) { WriteInt(KEY_GAME_MODE, value, _msetGameType); }
+int GlobalSave::NUM_OF_PLAYERS() { return ReadInt(KEY_NUM_OF_PLAYERS, 2, _msetPlayerCount); }
+void GlobalSave::NUM_OF_PLAYERS(int value) { WriteInt(KEY_NUM_OF_PLAYERS, value, _msetPlayerCount); }
+int GlobalSave::NUM_OF_SETS() { return ReadInt(KEY_NUM_OF_SETS, 1, _msetSetCount); }
+void GlobalSave::NUM_OF_SETS(int value) { WriteInt(KEY_NUM_OF_SETS, value, _msetSetCount); }
+int GlobalSave::DECK_TYPE() { return ReadInt(KEY_DECK_TYPE, 1, _msetDeckType); }
+void GlobalSave::DECK_TYPE(int value) { WriteInt(KEY_DECK_TYPE, value, _msetDeckType); }
+int GlobalSave::IRON_HAND_TYPE() { return ReadInt(KEY_IRON_HAND_TYPE, 1, _msetIronHand); }
+void GlobalSave::IRON_HAND_TYPE(int value) { WriteInt(KEY_IRON_HAND_TYPE, value, _msetIronHand); }
+int GlobalSave::TABLE_TYPE() { return ReadInt(KEY_TABLE_TYPE, 0, _msetTableType); }
+void GlobalSave::TABLE_TYPE(int value) { WriteInt(KEY_TABLE_TYPE, value, _msetTableType); }
+
+void GlobalSave::SaveMatchSettings(int players, int sets, int deck, int ironHand, int table) {
+    NUM_OF_PLAYERS(players);
+    NUM_OF_SETS(sets);
+    DECK_TYPE(deck);
+    IRON_HAND_TYPE(ironHand);
+    TABLE_TYPE(table);
+}
+
+// From the system's entropy, not the game's seedable source: it must differ between installs
+// and must not disturb the game's random sequence.
+std::string GlobalSave::INSTALLATION_ID() {
+    auto& store = KeyValueStore::Main();
+    std::string id = store.GetString(KEY_INSTALLATION_ID);
+    if (!id.empty()) return id;
+    std::random_device entropy;
+    std::uniform_int_distribution<unsigned> byte(0, 255);
+    for (int i = 0; i < 16; ++i) id += fmt::format("{:02x}", byte(entropy));
+    store.SetString(KEY_INSTALLATION_ID, id);
+    return id;
+}
+
+}  // namespace ZQ::App

@@ -1,0 +1,29 @@
+#include "app/match_settings_link.h"
+
+#include "app/global_save.h"
+#include "engine/game_setup.h"
+
+namespace ZQ::App {
+
+void MatchSettingsLink::Connect() {
+    GameSetup::Saver saver;
+    saver.gameMode = [](ZQ::GameMode mode) { GlobalSave::GAME_MODE(static_cast<int>(mode)); };
+    saver.matchOptions = [](int teamsQtt, int sets, DeckType deck, IronHandType ironHand, TableType table) {
+        GlobalSave::SaveMatchSettings(teamsQtt, sets, static_cast<int>(deck), static_cast<int>(ironHand),
+                                      static_cast<int>(table));
+    };
+    GameSetup::SetSaver(std::move(saver));
+}
+
+void MatchSettingsLink::Disconnect() { GameSetup::SetSaver({}); }
+
+void MatchSettingsLink::LoadStoredOptions() {
+    GameSetup::GameMode = static_cast<ZQ::GameMode>(GlobalSave::GAME_MODE());
+    GameSetup::TotalPlayers = GlobalSave::NUM_OF_PLAYERS();
+    GameSetup::TotalGameSets = GlobalSave::NUM_OF_SETS();
+    GameSetup::SelectedDeck = static_cast<DeckType>(GlobalSave::DECK_TYPE());
+    GameSetup::SelectedIronHandMode = static_cast<IronHandType>(GlobalSave::IRON_HAND_TYPE());
+    GameSetup::SelectedTable = static_cast<TableType>(GlobalSave::TABLE_TYPE());
+}
+
+}  // namespace ZQ::App

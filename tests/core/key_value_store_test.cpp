@@ -1,0 +1,152 @@
+// The preferences store: typed reads with defaults, write-through, crash-safe saves and the
+// handling of an unreadable file.
+#include "core/key_value_store.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/log.h"
+
+using ZQ::Core::KeyValueStore;
+using ZQ::Core::LogCapture;
+using ZQ::Core::LogLevel;
+namespace fs = std::filesystem;
+
+namespace {
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _dir = fs::temp_directory_path() /
+               ("quillo-kv-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    fs::path File() const { return _dir / KeyValueStore::FILE_NAME; }
+    static std::string Read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int CountFiles() const {
+        int n = 0;
+        for ([[maybe_unused]] auto& e : fs::directory_iterator(_dir)) ++n;
+        return n;
+    }
+    fs::path _dir;
+};
+
+TEST_F(KeyValueStoreTest, ValuesKeepTheirTypeAcrossReopening) {
+    {
+        KeyValueStore store(File());
+        EXPECT_FALSE(store.HasKey("a"));
+        EXPECT_EQ(store.GetInt("a", 7), 7);
+        EXPECT_FLOAT_EQ(store.GetFloat("b", 0.5f), 0.5f);
+        EXPECT_EQ(store.GetString("c", "none"), "none");
+        EXPECT_TRUE(store.SetInt("a", -3));
+        EXPECT_TRUE(store.SetFloat("b", 1.0f));
+        EXPECT_TRUE(store.SetFloat("whole", 0.3f));
+        EXPECT_TRUE(store.SetString("c", "{\"x\": \"é, \\\"q\\\"\"}"));
+    }
+    KeyValueStore again(File());
+    EXPECT_EQ(again.GetInt("a", 0), -3);
+    // A float that happens to be whole stays a float, so an int read of it gives the default.
+    EXPECT_FLOAT_EQ(again.GetFloat("b", 9.0f), 1.0f);
+    EXPECT_EQ(again.GetInt("b", 42), 42);
+    EXPECT_FLOAT_EQ(again.GetFloat("whole", 0.0f), 0.3f);
+    EXPECT_EQ(again.GetString("c"), "{\"x\": \"é, \\\"q\\\"\"}");
+    EXPECT_EQ(again.GetInt("c", 5), 5);
+    EXPECT_EQ(again.GetString("a", "d"), "d");
+    // An integer answers a float read.
+    EXPECT_FLOAT_EQ(again.GetFloat("a", 0.0f), -3.0f);
+    EXPECT_TRUE(again.DeleteKey("a"));
+    EXPECT_FALSE(KeyValueStore(File()).HasKey("a"));
+}
+
+TEST_F(KeyValueStoreTest, TheFolderIsCreatedOnTheFirstSave) {
+    fs::path nested = _dir / "deep" / "er" / KeyValueStore::FILE_NAME;
+    KeyValueStore store(nested);
+    EXPECT_FALSE(fs::exists(nested));
+    ASSERT_TRUE(store.SetInt("k", 1));
+    EXPECT_EQ(KeyValueStore(nested).GetInt("k"), 1);
+}
+
+// A save cut short at any step (as a crash or power loss would) leaves the previous file whole,
+// and the next start reads the old values.
+TEST_F(KeyValueStoreTest, AnInterruptedSaveLeavesThePreviousFileIntact) {
+    using Step = KeyValueStore::SaveStep;
+    for (Step stop : {Step::TempOpened, Step::HalfWritten, Step::Written, Step::BeforeRename}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        fs::remove_all(_dir);
+        {
+            KeyValueStore store(File());
+            ASSERT_TRUE(store.SetString("name", std::string(4000, 'a')));
+            ASSERT_TRUE(store.SetInt("count", 1));
+        }
+        std::string before = Read(File());
+        {
+            KeyValueStore store(File());
+            bool reached = false;
+            store.SetSaveInterruption([&](Step s) { return reached = reached || s == stop; });
+            EXPECT_FALSE(store.SetString("name", std::string(4000, 'b')));
+            EXPECT_TRUE(reached);
+        }
+        EXPECT_EQ(Read(File()), before);
+        LogCapture log;
+        KeyValueStore reopened(File());
+        EXPECT_EQ(CountFiles(), 1);  // the crash's leftovers are cleared on the next start
+        EXPECT_EQ(reopened.GetString("name"), std::string(4000, 'a'));
+        EXPECT_EQ(reopened.GetInt("count"), 1);
+        EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    }
+}
+
+TEST_F(KeyValueStoreTest, ACorruptFileIsSetAsideAndDefaultsAreUsed) {
+    const std::string cases[] = {"{\"Settings_Vibrate\": 0, ", "[1, 2]", "\x01\x02garbage"};
+    for (const auto& bad : cases) {
+        fs::remove_all(_dir);
+        fs::create_directories(_dir);
+        std::ofstream(File(), std::ios::binary) << bad;
+        LogCapture log;
+        KeyValueStore store(File());
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read"));
+        EXPECT_EQ(store.GetInt("Settings_Vibrate", 1), 1);
+        // The broken file is still there under another name, byte for byte.
+        EXPECT_FALSE(fs::exists(File()));
+        ASSERT_EQ(CountFiles(), 1);
+        fs::path aside = fs::directory_iterator(_dir)->path();
+        EXPECT_NE(aside.filename().string().find(".corrupt-"), std::string::npos);
+        EXPECT_EQ(Read(aside), bad);
+        // A new save starts a fresh file beside it.
+        ASSERT_TRUE(store.SetInt("Settings_Vibrate", 0));
+        EXPECT_EQ(CountFiles(), 2);
+        EXPECT_EQ(KeyValueStore(File()).GetInt("Settings_Vibrate", 1), 0);
+    }
+}
+
+TEST_F(KeyValueStoreTest, TwoCorruptFilesInARowAreBothKept) {
+    for (int i = 0; i < 2; ++i) {
+        std::ofstream(File(), std::ios::binary) << "broken " << i;
+        KeyValueStore store(File());
+    }
+    EXPECT_EQ(CountFiles(), 2);
+}
+
+TEST_F(KeyValueStoreTest, MainFollowsTheChosenDirectory) {
+    KeyValueStore::SetDirectory(_dir / "one");
+    KeyValueStore::Main().SetInt("x", 1);
+    EXPECT_EQ(KeyValueStore::Main().File(), _dir / "one" / KeyValueStore::FILE_NAME);
+    KeyValueStore::SetDirectory(_dir / "two");
+    EXPECT_FALSE(KeyValueStore::Main().HasKey("x"));
+    KeyValueStore::SetDirectory(_dir / "one");
+    EXPECT_EQ(KeyValueStore::Main().GetInt("x"), 1);
+    KeyValueStore::SetDirectory({});
+}
+
+}  // namespace
