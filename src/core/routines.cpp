@@ -119,12 +119,16 @@ void Scheduler::Finish(RoutineTask* task) {
 
 void Scheduler::Cleanup() {
     if (_ticking > 0) return;
-    auto done = std::stable_partition(_tasks.begin(), _tasks.end(),
-                                      [](const std::unique_ptr<RoutineTask>& t) { return !(t->finished && !t->running); });
-    for (auto it = done; it != _tasks.end(); ++it) {
-        if (_spare.size() < 64) _spare.push_back(std::move(*it));
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _tasks.size(); ++i) {
+        if (_tasks[i]->finished && !_tasks[i]->running) {
+            if (_spare.size() < 64) _spare.push_back(std::move(_tasks[i]));
+        } else {
+            if (kept != i) _tasks[kept] = std::move(_tasks[i]);
+            ++kept;
+        }
     }
-    _tasks.erase(done, _tasks.end());
+    _tasks.resize(kept);
 }
 
 void Scheduler::Resume(RoutineTask* task) {

@@ -84,9 +84,8 @@ void Deck::Shuffle() {
     for (std::size_t i = 0; i < n; ++i) keyed[i] = {static_cast<std::uint32_t>(random.Next() >> 33), static_cast<std::uint32_t>(i)};
     // Ordering by (key, position) is the stable order by key, with no merge buffer to allocate.
     std::sort(keyed.begin(), keyed.end());
-    _shuffledDeck.clear();
-    _shuffledDeck.reserve(n);
-    for (const auto& k : keyed) _shuffledDeck.push_back(_currentDeck[k.second]);
+    _shuffledDeck.resize(n);  // assigning into the cards already there reuses their storage
+    for (std::size_t i = 0; i < n; ++i) _shuffledDeck[i] = _currentDeck[keyed[i].second];
 }
 
 std::optional<std::vector<Card>> Deck::DrawCards(int qtt) {

@@ -3,6 +3,7 @@
 // The dealer, the bots and the online dealer rank cards only through here.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ public:
 
 private:
     int PriorityIndex(const std::string& value) const;
+    // The code of a valid value text in deck order ("A" 0 .. "K" 12), -1 for anything else.
+    static int ValueCode(const std::string& value);
+
+    std::array<int, 13> _priorityOfValue{};  // first position of each value in _cardsPriority, or -1
 
     std::vector<std::string> _cardsPriority;
     std::vector<std::string> _manilhaPriority;
