@@ -1,11 +1,115 @@
 #include "engine/card.h"
 
-namespace ZQ {
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
 
-Card::Card(std::string v, char16_t s) : value(std::move(v)), suit(s) {
-    name.reserve(value.size() + 1);
-    name.push_back(static_cast<char>(s));
-    name += value;
+#include "core/log.h"
+
+namespace ZQ {
+namespace {
+
+constexpr std::array<const char*, 14> VALUES{"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "0"};
+constexpr std::array<char16_t, 5> SUITS{u'D', u'S', u'H', u'C', u'#'};
+constexpr int KNOWN = 14 * 5;       // every value (and "0") in every suit (and '#'), built up front
+constexpr int CAPACITY = 8192;      // room for cards made from bad data
+
+struct Entry {
+    std::string name;
+    std::string value;
+    char16_t suit = 0;
+};
+
+// Known cards fill the first slots; odd ones found in bad data are added behind them. Slots are
+// never moved or rewritten, so readers need no lock.
+struct Table {
+    std::unique_ptr<Entry[]> entries{new Entry[CAPACITY]};
+    std::atomic<int> count{KNOWN};
+    std::mutex adding;
+    Entry empty;
+
+    Table() {
+        for (int s = 0; s < 5; ++s) {
+            for (int v = 0; v < 14; ++v) {
+                Entry& e = entries[s * 14 + v];
+                e.value = VALUES[v];
+                e.suit = SUITS[s];
+                e.name = std::string(1, static_cast<char>(SUITS[s])) + e.value;
+            }
+        }
+    }
+};
+
+Table& Cards() {
+    static Table table;
+    return table;
+}
+
+int ValueIndex(std::string_view value) {
+    if (value.size() == 2) return value == "10" ? 9 : -1;
+    if (value.size() != 1) return -1;
+    switch (value[0]) {
+        case 'A': return 0;
+        case 'J': return 10;
+        case 'Q': return 11;
+        case 'K': return 12;
+        case '0': return 13;
+        default: return value[0] >= '2' && value[0] <= '9' ? value[0] - '1' : -1;
+    }
+}
+
+int SuitIndex(char16_t suit) {
+    for (int s = 0; s < 5; ++s) {
+        if (SUITS[s] == suit) return s;
+    }
+    return -1;
+}
+
+}  // namespace
+
+Card::Card(std::string_view value, char16_t suit) {
+    const int v = ValueIndex(value);
+    const int s = SuitIndex(suit);
+    if (v >= 0 && s >= 0) {
+        _id = static_cast<std::uint16_t>(s * 14 + v);
+        return;
+    }
+    if (value.empty() && suit == 0) return;  // the empty card
+    Table& t = Cards();
+    std::lock_guard lock(t.adding);
+    const int n = t.count.load();
+    for (int i = KNOWN; i < n; ++i) {
+        if (t.entries[i].suit == suit && t.entries[i].value == value) {
+            _id = static_cast<std::uint16_t>(i);
+            return;
+        }
+    }
+    if (n >= CAPACITY) {
+        Core::Log::Error("Too many distinct cards; this one is read as the empty card");
+        return;
+    }
+    Entry& e = t.entries[n];
+    e.value = std::string(value);
+    e.suit = suit;
+    e.name = std::string(1, static_cast<char>(suit)) + e.value;
+    t.count.store(n + 1);
+    _id = static_cast<std::uint16_t>(n);
+}
+
+Card Card::Hidden() {
+    static const Card hidden(HIDDEN_VALUE, HIDDEN_SUIT);
+    return hidden;
+}
+
+const std::string& Card::Name() const { return _id == EMPTY ? Cards().empty.name : Cards().entries[_id].name; }
+const std::string& Card::Value() const { return _id == EMPTY ? Cards().empty.value : Cards().entries[_id].value; }
+char16_t Card::Suit() const { return _id == EMPTY ? char16_t(0) : Cards().entries[_id].suit; }
+
+int Card::ValueCode() const {
+    if (_id >= KNOWN) return -1;
+    const int v = _id % 14;
+    return v < 13 ? v : -1;
 }
 
 }  // namespace ZQ

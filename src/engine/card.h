@@ -1,9 +1,14 @@
 // A playing card as a small value: its value text ("A", "2".."10", "J", "Q", "K"), its suit
 // character ('D', 'S', 'H', 'C') and its name, the suit followed by the value ("S10", "HK"). The hidden
 // card "#0" stands for a card played face down; the empty card is what an exhausted deck yields.
+//
+// A card is a two-byte handle into one table of every card the game has seen, so copying and
+// comparing cards costs nothing: the simulator deals millions of them. The texts live in the table.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ZQ {
 
@@ -13,25 +18,25 @@ public:
     static constexpr const char* HIDDEN_VALUE = "0";
 
     Card() = default;  // the empty card
-    Card(std::string value, char16_t suit);
+    Card(std::string_view value, char16_t suit);
 
-    static Card Hidden() { return Card(HIDDEN_VALUE, HIDDEN_SUIT); }
+    static Card Hidden();
 
-    const std::string& Name() const { return name; }
-    const std::string& Value() const { return value; }
-    char16_t Suit() const { return suit; }
-    char SuitChar() const { return static_cast<char>(suit); }
-    bool IsEmpty() const { return suit == 0 && value.empty(); }
-    bool IsHidden() const { return suit == HIDDEN_SUIT; }
+    const std::string& Name() const;
+    const std::string& Value() const;
+    char16_t Suit() const;
+    char SuitChar() const { return static_cast<char>(Suit()); }
+    bool IsEmpty() const { return _id == EMPTY; }
+    bool IsHidden() const { return Suit() == HIDDEN_SUIT; }
+    // The value's position among the thirteen value texts (A, 2 .. 10, J, Q, K), -1 for any other.
+    int ValueCode() const;
 
-    bool operator==(const Card& other) const {
-        return suit == other.suit && value == other.value && name == other.name;
-    }
+    // Two cards are equal when value, suit and name all are: exactly when they share the handle.
+    bool operator==(const Card& other) const { return _id == other._id; }
 
-    // Public so the records that carry cards can write and read them field by field.
-    std::string name;
-    std::string value;
-    char16_t suit = 0;
+private:
+    static constexpr std::uint16_t EMPTY = 0xFFFF;
+    std::uint16_t _id = EMPTY;
 };
 
 }  // namespace ZQ

@@ -74,24 +74,26 @@ std::vector<Card> Rules::GetManilha(const Card& vira) const {
 }
 
 int Rules::GetCardRank(const Card& vira, const Card& card) const {
-    const int valueIndex = PriorityIndex(card.Value());
-    const bool namedManilha =
-        std::find(_manilhaPriority.begin(), _manilhaPriority.end(), card.Name()) != _manilhaPriority.end();
-    if (valueIndex < 0 && !namedManilha) return -1;
+    const int code = card.ValueCode();
+    const int valueIndex = code >= 0 ? _priorityOfValue[code] : PriorityIndex(card.Value());
+    if (valueIndex < 0 &&
+        std::find(_manilhaPriority.begin(), _manilhaPriority.end(), card.Name()) == _manilhaPriority.end()) {
+        return -1;
+    }
     // The same answer as looking the card up in GetManilha(vira), without building the list: this
     // runs for every card compared on the table and in every bot decision.
     const int n = static_cast<int>(_cardsPriority.size());
     bool followingValue = false;  // the card has this turn's manilha value
     if (!_fixedManilha && n > 0) {
-        const int a = PriorityIndex(vira.Value());
+        const int viraCode = vira.ValueCode();
+        const int a = viraCode >= 0 ? _priorityOfValue[viraCode] : PriorityIndex(vira.Value());
         followingValue = _cardsPriority[(a + 1 == n) ? 0 : a + 1] == card.Value();
     }
     int position = 0;
     for (const auto& d : _manilhaPriority) {
         if (_fixedManilha ? d.size() < 2 : (d.size() != 1 || n == 0)) continue;  // not a manilha of this form
-        const bool matches = _fixedManilha
-                                 ? d[0] == card.SuitChar() && card.Value().size() == 1 && d[1] == card.Value()[0]
-                                 : followingValue && d[0] == card.SuitChar();
+        const bool matches = _fixedManilha ? d[0] == card.SuitChar() && card.Value().size() == 1 && d[1] == card.Value()[0]
+                                           : followingValue && d[0] == card.SuitChar();
         if (matches) return position + n + 1;
         ++position;
     }

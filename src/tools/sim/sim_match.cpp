@@ -99,77 +99,122 @@ std::uint64_t MatchSeed(std::uint64_t seed, long long index) {
     return z ^ (z >> 31);
 }
 
-void Subscribe(GameController& game, SimTable& table, Recorder& rec, const SimOptions& o, long long matchIndex) {
-    Dealer& dealer = *game.GetDealer();
-    table.onDealt = [&, matchIndex] {
-        if (dealer.IsIronHand()) ++rec.stats.ironHands;
+// One table with its bots, set up once and replayed match after match.
+struct Session {
+    SimOptions options;
+    Recorder rec;
+    SimTable table;
+    SimGameController game{rec};
+    bool started = false;
+    bool usable = false;
+};
+
+bool SameTable(const SimOptions& a, const SimOptions& b) {
+    return a.mode == b.mode && a.deck == b.deck && a.seats == b.seats && a.sets == b.sets && a.ironHand == b.ironHand &&
+           a.narrate == b.narrate;
+}
+
+thread_local std::unique_ptr<Session> tSession;
+
+// Listeners that outlive a match: the table's deal and the dealer's outcome events.
+void Subscribe(Session& session) {
+    Dealer& dealer = *session.game.GetDealer();
+    Recorder* r = &session.rec;
+    session.table.onDealt = [s = &session] {
+        Dealer& d = *s->game.GetDealer();
+        Recorder& rec = s->rec;
+        if (d.IsIronHand()) ++rec.stats.ironHands;
         if (!rec.tracing) return;
         TurnTrace t;
-        t.match = matchIndex;
-        t.set = dealer.GameMatch().CurrentSetIndex();
-        t.form = ToString(o.mode);
-        t.deck = ToString(o.deck);
-        t.seats = o.seats;
-        t.startingSeat = dealer.PlayerToStart();
-        for (Player* p : game.Players()) t.hands.push_back(p->Hand().Cards());
-        t.vira = dealer.Vira();
-        t.manilhas = dealer.Manilhas();
-        t.ironHand = dealer.IsIronHand();
+        t.match = rec.turn.match;
+        t.set = d.GameMatch().CurrentSetIndex();
+        t.form = ToString(s->options.mode);
+        t.deck = ToString(s->options.deck);
+        t.seats = s->options.seats;
+        t.startingSeat = d.PlayerToStart();
+        for (Player* p : s->game.Players()) t.hands.push_back(p->Hand().Cards());
+        t.vira = d.Vira();
+        t.manilhas = d.Manilhas();
+        t.ironHand = d.IsIronHand();
         rec.turn = std::move(t);
     };
-    dealer.CallbackUpdateRoundResult.Add([&](int, Round& round, const std::vector<int>&) {
-        if (rec.tracing) rec.turn.rounds.push_back(round.Result());
+    dealer.CallbackUpdateRoundResult.Add([r](int, Round& round, const std::vector<int>&) {
+        if (r->tracing) r->turn.rounds.push_back(round.Result());
     });
-    dealer.CallbackPlayersAcceptedTruco.Add([&] { ++rec.stats.acceptances; });
-    dealer.CallbackPlayersRefusedTruco.Add([&] { ++rec.stats.declines; });
-    dealer.CallbackPlayersAcceptedHandOf11.Add([&] { ++rec.stats.handsOf11Played; });
-    dealer.CallbackPlayersRefusedHandOf11.Add([&] { ++rec.stats.handsOf11Declined; });
-    dealer.CallbackPlayersReset.Add([&] {
-        ++rec.stats.turns;
-        if (!rec.tracing) return;
-        auto turn = dealer.CurrentTurn();
-        auto set = dealer.CurrentSet();
-        rec.turn.winner = turn->TeamAScore() > 0 ? TeamsName::A : TeamsName::B;
-        rec.turn.stake = turn->TurnPoints();
-        rec.turn.scoreA = set->Team_A_Score();
-        rec.turn.scoreB = set->Team_B_Score();
-        rec.out->push_back(o.narrate ? rec.turn.ToText() : rec.turn.ToJsonLine());
+    dealer.CallbackPlayersAcceptedTruco.Add([r] { ++r->stats.acceptances; });
+    dealer.CallbackPlayersRefusedTruco.Add([r] { ++r->stats.declines; });
+    dealer.CallbackPlayersAcceptedHandOf11.Add([r] { ++r->stats.handsOf11Played; });
+    dealer.CallbackPlayersRefusedHandOf11.Add([r] { ++r->stats.handsOf11Declined; });
+}
+
+// The turn's end; the dealer drops this listener whenever a match is reset, so it is added anew.
+void SubscribeTurnEnd(Session& session) {
+    Recorder& rec = session.rec;
+    const SimOptions& o = session.options;
+    Dealer& dealer = *session.game.GetDealer();
+    dealer.CallbackPlayersReset.Add([r = &rec, narrate = o.narrate, d = &dealer] {
+        ++r->stats.turns;
+        if (!r->tracing) return;
+        Turn* turn = d->CurrentTurn();
+        GameSet* set = d->CurrentSet();
+        r->turn.winner = turn->TeamAScore() > 0 ? TeamsName::A : TeamsName::B;
+        r->turn.stake = turn->TurnPoints();
+        r->turn.scoreA = set->Team_A_Score();
+        r->turn.scoreB = set->Team_B_Score();
+        r->out->push_back(narrate ? r->turn.ToText() : r->turn.ToJsonLine());
     });
 }
 
 }  // namespace
 
 SimStats SimMatch::Play(const SimOptions& o, long long matchIndex, std::vector<std::string>* trace) {
-    Core::Random::Seed(MatchSeed(o.seed, matchIndex));
-    Recorder rec;
+    if (!tSession || !SameTable(tSession->options, o)) {
+        tSession.reset();
+        tSession = std::make_unique<Session>();
+        tSession->options = o;
+        tSession->game.NewGame(&tSession->table);
+        tSession->usable = tSession->game.GetDealer() != nullptr;
+        if (tSession->usable) Subscribe(*tSession);
+    }
+    Session& session = *tSession;
+    Recorder& rec = session.rec;
+    rec.stats = SimStats{};
     rec.tracing = trace != nullptr;
     rec.out = trace;
-    SimTable table;
-    SimGameController game(rec);
-    game.NewGame(&table);
-    if (!game.GetDealer()) {
+    rec.turn = TurnTrace{};
+    rec.turn.match = matchIndex;
+    if (!session.usable) {
         rec.stats.stuck = 1;
         return rec.stats;
     }
-    Subscribe(game, table, rec, o, matchIndex);
-    game.StartGame();
     auto& scheduler = Core::Scheduler::Main();
+    Core::Random::Seed(MatchSeed(o.seed, matchIndex));
+    if (session.started) {
+        session.game.ResetMatch();
+    } else {
+        session.game.StartGame();
+        session.started = true;
+    }
+    SubscribeTurnEnd(session);
     // A match is a few hundred waits; the bound only catches a match that never ends.
-    for (int step = 0; step < 200000 && !table.EndScreenShown(); ++step) {
+    for (int step = 0; step < 200000 && !session.table.EndScreenShown(); ++step) {
         if (!scheduler.AdvanceToNext()) break;
     }
     rec.stats.matches = 1;
-    if (!table.EndScreenShown()) {
+    if (!session.table.EndScreenShown()) {
         rec.stats.stuck = 1;
         Core::Log::Errorf("Match {} did not reach its end", matchIndex);
-    } else if (table.Winner() == TeamsName::A) {
+        Release();  // a stuck table is not played again
+    } else if (session.table.Winner() == TeamsName::A) {
         ++rec.stats.winsA;
     } else {
         ++rec.stats.winsB;
     }
-    game.Dispose();
+    const SimStats stats = rec.stats;
     scheduler.Reset();
-    return rec.stats;
+    return stats;
 }
+
+void SimMatch::Release() { tSession.reset(); }
 
 }  // namespace ZQ::Sim

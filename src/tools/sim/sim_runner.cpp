@@ -24,6 +24,7 @@ SimStats SimRunner::Run(const SimOptions& options, std::vector<std::string>* tra
         for (long long i = next++; i < options.matches; i = next++) {
             perThread[t].Add(SimMatch::Play(options, i, traceLines ? &perMatch[i] : nullptr));
         }
+        SimMatch::Release();
     };
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t) pool.emplace_back(work, t);
