@@ -1,0 +1,253 @@
+#include "platform/app.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <set>
+
+#include "core/log.h"
+#include "core/routines.h"
+#include "platform/device.h"
+#include "platform/tween.h"
+
+namespace ZQ::Platform {
+
+App* App::_current = nullptr;
+
+App::~App() {
+    _scenes.OnSceneActivated.Clear();
+    _overlay.reset();
+    _render.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    if (_current == this) _current = nullptr;
+}
+
+bool App::Init(const AppOptions& options) {
+    _startCounter = SDL_GetPerformanceCounter();
+    _options = options;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The software renderer draws into the window's own pixels; without this hint SDL would put a
+    // GL texture behind them (llvmpipe on a headless machine: slower, and 50 MB more memory).
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (options.softwareRenderer || (wanted && std::strcmp(wanted, "offscreen") == 0))
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Core::Log::Errorf("SDL could not start: {}", SDL_GetError());
+        return false;
+    }
+    if (TTF_Init() != 0 || (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+        Core::Log::Errorf("SDL_ttf or SDL_image could not start: {}", SDL_GetError());
+        return false;
+    }
+    _window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                               options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!_window) {
+        Core::Log::Errorf("The window could not open: {}", SDL_GetError());
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    bool software = options.softwareRenderer || (driver && std::strcmp(driver, "offscreen") == 0);
+    Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+    if (options.vsync && !software) flags |= SDL_RENDERER_PRESENTVSYNC;
+    _renderer = SDL_CreateRenderer(_window, -1, flags);
+    if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    if (!_renderer) {
+        Core::Log::Errorf("No renderer: {}", SDL_GetError());
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(_renderer, &info);
+    _vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    Core::Log::Infof("Window {}x{} on {} with the {} renderer", options.width, options.height, driver ? driver : "?", info.name);
+    _render = std::make_unique<RenderContext>(_renderer);
+    _overlay = std::make_unique<UINode>("Overlay");
+    _logs = _overlay->Add<LogViewer>();
+    _logs->SetAnchors({0, 0.55f}, {1, 1});
+    _logs->size = {0, 0};
+    _input.OnTextInputWanted.Set([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
+    SDL_StopTextInput();
+    _scenes.OnSceneUnloading.Add([this] { _input.SetRoot(nullptr); });
+    _scenes.OnSceneActivated.Add([this](int) { _input.SetRoot(&_scenes.Active()->Root()); });
+    Device::SetWindow(_window);
+    Device::KeepScreenAwake(true);
+    _current = this;
+    return true;
+}
+
+Vec2 App::CanvasSize() const {
+    int w = 1, h = 1;
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    h = std::max(h, 1);
+    return {CANVAS_HEIGHT * w / h, CANVAS_HEIGHT};
+}
+
+float App::PixelsPerUnit() const {
+    int w = 1, h = 1;
+    if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
+    return h / CANVAS_HEIGHT;
+}
+
+Vec2 App::WindowToCanvas(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(_window, &ww, &wh);
+    float unitsPerPoint = CANVAS_HEIGHT / std::max(wh, 1);
+    return {x * unitsPerPoint, y * unitsPerPoint};
+}
+
+void App::SetPaused(bool paused) {
+    if (paused == _paused) return;
+    _paused = paused;
+    Core::Log::Infof("Application {}", paused ? "paused" : "resumed");
+    OnApplicationPause.Raise(paused);
+}
+
+void App::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: Quit(0); break;
+        case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+        case SDL_WINDOWEVENT:
+            if (_firstFrameSeconds < 0) break;  // the window's own opening shows and hides are no pause
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) SetPaused(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) SetPaused(false);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) _input.PointerDown(WindowToCanvas(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) _input.PointerUp(WindowToCanvas(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION: _input.PointerMove(WindowToCanvas(e.motion.x, e.motion.y)); break;
+        case SDL_MOUSEWHEEL: _input.Wheel(float(e.wheel.y)); break;
+        case SDL_TEXTINPUT: _input.TextInput(e.text.text); break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) _input.BackKey();
+            else if (e.key.keysym.sym == SDLK_F1) _logs->Toggle();
+            else _input.Key(e.key.keysym.sym, (e.key.keysym.mod & KMOD_CTRL) != 0);
+            break;
+        default: break;
+    }
+}
+
+void App::PollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+void App::Draw() {
+    SDL_SetRenderDrawColor(_renderer, 12, 40, 24, 255);
+    SDL_RenderClear(_renderer);
+    Transform toPixels = Transform::Scaling({PixelsPerUnit(), PixelsPerUnit()});
+    Vec2 canvas = CanvasSize();
+    if (Scene* s = _scenes.Active()) {
+        s->Root().size = canvas;
+        s->Root().pivot = {0, 0};
+        s->Root().DrawTree(*_render, toPixels, 1.0f);
+    }
+    _overlay->size = canvas;
+    _overlay->pivot = {0, 0};
+    _overlay->DrawTree(*_render, toPixels, 1.0f);
+    _render->EndFrame();
+}
+
+void App::Frame(float dt) {
+    Uint64 begin = SDL_GetPerformanceCounter();
+    _time += dt;
+    _input.BeginFrame(_time);
+    PollEvents();
+    _input.Update(_time);
+    Device::PollWeb();
+    OnFrame.Raise(dt);
+    Core::Scheduler::Main().Tick(dt);
+    TweenManager::Main().Tick(dt);
+    _scenes.Update();
+    if (Scene* s = _scenes.Active()) {
+        s->Root().size = CanvasSize();
+        s->Update(dt);
+        s->Root().UpdateTree(dt);
+    }
+    _overlay->UpdateTree(dt);
+    Draw();
+    SDL_RenderPresent(_renderer);
+    double ms = (SDL_GetPerformanceCounter() - begin) * 1000.0 / SDL_GetPerformanceFrequency();
+    _stats.Add(ms);
+    if (_firstFrameSeconds < 0) {
+        _firstFrameSeconds = FrameStats::ProcessAgeSeconds();
+        if (_firstFrameSeconds < 0)
+            _firstFrameSeconds = double(SDL_GetPerformanceCounter() - _startCounter) / SDL_GetPerformanceFrequency();
+    }
+}
+
+int App::Run() {
+    const double target = 1.0 / 60.0;
+    Uint64 last = SDL_GetPerformanceCounter();
+    float dt = float(target);
+    while (!_quit) {
+        Frame(dt);
+        if (!_vsync && _options.paced) {
+            double spent = double(SDL_GetPerformanceCounter() - last) / SDL_GetPerformanceFrequency();
+            if (spent < target) SDL_Delay(Uint32((target - spent) * 1000));
+        }
+        Uint64 now = SDL_GetPerformanceCounter();
+        dt = std::min(0.1f, float(double(now - last) / SDL_GetPerformanceFrequency()));
+        last = now;
+    }
+    OnApplicationQuit.Raise();
+    return _exitCode;
+}
+
+void App::Quit(int code) {
+    if (!_quit) _exitCode = code;
+    else _exitCode = std::max(_exitCode, code);
+    _quit = true;
+}
+
+SDL_Surface* App::ReadFrame() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(_renderer, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (s && SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, s->pixels, s->pitch) != 0) {
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return s;
+}
+
+bool App::SaveScreenshot(const std::filesystem::path& file) {
+    // Redraw without presenting, so the picture is the current state whatever the back buffer held.
+    Draw();
+    SDL_Surface* s = ReadFrame();
+    if (!s) return false;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
+    SDL_FreeSurface(s);
+    Core::Log::Infof("Screenshot {} {}", file.string(), ok ? "saved" : "failed");
+    return ok;
+}
+
+void App::FrameVariety(double& share, std::size_t& colours) {
+    share = 0;
+    colours = 0;
+    Draw();
+    SDL_Surface* s = ReadFrame();
+    if (!s) return;
+    auto* px = static_cast<const Uint32*>(s->pixels);
+    std::size_t n = std::size_t(s->w) * s->h, differing = 0;
+    std::set<Uint32> seen;
+    for (std::size_t i = 0; i < n; ++i) {
+        Uint32 p = px[i];
+        if (p != px[0]) ++differing;
+        if (seen.size() < 100000) seen.insert(p);
+    }
+    share = n ? double(differing) / n : 0;
+    colours = seen.size();
+    SDL_FreeSurface(s);
+}
+
+}  // namespace ZQ::Platform

@@ -1,0 +1,98 @@
+// The client's window and frame loop. A portrait window (540 x 960 by default, resizable) shows a
+// logical canvas 1920 units high whose width follows the window's shape (1080 at 9:16). Each frame:
+// SDL events become input, the per-frame listeners run, timed routines and animations advance by
+// the frame's delta, the scene loader and the active scene step, then the tree draws and the frame
+// is presented (vsync, else paced to about 60 frames per second). Hiding or minimising the window
+// pauses the application and showing it resumes it; listeners hear both, and the quit.
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/event.h"
+#include "platform/frame_stats.h"
+#include "platform/input_system.h"
+#include "platform/log_viewer.h"
+#include "platform/render_context.h"
+#include "platform/scene_manager.h"
+
+namespace ZQ::Platform {
+
+struct AppOptions {
+    int width = 540;
+    int height = 960;
+    bool softwareRenderer = false;
+    bool vsync = true;
+    bool paced = true;  // without vsync, sleep to about 60 frames per second
+    std::string title = "Quillo Truco";
+};
+
+class App {
+public:
+    static constexpr float CANVAS_HEIGHT = 1920.0f;
+    static App* Current() { return _current; }
+
+    App() = default;
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    bool Init(const AppOptions& options);
+    // Runs frames until Quit(); returns the exit code.
+    int Run();
+    // One frame with a given delta (tests and benchmarks run frames themselves).
+    void Frame(float dt);
+    void Quit(int exitCode = 0);
+    bool IsQuitting() const { return _quit; }
+    bool IsPaused() const { return _paused; }
+
+    SceneManager& Scenes() { return _scenes; }
+    InputSystem& Input() { return _input; }
+    RenderContext& Render() { return *_render; }
+    LogViewer& Logs() { return *_logs; }
+    UINode& Overlay() { return *_overlay; }
+    FrameStats& Stats() { return _stats; }
+    SDL_Window* Window() const { return _window; }
+
+    Vec2 CanvasSize() const;
+    float PixelsPerUnit() const;  // render pixels per canvas unit
+    Vec2 WindowToCanvas(int x, int y) const;
+    // Saves the next drawn frame (or, with now, the last one) as PNG.
+    bool SaveScreenshot(const std::filesystem::path& file);
+    // Reads the last drawn frame's pixels and tells whether it is more than a flat colour:
+    // the share of pixels differing from the top-left one and the number of distinct colours.
+    void FrameVariety(double& differingShare, std::size_t& distinctColours);
+    double SecondsToFirstFrame() const { return _firstFrameSeconds; }
+
+    Core::Event<bool> OnApplicationPause;  // true on pause, false on resume
+    Core::Event<> OnApplicationQuit;
+    Core::Event<float> OnFrame;            // per-frame services (network, web requests)
+
+private:
+    void PollEvents();
+    void HandleEvent(const SDL_Event& e);
+    void SetPaused(bool paused);
+    void Draw();
+    SDL_Surface* ReadFrame();
+
+    static App* _current;
+    AppOptions _options;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    std::unique_ptr<RenderContext> _render;
+    std::unique_ptr<UINode> _overlay;
+    LogViewer* _logs = nullptr;
+    SceneManager _scenes;
+    InputSystem _input;
+    FrameStats _stats;
+    bool _quit = false, _paused = false, _vsync = false;
+    int _exitCode = 0;
+    Uint64 _startCounter = 0;
+    double _firstFrameSeconds = -1;
+    double _time = 0;
+};
+
+}  // namespace ZQ::Platform

@@ -1,0 +1,42 @@
+// A one-line text input field: a panel showing the text (or a greyed placeholder) with a blinking
+// caret while focused. Text comes from SDL text input; Backspace, Delete, arrows, Home and End
+// edit; Ctrl+V pastes the clipboard; Return submits.
+#pragma once
+
+#include "core/event.h"
+#include "platform/text_edit.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text.h"
+
+namespace ZQ::Platform {
+
+class UIInputField : public UIImage {
+public:
+    UIInputField(std::string name, std::string placeholder, std::size_t maxChars = 0);
+
+    const std::string& Text() const { return _edit.Text(); }
+    void SetText(const std::string& text);
+    TextEdit& Editor() { return _edit; }
+    bool IsFocused() const { return _focused; }
+    Core::Event<const std::string&> OnValueChanged;
+    Core::Event<const std::string&> OnSubmit;
+
+    bool Interactive() const override { return true; }
+    bool WantsTextInput() const override { return true; }
+    void OnTextInput(std::string_view text) override;
+    void OnKey(int sdlKey, bool ctrl) override;
+    void OnFocus(bool focused) override { _focused = focused, _blink = 0; }
+    void Update(float dt) override;
+    void Draw(RenderContext& ctx, const Transform& m, float alpha) override;
+
+private:
+    void Changed();
+    TextEdit _edit;
+    UIText* _shown;
+    UIImage* _caret;
+    std::string _placeholder;
+    bool _focused = false;
+    float _blink = 0;
+};
+
+}  // namespace ZQ::Platform

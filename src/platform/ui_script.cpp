@@ -1,0 +1,151 @@
+#include "platform/ui_script.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "core/log.h"
+#include "platform/ui_text.h"
+
+namespace ZQ::Platform {
+
+namespace {
+const std::map<std::string, int> ARITY = {
+    {"press", 1}, {"tap", 2}, {"hold", 3}, {"back", 0}, {"type", 1}, {"wait", 1}, {"wait_visible", 1},
+    {"check_exists", 1}, {"check_text", 1}, {"check_not_blank", 0}, {"screenshot", 1}, {"quit", 0},
+};
+
+bool Number(const std::string& s, float& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+}  // namespace
+
+bool UIScript::Load(const std::string& file) {
+    std::ifstream in(file);
+    if (!in) {
+        Core::Log::Errorf("Script \"{}\" cannot be read", file);
+        ++_failures;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return Parse(ss.str());
+}
+
+bool UIScript::Parse(const std::string& text) {
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0, errors = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (auto hash = line.find('#'); hash != std::string::npos && line.find_first_not_of(" \t") == hash) continue;
+        std::istringstream words(line);
+        Command c;
+        c.line = number;
+        if (!(words >> c.verb)) continue;
+        std::string w;
+        while (words >> w) c.args.push_back(w);
+        auto at = line.find(c.verb) + c.verb.size();
+        c.rest = line.substr(std::min(line.size(), line.find_first_not_of(" \t", at) == std::string::npos ? line.size() : line.find_first_not_of(" \t", at)));
+        auto it = ARITY.find(c.verb);
+        float f = 0;
+        bool numbersOk = true;
+        if (c.verb == "tap" || c.verb == "hold" || c.verb == "wait")
+            for (auto& a : c.args) numbersOk = numbersOk && Number(a, f);
+        if (it == ARITY.end() || int(c.args.size()) < it->second || !numbersOk) {
+            Core::Log::Errorf("Script line {}: cannot understand \"{}\"", number, line);
+            ++errors;
+            continue;
+        }
+        _commands.push_back(std::move(c));
+    }
+    _failures += errors;
+    return errors == 0;
+}
+
+void UIScript::Start() { _routines.Start(RunAll()); }
+
+UINode* UIScript::Find(const std::string& path) {
+    if (Scene* s = _app.Scenes().Active())
+        if (UINode* n = s->Root().Find(path)) return n;
+    return _app.Overlay().Find(path);
+}
+
+void UIScript::Fail(const Command& c, const std::string& why) {
+    ++_failures;
+    Core::Log::Errorf("Script line {} ({}) failed: {}", c.line, c.verb, why);
+}
+
+Core::Routine UIScript::RunAll() {
+    co_await Core::WaitFrame{};  // the scene steps once (layouts, colours) before anything is looked at
+    for (std::size_t i = 0; i < _commands.size() && !_app.IsQuitting(); ++i) {
+        const Command c = _commands[i];
+        InputSystem& input = _app.Input();
+        auto num = [&](std::size_t k) { float f = 0; Number(c.args[k], f); return f; };
+        if (c.verb == "press" || c.verb == "tap" || c.verb == "hold") {
+            Vec2 at;
+            if (c.verb == "press") {
+                UINode* n = Find(c.args[0]);
+                if (!n || !n->IsShownInTree()) {
+                    Fail(c, "no shown control " + c.args[0]);
+                    continue;
+                }
+                at = n->WorldBounds().Center();
+            } else {
+                at = {num(0), num(1)};
+            }
+            input.PointerDown(at);
+            if (c.verb == "hold") co_await Core::WaitSeconds{num(2)};
+            else co_await Core::WaitFrame{};
+            input.PointerUp(at);
+        } else if (c.verb == "back") {
+            input.BackKey();
+        } else if (c.verb == "type") {
+            input.TextInput(c.rest);
+        } else if (c.verb == "wait") {
+            co_await Core::WaitSeconds{num(0)};
+        } else if (c.verb == "wait_visible") {
+            float limit = 5;
+            if (c.args.size() > 1) Number(c.args[1], limit);
+            double until = Core::Scheduler::Main().Time() + limit;
+            while (Core::Scheduler::Main().Time() < until) {
+                UINode* n = Find(c.args[0]);
+                if (n && n->IsShownInTree()) break;
+                co_await Core::WaitFrame{};
+            }
+            UINode* n = Find(c.args[0]);
+            if (!n || !n->IsShownInTree()) Fail(c, c.args[0] + " did not show");
+        } else if (c.verb == "check_exists") {
+            if (!Find(c.args[0])) Fail(c, "no control " + c.args[0]);
+        } else if (c.verb == "check_text") {
+            UINode* n = Find(c.args[0]);
+            auto* t = dynamic_cast<UIText*>(n);
+            if (!t && n) t = dynamic_cast<UIText*>(n->Find("Label"));
+            std::string want = c.rest.substr(std::min(c.rest.size(), c.args[0].size() + 1));
+            if (!t) Fail(c, "no text control " + c.args[0]);
+            else if (t->DisplayedText() != want) Fail(c, "shows \"" + t->DisplayedText() + "\", not \"" + want + "\"");
+        } else if (c.verb == "check_not_blank") {
+            double share = 0;
+            std::size_t colours = 0;
+            _app.FrameVariety(share, colours);
+            Core::Log::Infof("Frame variety: {:.1f}% of pixels differ from the corner, {} colours", share * 100, colours);
+            if (share < 0.2 || colours < 500) Fail(c, "the frame is nearly blank");
+        } else if (c.verb == "screenshot") {
+            if (!_app.SaveScreenshot(c.rest)) Fail(c, "could not save " + c.rest);
+        } else if (c.verb == "quit") {
+            break;
+        }
+        co_await Core::WaitFrame{};
+    }
+    _finished = true;
+    Core::Log::Infof("Script finished with {} failure(s)", _failures);
+    _app.Quit(_failures > 0 ? 1 : 0);
+}
+
+}  // namespace ZQ::Platform

@@ -1,0 +1,56 @@
+// UI automation for tests and for looking at the game: a text file of commands, one a line, run
+// one after another on the frame loop (# starts a comment):
+//   press PATH               tap the middle of the control at that name path
+//   tap X Y                  tap at a canvas position
+//   hold X Y SECONDS         press there and release after that long
+//   back                     the back key
+//   type TEXT                text input to the focused field
+//   wait SECONDS
+//   wait_visible PATH [SECONDS]   until the control is shown (5 s unless told), else a failure
+//   check_exists PATH
+//   check_text PATH TEXT     the label's shown text (or its "Label" child's) must equal TEXT
+//   check_not_blank          the frame must hold more than a flat background
+//   screenshot FILE          PNG of the window
+//   quit
+// Each failed check is logged as an error; the program's exit code is 1 when any failed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/routines.h"
+#include "platform/app.h"
+
+namespace ZQ::Platform {
+
+class UIScript {
+public:
+    struct Command {
+        int line = 0;
+        std::string verb;
+        std::vector<std::string> args;
+        std::string rest;  // everything after the verb (texts with blanks)
+    };
+
+    explicit UIScript(App& app) : _app(app) {}
+    // Parse errors count as failures, and the script does not start.
+    bool Load(const std::string& file);
+    bool Parse(const std::string& text);
+    void Start();
+    int Failures() const { return _failures; }
+    bool Finished() const { return _finished; }
+    const std::vector<Command>& Commands() const { return _commands; }
+
+private:
+    Core::Routine RunAll();
+    UINode* Find(const std::string& path);
+    void Fail(const Command& c, const std::string& why);
+
+    App& _app;
+    std::vector<Command> _commands;
+    Core::Routines _routines;
+    int _failures = 0;
+    bool _finished = false;
+};
+
+}  // namespace ZQ::Platform

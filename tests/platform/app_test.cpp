@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "core/routines.h"
+#include "platform/app.h"
+#include "platform/device.h"
+#include "platform/ui_button.h"
+
+using namespace ZQ::Platform;
+
+namespace {
+
+class ButtonScene : public Scene {
+public:
+    void LoadStep(int) override {
+        button = Root().Add<UIButton>("Play", "Play");
+        button->SetAnchors({0, 0}, {0, 0});
+        button->pivot = {0, 0};
+        button->position = {100, 200};
+        button->size = {400, 200};
+        button->OnClick.Add([this] { ++clicks; });
+    }
+    UIButton* button = nullptr;
+    int clicks = 0;
+};
+
+// One window on SDL's offscreen driver for the whole suite: SDL does not like being started twice.
+class AppTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        app = new App();
+        AppOptions options;
+        options.paced = false;
+        ASSERT_TRUE(app->Init(options));
+        app->Scenes().Register(7, [] { return std::make_unique<ButtonScene>(); });
+        ASSERT_TRUE(app->Scenes().LoadNow(7));
+    }
+    static void TearDownTestSuite() {
+        delete app;
+        app = nullptr;
+    }
+    static ButtonScene& Scene() { return static_cast<ButtonScene&>(*app->Scenes().Active()); }
+    static void Push(SDL_Event e) { SDL_PushEvent(&e); }
+    static inline App* app = nullptr;
+};
+
+TEST_F(AppTest, CanvasIs1920HighAndFollowsTheWindowShape) {
+    EXPECT_FLOAT_EQ(app->CanvasSize().y, 1920);
+    EXPECT_FLOAT_EQ(app->CanvasSize().x, 1080);
+    EXPECT_FLOAT_EQ(app->PixelsPerUnit(), 0.5f);
+    Vec2 c = app->WindowToCanvas(270, 480);
+    EXPECT_FLOAT_EQ(c.x, 540);
+    EXPECT_FLOAT_EQ(c.y, 960);
+}
+
+TEST_F(AppTest, FramesDriveRoutinesAndAnimationsWithTheirDelta) {
+    ZQ::Core::Routines owner;
+    bool waited = false;
+    owner.Delay(0.5f, [&] { waited = true; });
+    float alpha = 1;
+    Tweens tweens;
+    tweens.Value(1, 0, 0.5f, [&](float v) { alpha = v; });
+    for (int i = 0; i < 20; ++i) app->Frame(1.0f / 60);
+    EXPECT_FALSE(waited);
+    EXPECT_GT(alpha, 0);
+    for (int i = 0; i < 12; ++i) app->Frame(1.0f / 60);
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(alpha, 0);
+}
+
+TEST_F(AppTest, MouseEventsReachControlsThroughTheCanvasMapping) {
+    int before = Scene().clicks;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 150;  // canvas 300, 400: inside the button at 100..500, 200..400
+    e.button.y = 150;
+    Push(e);
+    app->Frame(1.0f / 60);
+    e.type = SDL_MOUSEBUTTONUP;
+    Push(e);
+    app->Frame(1.0f / 60);
+    EXPECT_EQ(Scene().clicks, before + 1);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.x = 20;  // canvas 40: left of the button
+    Push(e);
+    app->Frame(1.0f / 60);
+    EXPECT_FALSE(app->Input().IsPointerOverUI());
+    e.type = SDL_MOUSEBUTTONUP;
+    Push(e);
+    app->Frame(1.0f / 60);
+    EXPECT_EQ(Scene().clicks, before + 1);
+}
+
+TEST_F(AppTest, PauseResumeAndBackKeyAreReported) {
+    std::vector<bool> pauses;
+    auto sub = app->OnApplicationPause.Add([&](bool p) { pauses.push_back(p); });
+    int backs = 0;
+    auto backSub = app->Input().OnBack.Add([&] { ++backs; });
+    app->Frame(1.0f / 60);  // the first frame is drawn: window events now count
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(app->Window());
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    Push(e);
+    Push(e);  // a second minimise is not a second pause
+    app->Frame(1.0f / 60);
+    EXPECT_TRUE(app->IsPaused());
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    Push(e);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_ESCAPE;
+    Push(key);
+    app->Frame(1.0f / 60);
+    app->Frame(1.0f / 60);
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(backs, 1);
+    app->OnApplicationPause.Remove(sub);
+    app->Input().OnBack.Remove(backSub);
+}
+
+TEST_F(AppTest, ScreenshotOfTheFrameIsNotBlank) {
+    app->Frame(1.0f / 60);
+    double share = 0;
+    std::size_t colours = 0;
+    app->FrameVariety(share, colours);
+    EXPECT_GT(share, 0.01) << "the button is drawn over the background";
+    EXPECT_GT(colours, 2u);
+}
+
+TEST(DeviceTest, OnlyWebAndMailLinksAreOpened) {
+    for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "", "ftp://example.org", "/bin/sh"})
+        EXPECT_FALSE(Device::OpenUrl(bad)) << bad;
+}
+
+TEST(DeviceTest, WebResultsArriveOnALaterPoll) {
+    int calls = 0;
+    bool ok = true;
+    Device::WebGet("https://example.invalid/config", [&](bool success, int, const std::string&) {
+        ++calls;
+        ok = success;
+    });
+#ifdef QUILLO_HAS_WEB_REQUEST
+    EXPECT_EQ(calls, 0) << "never inside the call itself";
+    for (int i = 0; i < 100 && Device::PendingWeb() > 0; ++i) Device::PollWeb();
+#endif
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(ok) << "only plain http is served";
+}
+
+}  // namespace
