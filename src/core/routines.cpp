@@ -110,6 +110,7 @@ RoutineId Scheduler::Start(std::uint64_t owner, Routine routine) {
 void Scheduler::Finish(RoutineTask* task) {
     if (task->finished) return;
     task->finished = true;
+    ++_finishedWaiting;
     if (task->handle) {
         task->handle.destroy();
         task->handle = nullptr;
@@ -118,7 +119,8 @@ void Scheduler::Finish(RoutineTask* task) {
 }
 
 void Scheduler::Cleanup() {
-    if (_ticking > 0) return;
+    if (_ticking > 0 || _finishedWaiting == 0) return;
+    _finishedWaiting = 0;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < _tasks.size(); ++i) {
         if (_tasks[i]->finished && !_tasks[i]->running) {

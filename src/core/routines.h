@@ -117,6 +117,7 @@ private:
     std::vector<std::unique_ptr<RoutineTask>> _tasks;
     std::vector<std::unique_ptr<RoutineTask>> _spare;  // finished tasks kept for reuse
     int _ticking = 0;
+    int _finishedWaiting = 0;  // finished tasks not yet dropped
     double _time = 0;
     double _realTime = 0;
     float _timeScale = 1.0f;

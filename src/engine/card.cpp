@@ -12,7 +12,7 @@ namespace {
 
 constexpr std::array<const char*, 14> VALUES{"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", "0"};
 constexpr std::array<char16_t, 5> SUITS{u'D', u'S', u'H', u'C', u'#'};
-constexpr int KNOWN = 14 * 5;       // every value (and "0") in every suit (and '#'), built up front
+constexpr int KNOWN = 14 * 5;       // the cards built up front
 constexpr int CAPACITY = 8192;      // room for cards made from bad data
 
 struct Entry {
@@ -104,12 +104,6 @@ Card Card::Hidden() {
 
 const std::string& Card::Name() const { return _id == EMPTY ? Cards().empty.name : Cards().entries[_id].name; }
 const std::string& Card::Value() const { return _id == EMPTY ? Cards().empty.value : Cards().entries[_id].value; }
-char16_t Card::Suit() const { return _id == EMPTY ? char16_t(0) : Cards().entries[_id].suit; }
-
-int Card::ValueCode() const {
-    if (_id >= KNOWN) return -1;
-    const int v = _id % 14;
-    return v < 13 ? v : -1;
-}
+char16_t Card::OtherSuit() const { return _id == EMPTY ? char16_t(0) : Cards().entries[_id].suit; }
 
 }  // namespace ZQ

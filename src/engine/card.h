@@ -24,18 +24,21 @@ public:
 
     const std::string& Name() const;
     const std::string& Value() const;
-    char16_t Suit() const;
+    char16_t Suit() const { return _id < KNOWN ? KNOWN_SUITS[_id / 14] : OtherSuit(); }
     char SuitChar() const { return static_cast<char>(Suit()); }
     bool IsEmpty() const { return _id == EMPTY; }
     bool IsHidden() const { return Suit() == HIDDEN_SUIT; }
     // The value's position among the thirteen value texts (A, 2 .. 10, J, Q, K), -1 for any other.
-    int ValueCode() const;
+    int ValueCode() const { return _id < KNOWN && _id % 14 < 13 ? _id % 14 : -1; }
 
     // Two cards are equal when value, suit and name all are: exactly when they share the handle.
     bool operator==(const Card& other) const { return _id == other._id; }
 
 private:
     static constexpr std::uint16_t EMPTY = 0xFFFF;
+    static constexpr std::uint16_t KNOWN = 14 * 5;  // every value (and "0") in every suit (and '#')
+    static constexpr char16_t KNOWN_SUITS[5] = {u'D', u'S', u'H', u'C', u'#'};
+    char16_t OtherSuit() const;
     std::uint16_t _id = EMPTY;
 };
 

@@ -78,14 +78,15 @@ void Deck::CreateDeck(std::string_view cards, std::string_view manilhas) {
 void Deck::Shuffle() {
     // Sort small (key, position) pairs rather than cards: the order is the same, the work far less.
     const std::size_t n = _currentDeck.size();
-    static thread_local std::vector<std::pair<std::uint32_t, std::uint32_t>> keyed;
+    // Each card gets a 31-bit key above its position; sorting the packed numbers is the stable sort
+    // by key, with no buffer to allocate.
+    static thread_local std::vector<std::uint64_t> keyed;
     keyed.resize(n);
     SplitMix64 random{Core::Random::FreshSeed()};
-    for (std::size_t i = 0; i < n; ++i) keyed[i] = {static_cast<std::uint32_t>(random.Next() >> 33), static_cast<std::uint32_t>(i)};
-    // Ordering by (key, position) is the stable order by key, with no merge buffer to allocate.
+    for (std::size_t i = 0; i < n; ++i) keyed[i] = ((random.Next() >> 33) << 32) | i;
     std::sort(keyed.begin(), keyed.end());
-    _shuffledDeck.resize(n);  // assigning into the cards already there reuses their storage
-    for (std::size_t i = 0; i < n; ++i) _shuffledDeck[i] = _currentDeck[keyed[i].second];
+    _shuffledDeck.resize(n);
+    for (std::size_t i = 0; i < n; ++i) _shuffledDeck[i] = _currentDeck[keyed[i] & 0xFFFFFFFFu];
 }
 
 std::optional<std::vector<Card>> Deck::DrawCards(int qtt) {

@@ -20,8 +20,17 @@ void Rules::SetCardsPriority(std::string_view cards, std::string_view manilhas, 
     for (auto& entry : SplitSettingsList(manilhas)) _manilhaPriority.push_back(std::move(entry));
     _fixedManilha = fixedManilhas;
     _priorityOfValue.fill(-1);
+    _priorityCodes.clear();
+    for (const auto& entry : _cardsPriority) _priorityCodes.push_back(ValueCode(entry));
     for (int i = static_cast<int>(_cardsPriority.size()) - 1; i >= 0; --i) {
-        if (int code = ValueCode(_cardsPriority[i]); code >= 0) _priorityOfValue[code] = i;
+        if (_priorityCodes[i] >= 0) _priorityOfValue[_priorityCodes[i]] = i;
+    }
+    // The manilhas in the forms GetCardRank compares, keeping only the descriptors GetManilha uses.
+    _followingSuits.clear();
+    _fixedCards.clear();
+    for (const auto& d : _manilhaPriority) {
+        if (_fixedManilha && d.size() >= 2) _fixedCards.emplace_back(d.substr(1, 1), static_cast<char16_t>(static_cast<unsigned char>(d[0])));
+        if (!_fixedManilha && d.size() == 1) _followingSuits.push_back(d[0]);
     }
 }
 
@@ -83,19 +92,20 @@ int Rules::GetCardRank(const Card& vira, const Card& card) const {
     // The same answer as looking the card up in GetManilha(vira), without building the list: this
     // runs for every card compared on the table and in every bot decision.
     const int n = static_cast<int>(_cardsPriority.size());
-    bool followingValue = false;  // the card has this turn's manilha value
-    if (!_fixedManilha && n > 0) {
+    if (_fixedManilha) {
+        for (std::size_t i = 0; i < _fixedCards.size(); ++i) {
+            if (_fixedCards[i] == card) return static_cast<int>(i) + n + 1;
+        }
+    } else if (n > 0 && !_followingSuits.empty()) {
         const int viraCode = vira.ValueCode();
         const int a = viraCode >= 0 ? _priorityOfValue[viraCode] : PriorityIndex(vira.Value());
-        followingValue = _cardsPriority[(a + 1 == n) ? 0 : a + 1] == card.Value();
-    }
-    int position = 0;
-    for (const auto& d : _manilhaPriority) {
-        if (_fixedManilha ? d.size() < 2 : (d.size() != 1 || n == 0)) continue;  // not a manilha of this form
-        const bool matches = _fixedManilha ? d[0] == card.SuitChar() && card.Value().size() == 1 && d[1] == card.Value()[0]
-                                           : followingValue && d[0] == card.SuitChar();
-        if (matches) return position + n + 1;
-        ++position;
+        const int next = (a + 1 == n) ? 0 : a + 1;
+        const bool manilhaValue = _priorityCodes[next] >= 0 ? _priorityCodes[next] == code : _cardsPriority[next] == card.Value();
+        if (manilhaValue) {
+            for (std::size_t i = 0; i < _followingSuits.size(); ++i) {
+                if (_followingSuits[i] == card.SuitChar()) return static_cast<int>(i) + n + 1;
+            }
+        }
     }
     return valueIndex + 1;
 }

@@ -38,6 +38,9 @@ private:
     static int ValueCode(const std::string& value);
 
     std::array<int, 13> _priorityOfValue{};  // first position of each value in _cardsPriority, or -1
+    std::vector<int> _priorityCodes;          // the value code of each _cardsPriority entry
+    std::vector<char> _followingSuits;        // the usable suit descriptors, weakest first
+    std::vector<Card> _fixedCards;            // the usable fixed manilhas, weakest first
 
     std::vector<std::string> _cardsPriority;
     std::vector<std::string> _manilhaPriority;
