@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <set>
+
 #include "core/log.h"
 #include "tools/sim/sim_runner.h"
 
@@ -92,7 +94,13 @@ TEST(SimulatorTest, EachTraceLineDescribesItsTurnCompletely) {
     for (const auto& line : lines) {
         auto j = nlohmann::json::parse(line);
         ASSERT_EQ(j["hands"].size(), 6u);
-        for (const auto& hand : j["hands"]) EXPECT_EQ(hand.size(), 3u);
+        // Nineteen different cards off one deck: three per seat and the vira.
+        std::set<std::string> dealt{j["vira"].get<std::string>()};
+        for (const auto& hand : j["hands"]) {
+            EXPECT_EQ(hand.size(), 3u);
+            for (const auto& card : hand) dealt.insert(card.get<std::string>());
+        }
+        EXPECT_EQ(dealt.size(), 19u);
         EXPECT_EQ(j["manilhas"].size(), 4u);
         if (j["match"].get<long long>() != prevMatch) {
             prevA = prevB = 0;
