@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -15,12 +16,14 @@ struct LogState {
     std::mutex mutex;
     std::map<int, Log::Listener> listeners;
     int nextId = 1;
-    bool console = true;
+    // Read on every trace the bots might write: atomics, so asking costs no lock.
+    std::atomic<bool> console{true};
 #ifdef NDEBUG
-    bool debug = false;
+    std::atomic<bool> debug{false};
 #else
-    bool debug = true;
+    std::atomic<bool> debug{true};
 #endif
+    std::atomic<int> listenerCount{0};
     std::shared_ptr<spdlog::logger> logger;
 
     LogState() {
@@ -38,10 +41,9 @@ LogState& State() {
 void Write(LogLevel level, std::string_view message) {
     LogState& s = State();
     std::vector<Log::Listener> listeners;
-    bool console;
-    {
+    const bool console = s.console;
+    if (s.listenerCount > 0) {
         std::lock_guard lock(s.mutex);
-        console = s.console;
         for (auto& [id, l] : s.listeners) listeners.push_back(l);
     }
     if (console) {
@@ -65,31 +67,24 @@ void Log::Debug(std::string_view message) {
     if (IsDebugBuild()) Write(LogLevel::Debug, message);
 }
 
-bool Log::IsDebugBuild() {
-    std::lock_guard lock(State().mutex);
-    return State().debug;
-}
+bool Log::IsDebugBuild() { return State().debug; }
 
-void Log::SetDebugEnabled(bool enabled) {
-    std::lock_guard lock(State().mutex);
-    State().debug = enabled;
-}
+void Log::SetDebugEnabled(bool enabled) { State().debug = enabled; }
 
-void Log::SetConsoleEnabled(bool enabled) {
-    std::lock_guard lock(State().mutex);
-    State().console = enabled;
-}
+void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
 
 int Log::AddListener(Listener listener) {
     std::lock_guard lock(State().mutex);
     int id = State().nextId++;
     State().listeners.emplace(id, std::move(listener));
+    State().listenerCount = static_cast<int>(State().listeners.size());
     return id;
 }
 
 void Log::RemoveListener(int id) {
     std::lock_guard lock(State().mutex);
     State().listeners.erase(id);
+    State().listenerCount = static_cast<int>(State().listeners.size());
 }
 
 LogCapture::LogCapture() {
