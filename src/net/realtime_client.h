@@ -1,0 +1,138 @@
+// The realtime multiplayer client: connects to quillo-server's "/realtime" WebSocket, keeps the
+// local view of lobby, room and players, and reports everything through RealtimeListener callbacks.
+// It has no thread of its own: call Service() once per frame; every callback runs inside it.
+// Operations return whether the request could be sent; their results arrive as callbacks.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "net/realtime_listener.h"
+#include "net/realtime_types.h"
+
+namespace Norvane::Multiplayer {
+
+class WebSocketLink;
+
+struct ClientSettings {
+    std::string host = "127.0.0.1";
+    uint16_t port = 7770;
+    std::string appId = "quillo-truco";
+    std::string appVersion = "1.7";
+    int pingIntervalMs = 2000;
+    int timeoutMs = 10000;         // silence from the server after which the client gives up
+    int connectTimeoutMs = 10000;  // socket open to "connected"
+    std::size_t maxMessageBytes = 1024 * 1024;
+};
+
+class RealtimeClient {
+public:
+    explicit RealtimeClient(ClientSettings settings = {});
+    ~RealtimeClient();
+    RealtimeClient(const RealtimeClient&) = delete;
+    RealtimeClient& operator=(const RealtimeClient&) = delete;
+
+    // Listeners are called in the order added; adding one twice has no effect.
+    void AddCallbackTarget(RealtimeListener* listener);
+    void RemoveCallbackTarget(RealtimeListener* listener);
+
+    void Service();
+
+    ClientState State() const { return _state; }
+    bool IsConnected() const { return _state != ClientState::PeerCreated && _state != ClientState::Disconnected; }
+    bool IsConnectedAndReady() const;
+    bool InLobby() const { return _state == ClientState::JoinedLobby; }
+    bool InRoom() const { return _state == ClientState::Joined && _room.has_value(); }
+    DisconnectCause LastDisconnectCause() const { return _cause; }
+    ClientSettings& Settings() { return _settings; }
+
+    // Connection.
+    bool ConnectToRegionMaster(const std::string& region);
+    void Disconnect(DisconnectCause cause = DisconnectCause::DisconnectByClientLogic);
+    // Reconnects as AuthValues().UserId and rejoins LastRoomName(). The token is AuthValues().Token,
+    // or, when that is empty, the one this client was issued with that user id.
+    bool ReconnectAndRejoin();
+    AuthenticationValues& AuthValues() { return _auth; }
+    void SetAuthValues(AuthenticationValues values) { _auth = std::move(values); }
+    const std::string& UserId() const { return _auth.UserId; }
+    bool EnableLobbyStatistics = false;
+
+    // The local player: nickname and properties set before connecting travel with the connect.
+    // In a room, the room's entry for this client (actor, master flag); otherwise the local values.
+    const Player& LocalPlayer() const;
+    void SetNickName(const std::string& nickname);
+    bool SetLocalPlayerCustomProperties(const Properties& changes);
+
+    // Lobby.
+    bool OpJoinLobby(const std::string& lobbyName);
+    bool OpLeaveLobby();
+    const std::string& CurrentLobby() const { return _lobby; }
+    const std::vector<TypedLobbyInfo>& LobbyStatistics() const { return _lobbyStats; }
+    int PlayersOnMaster() const { return _playersOnMaster; }
+    int PlayersInRooms() const { return _playersInRooms; }
+    int RoomsCount() const { return _roomsCount; }
+
+    // Matchmaking.
+    bool OpCreateRoom(const std::string& roomName, const RoomOptions& options);
+    bool OpJoinRoom(const std::string& roomName, const std::string& password = "");
+    bool OpJoinRandomRoom(const Properties& expected, int maxPlayers);
+    bool OpJoinRandomOrCreateRoom(const Properties& expected, int maxPlayers, const std::string& roomName,
+                                  const RoomOptions& options);
+    bool OpRejoinRoom(const std::string& roomName);
+    bool OpLeaveRoom(bool becomeInactive);
+    const std::string& LastRoomName() const { return _lastRoomName; }
+
+    // In the room.
+    const Room* CurrentRoom() const { return _room ? &*_room : nullptr; }
+    bool OpSetRoomProperties(const Properties& changes);
+    bool OpSetRoomOptions(std::optional<bool> isOpen, std::optional<bool> isVisible, std::optional<int> playerTtl);
+    bool OpSetMasterClient(int actorNumber);
+    bool OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    void Notify(const std::function<void(RealtimeListener&)>& f);
+    bool SendOp(const Properties& message);
+    void StartConnect(bool rejoin);
+    void Handle(const std::string& text);
+    void HandleRoomMessage(const std::string& op, const Properties& m);
+    void OnConnectedMessage(const Properties& m);
+    void OnErrorMessage(const Properties& m);
+    void OnJoinedLobbyMessage(const Properties& m);
+    void OnRoomListMessage(const Properties& m);
+    void OnLobbyStatsMessage(const Properties& m);
+    void OnMatchmakingFailed(const Properties& m);
+    void OnJoinedRoomMessage(const Properties& m);
+    void OnLinkClosed(bool failed, const std::string& reason);
+    void EndConnection(DisconnectCause cause);
+    DisconnectCause CauseFromBye(const std::string& reason) const;
+    Player* FindPlayer(int actor);
+    void RefreshMasterFlags();
+
+    ClientSettings _settings;
+    std::unique_ptr<WebSocketLink> _link;
+    std::vector<RealtimeListener*> _listeners;
+    ClientState _state = ClientState::PeerCreated;
+    DisconnectCause _cause = DisconnectCause::None;
+    std::string _byeReason;
+    AuthenticationValues _auth;
+    std::map<std::string, std::string> _issuedTokens;  // every user id this client was given, with its token
+    std::string _region;
+    bool _rejoinPending = false;
+    bool _handshakeDone = false;
+    Player _local;
+    std::string _lobby;
+    std::string _lastRoomName;
+    std::optional<Room> _room;
+    std::vector<TypedLobbyInfo> _lobbyStats;
+    int _playersOnMaster = 0, _playersInRooms = 0, _roomsCount = 0;
+    Clock::time_point _connectStarted{}, _lastHeard{}, _lastPing{}, _disconnectStarted{};
+};
+
+}  // namespace Norvane::Multiplayer

@@ -1,0 +1,229 @@
+// How the realtime client applies each server message to its local view and which callbacks follow.
+#include "core/log.h"
+#include "net/realtime_client.h"
+#include "net/websocket_link.h"
+
+namespace Norvane::Multiplayer {
+
+using ZQ::Core::Log;
+
+namespace {
+
+std::string Str(const Properties& m, const char* key) {
+    auto it = m.find(key);
+    return it != m.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+int Int(const Properties& m, const char* key, int fallback = 0) {
+    auto it = m.find(key);
+    return it != m.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+bool Bool(const Properties& m, const char* key, bool fallback = false) {
+    auto it = m.find(key);
+    return it != m.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+Properties Obj(const Properties& m, const char* key) {
+    auto it = m.find(key);
+    return it != m.end() && it->is_object() ? *it : Properties::object();
+}
+void Merge(Properties& target, const Properties& changes) {
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value().is_null()) target.erase(it.key());
+        else target[it.key()] = it.value();
+    }
+}
+Player PlayerFrom(const Properties& j) {
+    Player p;
+    p.ActorNumber = Int(j, "actor");
+    p.UserId = Str(j, "userId");
+    p.NickName = Str(j, "nickname");
+    p.IsInactive = Bool(j, "inactive");
+    p.CustomProperties = Obj(j, "props");
+    return p;
+}
+
+}  // namespace
+
+void RealtimeClient::Handle(const std::string& text) {
+    Properties m = Properties::parse(text, nullptr, false);
+    if (m.is_discarded() || !m.is_object()) {
+        Log::Warning("Realtime server sent a message that is not a JSON object");
+        return;
+    }
+    using Handler = void (RealtimeClient::*)(const Properties&);
+    static const std::map<std::string, Handler> HANDLERS = {
+        {"connected", &RealtimeClient::OnConnectedMessage},
+        {"error", &RealtimeClient::OnErrorMessage},
+        {"joinedLobby", &RealtimeClient::OnJoinedLobbyMessage},
+        {"roomList", &RealtimeClient::OnRoomListMessage},
+        {"lobbyStats", &RealtimeClient::OnLobbyStatsMessage},
+        {"joinedRoom", &RealtimeClient::OnJoinedRoomMessage},
+        {"createRoomFailed", &RealtimeClient::OnMatchmakingFailed},
+        {"joinRoomFailed", &RealtimeClient::OnMatchmakingFailed},
+        {"joinRandomFailed", &RealtimeClient::OnMatchmakingFailed},
+    };
+    std::string op = Str(m, "op");
+    if (op == "ping") {
+        _link->Send(R"({"op":"pong"})");
+    } else if (op == "bye") {
+        _byeReason = Str(m, "reason");
+    } else if (op == "leftLobby") {
+        if (_state == ClientState::JoinedLobby) _state = ClientState::ConnectedToMaster;
+        Notify([](RealtimeListener& l) { l.OnLeftLobby(); });
+    } else if (op == "leftRoom") {
+        _room.reset();
+        _state = ClientState::ConnectedToMaster;
+        Notify([](RealtimeListener& l) { l.OnLeftRoom(); });
+    } else if (auto it = HANDLERS.find(op); it != HANDLERS.end()) {
+        (this->*(it->second))(m);
+    } else if (_room) {
+        HandleRoomMessage(op, m);
+    }
+}
+
+void RealtimeClient::OnConnectedMessage(const Properties& m) {
+    _handshakeDone = true;
+    _auth.UserId = Str(m, "userId");
+    _auth.Token = Str(m, "token");
+    _issuedTokens[_auth.UserId] = _auth.Token;
+    _local.UserId = _auth.UserId;
+    _state = ClientState::ConnectedToMaster;
+    Notify([](RealtimeListener& l) { l.OnConnected(); });
+    Notify([](RealtimeListener& l) { l.OnConnectedToMaster(); });
+    if (_rejoinPending && _state == ClientState::ConnectedToMaster) {
+        _rejoinPending = false;
+        OpRejoinRoom(_lastRoomName);
+    }
+}
+
+void RealtimeClient::OnErrorMessage(const Properties& m) {
+    std::string code = Str(m, "code"), message = Str(m, "message"), request = Str(m, "request");
+    Log::Warningf("Realtime server refused {}: {} - {}", request, code, message);
+    Notify([&](RealtimeListener& l) { l.OnServerError(code, message, request); });
+}
+
+void RealtimeClient::OnJoinedLobbyMessage(const Properties& m) {
+    _lobby = Str(m, "lobby");
+    _state = ClientState::JoinedLobby;
+    Notify([](RealtimeListener& l) { l.OnJoinedLobby(); });
+}
+
+void RealtimeClient::OnRoomListMessage(const Properties& m) {
+    std::vector<RoomInfo> rooms;
+    auto it = m.find("rooms");
+    if (it != m.end() && it->is_array())
+        for (const auto& r : *it) {
+            if (!r.is_object()) continue;
+            rooms.push_back({Str(r, "name"), Int(r, "maxPlayers"), Int(r, "players"), Bool(r, "isOpen", true),
+                             Bool(r, "removed"), Obj(r, "props")});
+        }
+    Notify([&](RealtimeListener& l) { l.OnRoomListUpdate(rooms); });
+}
+
+void RealtimeClient::OnLobbyStatsMessage(const Properties& m) {
+    _lobbyStats.clear();
+    auto it = m.find("lobbies");
+    if (it != m.end() && it->is_array())
+        for (const auto& e : *it)
+            if (e.is_object()) _lobbyStats.push_back({Str(e, "name"), Int(e, "players"), Int(e, "rooms")});
+    _playersOnMaster = Int(m, "playersOnMaster");
+    _playersInRooms = Int(m, "playersInRooms");
+    _roomsCount = Int(m, "rooms");
+    Notify([&](RealtimeListener& l) { l.OnLobbyStatisticsUpdate(_lobbyStats); });
+}
+
+void RealtimeClient::OnMatchmakingFailed(const Properties& m) {
+    std::string op = Str(m, "op"), code = Str(m, "code"), message = Str(m, "message");
+    Notify([&](RealtimeListener& l) {
+        if (op == "createRoomFailed") l.OnCreateRoomFailed(code, message);
+        else if (op == "joinRoomFailed") l.OnJoinRoomFailed(code, message);
+        else l.OnJoinRandomFailed(code, message);
+    });
+}
+
+void RealtimeClient::OnJoinedRoomMessage(const Properties& m) {
+    Properties r = Obj(m, "room");
+    Room room;
+    room.Name = Str(r, "name");
+    room.Lobby = Str(r, "lobby");
+    room.MaxPlayers = Int(r, "maxPlayers");
+    room.IsOpen = Bool(r, "isOpen", true);
+    room.IsVisible = Bool(r, "isVisible", true);
+    room.PlayerTtl = Int(r, "playerTtl");
+    room.EmptyRoomTtl = Int(r, "emptyRoomTtl");
+    room.MasterClientId = Int(r, "master");
+    room.CustomProperties = Obj(r, "props");
+    auto keys = r.find("lobbyProps");
+    if (keys != r.end() && keys->is_array())
+        for (const auto& k : *keys)
+            if (k.is_string()) room.PropertiesListedInLobby.push_back(k.get<std::string>());
+    auto players = r.find("players");
+    if (players != r.end() && players->is_array())
+        for (const auto& p : *players)
+            if (p.is_object()) {
+                Player player = PlayerFrom(p);
+                room.Players[player.ActorNumber] = player;
+            }
+    int actor = Int(m, "actor");
+    _local.ActorNumber = actor;
+    if (auto it = room.Players.find(actor); it != room.Players.end()) {
+        it->second.IsLocal = true;
+        _local.CustomProperties = it->second.CustomProperties;
+    }
+    _room = std::move(room);
+    RefreshMasterFlags();
+    _lastRoomName = _room->Name;
+    _state = ClientState::Joined;
+    if (Bool(m, "created")) Notify([](RealtimeListener& l) { l.OnCreatedRoom(); });
+    Notify([](RealtimeListener& l) { l.OnJoinedRoom(); });
+}
+
+void RealtimeClient::HandleRoomMessage(const std::string& op, const Properties& m) {
+    if (op == "event") {
+        int code = Int(m, "code", -1);
+        if (code < 0 || code > 255) return;
+        EventData e{static_cast<uint8_t>(code), Obj(m, "content"), Int(m, "sender")};
+        Notify([&](RealtimeListener& l) { l.OnEvent(e); });
+    } else if (op == "playerEntered") {
+        Player p = PlayerFrom(Obj(m, "player"));
+        p.IsInactive = false;
+        _room->Players[p.ActorNumber] = p;
+        RefreshMasterFlags();
+        Player copy = _room->Players[p.ActorNumber];
+        Notify([&](RealtimeListener& l) { l.OnPlayerEnteredRoom(copy); });
+    } else if (op == "playerLeft") {
+        Player* p = FindPlayer(Int(m, "actor"));
+        if (!p) return;
+        p->IsInactive = Bool(m, "inactive");
+        Player copy = *p;
+        if (!copy.IsInactive) _room->Players.erase(copy.ActorNumber);
+        Notify([&](RealtimeListener& l) { l.OnPlayerLeftRoom(copy); });
+    } else if (op == "masterSwitched") {
+        _room->MasterClientId = Int(m, "actor");
+        RefreshMasterFlags();
+        if (Player* p = FindPlayer(_room->MasterClientId)) {
+            Player copy = *p;
+            Notify([&](RealtimeListener& l) { l.OnMasterClientSwitched(copy); });
+        }
+    } else if (op == "roomProps") {
+        Properties changed = Obj(m, "props");
+        Merge(_room->CustomProperties, changed);
+        Notify([&](RealtimeListener& l) { l.OnRoomPropertiesUpdate(changed); });
+    } else if (op == "playerProps") {
+        Player* p = FindPlayer(Int(m, "actor"));
+        if (!p) return;
+        Properties changed = Obj(m, "props");
+        Merge(p->CustomProperties, changed);
+        if (p->IsLocal) _local.CustomProperties = p->CustomProperties;
+        Player copy = *p;
+        Notify([&](RealtimeListener& l) { l.OnPlayerPropertiesUpdate(copy, changed); });
+    } else if (op == "playerNickname") {
+        if (Player* p = FindPlayer(Int(m, "actor"))) p->NickName = Str(m, "nickname");
+    } else if (op == "roomOptions") {
+        _room->IsOpen = Bool(m, "isOpen", _room->IsOpen);
+        _room->IsVisible = Bool(m, "isVisible", _room->IsVisible);
+        _room->PlayerTtl = Int(m, "playerTtl", _room->PlayerTtl);
+        Notify([](RealtimeListener& l) { l.OnRoomOptionsUpdate(); });
+    }
+}
+
+}  // namespace Norvane::Multiplayer

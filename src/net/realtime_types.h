@@ -1,0 +1,104 @@
+// The values the realtime client hands to the game: states, disconnect causes, room players, rooms,
+// lobby entries and events. Property tables are JSON objects (key to any JSON value).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/json_record.h"
+
+namespace Norvane::Multiplayer {
+
+using Properties = ZQ::Core::Json;
+
+enum class ClientState { PeerCreated, Connecting, ConnectedToMaster, JoinedLobby, Joined, Disconnecting, Disconnected };
+
+enum class DisconnectCause {
+    None,
+    DisconnectByClientLogic,
+    DisconnectByServerLogic,
+    ServerTimeout,
+    ClientTimeout,
+    Exception,
+    ExceptionOnConnect,
+    InvalidAuthentication,
+    InvalidRegion,
+    MaxCcuReached,
+};
+
+enum class ReceiverGroup : uint8_t { Others = 0, All = 1, MasterClient = 2 };
+
+const char* ToString(ClientState state);
+const char* ToString(DisconnectCause cause);
+
+struct Player {
+    int ActorNumber = 0;
+    std::string UserId;
+    std::string NickName;
+    bool IsMasterClient = false;
+    bool IsInactive = false;
+    bool IsLocal = false;
+    Properties CustomProperties = Properties::object();
+};
+
+// A room as the lobby lists it; RemovedFromList marks an entry that left the list.
+struct RoomInfo {
+    std::string Name;
+    int MaxPlayers = 0;
+    int PlayerCount = 0;
+    bool IsOpen = true;
+    bool RemovedFromList = false;
+    Properties CustomProperties = Properties::object();
+};
+
+struct TypedLobbyInfo {
+    std::string Name;
+    int PlayerCount = 0;
+    int RoomCount = 0;
+};
+
+struct RoomOptions {
+    int MaxPlayers = 0;  // 0: the server's largest
+    bool IsOpen = true;
+    bool IsVisible = true;
+    int PlayerTtl = 0;     // milliseconds an inactive player keeps its place; -1 the server's longest
+    int EmptyRoomTtl = 0;  // milliseconds an empty room is kept
+    bool PublishUserId = true;
+    Properties CustomRoomProperties = Properties::object();
+    std::vector<std::string> CustomRoomPropertiesForLobby;
+};
+
+// The room the client is in.
+struct Room {
+    std::string Name;
+    std::string Lobby;
+    int MaxPlayers = 0;
+    bool IsOpen = true;
+    bool IsVisible = true;
+    int PlayerTtl = 0;
+    int EmptyRoomTtl = 0;
+    int MasterClientId = 0;
+    Properties CustomProperties = Properties::object();
+    std::vector<std::string> PropertiesListedInLobby;
+    std::map<int, Player> Players;
+
+    const Player* GetPlayer(int actorNumber) const;
+    int PlayerCount() const { return static_cast<int>(Players.size()); }
+};
+
+struct EventData {
+    uint8_t Code = 0;
+    Properties CustomData = Properties::object();
+    int Sender = 0;  // actor number stamped by the server: who really raised it
+};
+
+// Who the client is to the service. The token is issued with the user id at the first connect and
+// must be shown again to reconnect and rejoin as that user.
+struct AuthenticationValues {
+    std::string UserId;
+    std::string Token;
+};
+
+}  // namespace Norvane::Multiplayer

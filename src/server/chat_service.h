@@ -1,0 +1,65 @@
+// The chat service: users connect with the chat application id and a user id, subscribe to
+// channels named after rooms, receive a bounded recent history and every message published to the
+// channel (their own included), each stamped with the sender's user id by the server.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "server/message_guard.h"
+#include "server/peer.h"
+#include "server/server_settings.h"
+
+namespace ZQ::Server {
+
+class ChatService : public PeerHandler {
+public:
+    using TokenCheck = std::function<bool(const std::string& userId, const std::string& token)>;
+    ChatService(const ServerSettings& settings, TokenCheck tokenCheck);
+
+    void OnOpen(const PeerPtr& peer) override;
+    void OnMessage(const PeerPtr& peer, std::string_view text) override;
+    void OnClosed(const PeerPtr& peer) override;
+    void Tick(Clock::time_point now);
+
+    void CloseAll(std::string_view reason) {
+        for (auto& [id, c] : _connections) c.peer->Close(reason);
+    }
+    int Connections() const { return static_cast<int>(_connections.size()); }
+    int Channels() const { return static_cast<int>(_channels.size()); }
+
+    static constexpr int MAX_CHANNELS_PER_USER = 4;
+
+private:
+    struct Connection {
+        PeerPtr peer;
+        std::string userId;
+        std::set<std::string> channels;
+        Clock::time_point opened, lastHeard, lastPinged;
+        TokenBucket messages;
+        int refusedInRow = 0;
+    };
+    struct Channel {
+        std::set<uint64_t> subscribers;
+        std::deque<std::pair<std::string, std::string>> history;  // sender, message
+    };
+
+    void Connect(Connection& c, const nlohmann::json& body);
+    void Subscribe(Connection& c, const nlohmann::json& body);
+    void Unsubscribe(Connection& c, const std::string& channel, bool tell);
+    void Publish(Connection& c, const nlohmann::json& body);
+    void Reply(Connection& c, const std::string& text);
+
+    const ServerSettings& _settings;
+    TokenCheck _tokenCheck;
+    Clock::time_point _now;
+    std::unordered_map<uint64_t, Connection> _connections;
+    std::map<std::string, Channel> _channels;
+    Clock::time_point _lastKeepAlive{};
+};
+
+}  // namespace ZQ::Server

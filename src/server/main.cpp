@@ -1,0 +1,61 @@
+// quillo-server: the realtime room service, the chat service and the small HTTP endpoints on one
+// port. Settings come from an optional JSON file, then the command line (which wins).
+#include <CLI/CLI.hpp>
+
+#include <sys/resource.h>
+
+#include "core/log.h"
+#include "server/quillo_server.h"
+#include "server/settings_fields.h"
+
+namespace {
+
+// Every connection is a descriptor; ask for as many as the system lets this process have.
+void RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using ZQ::Core::Log;
+    ZQ::Server::ServerSettings settings;
+    std::string settingsFile;
+    // Two passes: the file is read first so that options given on the command line override it.
+    {
+        CLI::App pre;
+        pre.allow_extras();
+        pre.set_help_flag();
+        pre.add_option("--settings", settingsFile);
+        try {
+            pre.parse(argc, argv);
+        } catch (const CLI::ParseError&) {
+        }
+        if (!settingsFile.empty()) {
+            if (auto error = settings.LoadFile(settingsFile)) {
+                Log::Errorf("{}", *error);
+                return 2;
+            }
+        }
+    }
+    CLI::App app{"quillo-server: realtime rooms, chat and HTTP endpoints for Quillo Truco"};
+    app.add_option("--settings", settingsFile, "JSON settings file (keys as the long options)");
+    ZQ::Server::VisitSettings(settings, [&](const char* name, auto& field, const char* help) {
+        app.add_option(std::string("--") + name, field, help)->capture_default_str();
+    });
+    CLI11_PARSE(app, argc, argv);
+
+    RaiseDescriptorLimit();
+    ZQ::Server::QuilloServer server(settings);
+    std::string error;
+    if (!server.Start(error)) {
+        Log::Errorf("{}", error);
+        return 1;
+    }
+    server.Run(true);
+    return 0;
+}

@@ -1,0 +1,61 @@
+// The checks every incoming message passes before a service looks at it: bounded nesting (a deep
+// document would otherwise cost stack in the JSON library), a JSON object with a string "op", and
+// per-connection rate limits as token buckets.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ZQ::Server {
+
+using Clock = std::chrono::steady_clock;
+
+// Depth of the deepest array/object nesting, scanning the text without parsing it; strings are
+// skipped so brackets inside them do not count. Stops early once the limit is passed.
+int JsonNestingDepth(std::string_view text, int stopAbove);
+
+struct ParsedMessage {
+    nlohmann::json body;
+    std::string op;
+};
+
+// Parses one message; on failure gives nothing and says why in `error`.
+std::optional<ParsedMessage> ParseMessage(std::string_view text, int maxDepth, std::string& error);
+
+class TokenBucket {
+public:
+    TokenBucket(double ratePerSecond, double burst) : _rate(ratePerSecond), _burst(burst), _tokens(burst) {}
+    bool Take(Clock::time_point now) {
+        if (_last != Clock::time_point{}) {
+            double elapsed = std::chrono::duration<double>(now - _last).count();
+            _tokens = std::min(_burst, _tokens + elapsed * _rate);
+        }
+        _last = now;
+        if (_tokens < 1.0) return false;
+        _tokens -= 1.0;
+        return true;
+    }
+
+private:
+    double _rate;
+    double _burst;
+    double _tokens;
+    Clock::time_point _last{};
+};
+
+// Small typed readers for message fields; each gives nothing when the member is absent or of
+// the wrong type, so every handler validates before it acts.
+std::optional<std::string> GetString(const nlohmann::json& j, const char* key);
+std::optional<long long> GetInt(const nlohmann::json& j, const char* key);
+std::optional<bool> GetBool(const nlohmann::json& j, const char* key);
+const nlohmann::json* GetObject(const nlohmann::json& j, const char* key);
+const nlohmann::json* GetArray(const nlohmann::json& j, const char* key);
+
+// {"op":"error","code":..,"message":..,"request":..} as one ready-to-send text.
+std::string ErrorText(std::string_view code, std::string_view message, std::string_view requestOp);
+
+}  // namespace ZQ::Server

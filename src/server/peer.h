@@ -1,0 +1,38 @@
+// One WebSocket connection as the services see it: send text, close with a reason. The network
+// layer implements it; the services never touch sockets, which keeps them testable and single-threaded.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace ZQ::Server {
+
+using SharedText = std::shared_ptr<const std::string>;
+
+class Peer {
+public:
+    virtual ~Peer() = default;
+    // Queues a text frame; frames go out in the order queued. One shared buffer serves a broadcast.
+    virtual void Send(SharedText text) = 0;
+    // Sends a final {"op":"bye"} with the reason, then closes the connection.
+    virtual void Close(std::string_view reason) = 0;
+    virtual uint64_t Id() const = 0;
+    virtual std::string RemoteAddress() const = 0;
+};
+
+using PeerPtr = std::shared_ptr<Peer>;
+
+inline SharedText MakeText(std::string text) { return std::make_shared<const std::string>(std::move(text)); }
+
+// What a service offers the network layer for its WebSocket path.
+class PeerHandler {
+public:
+    virtual ~PeerHandler() = default;
+    virtual void OnOpen(const PeerPtr& peer) = 0;
+    virtual void OnMessage(const PeerPtr& peer, std::string_view text) = 0;
+    virtual void OnClosed(const PeerPtr& peer) = 0;
+};
+
+}  // namespace ZQ::Server

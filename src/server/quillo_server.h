@@ -1,0 +1,43 @@
+// The whole server as one object: listens on one port for HTTP and WebSocket, routes "/realtime"
+// and "/chat" upgrades to their services and plain requests to the HTTP endpoints, and runs every
+// handler on one io_context thread. Tests and the program both use it; Beast stays in the .cpp.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/realtime_service.h"
+#include "server/server_settings.h"
+
+namespace ZQ::Server {
+
+struct ServerCounters {
+    RealtimeCounters realtime;
+    int chatConnections = 0;
+    int chatChannels = 0;
+};
+
+class QuilloServer {
+public:
+    explicit QuilloServer(ServerSettings settings);
+    ~QuilloServer();
+    QuilloServer(const QuilloServer&) = delete;
+    QuilloServer& operator=(const QuilloServer&) = delete;
+
+    // Binds and listens; port 0 picks a free port. Returns false with the reason in `error`.
+    bool Start(std::string& error);
+    uint16_t Port() const;
+    // Serves until Stop() (or SIGINT/SIGTERM when `handleSignals`); returns after a clean stop.
+    void Run(bool handleSignals = false);
+    // Safe from any thread.
+    void Stop();
+    // Safe from any thread while Run() is serving; waits for the server thread to answer.
+    ServerCounters Counters();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace ZQ::Server

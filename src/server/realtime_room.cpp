@@ -1,0 +1,114 @@
+#include "server/realtime_room.h"
+
+#include <algorithm>
+
+namespace ZQ::Server {
+
+using nlohmann::json;
+
+Room::Room(std::string name, std::string lobby, uint64_t sequence, RoomOptions options)
+    : _name(std::move(name)), _lobby(std::move(lobby)), _sequence(sequence), _options(std::move(options)) {
+    json initial = std::move(_options.props);
+    _options.props = json::object();
+    MergeProps(initial);
+}
+
+json Room::MergeProps(const json& changes) {
+    json seen = json::object();
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        json value = it.value();
+        if (it.key() == PASSWORD_KEY) {
+            _password = value.is_string() ? value.get<std::string>() : std::string();
+            value = _password.empty() ? json("") : json(PASSWORD_MARKER);
+        }
+        if (value.is_null()) _options.props.erase(it.key());
+        else _options.props[it.key()] = value;
+        seen[it.key()] = value;
+    }
+    return seen;
+}
+
+std::size_t Room::PropCountAfter(const json& changes) const {
+    std::size_t count = _options.props.size();
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        bool present = _options.props.contains(it.key());
+        if (it.value().is_null() && present) --count;
+        else if (!it.value().is_null() && !present) ++count;
+    }
+    return count;
+}
+
+RoomMember& Room::Add(const std::string& userId, const std::string& nickname, const json& props) {
+    RoomMember m;
+    m.actor = _nextActor++;
+    m.userId = userId;
+    m.nickname = nickname;
+    m.props = props;
+    auto& stored = _members[m.actor];
+    stored = std::move(m);
+    return stored;
+}
+
+void Room::Remove(int actor) { _members.erase(actor); }
+
+RoomMember* Room::Find(int actor) {
+    auto it = _members.find(actor);
+    return it == _members.end() ? nullptr : &it->second;
+}
+
+RoomMember* Room::FindUser(const std::string& userId) {
+    for (auto& [actor, m] : _members)
+        if (m.userId == userId) return &m;
+    return nullptr;
+}
+
+int Room::ActiveCount() const {
+    return static_cast<int>(std::count_if(_members.begin(), _members.end(), [](const auto& p) { return !p.second.inactive; }));
+}
+
+int Room::FirstActive() const {
+    for (const auto& [actor, m] : _members)
+        if (!m.inactive) return actor;
+    return 0;
+}
+
+json Room::MemberJson(const RoomMember& m) const {
+    json j = {{"actor", m.actor}, {"nickname", m.nickname}, {"props", m.props}, {"inactive", m.inactive}};
+    if (_options.publishUserId) j["userId"] = m.userId;
+    return j;
+}
+
+json Room::StateJson() const {
+    json players = json::array();
+    for (const auto& [actor, m] : _members) players.push_back(MemberJson(m));
+    return {{"name", _name},          {"lobby", _lobby},
+            {"maxPlayers", _options.maxPlayers}, {"isOpen", _options.isOpen},
+            {"isVisible", _options.isVisible},   {"playerTtl", _options.playerTtlMs},
+            {"emptyRoomTtl", _options.emptyRoomTtlMs}, {"props", _options.props},
+            {"lobbyProps", _options.lobbyProps}, {"master", _master},
+            {"players", std::move(players)}};
+}
+
+json Room::ListEntry() const {
+    json props = json::object();
+    for (const auto& key : _options.lobbyProps) {
+        auto it = _options.props.find(key);
+        if (it != _options.props.end()) props[key] = *it;
+    }
+    return {{"name", _name}, {"maxPlayers", _options.maxPlayers}, {"players", SlotCount()},
+            {"isOpen", _options.isOpen}, {"props", std::move(props)}, {"removed", false}};
+}
+
+bool Room::Matches(const json& props) const {
+    for (auto it = props.begin(); it != props.end(); ++it) {
+        if (it.key() == PASSWORD_KEY) {
+            if (!it.value().is_string() || it.value().get<std::string>() != _password) return false;
+            continue;
+        }
+        auto mine = _options.props.find(it.key());
+        if (mine == _options.props.end() || *mine != it.value()) return false;
+    }
+    return true;
+}
+
+}  // namespace ZQ::Server

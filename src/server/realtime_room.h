@@ -1,0 +1,91 @@
+// A room of the realtime service: its options, custom properties, members with actor numbers and
+// the master client. Pure bookkeeping: the service decides who may change what and sends the news.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace ZQ::Server {
+
+class Peer;
+
+// What the lobby and the members see instead of a private room's password.
+inline constexpr const char* PASSWORD_KEY = "Password";
+inline constexpr const char* PASSWORD_MARKER = "*****";
+
+struct RoomMember {
+    int actor = 0;
+    std::string userId;
+    std::string nickname;
+    nlohmann::json props = nlohmann::json::object();
+    bool inactive = false;
+    std::chrono::steady_clock::time_point expires{};  // while inactive
+    Peer* peer = nullptr;  // the member's connection while active; relays skip the user lookup
+};
+
+struct RoomOptions {
+    int maxPlayers = 0;  // 0: no limit other than the server's
+    bool isOpen = true;
+    bool isVisible = true;
+    int playerTtlMs = 0;
+    int emptyRoomTtlMs = 0;
+    bool publishUserId = true;
+    nlohmann::json props = nlohmann::json::object();
+    std::vector<std::string> lobbyProps;
+};
+
+class Room {
+public:
+    Room(std::string name, std::string lobby, uint64_t sequence, RoomOptions options);
+
+    const std::string& Name() const { return _name; }
+    const std::string& Lobby() const { return _lobby; }
+    uint64_t Sequence() const { return _sequence; }
+    RoomOptions& Options() { return _options; }
+    const RoomOptions& Options() const { return _options; }
+    const std::string& Password() const { return _password; }
+    int Master() const { return _master; }
+    void SetMaster(int actor) { _master = actor; }
+
+    // Merges changed properties (a null value removes a key); the password is kept aside and
+    // the stored value becomes the marker. Returns the change as members should see it.
+    nlohmann::json MergeProps(const nlohmann::json& changes);
+    // Number of keys the room would hold after the merge, to enforce limits before applying.
+    std::size_t PropCountAfter(const nlohmann::json& changes) const;
+
+    RoomMember& Add(const std::string& userId, const std::string& nickname, const nlohmann::json& props);
+    void Remove(int actor);
+    RoomMember* Find(int actor);
+    RoomMember* FindUser(const std::string& userId);
+    std::map<int, RoomMember>& Members() { return _members; }
+    int ActiveCount() const;
+    int SlotCount() const { return static_cast<int>(_members.size()); }
+    bool IsFull() const { return _options.maxPlayers > 0 && SlotCount() >= _options.maxPlayers; }
+    // The active member with the lowest actor number, or 0 when nobody is active.
+    int FirstActive() const;
+
+    nlohmann::json MemberJson(const RoomMember& m) const;
+    nlohmann::json StateJson() const;
+    nlohmann::json ListEntry() const;  // what a lobby member sees
+    // Whether `props` all match (the password compared against the held one).
+    bool Matches(const nlohmann::json& props) const;
+
+    std::chrono::steady_clock::time_point emptySince{};
+
+private:
+    std::string _name;
+    std::string _lobby;
+    uint64_t _sequence;
+    RoomOptions _options;
+    std::string _password;
+    int _master = 0;
+    int _nextActor = 1;
+    std::map<int, RoomMember> _members;
+};
+
+}  // namespace ZQ::Server

@@ -1,0 +1,71 @@
+// Everything an operator can tune on quillo-server: where it listens, every limit and timeout, the
+// remote-configuration values it serves and where analytics lines go. Read from a JSON settings
+// file and/or the command line; defaults suit a local game on loopback.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZQ::Server {
+
+struct ServerSettings {
+    std::string address = "127.0.0.1";
+    uint16_t port = 7770;
+
+    // Who may connect.
+    std::string appId = "quillo-truco";
+    std::string appVersion = "1.7";
+    std::string chatAppId = "quillo-truco-chat";
+    std::string chatAppVersion = "1.1";
+    std::vector<std::string> regions = {"sa", "us", "eu"};
+
+    // Input bounds.
+    std::size_t maxMessageBytes = 64 * 1024;
+    int maxJsonDepth = 16;
+    int maxConnections = 20000;
+    int maxRooms = 5000;
+    int maxPlayersPerRoom = 16;
+    int maxRoomProperties = 32;
+    int maxPlayerProperties = 16;
+    std::size_t maxPropertyKeyLength = 64;
+    std::size_t maxPropertyValueBytes = 16 * 1024;
+    std::size_t maxNameLength = 64;
+    int maxLobbyProperties = 16;
+    double messagesPerSecond = 100.0;   // per connection, every message
+    double messageBurst = 200.0;
+    double eventsPerSecond = 60.0;      // per connection, raised events only
+    double eventBurst = 120.0;
+    int floodCloseAfter = 50;           // consecutive refused messages before the peer is closed
+    int maxPlayerTtlMs = 10 * 60 * 1000;
+
+    // Timing.
+    int pingIntervalMs = 2000;
+    int peerTimeoutMs = 10000;
+    int connectTimeoutMs = 5000;        // time allowed between socket open and the connect message
+    int lobbyUpdateIntervalMs = 50;     // room-list deltas and changed statistics are flushed this often
+    int statisticsIntervalMs = 5000;    // statistics are also pushed this often, changed or not
+    int tickIntervalMs = 25;
+
+    // Chat.
+    int chatHistoryLength = 100;
+    int maxChatChannels = 5000;
+    std::size_t maxChatMessageBytes = 4096;
+    bool chatRequiresToken = true;
+
+    // Remote configuration served at GET /config.
+    std::string seasonEventType;
+    std::string androidMultiplayerServer;
+
+    // Analytics intake: one JSON line per design event.
+    std::string analyticsFile = "quillo-analytics.jsonl";
+    std::size_t maxAnalyticsBodyBytes = 64 * 1024;
+
+    // Reads the members present in a JSON settings file (names as in the README table of
+    // docs/realtime-protocol.md); returns an error text, or nothing when the file was applied.
+    std::optional<std::string> LoadFile(const std::string& path);
+};
+
+}  // namespace ZQ::Server

@@ -1,0 +1,51 @@
+// The one list of tunable settings with their names, shared by the settings-file reader and the
+// command line so a setting is spelled the same in both places.
+#pragma once
+
+#include "server/server_settings.h"
+
+namespace ZQ::Server {
+
+template <typename Visitor>
+void VisitSettings(ServerSettings& s, Visitor&& v) {
+    v("address", s.address, "Listen address");
+    v("port", s.port, "Listen port (HTTP and WebSocket)");
+    v("app-id", s.appId, "Realtime application id clients must present");
+    v("app-version", s.appVersion, "Realtime application version clients must present");
+    v("chat-app-id", s.chatAppId, "Chat application id");
+    v("chat-app-version", s.chatAppVersion, "Chat application version");
+    v("regions", s.regions, "Region codes accepted at connect");
+    v("max-message-bytes", s.maxMessageBytes, "Largest accepted WebSocket message");
+    v("max-json-depth", s.maxJsonDepth, "Deepest accepted JSON nesting");
+    v("max-connections", s.maxConnections, "Most simultaneous WebSocket connections");
+    v("max-rooms", s.maxRooms, "Most rooms on the server");
+    v("max-players-per-room", s.maxPlayersPerRoom, "Largest maximum-players a room may ask for");
+    v("max-room-properties", s.maxRoomProperties, "Most custom properties per room");
+    v("max-player-properties", s.maxPlayerProperties, "Most custom properties per player");
+    v("max-property-key-length", s.maxPropertyKeyLength, "Longest property key");
+    v("max-property-value-bytes", s.maxPropertyValueBytes, "Largest property value as JSON text");
+    v("max-name-length", s.maxNameLength, "Longest room, lobby, nickname or channel name");
+    v("max-lobby-properties", s.maxLobbyProperties, "Most property keys listed in the lobby");
+    v("messages-per-second", s.messagesPerSecond, "Sustained messages per connection per second");
+    v("message-burst", s.messageBurst, "Message burst allowance per connection");
+    v("events-per-second", s.eventsPerSecond, "Sustained raised events per connection per second");
+    v("event-burst", s.eventBurst, "Raised-event burst allowance per connection");
+    v("flood-close-after", s.floodCloseAfter, "Refused messages in a row before a connection is closed");
+    v("max-player-ttl-ms", s.maxPlayerTtlMs, "Longest player time-to-live a room may set");
+    v("ping-interval-ms", s.pingIntervalMs, "Keep-alive ping interval");
+    v("peer-timeout-ms", s.peerTimeoutMs, "Silence after which a peer is dropped");
+    v("connect-timeout-ms", s.connectTimeoutMs, "Time allowed to send the connect message");
+    v("lobby-update-interval-ms", s.lobbyUpdateIntervalMs, "Room-list delta flush interval");
+    v("statistics-interval-ms", s.statisticsIntervalMs, "Periodic lobby statistics interval");
+    v("tick-interval-ms", s.tickIntervalMs, "Housekeeping timer interval");
+    v("chat-history-length", s.chatHistoryLength, "Messages kept per chat channel");
+    v("max-chat-channels", s.maxChatChannels, "Most chat channels");
+    v("max-chat-message-bytes", s.maxChatMessageBytes, "Largest chat message");
+    v("chat-requires-token", s.chatRequiresToken, "Chat connect must show the realtime reconnect token");
+    v("season-event-type", s.seasonEventType, "Remote configuration: seasonal event");
+    v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
+    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines)");
+    v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
+}
+
+}  // namespace ZQ::Server

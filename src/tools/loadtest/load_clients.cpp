@@ -1,0 +1,254 @@
+#include "tools/loadtest/load_clients.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace ZQ::LoadTest {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+
+namespace {
+
+uint64_t NowNs() {
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+}
+
+struct Worker;
+
+struct Client : std::enable_shared_from_this<Client> {
+    // The starting credit is spread so that clients do not all raise in the same tick: a
+    // synchronised burst would measure queueing behind the burst, not the relay.
+    Client(Worker& w, asio::io_context& io, int index)
+        : worker(w), ws(io), index(index), credit(static_cast<double>((index * 7919) % 1000) / 1000.0) {}
+    Worker& worker;
+    websocket::stream<beast::tcp_stream> ws;
+    beast::flat_buffer buffer;
+    std::deque<std::string> queue;
+    bool writing = false, inRoom = false, dead = false;
+    int index;
+    double credit;
+
+    void Start(const tcp::endpoint& endpoint);
+    void Send(std::string text);
+    void Write();
+    void Read();
+    void OnMessage(const std::string& text);
+    void Fail();
+};
+
+struct Worker {
+    asio::io_context io{1};
+    asio::steady_timer timer{io};
+    std::vector<std::shared_ptr<Client>> clients;
+    std::vector<uint32_t> latencies;
+    std::atomic<uint64_t> raised{0};
+    uint64_t delivered = 0;
+    std::atomic<int> inRoom{0}, failed{0};
+    std::atomic<bool> raising{false}, reset{false};
+    double perClientRate = 0;
+    const LoadPlan* plan = nullptr;
+    std::mutex collect;
+    std::chrono::steady_clock::time_point lastTick;
+
+    void Tick() {
+        timer.expires_after(std::chrono::milliseconds(5));
+        timer.async_wait([this](beast::error_code ec) {
+            if (ec) return;
+            auto now = std::chrono::steady_clock::now();
+            double dt = std::chrono::duration<double>(now - lastTick).count();
+            lastTick = now;
+            if (reset.exchange(false)) {
+                std::lock_guard lock(collect);
+                latencies.clear();
+                raised = 0;
+                delivered = 0;
+            }
+            if (raising) Raise(dt);
+            Tick();
+        });
+    }
+    void Raise(double dt) {
+        for (auto& c : clients) {
+            if (!c->inRoom || c->dead) continue;
+            c->credit += perClientRate * dt;
+            while (c->credit >= 1.0) {
+                c->credit -= 1.0;
+                ++raised;
+                c->Send(R"({"op":"raiseEvent","code":1,"receivers":1,"content":{"t":)" + std::to_string(NowNs()) + "}}");
+            }
+        }
+    }
+};
+
+void Client::Start(const tcp::endpoint& endpoint) {
+    beast::get_lowest_layer(ws).async_connect(endpoint, [self = shared_from_this()](beast::error_code ec) {
+        if (ec) return self->Fail();
+        beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true));
+        self->ws.async_handshake(self->worker.plan->host, "/realtime", [self](beast::error_code ec2) {
+            if (ec2) return self->Fail();
+            self->Read();
+            self->Send(R"({"op":"connect","appId":")" + self->worker.plan->appId + R"(","appVersion":")" +
+                       self->worker.plan->appVersion + R"("})");
+        });
+    });
+}
+
+void Client::Send(std::string text) {
+    if (dead) return;
+    queue.push_back(std::move(text));
+    if (!writing) Write();
+}
+
+void Client::Write() {
+    if (queue.empty() || dead) return;
+    writing = true;
+    ws.async_write(asio::buffer(queue.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        self->writing = false;
+        if (ec) return self->Fail();
+        self->queue.pop_front();
+        self->Write();
+    });
+}
+
+void Client::Read() {
+    ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        if (ec) return self->Fail();
+        self->OnMessage(beast::buffers_to_string(self->buffer.data()));
+        self->buffer.consume(self->buffer.size());
+        self->Read();
+    });
+}
+
+void Client::OnMessage(const std::string& text) {
+    // Events dominate; read the timestamp without a full JSON parse.
+    if (auto t = text.find("\"t\":"); t != std::string::npos && text.find("\"op\":\"event\"") != std::string::npos) {
+        uint64_t sent = std::strtoull(text.c_str() + t + 4, nullptr, 10);
+        uint64_t now = NowNs();
+        std::lock_guard lock(worker.collect);
+        ++worker.delivered;
+        worker.latencies.push_back(static_cast<uint32_t>(std::min<uint64_t>((now - sent) / 1000, UINT32_MAX)));
+        return;
+    }
+    std::string room = "lt-" + std::to_string(index / worker.plan->roomSize);
+    if (text.find("\"op\":\"ping\"") != std::string::npos) Send(R"({"op":"pong"})");
+    else if (text.find("\"op\":\"connected\"") != std::string::npos)
+        Send(R"({"op":"createRoom","room":")" + room + R"(","options":{"maxPlayers":)" +
+             std::to_string(worker.plan->roomSize) + "}}");
+    else if (text.find("\"op\":\"createRoomFailed\"") != std::string::npos)
+        Send(R"({"op":"joinRoom","room":")" + room + "\"}");
+    else if (text.find("\"op\":\"joinedRoom\"") != std::string::npos) {
+        inRoom = true;
+        ++worker.inRoom;
+    } else if (text.find("\"op\":\"bye\"") != std::string::npos || text.find("\"op\":\"joinRoomFailed\"") != std::string::npos) {
+        Fail();
+    }
+}
+
+void Client::Fail() {
+    if (dead) return;
+    dead = true;
+    if (inRoom) --worker.inRoom;
+    inRoom = false;
+    ++worker.failed;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws).socket().close(ignored);
+}
+
+}  // namespace
+
+struct LoadClients::Impl {
+    LoadPlan plan;
+    std::vector<std::unique_ptr<Worker>> workers;
+    std::vector<std::thread> threads;
+};
+
+LoadClients::LoadClients(LoadPlan plan) : _impl(std::make_unique<Impl>()) {
+    _impl->plan = std::move(plan);
+    for (int t = 0; t < _impl->plan.threads; ++t) {
+        auto w = std::make_unique<Worker>();
+        w->plan = &_impl->plan;
+        w->perClientRate = _impl->plan.eventsPerSecond / std::max(1, _impl->plan.clients);
+        _impl->workers.push_back(std::move(w));
+    }
+}
+
+LoadClients::~LoadClients() { Stop(); }
+
+void LoadClients::Start() {
+    tcp::endpoint endpoint(asio::ip::make_address(_impl->plan.host), _impl->plan.port);
+    for (auto& w : _impl->workers) {
+        Worker* worker = w.get();
+        worker->lastTick = std::chrono::steady_clock::now();
+        worker->Tick();
+        _impl->threads.emplace_back([worker] { worker->io.run(); });
+    }
+    // Clients of one room share a worker, so a room's events are timed by one thread's clock reads.
+    constexpr int WAVE = 500;
+    for (int i = 0; i < _impl->plan.clients; ++i) {
+        int room = i / _impl->plan.roomSize;
+        Worker& w = *_impl->workers[static_cast<std::size_t>(room) % _impl->workers.size()];
+        asio::post(w.io, [&w, i, endpoint] {
+            auto c = std::make_shared<Client>(w, w.io, i);
+            w.clients.push_back(c);
+            c->Start(endpoint);
+        });
+        auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        if ((i + 1) % WAVE == 0)
+            while (InRoom() + Failed() < i + 1 - WAVE && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+int LoadClients::InRoom() const {
+    int n = 0;
+    for (auto& w : _impl->workers) n += w->inRoom;
+    return n;
+}
+
+int LoadClients::Failed() const {
+    int n = 0;
+    for (auto& w : _impl->workers) n += w->failed;
+    return n;
+}
+
+void LoadClients::SetRaising(bool on) {
+    for (auto& w : _impl->workers) w->raising = on;
+}
+
+void LoadClients::ResetCounters() {
+    for (auto& w : _impl->workers) w->reset = true;
+}
+
+LoadFigures LoadClients::Collect() {
+    LoadFigures f;
+    for (auto& w : _impl->workers) {
+        std::lock_guard lock(w->collect);
+        f.raised += w->raised;
+        f.delivered += w->delivered;
+        f.latenciesUs.insert(f.latenciesUs.end(), w->latencies.begin(), w->latencies.end());
+    }
+    f.connected = InRoom();
+    f.failed = Failed();
+    return f;
+}
+
+void LoadClients::Stop() {
+    for (auto& w : _impl->workers) w->io.stop();
+    for (auto& t : _impl->threads)
+        if (t.joinable()) t.join();
+    _impl->threads.clear();
+}
+
+}  // namespace ZQ::LoadTest

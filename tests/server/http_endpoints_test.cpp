@@ -1,0 +1,113 @@
+// The HTTP side: health, remote configuration and the analytics intake, through the pure handler
+// for the table of cases and once over a real socket.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "net/realtime_harness.h"
+#include "server/http_endpoints.h"
+
+namespace QuilloTest {
+namespace {
+
+using ZQ::Server::HttpEndpoints;
+using ZQ::Server::ServerSettings;
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class Endpoints : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.analyticsFile = ::testing::TempDir() + "quillo-endpoints-" + std::to_string(::getpid()) + ".jsonl";
+        std::remove(settings.analyticsFile.c_str());
+        settings.seasonEventType = "xmas";
+        settings.androidMultiplayerServer = "1.7";
+        settings.maxAnalyticsBodyBytes = 1024;
+    }
+    void TearDown() override { std::remove(settings.analyticsFile.c_str()); }
+    ServerSettings settings;
+};
+
+TEST_F(Endpoints, HealthAndConfigAnswerWithTheSettings) {
+    HttpEndpoints e(settings);
+    EXPECT_EQ(e.Handle("GET", "/health", "").status, 200);
+    auto config = nlohmann::json::parse(e.Handle("GET", "/config?platform=android", "").body);
+    EXPECT_EQ(config["season-event-type"], "xmas");
+    EXPECT_EQ(config["android-multiplayer-server"], "1.7");
+    ServerSettings defaults;
+    auto plain = nlohmann::json::parse(HttpEndpoints(defaults).Handle("GET", "/config", "").body);
+    EXPECT_EQ(plain["season-event-type"], "");
+    EXPECT_EQ(plain["android-multiplayer-server"], "");
+}
+
+TEST_F(Endpoints, AnalyticsAppendsOneLinePerEventAndRefusesBadBodiesWhole) {
+    HttpEndpoints e(settings);
+    struct Case { const char* name; std::string method, target, body; int status; std::size_t linesAfter; };
+    const std::vector<Case> cases = {
+        {"one event", "POST", "/analytics", R"({"name":"Match:EndGame:Leave","value":1})", 200, 1},
+        {"a batch", "POST", "/analytics", R"([{"name":"Lobby:EnterRoom:Paulista:Created"},{"name":"Tutorial:Start"}])", 200, 3},
+        {"not JSON", "POST", "/analytics", "name=x", 400, 3},
+        {"an event without a name", "POST", "/analytics", R"([{"name":"ok"},{"value":2}])", 400, 3},
+        {"a name of the wrong type", "POST", "/analytics", R"({"name":5})", 400, 3},
+        {"a body too large", "POST", "/analytics", R"({"name":")" + std::string(2000, 'x') + R"("})", 413, 3},
+        {"a newline inside a text stays on one line", "POST", "/analytics", "{\"name\":\"a\\nb\"}", 200, 4},
+        {"GET on the intake", "GET", "/analytics", "", 405, 4},
+        {"POST on config", "POST", "/config", "{}", 405, 4},
+        {"unknown path", "GET", "/secrets", "", 404, 4},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(e.Handle(k.method, k.target, k.body).status, k.status);
+        EXPECT_EQ(Lines(settings.analyticsFile).size(), k.linesAfter);
+    }
+    auto lines = Lines(settings.analyticsFile);
+    EXPECT_EQ(nlohmann::json::parse(lines[0])["name"], "Match:EndGame:Leave");
+    EXPECT_EQ(nlohmann::json::parse(lines[3])["name"], "a\nb");
+}
+
+// One plain HTTP/1.1 exchange over a socket; returns the whole response text.
+std::string Exchange(uint16_t port, const std::string& request) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        ::close(fd);
+        return "";
+    }
+    timeval tv{3, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    ::send(fd, request.data(), request.size(), 0);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+}
+
+TEST(HttpOverSocket, TheServerAnswersPlainRequestsOnItsWebSocketPort) {
+    ServerThread server;
+    std::string health = Exchange(server.Port(), "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    EXPECT_NE(health.find("200 OK"), std::string::npos);
+    EXPECT_NE(health.find(R"({"status":"ok"})"), std::string::npos);
+    std::string body = R"({"name":"Match:Start"})";
+    std::string posted = Exchange(server.Port(), "POST /analytics HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                                                     std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_NE(posted.find("200 OK"), std::string::npos);
+    std::string wrongPath = Exchange(server.Port(),
+                                     "GET /elsewhere HTTP/1.1\r\nHost: x\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n"
+                                     "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    EXPECT_NE(wrongPath.find("404"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace QuilloTest
