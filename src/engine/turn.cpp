@@ -13,6 +13,7 @@ void Turn::Initialize(TeamController& teamController, const GameSettings& settin
     UpdateCallback(teamController);
     _trucoState = ZQ::TrucoState::None;
     _rounds.clear();
+    _rounds.reserve(3);
     for (int i = 0; i < 3; ++i) _rounds.push_back(std::make_shared<Round>());
 }
 

@@ -6,11 +6,18 @@
 #include <map>
 
 #include "core/log.h"
+#ifdef QUILLO_HAS_MIMALLOC
+#include <mimalloc.h>
+#endif
 #include "tools/sim/sim_runner.h"
 
 using namespace ZQ;
 
 int main(int argc, char** argv) {
+#ifdef QUILLO_HAS_MIMALLOC
+    // Asking mimalloc something keeps the linker from dropping it as unused, so it stays the allocator.
+    if (mi_version() <= 0) return 1;
+#endif
     CLI::App app{"Quillo Truco simulator: bots play whole matches on virtual time"};
     Sim::SimOptions o;
     std::string form = "paulista", deck = "clean", ironHand = "visible";
