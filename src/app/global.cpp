@@ -1,10 +1,13 @@
 #include "app/global.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/app_settings.h"
 #include "app/global_save.h"
+#include "chat/controller/global_network.h"
 #include "core/resources.h"
+#include "net/controller/network_controller.h"
 
 #ifndef QUILLO_APP_VERSION
 #define QUILLO_APP_VERSION "0.0.0"
@@ -75,6 +78,15 @@ float Global::GetDifProportionPercent() {
     float ratio = static_cast<float>(size.first) / static_cast<float>(size.second);
     return std::min(1.0f, ratio / 0.5625f);
 }
+
+static_assert(std::string_view(Global::MULTIPLAYER_PROTOCOL_VERSION) == Norvane::Multiplayer::NetworkController::Version);
+
+Norvane::Multiplayer::NetworkController& Global::CreateNetworkController() { return Chat::GlobalNetwork::CreateNetworkController(); }
+void Global::DeleteNetworkController() { Chat::GlobalNetwork::DeleteNetworkController(); }
+ZQ::Chat::ChatController& Global::CreateChatController() { return Chat::GlobalNetwork::CreateChatController(); }
+void Global::DeleteChatController() { Chat::GlobalNetwork::DeleteChatController(); }
+Norvane::Multiplayer::NetworkController* Global::networkController() { return Chat::GlobalNetwork::networkController(); }
+ZQ::Chat::ChatController* Global::chatController() { return Chat::GlobalNetwork::chatController(); }
 
 std::string Global::GetStoreURL() { return AppSettings::Current().storeUrl; }
 std::string Global::GetDeveloperAppsURL() { return AppSettings::Current().developerAppsUrl; }

@@ -1,10 +1,8 @@
 // Process-wide state above the saved settings: the version text, the volume, vibration and
 // manilha-animation settings as the rest of the game sees them (setting the music volume tells
 // the music that is playing), the settings assets loaded on first use, the screen-proportion
-// factor of the dealing animations and the store links.
-//
-// The network and chat controllers of online play are not here yet; they join when the realtime
-// client exists.
+// factor of the dealing animations and the store links, and the network and chat controllers of
+// online play (created when the player goes online, deleted when the main menu opens again).
 #pragma once
 
 #include <functional>
@@ -14,6 +12,13 @@
 
 #include "core/event.h"
 #include "core/json_record.h"
+
+namespace Norvane::Multiplayer {
+class NetworkController;
+}
+namespace ZQ::Chat {
+class ChatController;
+}
 
 namespace ZQ::App {
 
@@ -50,6 +55,16 @@ public:
     // Where the window size comes from; without one, the headless size of the app settings.
     using ScreenSizeSource = std::function<std::pair<int, int>()>;
     static void SetScreenSizeSource(ScreenSizeSource source);
+
+    // Each creates its controller when there is none (it becomes the controller's single instance)
+    // and gives the one that exists; each delete destroys it and clears that instance.
+    static Norvane::Multiplayer::NetworkController& CreateNetworkController();
+    static void DeleteNetworkController();
+    static ZQ::Chat::ChatController& CreateChatController();
+    static void DeleteChatController();
+    // The controllers that exist, or null.
+    static Norvane::Multiplayer::NetworkController* networkController();
+    static ZQ::Chat::ChatController* chatController();
 
     static std::string GetStoreURL();
     static std::string GetDeveloperAppsURL();

@@ -1,0 +1,22 @@
+// One line of a room's chat as it travels on the channel: the sender's nickname, the text, the
+// sender's team and whether receivers with a closed panel should be told.
+#pragma once
+
+#include <string>
+
+#include "core/json_record.h"
+#include "engine/match_enums.h"
+
+namespace ZQ::Chat {
+
+struct ChatMessage {
+    std::string sender;
+    std::string message;
+    ZQ::TeamsName senderTeam = ZQ::TeamsName::A;
+    bool notify = false;
+
+    bool operator==(const ChatMessage&) const = default;
+};
+ZQ_JSON_FIELDS(ChatMessage, sender, message, senderTeam, notify)
+
+}  // namespace ZQ::Chat

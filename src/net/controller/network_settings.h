@@ -1,0 +1,28 @@
+// Where the realtime and chat services are and how the game introduces itself to them: the server
+// address, the application ids and the regions. Compiled-in defaults, which the resource
+// "Settings/Network Settings" (a JSON object with the same member names) and the environment
+// ($QUILLO_SERVER_HOST, $QUILLO_SERVER_PORT) may override; programs and tests may set them directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/json_record.h"
+
+namespace Norvane::Multiplayer {
+
+struct NetworkSettings {
+    std::string serverHost = "127.0.0.1";
+    int serverPort = 7770;
+    std::string appId = "quillo-truco";
+    std::string region = "sa";
+    std::string chatAppId = "quillo-truco-chat";
+    std::string chatRegion = "US";
+
+    static NetworkSettings& Current();
+    static void Reload();
+};
+
+ZQ_JSON_FIELDS(NetworkSettings, serverHost, serverPort, appId, region, chatAppId, chatRegion)
+
+}  // namespace Norvane::Multiplayer

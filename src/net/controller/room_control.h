@@ -1,0 +1,52 @@
+// In the room: the current room, handing the master-client role on, leaving (as an inactive
+// player who may come back), and the room's callbacks as lists of subscribers that add and remove
+// themselves.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/event.h"
+#include "net/realtime_listener.h"
+
+namespace Norvane::Multiplayer {
+
+class NetworkController;
+
+class RoomControl : public RealtimeListener {
+public:
+    explicit RoomControl(NetworkController& owner) : _owner(owner) {}
+    ~RoomControl() override;
+    RoomControl(const RoomControl&) = delete;
+    RoomControl& operator=(const RoomControl&) = delete;
+
+    // The room last left as an inactive player.
+    std::string roomName;
+    ZQ::Core::Event<const Properties&> onRoomPropertiesUpdated;
+    ZQ::Core::Event<const Player&> onPlayerEnteredRoom;
+    ZQ::Core::Event<const Player&> onPlayerLeftRoom;
+    ZQ::Core::Event<const Player&> onMasterSwitched;
+    ZQ::Core::Event<const EventData&> onEventCallback;
+
+    void Setup();
+    bool InRoom() const;
+    const Room* CurrentRoom() const;
+    const std::string& LastRoomName() const { return roomName; }
+    bool SetPlayerAsNewMaster(const Player& player);
+    void LeaveRoom(bool becomeInactive, std::function<void(bool)> callback);
+
+    void Dispose();
+
+    void OnMasterClientSwitched(const Player& newMaster) override;
+    void OnPlayerEnteredRoom(const Player& player) override;
+    void OnPlayerLeftRoom(const Player& player) override;
+    void OnPlayerPropertiesUpdate(const Player& player, const Properties& changed) override;
+    void OnRoomPropertiesUpdate(const Properties& changed) override;
+    void OnEvent(const EventData& event) override;
+
+private:
+    static void LogChanges(const Properties& changed);
+    NetworkController& _owner;
+};
+
+}  // namespace Norvane::Multiplayer

@@ -1,0 +1,16 @@
+// One seat's dealt hand inside the new-turn message.
+#pragma once
+
+#include <vector>
+
+#include "online/messages/match_records_json.h"
+
+namespace ZQ::Multiplayer::Messages {
+
+struct DealerStartTurnPlayerCardList {
+    int playerId = 0;
+    std::vector<ZQ::Card> cards;
+};
+ZQ_JSON_FIELDS(DealerStartTurnPlayerCardList, playerId, cards)
+
+}  // namespace ZQ::Multiplayer::Messages

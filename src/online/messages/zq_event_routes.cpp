@@ -1,0 +1,51 @@
+#include "online/messages/zq_event_routes.h"
+
+#include <array>
+
+#include "online/messages/zq_events_code.h"
+#include "online/messages/zq_events_keys.h"
+
+namespace ZQ::Multiplayer::Messages {
+
+namespace {
+
+using Norvane::Multiplayer::ReceiverGroup;
+using C = ZQEventsCode;
+using K = ZQEventsKeys;
+
+constexpr ReceiverGroup ALL = ReceiverGroup::All;
+constexpr ReceiverGroup OTHERS = ReceiverGroup::Others;
+constexpr ReceiverGroup MASTER = ReceiverGroup::MasterClient;
+
+constexpr std::array<ZQEventRoute, 21> ROUTES{{
+    {C::EvtRoomChangeTeam, "", MASTER, K::KeyRoomChangeTeam_Player, false},
+    {C::EvtRoomStartGame, "", ALL, "", true},
+    {C::EvtGamePlayerReady, K::KeyGamePlayerReady, ALL, "photonID", false},
+    {C::EvtGameSetup, K::KeyGameSetup_Players, ALL, "", false},
+    {C::EvtBotReplacePlayer, K::KeyRoomBotSetup, ALL, "", true},
+    {C::EvtPlayerReplaceBot, K::KeyPlayerReplaceBot, ALL, "", true},
+    {C::EvtPlayerIsAway, K::KeyPlayerIsAway, ALL, "photonPlayerId", false},
+    {C::EvtDealerPlayerJoiningAskForMatchUpdate, K::KeyDealerPlayerJoiningAskForMatchUpdate, MASTER, "photonPlayerId", false},
+    {C::EvtDealerServerSendMatchUpdate, K::KeyDealerSendMatchUpdate, ALL, "", true},
+    {C::EvtDealerNotifyMasterMatchUpdated, K::KeyDealerNotifyMasterMatchUpdated, MASTER, "photonPlayerId", false},
+    {C::EvtDealerNewSet, K::KeyDealerNewSet, ALL, "", true},
+    {C::EvtDealerNewTurn, K::KeyDealerNewTurn, OTHERS, "", true},
+    {C::EvtDealerPlayerUseCard, K::KeyDealerPlayerUseCard, ALL, "photonPlayerId", false},
+    {C::EvtDealerPlayerHandOf11Response, K::KeyDealerPlayerHandOf11Response, OTHERS, "", false},
+    {C::EvtDealerPlayerSkipTurn, K::KeyDealerPlayerSkipTurn, OTHERS, "", false},
+    {C::EvtDealerPlayerAskTruco, K::KeyDealerPlayerAskTruco, OTHERS, "", false},
+    {C::EvtDealerPlayerTrucoChallengeResponse, K::KeyDealerPlayerTrucoChallengeResponse, OTHERS, "", false},
+    {C::EvtDealerPlayerMoveTimeout, K::KeyDealerPlayerMoveTimeout, ALL, "userID", true},
+    {C::EvtDealerPlayerTrucoChallengeTimeout, K::KeyDealerPlayerTrucoChallengeTimeout, ALL, "userID", true},
+    {C::EvtDealerPlayerHandOf11ChallengeTimeout, K::KeyDealerPlayerHandOf11ChallengeTimeout, ALL, "userID", true},
+    {C::EvtPlayerSendSignal, K::KeyPlayerSendSignal, ALL, "photonPlayerId", false},
+}};
+
+}  // namespace
+
+std::optional<ZQEventRoute> RouteOf(std::uint8_t code) {
+    if (!ZQEventsCode::IsKnown(code)) return std::nullopt;
+    return ROUTES[code - ZQEventsCode::FIRST];
+}
+
+}  // namespace ZQ::Multiplayer::Messages
