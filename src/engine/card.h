@@ -31,12 +31,17 @@ public:
     // The value's position among the thirteen value texts (A, 2 .. 10, J, Q, K), -1 for any other.
     int ValueCode() const { return _id < KNOWN && _id % 14 < 13 ? _id % 14 : -1; }
 
+    // Every standard card (and the hidden one) has a fixed slot below KNOWN_COUNT, so tables keyed by
+    // card can be plain arrays; any other card gives -1.
+    static constexpr int KNOWN_COUNT = 14 * 5;
+    int KnownIndex() const { return _id < KNOWN ? _id : -1; }
+
     // Two cards are equal when value, suit and name all are: exactly when they share the handle.
     bool operator==(const Card& other) const { return _id == other._id; }
 
 private:
     static constexpr std::uint16_t EMPTY = 0xFFFF;
-    static constexpr std::uint16_t KNOWN = 14 * 5;  // every value (and "0") in every suit (and '#')
+    static constexpr std::uint16_t KNOWN = KNOWN_COUNT;  // every value (and "0") in every suit (and '#')
     static constexpr char16_t KNOWN_SUITS[5] = {u'D', u'S', u'H', u'C', u'#'};
     char16_t OtherSuit() const;
     std::uint16_t _id = EMPTY;

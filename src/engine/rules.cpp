@@ -32,6 +32,7 @@ void Rules::SetCardsPriority(std::string_view cards, std::string_view manilhas, 
         if (_fixedManilha && d.size() >= 2) _fixedCards.emplace_back(d.substr(1, 1), static_cast<char16_t>(static_cast<unsigned char>(d[0])));
         if (!_fixedManilha && d.size() == 1) _followingSuits.push_back(d[0]);
     }
+    BuildRankTable();
 }
 
 int Rules::ValueCode(const std::string& value) {
@@ -83,6 +84,30 @@ std::vector<Card> Rules::GetManilha(const Card& vira) const {
 }
 
 int Rules::GetCardRank(const Card& vira, const Card& card) const {
+    // Ranks are asked for on every card compared and in every bot decision; the standard cards are
+    // answered from the table built with the priorities.
+    const int v = vira.KnownIndex(), c = card.KnownIndex();
+    if (v >= 0 && c >= 0 && !_rankTable.empty()) return _rankTable[v * Card::KNOWN_COUNT + c];
+    return ComputeCardRank(vira, card);
+}
+
+void Rules::BuildRankTable() {
+    static const char* const VALUES[] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "10", "J", "Q", "K", Card::HIDDEN_VALUE};
+    static const char16_t SUITS[] = {u'D', u'S', u'H', u'C', Card::HIDDEN_SUIT};
+    std::vector<Card> cards;
+    for (char16_t suit : SUITS) {
+        for (const char* value : VALUES) cards.emplace_back(value, suit);
+    }
+    _rankTable.assign(Card::KNOWN_COUNT * Card::KNOWN_COUNT, -1);
+    for (const Card& vira : cards) {
+        for (const Card& card : cards) {
+            const int v = vira.KnownIndex(), c = card.KnownIndex();
+            if (v >= 0 && c >= 0) _rankTable[v * Card::KNOWN_COUNT + c] = static_cast<std::int16_t>(ComputeCardRank(vira, card));
+        }
+    }
+}
+
+int Rules::ComputeCardRank(const Card& vira, const Card& card) const {
     const int code = card.ValueCode();
     const int valueIndex = code >= 0 ? _priorityOfValue[code] : PriorityIndex(card.Value());
     if (valueIndex < 0 &&

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ public:
 
 private:
     int PriorityIndex(const std::string& value) const;
+    int ComputeCardRank(const Card& vira, const Card& card) const;
+    void BuildRankTable();
     // The code of a valid value text in deck order ("A" 0 .. "K" 12), -1 for anything else.
     static int ValueCode(const std::string& value);
 
@@ -41,6 +44,7 @@ private:
     std::vector<int> _priorityCodes;          // the value code of each _cardsPriority entry
     std::vector<char> _followingSuits;        // the usable suit descriptors, weakest first
     std::vector<Card> _fixedCards;            // the usable fixed manilhas, weakest first
+    std::vector<std::int16_t> _rankTable;     // rank of every standard card under every standard vira
 
     std::vector<std::string> _cardsPriority;
     std::vector<std::string> _manilhaPriority;
