@@ -68,6 +68,7 @@ bool App::Init(const AppOptions& options) {
     _render = std::make_unique<RenderContext>(_renderer);
     _overlay = std::make_unique<UINode>("Overlay");
     _logs = _overlay->Add<LogViewer>();
+    _input.SetOverlay(_overlay.get());
     _logs->SetAnchors({0, 0.55f}, {1, 1});
     _logs->size = {0, 0};
     _input.OnTextInputWanted.Set([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });

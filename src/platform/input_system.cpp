@@ -14,13 +14,18 @@ void InputSystem::BeginFrame(double time) {
     _downNow = _upNow = _back = _tap = _long = false;
 }
 
-bool InputSystem::IsPointerOverUI() const { return _root && _root->HitTest(_pos) != nullptr; }
+UINode* InputSystem::Hit(Vec2 p) const {
+    if (UINode* top = _overlay ? _overlay->HitTest(p) : nullptr) return top;
+    return _root ? _root->HitTest(p) : nullptr;
+}
+
+bool InputSystem::IsPointerOverUI() const { return Hit(_pos) != nullptr; }
 
 void InputSystem::PointerDown(Vec2 p) {
     _pos = _last = p;
     _downNow = _held = true;
     _press.Down(p, _time);
-    _capture = _root ? _root->HitTest(p) : nullptr;
+    _capture = Hit(p);
     UINode* focus = _capture && _capture->WantsTextInput() ? _capture : nullptr;
     if (focus != _focus) {
         if (_focus) _focus->OnFocus(false);
@@ -68,7 +73,7 @@ void InputSystem::PointerUp(Vec2 p) {
 }
 
 void InputSystem::Wheel(float steps) {
-    for (UINode* n = _root ? _root->HitTest(_pos) : nullptr; n; n = n->Parent())
+    for (UINode* n = Hit(_pos); n; n = n->Parent())
         if (n->CapturesDrags()) return n->OnWheel(steps);
 }
 

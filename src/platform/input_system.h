@@ -17,6 +17,8 @@ namespace ZQ::Platform {
 class InputSystem {
 public:
     void SetRoot(UINode* root);
+    // Interface drawn over every scene (message popups): it takes the pointer before the scene.
+    void SetOverlay(UINode* overlay) { _overlay = overlay; }
     void BeginFrame(double time);
 
     void PointerDown(Vec2 canvas);
@@ -49,7 +51,9 @@ public:
 
 private:
     UINode* ScrollAncestor(UINode* n) const;
+    UINode* Hit(Vec2 p) const;
     UINode* _root = nullptr;
+    UINode* _overlay = nullptr;
     UINode* _capture = nullptr;
     UINode* _focus = nullptr;
     PressTracker _press;

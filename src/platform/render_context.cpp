@@ -89,6 +89,12 @@ void RenderContext::Sliced(SDL_Texture* tex, const Transform& m, Rect r, float b
     edge = std::min({edge, r.w / 2, r.h / 2});
     float xs[4] = {r.x, r.x + edge, r.x + r.w - edge, r.x + r.w};
     float ys[4] = {r.y, r.y + edge, r.y + r.h - edge, r.y + r.h};
+    if (m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0) {
+        // Cells meeting at a fraction of a pixel are rounded apart by the renderer, which shows as
+        // a seam (a gap, or a doubled line where the tint is see-through): meet on whole pixels.
+        for (float& x : xs) x = (std::round(m.a * x + m.e) - m.e) / m.a;
+        for (float& y : ys) y = (std::round(m.d * y + m.f) - m.f) / m.d;
+    }
     float us[4] = {0, border / tw, 1 - border / tw, 1};
     float vs[4] = {0, border / th, 1 - border / th, 1};
     for (int j = 0; j < 3; ++j)
