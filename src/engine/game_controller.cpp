@@ -303,7 +303,11 @@ void GameController::EndGame() {
 void GameController::ShowEndUI() {
     const TeamsName winner = _dealer->GameMatch().GetMatchWinner();
     const bool local = _teamController->GetPlayerTeam(_humanPlayerID) == winner;
-    if (_uiGame) _uiGame->ShowEndScreen(winner, local);
+    if (!_uiGame) return;
+    // The deciding turn's points are only shown here: a finished set raises no score update, and the
+    // panel behind the end screen should read the final score, not the one before the last turn.
+    if (GameSet* set = _dealer->CurrentSet()) _uiGame->ShowScores(*set);
+    _uiGame->ShowEndScreen(winner, local);
 }
 
 void GameController::ResetMatch() {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/log.h"
+#include "platform/ui_button.h"
 #include "platform/ui_text.h"
 
 namespace ZQ::Platform {
@@ -13,6 +14,7 @@ namespace {
 const std::map<std::string, int> ARITY = {
     {"press", 1}, {"tap", 2}, {"hold", 3}, {"back", 0}, {"type", 1}, {"wait", 1}, {"wait_visible", 1},
     {"check_exists", 1}, {"check_text", 1}, {"check_not_blank", 0}, {"screenshot", 1}, {"quit", 0},
+    {"press_if", 1}, {"press_hold", 2}, {"repeat_until_visible", 2}, {"end", 0},
 };
 
 bool Number(const std::string& s, float& out) {
@@ -42,6 +44,7 @@ bool UIScript::Parse(const std::string& text) {
     std::istringstream lines(text);
     std::string line;
     int number = 0, errors = 0;
+    std::vector<std::size_t> loops;  // open repeat_until_visible lines
     while (std::getline(lines, line)) {
         ++number;
         if (auto hash = line.find('#'); hash != std::string::npos && line.find_first_not_of(" \t") == hash) continue;
@@ -58,12 +61,29 @@ bool UIScript::Parse(const std::string& text) {
         bool numbersOk = true;
         if (c.verb == "tap" || c.verb == "hold" || c.verb == "wait")
             for (auto& a : c.args) numbersOk = numbersOk && Number(a, f);
+        if ((c.verb == "press_hold" || c.verb == "repeat_until_visible") && c.args.size() > 1) numbersOk = Number(c.args[1], f);
         if (it == ARITY.end() || int(c.args.size()) < it->second || !numbersOk) {
             Core::Log::Errorf("Script line {}: cannot understand \"{}\"", number, line);
             ++errors;
             continue;
         }
+        if (c.verb == "repeat_until_visible") {
+            loops.push_back(_commands.size());
+        } else if (c.verb == "end") {
+            if (loops.empty()) {
+                Core::Log::Errorf("Script line {}: an end without its repeat_until_visible", number);
+                ++errors;
+                continue;
+            }
+            c.jump = static_cast<int>(loops.back());
+            _commands[loops.back()].jump = static_cast<int>(_commands.size());
+            loops.pop_back();
+        }
         _commands.push_back(std::move(c));
+    }
+    for (std::size_t open : loops) {
+        Core::Log::Errorf("Script line {}: repeat_until_visible without its end", _commands[open].line);
+        ++errors;
     }
     _failures += errors;
     return errors == 0;
@@ -77,6 +97,16 @@ UINode* UIScript::Find(const std::string& path) {
     return _app.Overlay().Find(path);
 }
 
+bool UIScript::WouldTakePress(UINode* n) {
+    if (!n || !n->IsShownInTree() || !n->Interactive()) return false;
+    if (auto* b = dynamic_cast<UIButton*>(n); b && !b->interactable) return false;
+    const Vec2 at = n->WorldBounds().Center();
+    UINode* top = _app.Overlay().HitTest(at);
+    if (!top)
+        if (Scene* s = _app.Scenes().Active()) top = s->Root().HitTest(at);
+    return top == n;
+}
+
 void UIScript::Fail(const Command& c, const std::string& why) {
     ++_failures;
     Core::Log::Errorf("Script line {} ({}) failed: {}", c.line, c.verb, why);
@@ -84,13 +114,41 @@ void UIScript::Fail(const Command& c, const std::string& why) {
 
 Core::Routine UIScript::RunAll() {
     co_await Core::WaitFrame{};  // the scene steps once (layouts, colours) before anything is looked at
+    std::map<std::size_t, double> deadlines;  // of the loops under way
     for (std::size_t i = 0; i < _commands.size() && !_app.IsQuitting(); ++i) {
         const Command c = _commands[i];
         InputSystem& input = _app.Input();
         auto num = [&](std::size_t k) { float f = 0; Number(c.args[k], f); return f; };
-        if (c.verb == "press" || c.verb == "tap" || c.verb == "hold") {
+        if (c.verb == "repeat_until_visible") {
+            const double now = Core::Scheduler::Main().Time();
+            auto [it, fresh] = deadlines.try_emplace(i, now + num(1));
+            UINode* n = Find(c.args[0]);
+            const bool done = n && n->IsShownInTree();
+            if (done || now > it->second) {
+                if (!done) Fail(c, c.args[0] + " did not show");
+                deadlines.erase(it);
+                i = static_cast<std::size_t>(c.jump);  // past the end
+            }
+            continue;  // no frame of its own: the loop's lines take theirs
+        }
+        if (c.verb == "end") {
+            co_await Core::WaitFrame{};  // a pass takes at least a frame, even when it did nothing
+            i = static_cast<std::size_t>(c.jump) - 1;  // the loop's test runs next
+            continue;
+        }
+        if (c.verb == "press_if") {
+            UINode* n = Find(c.args[0]);
+            if (!WouldTakePress(n)) continue;
+            const Vec2 at = n->WorldBounds().Center();
+            input.PointerDown(at);
+            co_await Core::WaitFrame{};
+            input.PointerUp(at);
+            co_await Core::WaitFrame{};
+            continue;
+        }
+        if (c.verb == "press" || c.verb == "tap" || c.verb == "hold" || c.verb == "press_hold") {
             Vec2 at;
-            if (c.verb == "press") {
+            if (c.verb == "press" || c.verb == "press_hold") {
                 UINode* n = Find(c.args[0]);
                 if (!n || !n->IsShownInTree()) {
                     Fail(c, "no shown control " + c.args[0]);
@@ -102,6 +160,7 @@ Core::Routine UIScript::RunAll() {
             }
             input.PointerDown(at);
             if (c.verb == "hold") co_await Core::WaitSeconds{num(2)};
+            else if (c.verb == "press_hold") co_await Core::WaitSeconds{num(1)};
             else co_await Core::WaitFrame{};
             input.PointerUp(at);
         } else if (c.verb == "back") {

@@ -1,12 +1,17 @@
 // UI automation for tests and for looking at the game: a text file of commands, one a line, run
 // one after another on the frame loop (# starts a comment):
 //   press PATH               tap the middle of the control at that name path
+//   press_if PATH            the same, only when the control is shown and would take the tap
+//                            (topmost there, interactive, not disabled); otherwise nothing
+//   press_hold PATH SECONDS  press the control's middle and release after that long
 //   tap X Y                  tap at a canvas position
 //   hold X Y SECONDS         press there and release after that long
 //   back                     the back key
 //   type TEXT                text input to the focused field
 //   wait SECONDS
 //   wait_visible PATH [SECONDS]   until the control is shown (5 s unless told), else a failure
+//   repeat_until_visible PATH SECONDS   run the lines up to the matching `end` again and again
+//   end                      until the control is shown; a failure when SECONDS pass first
 //   check_exists PATH
 //   check_text PATH TEXT     the label's shown text (or its "Label" child's) must equal TEXT
 //   check_not_blank          the frame must hold more than a flat background
@@ -30,6 +35,7 @@ public:
         std::string verb;
         std::vector<std::string> args;
         std::string rest;  // everything after the verb (texts with blanks)
+        int jump = -1;     // a loop's matching line: its `end`, or the `end`'s loop
     };
 
     explicit UIScript(App& app) : _app(app) {}
@@ -44,6 +50,7 @@ public:
 private:
     Core::Routine RunAll();
     UINode* Find(const std::string& path);
+    bool WouldTakePress(UINode* node);
     void Fail(const Command& c, const std::string& why);
 
     App& _app;

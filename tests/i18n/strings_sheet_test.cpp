@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "i18n/language_manager.h"
+#include "i18n/spreadsheet_reader.h"
 
 using ZQ::I18n::LanguageManager;
 
@@ -81,6 +82,22 @@ TEST_F(StringsSheetTest, EveryKeyInTheSourceTreeIsTranslated) {
         bool looksLikePrefix = key.back() == '-' || key.back() == '_' || key.find('{') != std::string::npos;
         EXPECT_FALSE(looksLikePrefix) << key << " is completed at run time: list its completions in this test";
         if (!looksLikePrefix) ExpectTranslated(key, key);
+    }
+}
+
+// The sheet is read by columns, so a line with fewer cells than the header (a one-cell "// section"
+// comment, say) shifts every text below it onto the wrong key.
+TEST_F(StringsSheetTest, EveryLineHasACellForEveryLanguage) {
+    std::ifstream in(std::filesystem::path(std::getenv("QUILLO_ASSETS") ? std::getenv("QUILLO_ASSETS") : "assets") /
+                     "strings.csv");
+    std::stringstream text;
+    text << in.rdbuf();
+    auto rows = ZQ::I18n::SpreadsheetReader::Read(text.str(), ',', false);
+    ASSERT_GT(rows.size(), 1u);
+    const std::size_t width = rows.front().size();
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (rows[i].empty()) continue;
+        EXPECT_EQ(rows[i].size(), width) << "line " << i + 1 << ": " << rows[i].front();
     }
 }
 

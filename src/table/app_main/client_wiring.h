@@ -1,0 +1,16 @@
+// What the client connects once at start-up, before any scene: sounds and vibrations of the game
+// flow to the sound manager and the haptics, the stored match options (and their saving), the
+// local profile for the table, the bots' Christmas looks from the remote configuration, the
+// back-key manager and the scenes of the program.
+#pragma once
+
+namespace ZQ::Platform {
+class App;
+}
+
+namespace ZQ::Client {
+
+void ConnectServices(Platform::App& app);
+void RegisterScenes(Platform::App& app);
+
+}  // namespace ZQ::Client

@@ -1,0 +1,119 @@
+// quillo-truco: the game client. It opens the offline table with the stored match options (or
+// those given on the command line); leaving the match shows the start screen, which starts another.
+// --gallery shows the art and controls; --script runs UI automation; --bench-frames measures frame
+// times (while a script plays, when one is given); --seed and --time-scale make automated runs
+// repeatable and quick.
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "app_main/client_wiring.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "core/resources.h"
+#include "engine/game_setup.h"
+#include "platform/app.h"
+#include "platform/gallery_scene.h"
+#include "platform/ui_script.h"
+#ifdef QUILLO_HAS_AUDIO
+#include "audio/sound_manager.h"
+#include "platform/mixer_audio_backend.h"
+#endif
+
+using namespace ZQ::Platform;
+
+namespace {
+
+struct MatchOptions {
+    std::string form, deck;
+    int seats = 0, sets = 0;
+};
+
+int Bench(App& app, int frames) {
+    app.Stats().Clear();
+    for (int i = 0; i < frames && !app.IsQuitting(); ++i) app.Frame(1.0f / 60.0f);
+    std::printf("bench-frames: %d frames, mean %.2f ms, p99 %.2f ms, first frame %.3f s, peak resident %.1f MB\n", frames,
+                app.Stats().Mean(), app.Stats().Percentile(99), app.SecondsToFirstFrame(), FrameStats::PeakResidentMb());
+    return 0;
+}
+
+// Frames of a fixed length, as fast as they can be drawn: the same run every time, and a match
+// played at `scale` times its speed.
+int RunFixedStep(App& app, const UIScript& runner, float scale) {
+    while (!app.IsQuitting()) app.Frame(scale / 60.0f);
+    app.OnApplicationQuit.Raise();
+    return runner.Failures() > 0 ? 1 : 0;
+}
+
+// Options given on the command line win over the stored ones for this run, without storing them.
+bool ApplyMatchOptions(const MatchOptions& o) {
+    using namespace ZQ;
+    if (o.form == "paulista") GameSetup::GameMode = GameMode::Paulista;
+    else if (o.form == "mineiro") GameSetup::GameMode = GameMode::Mineiro;
+    else if (!o.form.empty()) return false;
+    DeckType deck = GameSetup::SelectedDeck;
+    if (o.deck == "clean") deck = DeckType::Clean;
+    else if (o.deck == "dirty") deck = DeckType::Dirty;
+    else if (!o.deck.empty()) return false;
+    GameSetup::RegisterSettings(o.seats ? o.seats : GameSetup::TotalPlayers, o.sets ? o.sets : GameSetup::TotalGameSets, deck, false);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Quillo Truco"};
+    bool gallery = false, software = false;
+    std::string script, size = "540x960", assets;
+    int benchFrames = 0;
+    long long seed = -1;
+    float timeScale = 0;
+    MatchOptions match;
+    cli.add_flag("--gallery", gallery, "show the gallery of art and controls");
+    cli.add_option("--script", script, "run UI automation commands from a file");
+    cli.add_option("--bench-frames", benchFrames, "render N frames and print frame times");
+    cli.add_option("--size", size, "window size WxH");
+    cli.add_flag("--software", software, "use the software renderer");
+    cli.add_option("--assets", assets, "assets folder");
+    cli.add_option("--form", match.form, "paulista or mineiro")->check(CLI::IsMember({"paulista", "mineiro"}));
+    cli.add_option("--deck", match.deck, "clean or dirty")->check(CLI::IsMember({"clean", "dirty"}));
+    cli.add_option("--seats", match.seats, "2, 4 or 6")->check(CLI::IsMember({2, 4, 6}));
+    cli.add_option("--sets", match.sets, "1, 3 or 5")->check(CLI::IsMember({1, 3, 5}));
+    cli.add_option("--seed", seed, "seed of the game's random source (repeatable runs)")->check(CLI::NonNegativeNumber);
+    cli.add_option("--time-scale", timeScale, "fixed-length frames of SCALE/60 s, unpaced (automation)")->check(CLI::Range(0.1f, 20.0f));
+    CLI11_PARSE(cli, argc, argv);
+
+    if (!assets.empty()) ZQ::Core::Resources::SetRoot(assets);
+    if (seed >= 0) ZQ::Core::Random::Seed(static_cast<std::uint64_t>(seed));
+    AppOptions options;
+    options.softwareRenderer = software;
+    if (timeScale > 0) options.paced = false, options.vsync = false;
+    if (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 || options.height <= 0) {
+        std::fprintf(stderr, "--size wants WxH, for example 540x960\n");
+        return 2;
+    }
+    App app;
+    if (!app.Init(options)) return 1;
+#ifdef QUILLO_HAS_AUDIO
+    // Sounds play through SDL_mixer (silent when there is no device); the manager steps each frame.
+    ZQ::Audio::SoundManager::UseBackend(MixerAudioBackend::Create());
+    app.OnFrame.Add([](float) { ZQ::Audio::SoundManager::Update(); });
+    app.OnApplicationQuit.Add([] { ZQ::Audio::SoundManager::Shutdown(); });
+#endif
+    ZQ::Client::ConnectServices(app);
+    ApplyMatchOptions(match);
+    ZQ::Client::RegisterScenes(app);
+    app.Scenes().LoadNow(gallery ? GalleryScene::SCENE_ID : int(ZQ::ZQ_Scenes::GAME_OFFLINE));
+
+    UIScript runner(app);
+    if (!script.empty()) {
+        if (!runner.Load(script)) return 1;
+        runner.Start();
+    }
+    if (benchFrames > 0) {
+        int code = Bench(app, benchFrames);
+        app.OnApplicationQuit.Raise();
+        return code;
+    }
+    if (timeScale > 0) return RunFixedStep(app, runner, timeScale);
+    return app.Run();
+}

@@ -1,0 +1,50 @@
+#include "table/game_offline_scene.h"
+
+#include <algorithm>
+
+#include "audio/sound_manager.h"
+#include "platform/app.h"
+#include "table/card_pictures.h"
+#include "ui/scene_loader.h"
+#include "ui/ui_controller.h"
+
+namespace ZQ::Table {
+
+GameOfflineScene::GameOfflineScene() : _controller(std::make_unique<GameController>()) {
+    // Leaving the match goes back to the menu; the music stops once the menu is up.
+    _controller->SetLeaveHandler([] {
+        UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [] { Audio::SoundManager::StopSound("game_music", UIGame::GAME_MUSIC_ID); });
+    });
+}
+
+GameOfflineScene::~GameOfflineScene() {
+    if (_uiGame) _uiGame->Dispose();
+    _controller.reset();
+}
+
+void GameOfflineScene::LoadStep(int step) {
+    if (step == 0) {
+        _uiGame = Root().Add<UIGame>(*_controller);
+        _uiGame->visible = false;
+        return;
+    }
+    Platform::App* app = Platform::App::Current();
+    if (!app) return;
+    auto& pictures = app->Render().Resources();
+    _cardPictures.push_back(pictures.Texture(CardBackPicture()));
+    const auto settings = GameSetup::LoadGameSettings();
+    if (!settings) return;
+    // Only the cards of this match's deck ("4/5/6/7/Q/J/K/A/2/3"), in every suit.
+    std::string values = settings->Cards();
+    for (std::size_t start = 0; start < values.size();) {
+        const std::size_t end = std::min(values.find('/', start), values.size());
+        const std::string value = values.substr(start, end - start);
+        for (char16_t suit : {u'D', u'S', u'H', u'C'})
+            if (!value.empty()) _cardPictures.push_back(pictures.Texture(CardPicture(Card(value, suit))));
+        start = end + 1;
+    }
+}
+
+void GameOfflineScene::OnActivated() { UI::UIController::Main().UpdateSceneScreens(UI::UIScreen::GAME, nullptr); }
+
+}  // namespace ZQ::Table

@@ -1,0 +1,36 @@
+// The offline table scene (ZQ_Scenes::GAME_OFFLINE): it owns the match's game controller and the
+// table screen for one visit. Once active, the screen switcher shows the table screen, which
+// starts the match with the current match options. Leaving goes back to the main menu scene.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/game_controller.h"
+#include "platform/scene.h"
+#include "table/ui_game.h"
+
+namespace ZQ::Table {
+
+class GameOfflineScene : public Platform::Scene {
+public:
+    GameOfflineScene();
+    ~GameOfflineScene() override;
+    int LoadSteps() const override { return 2; }
+    void LoadStep(int step) override;
+    void OnActivated() override;
+
+    UIGame* Screen() const { return _uiGame; }
+    GameController& Controller() { return *_controller; }
+
+private:
+    // Declared before nothing that outlives it: the controller goes first, while the panels it
+    // talks to still exist (the tree goes with the base class).
+    std::unique_ptr<GameController> _controller;
+    UIGame* _uiGame = nullptr;
+    // Every card picture, decoded while the scene loads so no deal waits on a file (and kept for
+    // the visit).
+    std::vector<std::shared_ptr<void>> _cardPictures;
+};
+
+}  // namespace ZQ::Table

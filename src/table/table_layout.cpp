@@ -1,0 +1,50 @@
+#include "table/table_layout.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace ZQ::Table::Layout {
+
+namespace {
+using P = GamePlayerWidgetsPosition;
+constexpr SeatPlace BOTTOM{{100, 1800}, P::Bottom, {540, 1118}};
+constexpr SeatPlace TOP{{540, 400}, P::Top, {540, 655}};
+constexpr SeatPlace RIGHT{{955, 890}, P::Right, {740, 890}};
+constexpr SeatPlace LEFT{{125, 890}, P::Left, {325, 890}};
+// Six seats: two panels on each side, the first of each pair nearer the player going round.
+constexpr SeatPlace RIGHT_LOW{{955, 1110}, P::Right, {740, 1020}};
+constexpr SeatPlace RIGHT_HIGH{{955, 670}, P::Right, {740, 760}};
+constexpr SeatPlace LEFT_HIGH{{125, 670}, P::Left, {325, 760}};
+constexpr SeatPlace LEFT_LOW{{125, 1110}, P::Left, {325, 1020}};
+}  // namespace
+
+bool Place(int seats, int k, SeatPlace& out) {
+    static const SeatPlace two[] = {BOTTOM, TOP};
+    static const SeatPlace four[] = {BOTTOM, RIGHT, TOP, LEFT};
+    static const SeatPlace six[] = {BOTTOM, RIGHT_LOW, RIGHT_HIGH, TOP, LEFT_HIGH, LEFT_LOW};
+    if (k < 0 || k >= seats) return false;
+    switch (seats) {
+        case 2: out = two[k]; return true;
+        case 4: out = four[k]; return true;
+        case 6: out = six[k]; return true;
+        default: return false;
+    }
+}
+
+float PanelScale(float screenWidth, float screenHeight) {
+    if (screenHeight <= 0) return 1;
+    return std::min(1.0f, (screenWidth / screenHeight) / DESIGN_ASPECT);
+}
+
+Platform::Color ParseColor(const std::string& text) {
+    std::string hex = !text.empty() && text[0] == '#' ? text.substr(1) : text;
+    if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) return Platform::Color::Rgb(0x808080);
+    return Platform::Color::Rgb(static_cast<std::uint32_t>(std::strtoul(hex.c_str(), nullptr, 16)));
+}
+
+Platform::Color Darker(Platform::Color c, float amount) {
+    auto lower = [amount](std::uint8_t v) { return static_cast<std::uint8_t>(std::max(0.0f, v - amount * 255.0f)); };
+    return {lower(c.r), lower(c.g), lower(c.b), c.a};
+}
+
+}  // namespace ZQ::Table::Layout

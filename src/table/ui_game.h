@@ -1,0 +1,151 @@
+// The table screen of an offline match. When shown it starts the table music, builds the match
+// through the game controller (which asks it for one panel per seat), lays out the table for the
+// chosen form and table type, and starts the match. Then it plays the table-level sequences the
+// controller asks for: the shuffle and deal of a turn, the clearing of a round, the clearing of
+// table and hands after a turn; each ends by calling the callback it was given. It also marks
+// whose move it is. The online and tutorial tables derive from it.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/routines.h"
+#include "engine/ui_game.h"
+#include "platform/ui_button.h"
+#include "platform/ui_image.h"
+#include "table/ui_card_distributor.h"
+#include "table/ui_deck_vira_card.h"
+#include "table/ui_game_player.h"
+#include "table/ui_game_player_button.h"
+#include "table/ui_game_player_spawner.h"
+#include "table/ui_shuffle_deck.h"
+#include "ui/ui_screen_base.h"
+#include "ui/ui_screen_shaker.h"
+
+namespace ZQ {
+class GameController;
+}
+
+namespace ZQ::Table {
+
+class UIGameInfo;
+class UIEndGame;
+class UIGameSettings;
+class UIExitConfirmationPopup;
+class UIGameHelpPopup;
+class UIGameHintPopup;
+class UISignalsMinigame;
+class UIGameEmoji;
+
+class UIGame : public UI::UIScreenBase, public IUIGame {
+public:
+    static constexpr int GAME_MUSIC_ID = 2;
+
+    explicit UIGame(GameController& controller);
+    ~UIGame() override;
+
+    // Overridable steps, in their fixed order (after the screen base's).
+    void OnInitialize() override;
+    virtual void LogEvent();
+    virtual void Setup();
+    virtual void StartGame();
+    UIGamePlayer* SpawnPlayerUI(int totalPlayers, bool isHuman, bool showEmojis) override;
+    virtual void SetLayout();
+    virtual void NewTurn(Done callbackAnimation);
+    virtual void NewTurnAnimation(Done callbackAnimation);
+    virtual void EndTurn(Done callback);
+    virtual void EndTurnAnimation(Done callback);
+    virtual void NewSet() {}
+    void UpdateSet(int currentSet, const GameSet& set) override;
+    virtual void NewRound() {}
+    virtual void EndRound(Done callback);
+    virtual void EndRoundAnimations(Done callback);
+    virtual void StartHandOf11(Done callback);
+    virtual void UpdateRound(int currentRound, const Round& round);
+    virtual void UpdateScores(const GameSet& currentSet);
+    virtual void UpdateTurnValue(int turnValue);
+    virtual void EndGame(Done callback);
+    virtual void EndGameAnimation(Done callback);
+    void Dispose() override;
+
+    // IUIGame, as the game controller calls it.
+    IActionButtons* ActionButtons() override { return _uiGamePlayerButton; }
+    void SetLocalTeam(TeamsName team) override;
+    void PlayNewTurnAnimation(Done done) override { NewTurn(std::move(done)); }
+    void NewRoundStep() override { NewRound(); }
+    void PlayEndRoundAnimation(Done done) override { EndRound(std::move(done)); }
+    void MarkRound(int roundIndex, const Round& round, const std::vector<int>& winners) override;
+    void PlayVictoryAnimation(int seatId, Done done) override;
+    void PlayEndTurnAnimation(Done done) override { EndTurn(std::move(done)); }
+    void ShowScores(const GameSet& set) override { UpdateScores(set); }
+    void ShowTurnValue(int value) override { UpdateTurnValue(value); }
+    void ShowEndScreen(TeamsName winner, bool localTeamWon) override;
+    void ResetEndScreen() override;
+
+    void Update(float dt) override;
+
+    // Read-only parts.
+    UIGameInfo* GetUIGameInfo() const { return _uiGameInfo; }
+    UIGamePlayerButton* UIPlayerButton() const { return _uiGamePlayerButton; }
+    UIDeckViraCard* CardVira() const { return _cardVira; }
+    UIShuffleDeck* Deck() const { return _deck; }
+    UICardDistributor* CardDistributor() const { return _cardDistributor; }
+    UI::UIScreenShaker* Shaker() { return &_shaker; }
+    UIEndGame* EndScreen() const { return _endGame; }
+    UIGamePlayerSpawner& PlayerSpawner() { return *_playerSpawner; }
+    const std::vector<UIGamePlayer*>& Panels() const { return _playerSpawner->PlayersSpawned(); }
+    UIGamePlayer* PanelOf(int seatId) const;
+    // The seats in the order a turn is dealt: from the seat that starts it, round the table.
+    static std::vector<int> DealOrder(int firstSeat, int seats);
+    bool SequenceRunning() const { return _sequences > 0; }
+    // The screen size the panels scale for (the window's canvas unless a test says otherwise).
+    std::function<Platform::Vec2()> screenSize;
+
+protected:
+    GameController& Controller() { return _controller; }
+    Core::Routines& Sequences() { return _routines; }
+
+private:
+    void Build();
+    void BuildControls(Platform::UINode* board);
+    TableContext MakeContext();
+    Core::Routine NewTurnRoutine(Done done);
+    Core::Routine EndRoundRoutine(Done done);
+    Core::Routine EndTurnRoutine(Done done);
+    Core::Routine EndGameRoutine(Done done);
+    void ClearTableCards();
+    void UpdateTurnMarkers();
+    void FitBoard();
+
+    GameController& _controller;
+    bool _started = false;
+    int _sequences = 0;
+    bool _shuffleDone = false;
+    Platform::UIImage* _table = nullptr;
+    std::array<std::string, 2> _tableSpts{"Table/table_classic", "Table/table_alternative"};
+    Platform::UIImage* _tableFrame = nullptr;
+    Platform::UIImage* _tableGameLogo = nullptr;
+    std::array<std::string, 2> _tableTrucoType{"Logos/logo_paulista", "Logos/logo_mineiro"};
+    Platform::UINode* _board = nullptr;
+    Platform::UINode* _content = nullptr;
+    UIGameInfo* _uiGameInfo = nullptr;
+    std::unique_ptr<UIGamePlayerSpawner> _playerSpawner;
+    UIGamePlayerButton* _uiGamePlayerButton = nullptr;
+    UIShuffleDeck* _deck = nullptr;
+    UIDeckViraCard* _cardVira = nullptr;
+    UICardDistributor* _cardDistributor = nullptr;
+    UI::UIScreenShaker _shaker{nullptr};
+    UIEndGame* _endGame = nullptr;
+    UIGameSettings* _settings = nullptr;
+    UIExitConfirmationPopup* _exitPopup = nullptr;
+    UIGameHelpPopup* _help = nullptr;
+    UIGameHintPopup* _hint = nullptr;
+    UISignalsMinigame* _minigame = nullptr;
+    UIGameEmoji* _emoji = nullptr;
+    Core::Routines _routines;
+};
+
+}  // namespace ZQ::Table

@@ -1,0 +1,244 @@
+#include "table/ui_game_player.h"
+
+#include <algorithm>
+
+#include "engine/player.h"
+#include "table/ui_game_player_response.h"
+#include "table/ui_player_signals.h"
+#include "table/ui_player_timer.h"
+
+namespace ZQ::Table {
+
+using namespace Platform;
+
+namespace {
+constexpr Vec2 LOCAL_PANEL_SIZE{180, 220};
+constexpr float LOCAL_AVATAR = 120, OTHER_AVATAR = 150;
+constexpr float NAME_BAR_HEIGHT = 56;
+
+// Where a seat's small hand of card backs sits, from its panel's centre: beside the top seat,
+// under the panels on the sides.
+Vec2 OtherHandOffset(GamePlayerWidgetsPosition side) {
+    if (side == GamePlayerWidgetsPosition::Top) return {205, 0};
+    return {0, 170};
+}
+
+// The hand-of-eleven group sits on the seat's table spot, pulled in from the side seats so it
+// stays clear of their panels.
+Vec2 GroupOffset(GamePlayerWidgetsPosition side) {
+    switch (side) {
+        case GamePlayerWidgetsPosition::Right: return {-60, -30};
+        case GamePlayerWidgetsPosition::Left: return {60, -30};
+        default: return {};
+    }
+}
+}  // namespace
+
+UIGamePlayer::UIGamePlayer(std::string name, bool isHuman, const Layout::SeatPlace& place, UINode* frontLayer, const TableContext& context)
+    : UINode(std::move(name)),
+      _isHuman(isHuman),
+      _place(place),
+      _context(context),
+      _panelWidgets(nullptr),
+      _cardsController(BuildHand(place), isHuman) {
+    SetAnchors({0, 0}, {1, 1});
+    pivot = {0, 0};
+    size = {0, 0};
+    BuildPanel();
+    _panelWidgets = UIPlayerPanelWidgets(_panel);
+    _tableCard = Add<UIGamePlayerTableCard>("TableCard", frontLayer);
+    _tableCard->SetAnchors({0, 0}, {0, 0});
+    _tableCard->position = place.tableCard;
+    _tableCard->groupOffset = GroupOffset(place.direction);
+    _tableCard->isManilha = context.isManilha;
+    _tableCard->manilhaAnimationOn = context.manilhaAnimationOn;
+    _tableCard->shaker = context.shaker;
+    _tableCard->SetTableCardDirection(place.direction);
+}
+
+UIGamePlayerCardsPanel* UIGamePlayer::BuildHand(const Layout::SeatPlace& place) {
+    UIGamePlayerCardsPanel* hand = nullptr;
+    if (_isHuman) {
+        hand = Add<UIGamePlayerCardsPanel>("Hand", 3, Layout::LOCAL_CARD, Layout::LOCAL_SLOT_SPACING);
+        hand->position = {Layout::LOCAL_HAND_X, Layout::LOCAL_HAND_Y};
+    } else {
+        hand = Add<UIGamePlayerCardsPanel>("Hand", 3, Layout::OTHER_CARD, Layout::OTHER_SLOT_SPACING);
+        hand->position = place.panel + OtherHandOffset(place.direction);
+    }
+    hand->SetAnchors({0, 0}, {0, 0});
+    hand->order = 5;
+    hand->canFlip = _context.canFlipCards;
+    return hand;
+}
+
+void UIGamePlayer::BuildPanel() {
+    _panel = Add<UINode>("Panel");
+    _panel->SetAnchors({0, 0}, {0, 0});
+    _panel->position = _place.panel;
+    _panel->size = _isHuman ? LOCAL_PANEL_SIZE : Layout::OTHER_PANEL;
+    _panel->order = 10;
+    const Vec2 s = _panel->size;
+    _turnMarker = _panel->Add<UIImage>("TurnMarker");
+    _turnMarker->size = s + Vec2{34, 34};
+    _turnMarker->tint = Color::Rgb(0xffffff, 240);
+    _turnMarker->cornerRadius = 40;
+    _turnMarker->visible = false;
+    _bg = _panel->Add<UIImage>("Background");
+    _bg->size = s;
+    _bg->cornerRadius = 28;
+    _bg->tint = Color::Rgb(0x455a64, 220);
+    const float avatar = _isHuman ? LOCAL_AVATAR : OTHER_AVATAR;
+    auto* frame = _panel->Add<UIImage>("AvatarFrame");
+    frame->size = {avatar + 12, avatar + 12};
+    frame->position = {0, -NAME_BAR_HEIGHT / 2};
+    frame->tint = Color::Rgb(0xfafafa);
+    frame->cornerRadius = (avatar + 12) / 2;
+    _profileImage = _panel->Add<UIImage>("Avatar");
+    _profileImage->size = {avatar, avatar};
+    _profileImage->position = frame->position;
+    _nameBg = _panel->Add<UIImage>("NameBackground");
+    _nameBg->SetAnchors({0, 1}, {1, 1});
+    _nameBg->pivot = {0.5f, 1};
+    _nameBg->size = {0, NAME_BAR_HEIGHT};
+    _nameBg->cornerRadius = 22;
+    _nameText = _nameBg->Add<UIText>("Name");
+    _nameText->Stretch(4);
+    _nameText->fontSize = _isHuman ? 28 : 32;
+    _nameText->bold = true;
+    _nameText->wrap = false;
+    _playerTimer = _panel->Add<UIPlayerTimer>("Timer");
+    _playerTimer->position = frame->position;
+    _playerTimer->order = -1;
+}
+
+void UIGamePlayer::SpawnWidgets(GamePlayerWidgetsPosition direction, bool showEmojis) {
+    _panelWidgets.SpawnWidgets(direction, showEmojis);
+    if (UIGamePlayerResponse* r = Response()) {
+        r->trucoPoints = _context.trucoPoints;
+        r->trucoPointIndex = _context.trucoPointIndex;
+        r->HideAll();
+    }
+    _tableCard->SetTableCardDirection(direction);
+}
+
+void UIGamePlayer::SetScale(float screenWidth, float screenHeight) {
+    const float s = Layout::PanelScale(screenWidth, screenHeight);
+    _panel->scale = {s, s};
+}
+
+void UIGamePlayer::SetColor(Color c) {
+    _bg->tint = {c.r, c.g, c.b, 210};
+    _nameBg->tint = Layout::Darker(c, 0.15f);
+    _playerTimer->Hide();
+}
+
+void UIGamePlayer::SetPic(const std::string& assetName) {
+    _profileImage->SetPicture(assetName.empty() ? std::string() : "Avatar/Sprites/" + assetName);
+    _profileImage->visible = !assetName.empty();
+}
+
+void UIGamePlayer::SetPlayerNameAndPic(const std::string& p_name, const std::string& spriteName) {
+    ShowName(p_name);
+    SetPic(spriteName);
+}
+
+void UIGamePlayer::AddCard(int cardIndex, bool showCard, bool forceHide) {
+    if (!_player) return;
+    const auto& cards = _player->Hand().Cards();
+    if (cardIndex < 0 || cardIndex >= static_cast<int>(cards.size())) return;
+    AddCard(cards[cardIndex], showCard, forceHide);
+}
+
+void UIGamePlayer::AddCard(const Card& card, bool showCard, bool forceHide) { _cardsController.AddCard(card, showCard && !forceHide); }
+
+void UIGamePlayer::SetTurnMarker(bool on) {
+    if (_turnMarker->visible == on) return;
+    _turnMarker->visible = on;
+    _turnMarker->Animations().KillAll();
+    if (!on) return;
+    _turnMarker->alpha = 1;
+    // A slow pulse, so the eye finds the seat to move without it flashing.
+    UIImage* marker = _turnMarker;
+    auto loop = std::make_shared<std::function<void(bool)>>();
+    *loop = [marker, weak = std::weak_ptr<std::function<void(bool)>>(loop)](bool dim) {
+        marker->DoFade(dim ? 0.35f : 1.0f, 0.6f).SetEase(Ease::InOutSine).OnComplete([weak, dim] {
+            if (auto l = weak.lock()) (*l)(!dim);
+        });
+    };
+    _pulse = loop;
+    (*loop)(true);
+}
+
+void UIGamePlayer::ShowName(const std::string& name) {
+    _nameText->SetText(name);
+    // Long names shrink to stay on their bar (a bold glyph is about 0.58 of the size wide).
+    std::size_t glyphs = 0;
+    for (unsigned char ch : name) glyphs += (ch & 0xC0) != 0x80 ? 1 : 0;
+    const float base = _isHuman ? 28.0f : 32.0f;
+    const float fit = glyphs ? (_nameBg->RectSize().x - 12) / (0.58f * static_cast<float>(glyphs)) : base;
+    _nameText->fontSize = std::min(base, std::max(18.0f, fit));
+}
+
+void UIGamePlayer::ShowNameAndAvatar(const std::string& name, const std::string& avatarName) { SetPlayerNameAndPic(name, avatarName); }
+
+void UIGamePlayer::SetTeamColor(const std::string& color) { SetColor(Layout::ParseColor(color)); }
+
+void UIGamePlayer::ShowBubble(PlayerBubble bubble) {
+    UIGamePlayerResponse* r = Response();
+    if (!r) return;
+    switch (bubble) {
+        case PlayerBubble::Thinking: r->OnThinking(); break;
+        case PlayerBubble::AskingTruco: r->OnAskTruco(); break;
+        case PlayerBubble::TrucoAccepted:
+        case PlayerBubble::HandOf11Accepted: r->OnAccepted(); break;
+        case PlayerBubble::TrucoDeclined:
+        case PlayerBubble::HandOf11Declined: r->OnDeclined(); break;
+        case PlayerBubble::TrucoRaised: r->OnRaisedTruco(1); break;
+        case PlayerBubble::Fold: r->OnSkipTurn(); break;
+    }
+}
+
+void UIGamePlayer::HideBubble() {
+    if (UIGamePlayerResponse* r = Response()) r->HideResponse();
+}
+
+void UIGamePlayer::ShowSignal(Signals signal, SignalMinigameResult result, bool isLocalPlayerTeam) {
+    if (UIPlayerSignals* s = _panelWidgets.Signal()) s->PlaySignalAnimation(signal, result, isLocalPlayerTeam);
+}
+
+void UIGamePlayer::HandNewTurn() {
+    _cardsController.SetActiveStatus(false, nullptr);
+    _cardsController.NewTurn();
+    _tableCard->RemoveCard();
+    _tableCard->RemoveCardGroup(true);
+}
+
+void UIGamePlayer::LockHand() { _cardsController.SetActiveStatus(false, nullptr); }
+
+void UIGamePlayer::UnlockHand() { _cardsController.SetActiveStatus(true, _player); }
+
+void UIGamePlayer::RemoveHandCard(int index) { _cardsController.RemoveCard(index); }
+
+void UIGamePlayer::PlaceCardOnTable(const Card& card, bool faceDown, std::function<void()> onPlaced) {
+    _tableCard->AddCard(card, faceDown, std::move(onPlaced));
+}
+
+void UIGamePlayer::ClearTableCard() { _tableCard->RemoveCard(); }
+
+bool UIGamePlayer::GetTableCard(Card& card, bool& faceDown) const {
+    if (!_tableCard->HasCard()) return false;
+    card = _tableCard->CurrentCard();
+    faceDown = _tableCard->IsHidden();
+    return true;
+}
+
+void UIGamePlayer::FadeHand(bool visible) {
+    if (visible) _cardsController.FadeInCards();
+    else _cardsController.FadeOutCards(false);
+}
+
+void UIGamePlayer::ShowHandOf11Cards(const std::vector<Card>& cards) { _tableCard->AddCardGroup(cards); }
+
+void UIGamePlayer::HideHandOf11Cards() { _tableCard->RemoveCardGroup(false); }
+
+}  // namespace ZQ::Table

@@ -1,0 +1,203 @@
+#include "table/ui_game_player_response.h"
+
+#include "table/table_texts.h"
+
+namespace ZQ::Table {
+
+using namespace Platform;
+
+namespace {
+constexpr Vec2 BALLON{200, 90};
+constexpr float HIDE_TIME = 0.3f;
+
+// The bubble sits over the panel's corner that faces the table (above the local seat's panel),
+// clear of the table cards and the hands.
+Vec2 Offset(GamePlayerWidgetsPosition side) {
+    switch (side) {
+        case GamePlayerWidgetsPosition::Bottom: return {0, -180};
+        case GamePlayerWidgetsPosition::Top: return {-225, -30};
+        case GamePlayerWidgetsPosition::Left: return {15, -95};
+        case GamePlayerWidgetsPosition::Right: return {-30, -95};
+    }
+    return {};
+}
+}  // namespace
+
+UIGamePlayerResponse::UIGamePlayerResponse(std::string name, GamePlayerWidgetsPosition side) : UINode(std::move(name)) {
+    size = BALLON;
+    position = Offset(side);
+    order = 20;
+    _askTrucoBallon = MakeBallon("AskTruco", Txt("txt_game_bubble_truco"), Color::Rgb(0xffd54f));
+    _responseBallon = MakeBallon("Response", "", Color::Rgb(0xffffff));
+    _responseSkip = MakeBallon("Skip", Txt("txt_game_bubble_fold"), Color::Rgb(0xef9a9a));
+}
+
+UIImage* UIGamePlayerResponse::MakeBallon(const std::string& name, const std::string& text, Color color) {
+    // The bubble node is its dark outline; the fill and the icon sit on it.
+    auto* b = Add<UIImage>(name);
+    b->size = BALLON;
+    b->tint = Color::Rgb(0x3e2723);
+    b->cornerRadius = 44;
+    auto* fill = b->Add<UIImage>("Fill");
+    fill->Stretch(5);
+    fill->tint = color;
+    fill->cornerRadius = 40;
+    auto* label = b->Add<UIText>("Icon", text);
+    label->Stretch(8);
+    label->fontSize = 34;
+    label->bold = true;
+    label->color = Color::Rgb(0x3e2723);
+    label->wrap = false;
+    b->visible = false;
+    return b;
+}
+
+std::string UIGamePlayerResponse::IconText(int icon) const {
+    switch (icon) {
+        case THINKING: return Txt("txt_game_bubble_thinking");
+        case ACCEPTED: return Txt("txt_game_bubble_accept");
+        case DECLINED: return Txt("txt_game_bubble_decline");
+        default: break;
+    }
+    // Raise icon j asks for the stake two places above the one the turn stood at.
+    const int ladder = icon - RAISE_FIRST + 2;
+    int value = 0;
+    if (trucoPoints) {
+        const auto& points = trucoPoints();
+        if (ladder >= 0 && ladder < static_cast<int>(points.size())) value = points[ladder];
+    }
+    return TxtFormat("txt_game_bubble_raise", {std::to_string(value)});
+}
+
+void UIGamePlayerResponse::SetIcon(int icon) {
+    _iconShown = icon;
+    if (auto* t = dynamic_cast<UIText*>(_responseBallon->Find("Icon"))) t->SetText(IconText(icon));
+}
+
+void UIGamePlayerResponse::StopPieces() {
+    _openRoutine.StopAll();
+    _iconRoutine.StopAll();
+    _opening = false;
+    _closing = false;
+}
+
+void UIGamePlayerResponse::HideAll() {
+    StopPieces();
+    for (UIImage* b : {_askTrucoBallon, _responseBallon, _responseSkip}) {
+        b->Animations().KillAll();
+        b->visible = false;
+        b->scale = {1, 1};
+        b->alpha = 1;
+    }
+    _activeBallon = nullptr;
+}
+
+void UIGamePlayerResponse::Open(UINode* ballon) { _openRoutine.Start(OpenRoutine(ballon)); }
+
+Core::Routine UIGamePlayerResponse::OpenRoutine(UINode* ballon) {
+    _opening = true;
+    _activeBallon = ballon;
+    ballon->visible = true;
+    ballon->alpha = 1;
+    ballon->scale = {0.2f, 0.2f};
+    ballon->DoScale({1, 1}, 0.25f).SetEase(Ease::OutBack);
+    co_await Core::WaitSeconds{OPEN_TIME};
+    CallbackShowBallon.Raise();
+    _opening = false;
+}
+
+void UIGamePlayerResponse::ChangeIcon() { _iconRoutine.Start(ChangeIconRoutine()); }
+
+Core::Routine UIGamePlayerResponse::ChangeIconRoutine() {
+    _opening = true;
+    if (UINode* b = _activeBallon) {
+        b->scale = {1.25f, 1.25f};
+        b->DoScale({1, 1}, 0.3f).SetEase(Ease::OutBack);
+    }
+    co_await Core::WaitSeconds{OPEN_TIME};
+    _opening = false;
+}
+
+Core::Routine UIGamePlayerResponse::CloseRoutine(UINode* ballon, float delay) {
+    _closing = true;
+    if (_opening) {
+        co_await Core::WaitFrame{};
+        co_await Core::WaitSeconds{0.5f};
+        _opening = false;
+    }
+    co_await Core::WaitSeconds{delay};
+    ballon->DoScale({0.2f, 0.2f}, HIDE_TIME).SetEase(Ease::InQuad);
+    ballon->DoFade(0, HIDE_TIME);
+    co_await Core::WaitSeconds{OPEN_TIME};
+    ballon->visible = false;
+    ballon->scale = {1, 1};
+    ballon->alpha = 1;
+    _closing = false;
+    if (_activeBallon == ballon) _activeBallon = nullptr;
+    CallbackHideBallon.Raise();
+}
+
+void UIGamePlayerResponse::OnAskTruco() {
+    HideAll();
+    if (CurrentIndex() == 0) {
+        Open(_askTrucoBallon);
+        return;
+    }
+    OnThinking();
+    OnRaisedTruco(0);
+}
+
+void UIGamePlayerResponse::OnThinking() {
+    HideAll();
+    SetIcon(THINKING);
+    Open(_responseBallon);
+}
+
+void UIGamePlayerResponse::OnRaisedTruco(int addIndex) {
+    const int k = addIndex + CurrentIndex() - 1;
+    SetIcon(k >= 0 && k < 3 ? RAISE_FIRST + k : THINKING);
+    if (!_activeBallon) ShowResponseBallon();
+    ChangeIcon();
+}
+
+void UIGamePlayerResponse::OnAccepted() {
+    SetIcon(ACCEPTED);
+    ShowResponseBallon();
+    ChangeIcon();
+}
+
+void UIGamePlayerResponse::OnDeclined() {
+    SetIcon(DECLINED);
+    ShowResponseBallon();
+    ChangeIcon();
+}
+
+void UIGamePlayerResponse::OnSkipTurn() {
+    HideAll();
+    Open(_responseSkip);
+}
+
+void UIGamePlayerResponse::ShowResponseBallon() {
+    if (_closing) {  // a new answer replaces a bubble that was about to close
+        _openRoutine.StopAll();
+        _closing = false;
+    }
+    for (UIImage* b : {_askTrucoBallon, _responseSkip}) b->visible = false;
+    _responseBallon->Animations().KillAll();
+    _responseBallon->visible = true;
+    _responseBallon->alpha = 1;
+    _responseBallon->scale = {1, 1};
+    _activeBallon = _responseBallon;
+}
+
+void UIGamePlayerResponse::HideResponse() {
+    if (!_activeBallon) return;
+    const bool wasOpening = _opening;
+    UINode* ballon = _activeBallon;
+    _openRoutine.StopAll();
+    _iconRoutine.StopAll();
+    _opening = wasOpening;  // the close still waits for an opening that was cut short
+    _openRoutine.Start(CloseRoutine(ballon, CLOSE_DELAY));
+}
+
+}  // namespace ZQ::Table
