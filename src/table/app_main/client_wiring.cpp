@@ -8,6 +8,7 @@
 #include "app_main/start_scene.h"
 #include "audio/sound_manager.h"
 #include "audio/vibrator.h"
+#include "chat/controller/global_network.h"
 #include "engine/feedback.h"
 #include "engine/game_controller.h"
 #include "platform/app.h"
@@ -42,6 +43,9 @@ void ConnectServices(Platform::App& app) {
         return std::pair<int, int>(w, h);
     });
     UI::AndroidBackButton::Instance();
+    // The network and chat controllers, when online play has created them, are polled on the
+    // main thread once per frame: every callback of theirs runs from here.
+    app.OnFrame.Add([](float) { Chat::GlobalNetwork::Update(); });
 }
 
 void RegisterScenes(Platform::App& app) {
