@@ -1,6 +1,7 @@
 #include "server/chat_service.h"
 
 #include "core/log.h"
+#include "server/keep_alive.h"
 
 namespace ZQ::Server {
 
@@ -135,16 +136,7 @@ void ChatService::Tick(Clock::time_point now) {
     auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     if (ms(now - _lastKeepAlive) < 100) return;
     _lastKeepAlive = now;
-    auto ping = MakeText(R"({"op":"ping"})");
-    for (auto& [id, c] : _connections) {
-        long long silent = ms(now - c.lastHeard);
-        if (c.userId.empty() && ms(now - c.opened) > _settings.connectTimeoutMs) c.peer->Close("connect-timeout");
-        else if (silent > _settings.peerTimeoutMs) c.peer->Close("timeout");
-        else if (silent >= _settings.pingIntervalMs && ms(now - c.lastPinged) >= _settings.pingIntervalMs) {
-            c.lastPinged = now;
-            c.peer->Send(ping);
-        }
-    }
+    KeepConnectionsAlive(_connections, _settings, now);
 }
 
 }  // namespace ZQ::Server

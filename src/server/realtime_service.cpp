@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/log.h"
+#include "server/keep_alive.h"
 
 namespace ZQ::Server {
 
@@ -231,16 +232,7 @@ void RealtimeService::Tick(Clock::time_point now) {
     auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
     if (ms(now - _lastKeepAlive) >= 100) {
         _lastKeepAlive = now;
-        auto ping = MakeText(R"({"op":"ping"})");
-        for (auto& [id, c] : _connections) {
-            long long silent = ms(now - c.lastHeard);
-            if (c.userId.empty() && ms(now - c.opened) > _settings.connectTimeoutMs) c.peer->Close("connect-timeout");
-            else if (silent > _settings.peerTimeoutMs) c.peer->Close("timeout");
-            else if (silent >= _settings.pingIntervalMs && ms(now - c.lastPinged) >= _settings.pingIntervalMs) {
-                c.lastPinged = now;
-                c.peer->Send(ping);
-            }
-        }
+        KeepConnectionsAlive(_connections, _settings, now);
         ExpireInactive(now);
     }
     if (ms(now - _lastLobbyFlush) >= _settings.lobbyUpdateIntervalMs) {
