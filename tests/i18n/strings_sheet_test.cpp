@@ -44,6 +44,11 @@ std::set<std::string> KeysIn(const std::filesystem::path& root) {
     return keys;
 }
 
+std::filesystem::path SheetPath() {
+    const char* assets = std::getenv("QUILLO_ASSETS");
+    return std::filesystem::path(assets ? assets : "assets") / "strings.csv";
+}
+
 std::multiset<std::string> Matches(const std::string& text, const std::regex& pattern) {
     std::multiset<std::string> found;
     for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it) found.insert(it->str());
@@ -88,8 +93,7 @@ TEST_F(StringsSheetTest, EveryKeyInTheSourceTreeIsTranslated) {
 // The sheet is read by columns, so a line with fewer cells than the header (a one-cell "// section"
 // comment, say) shifts every text below it onto the wrong key.
 TEST_F(StringsSheetTest, EveryLineHasACellForEveryLanguage) {
-    std::ifstream in(std::filesystem::path(std::getenv("QUILLO_ASSETS") ? std::getenv("QUILLO_ASSETS") : "assets") /
-                     "strings.csv");
+    std::ifstream in(SheetPath());
     std::stringstream text;
     text << in.rdbuf();
     auto rows = ZQ::I18n::SpreadsheetReader::Read(text.str(), ',', false);
@@ -114,8 +118,7 @@ TEST_F(StringsSheetTest, TheScanFindsKeysWhereverTheyAreWritten) {
 
 // A translation that loses "{1}" or a "<b>" breaks the screen that formats it.
 TEST_F(StringsSheetTest, TranslationsKeepPlaceholdersAndTags) {
-    std::ifstream in(std::filesystem::path(std::getenv("QUILLO_ASSETS") ? std::getenv("QUILLO_ASSETS") : "assets") /
-                     "strings.csv");
+    std::ifstream in(SheetPath());
     ASSERT_TRUE(in);
     const std::regex placeholder(R"(\{[A-Za-z0-9-]+\})");
     const std::regex tag(R"(</?[A-Za-z]+(=[^>]*)?>)");
