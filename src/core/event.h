@@ -1,5 +1,7 @@
-// Callback fields of the game's classes. An Event has handlers added to it and keeps them all; a
-// SetEvent holds one callback that a new subscriber replaces. Both are raised only when someone is
+// Callback fields of the game's classes. An Event has handlers added to it and keeps them all, plus
+// one slot that Set fills: a new Set replaces the earlier set handler and leaves the added ones be,
+// so an owner setting the slot never silences a handler someone else added. A SetEvent holds one
+// callback that a new subscriber replaces. Both are raised only when someone is
 // subscribed, and a handler may subscribe or unsubscribe anything, itself included, while raised:
 // handlers removed during a raise are skipped from then on, handlers added during a raise wait for
 // the next one.
@@ -39,10 +41,11 @@ public:
         ++_alive;
         return id;
     }
-    // Replaces every subscriber with this one.
+    // Fills the event's one slot, replacing whatever was set before; added handlers stay.
     SubscriptionId Set(Handler handler) {
-        Clear();
-        return Add(std::move(handler));
+        if (_slotId != 0) Remove(_slotId);
+        _slotId = Add(std::move(handler));
+        return _slotId;
     }
     void Remove(SubscriptionId id) {
         for (auto& e : _handlers) {
@@ -57,6 +60,7 @@ public:
         for (auto& e : _handlers) {
             if (e->alive) Kill(*e);
         }
+        _slotId = 0;
         Compact();
     }
     bool HasSubscribers() const { return _alive > 0; }
@@ -83,7 +87,9 @@ private:
     };
     void CopyFrom(const Event& other) {
         for (const auto& e : other._handlers) {
-            if (e->alive) Add(e->handler);
+            if (!e->alive) continue;
+            SubscriptionId id = Add(e->handler);
+            if (e->id == other._slotId) _slotId = id;
         }
     }
     void Kill(Entry& e) {
@@ -100,6 +106,7 @@ private:
     std::size_t _alive = 0;
     mutable int _raising = 0;
     SubscriptionId _nextId = 0;
+    SubscriptionId _slotId = 0;  // the handler Set put in the slot, 0 when none
 };
 
 template <typename... Args>

@@ -14,7 +14,7 @@
 namespace ZQ::Core {
 namespace {
 
-TEST(EventTest, AddedHandlersAccumulateAndSetReplacesThemAll) {
+TEST(EventTest, AddedHandlersAccumulateAndSetReplacesOnlyTheSetOne) {
     Event<int> e;
     std::vector<std::string> calls;
     auto first = e.Add([&](int v) { calls.push_back("a" + std::to_string(v)); });
@@ -24,7 +24,16 @@ TEST(EventTest, AddedHandlersAccumulateAndSetReplacesThemAll) {
     e.Raise(2);
     e.Set([&](int v) { calls.push_back("c" + std::to_string(v)); });
     e.Raise(3);
-    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "b2", "c3"}));
+    e.Set([&](int v) { calls.push_back("d" + std::to_string(v)); });  // replaces c, keeps b
+    e.Raise(4);
+    Event<int> copy = e;  // the copy's slot is its own: setting it leaves e's alone
+    copy.Set([&](int v) { calls.push_back("x" + std::to_string(v)); });
+    e.Raise(5);
+    copy.Raise(6);
+    e.Clear();
+    e.Raise(7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "b2", "b3", "c3", "b4", "d4", "b5",
+                                               "d5", "b6", "x6"}));
 
     SetEvent<> slot;
     int which = 0;

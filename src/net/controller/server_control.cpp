@@ -27,6 +27,8 @@ void ServerControl::Connect(std::function<void(bool)> callback) {
 void ServerControl::Disconnect(std::function<void(DisconnectCause)> callback) {
     auto& client = _owner.Client();
     if (!client.IsConnected()) return;
+    // Leaving on purpose: the earlier listeners (a lobby's recovery) must not react to it.
+    onDisconnectResultHandler.Clear();
     onDisconnectResultHandler.Set(std::move(callback));
     // A ServerControl made after Dispose over a live connection has not registered yet.
     client.AddCallbackTarget(this);
