@@ -26,6 +26,8 @@ public:
     void PlayersAcceptedTruco() override;
     void LeaveGame() override;
 
+    // The form this tutorial teaches.
+    virtual GameMode TutorialForm() const { return GameMode::Paulista; }
     // The overlay, found on the game screen on first use; null on a table without one.
     ITutorialSteps* Tutorial();
     bool SkippedTutorial();

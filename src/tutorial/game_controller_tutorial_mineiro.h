@@ -9,6 +9,7 @@ namespace ZQ {
 class GameControllerTutorialMineiro : public GameControllerTutorial {
 public:
     bool Setup() override;
+    GameMode TutorialForm() const override { return GameMode::Mineiro; }
 };
 
 }  // namespace ZQ
