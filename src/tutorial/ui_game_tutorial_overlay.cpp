@@ -16,10 +16,13 @@ namespace ZQ::Tutorial {
 using namespace Platform;
 
 namespace {
-// Where each screen's panel stands on the board (its centre), clear of what it talks about: the
-// middle of the table for the hand, the buttons and the score; low for the deck and the vira; at
-// the bottom while the help menu is open.
-constexpr std::array<float, UIGameTutorial::STEP_SCREENS> PANEL_Y{600, 600, 600, 1600, 1330, 600, 600, 600, 600, 600, 600, 600, 600, 600, 600};
+// Where each screen's panel stands on the board (its centre), clear of what it talks about and of
+// the cards on the table: over the score and the bot's seat while the hand or a button is the
+// subject, over the deck while the stake is, low while the deck and the vira are, at the bottom
+// while the help menu is open.
+constexpr float TOP = 262, MIDDLE = 600, CENTRE = 1000, LOW = 1330, BOTTOM = 1640;
+constexpr std::array<float, UIGameTutorial::STEP_SCREENS> PANEL_Y{TOP, MIDDLE, TOP, BOTTOM, LOW, TOP, TOP, CENTRE,
+                                                                  TOP, CENTRE, TOP, CENTRE, TOP, TOP, CENTRE};
 using Step = void (UIGameTutorial::*)();
 // The screens that wait for the player to read them, with the step their continue control runs.
 const std::array<Step, UIGameTutorial::STEP_SCREENS> CONTINUES{

@@ -16,13 +16,13 @@ UITutorialScreen::UITutorialScreen(int index, const StepText& text, GameMode for
     auto* content = Style::AddPanel(this, "Panel", PANEL_SIZE);
     content->Parent()->SetAnchors({0.5f, 0}, {0.5f, 0});
     content->Parent()->position = {0, panelY};
-    _title = Style::AddTitle(content, "Title", 34, 54);
+    _title = Style::AddTitle(content, "Title", 30, 54);
     UI::Localize(_title, text.Title(form));
     _message = content->Add<UIText>("Message");
     _message->SetAnchors({0, 0}, {1, 0});
     _message->pivot = {0.5f, 0};
-    _message->position = {0, 130};
-    _message->size = {-90, 270};
+    _message->position = {0, 122};
+    _message->size = {-90, 240};
     _message->fontSize = 38;
     _message->lineSpacing = 1.08f;
     _message->vAlign = TextVAlign::Top;
@@ -35,14 +35,14 @@ UITutorialScreen::UITutorialScreen(int index, const StepText& text, GameMode for
     _skip = Style::AddButton(content, "Skip", Style::ButtonRole::Neutral, button);
     _skip->SetAnchors({0.5f, 1}, {0.5f, 1});
     _skip->pivot = {0.5f, 1};
-    _skip->position = {hasContinue ? -220.0f : 0.0f, -40};
+    _skip->position = {hasContinue ? -220.0f : 0.0f, -36};
     _skip->Label()->fontSize = 34;
     UI::Localize(_skip->Label(), KEY_SKIP);
     if (hasContinue) {
         _continue = Style::AddButton(content, "Continue", Style::ButtonRole::Confirm, button);
         _continue->SetAnchors({0.5f, 1}, {0.5f, 1});
         _continue->pivot = {0.5f, 1};
-        _continue->position = {220, -40};
+        _continue->position = {220, -36};
         UI::Localize(_continue->Label(), KEY_CONTINUE);
     }
     visible = false;

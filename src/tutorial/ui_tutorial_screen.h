@@ -14,7 +14,7 @@ namespace ZQ::Tutorial {
 
 class UITutorialScreen : public Platform::UINode {
 public:
-    static constexpr Platform::Vec2 PANEL_SIZE{960, 560};
+    static constexpr Platform::Vec2 PANEL_SIZE{960, 530};
 
     // `panelY` is the panel's centre on the 1920-high board.
     UITutorialScreen(int index, const StepText& text, GameMode form, bool hasContinue, float panelY);

@@ -14,6 +14,7 @@
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
 #include "table/game_offline_scene.h"
+#include "tutorial/tutorial_scene.h"
 #include "ui/android_back_button.h"
 
 namespace ZQ::Client {
@@ -55,6 +56,7 @@ void RegisterScenes(Platform::App& app) {
     scenes.Register(ZQ_Scenes::SPLASH, [] { return std::make_unique<StartScene>(); });
     scenes.Register(ZQ_Scenes::MAIN_MENU, [] { return std::make_unique<StartScene>(); });
     scenes.Register(ZQ_Scenes::GAME_OFFLINE, [] { return std::make_unique<Table::GameOfflineScene>(); });
+    Tutorial::RegisterScenes(scenes);
 }
 
 }  // namespace ZQ::Client

@@ -6,6 +6,8 @@
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "table/table_texts.h"
+#include "tutorial/tutorial_scene.h"
+#include "tutorial/tutorial_texts.h"
 #include "ui/scene_loader.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_screen_base.h"
@@ -87,6 +89,12 @@ void StartScene::LoadStep(int) {
     gallery->OnClick.Add([] {
         if (App* app = App::Current()) app->Scenes().LoadAsync(GalleryScene::SCENE_ID);
     });
+    auto* tutorial = start->Add<UIButton>("Tutorial", Txt(Tutorial::KEY_MENU_ENTRY));
+    tutorial->SetAnchors({0.5f, 0}, {0.5f, 0});
+    tutorial->position = {0, 1680};
+    tutorial->size = {420, 100};
+    tutorial->Label()->fontSize = 40;
+    tutorial->OnClick.Add([] { Tutorial::OpenTutorial(GameSetup::GameMode); });
     auto* version = start->Add<UIText>("Version", "v0.1");
     version->SetAnchors({0.5f, 1}, {0.5f, 1});
     version->pivot = {0.5f, 1};
