@@ -9,6 +9,7 @@
 #include "audio/sound_manager.h"
 #include "audio/vibrator.h"
 #include "chat/controller/global_network.h"
+#include "debug/debug_gallery_scene.h"
 #include "engine/feedback.h"
 #include "engine/game_controller.h"
 #include "platform/app.h"
@@ -57,6 +58,7 @@ void RegisterScenes(Platform::App& app) {
     scenes.Register(ZQ_Scenes::MAIN_MENU, [] { return std::make_unique<StartScene>(); });
     scenes.Register(ZQ_Scenes::GAME_OFFLINE, [] { return std::make_unique<Table::GameOfflineScene>(); });
     Tutorial::RegisterScenes(scenes);
+    QuilloTruco::DebugTool::RegisterScenes(scenes);
 }
 
 }  // namespace ZQ::Client
