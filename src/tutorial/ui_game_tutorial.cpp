@@ -44,11 +44,15 @@ UIGameTutorial::~UIGameTutorial() {
     StopFollowingFlips();
 }
 
+// Once, when the screen first shows: a later showing must not hide a step under way.
 void UIGameTutorial::OnInitialize() {
-    const Vec2 screen = screenSize ? screenSize() : Vec2{Table::Layout::DESIGN_WIDTH, Table::Layout::DESIGN_HEIGHT};
-    _screenMultiplier = screen.y / Table::Layout::DESIGN_HEIGHT;
-    ShowOverlay(false);
-    HideAllScreens();
+    if (!_overlayReady) {
+        _overlayReady = true;
+        const Vec2 screen = screenSize ? screenSize() : Vec2{Table::Layout::DESIGN_WIDTH, Table::Layout::DESIGN_HEIGHT};
+        _screenMultiplier = screen.y / Table::Layout::DESIGN_HEIGHT;
+        ShowOverlay(false);
+        HideAllScreens();
+    }
     UIGame::OnInitialize();
 }
 
@@ -161,6 +165,20 @@ void UIGameTutorial::StopTimedSteps() {
     _timedSteps.clear();
 }
 
+void UIGameTutorial::LeadTo(UIButton* control, void (UIGameTutorial::*step)()) {
+    AddHighlightedObject(control, true);
+    ListenTo(control, step);
+    PointAt(control);
+}
+
+// A raised button has done its own action; the overlay steps aside until the game calls again.
+void UIGameTutorial::StepAside() {
+    StopListening();
+    HideAllScreens();
+    ClearHighlightedObjects();
+    ShowOverlay(false);
+}
+
 void UIGameTutorial::RaiseStakeDisplay() {
     if (UIText* stake = GetUIGameInfo()->TurnValue()) AddHighlightedObject(stake->Parent() ? stake->Parent() : stake, false);
 }
@@ -191,9 +209,7 @@ void UIGameTutorial::ClickContinueStep1() {
 void UIGameTutorial::ClickContinueStep2() {
     HideAllScreens();
     ClearHighlightedObjects();
-    AddHighlightedObject(_helpBtn, true);
-    ListenTo(_helpBtn, &UIGameTutorial::ClickContinueStep3);
-    PointAt(_helpBtn);
+    LeadTo(_helpBtn, &UIGameTutorial::ClickContinueStep3);
     ShowScreen(2);
 }
 
@@ -266,20 +282,12 @@ void UIGameTutorial::ShowStep8NewRound(Player& p) {
 void UIGameTutorial::ClickContinueStep8() {
     HideAllScreens();
     ClearHighlightedObjects();
-    UIButton* truco = UIPlayerButton()->BtnTruco();
-    AddHighlightedObject(truco, true);
-    ListenTo(truco, &UIGameTutorial::ClickContinueStep9);
-    PointAt(truco);
+    LeadTo(UIPlayerButton()->BtnTruco(), &UIGameTutorial::ClickContinueStep9);
     ShowScreen(8);
 }
 
 // The truco button's own action has asked truco.
-void UIGameTutorial::ClickContinueStep9() {
-    StopListening();
-    HideAllScreens();
-    ClearHighlightedObjects();
-    ShowOverlay(false);
-}
+void UIGameTutorial::ClickContinueStep9() { StepAside(); }
 
 // ---- first deal, truco accepted: the last card goes face up, held
 
@@ -336,21 +344,14 @@ void UIGameTutorial::TrucoChallengeTurn2(Player& p) {
     DelayTutorial(0.4f, [this] {
         UIButton* accept = UIPlayerButton()->BtnAccept();
         if (!accept->IsShownInTree()) return ShowOverlay(false);
-        AddHighlightedObject(accept, true);
-        ListenTo(accept, &UIGameTutorial::ClickContinueStep12);
-        PointAt(accept);
+        LeadTo(accept, &UIGameTutorial::ClickContinueStep12);
         ShowOverlay(true);
         ShowScreen(11);
     });
 }
 
 // The accept button's own action has accepted.
-void UIGameTutorial::ClickContinueStep12() {
-    StopListening();
-    HideAllScreens();
-    ClearHighlightedObjects();
-    ShowOverlay(false);
-}
+void UIGameTutorial::ClickContinueStep12() { StepAside(); }
 
 void UIGameTutorial::ShowStep13(Player& p, Continuation callback) {
     HideAllScreens();
@@ -378,22 +379,14 @@ void UIGameTutorial::ShowStep14(Player& p) {
         const int index = dealer && dealer->CurrentTurn() ? dealer->CurrentTurn()->TrucoPointIndex() : 0;
         const auto& points = dealer && dealer->CurrentTurn() ? dealer->CurrentTurn()->TrucoPoints() : std::vector<int>{};
         StepScreen(13)->FormatMessage({index + 1 < static_cast<int>(points.size()) ? std::to_string(points[index + 1]) : std::string("?")});
-        UIButton* raise = buttons->BtnNum();
-        AddHighlightedObject(raise, true);
-        ListenTo(raise, &UIGameTutorial::ClickContinueStep14);
-        PointAt(raise);
+        LeadTo(buttons->BtnNum(), &UIGameTutorial::ClickContinueStep14);
         ShowOverlay(true);
         ShowScreen(13);
     });
 }
 
 // The raise button's own action has asked for the next stake.
-void UIGameTutorial::ClickContinueStep14() {
-    StopListening();
-    HideAllScreens();
-    ClearHighlightedObjects();
-    ShowOverlay(false);
-}
+void UIGameTutorial::ClickContinueStep14() { StepAside(); }
 
 void UIGameTutorial::ShowStep15(Continuation callback) {
     HideAllScreens();

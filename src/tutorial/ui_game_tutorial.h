@@ -127,6 +127,9 @@ private:
     void FollowFlips(void (UIGameTutorial::*onFlip)());
     void StopFollowingFlips();
     void ListenTo(Platform::UIButton* control, void (UIGameTutorial::*step)());
+    // Raises the button, points at it and runs the step when it is tapped.
+    void LeadTo(Platform::UIButton* control, void (UIGameTutorial::*step)());
+    void StepAside();
     void StopListening();
     Table::UIGamePlayer* HumanPanel() const;
     void PrepareHand(Player& p);
@@ -149,6 +152,7 @@ private:
     float _screenMultiplier = 1;
     Platform::Vec2 _arrowStartPos;
     bool _skippedTutorial = false;
+    bool _overlayReady = false;
 
     Platform::UINode* _raisedLayer = nullptr;
     Platform::UINode* _arrowTarget = nullptr;

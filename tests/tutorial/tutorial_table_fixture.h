@@ -204,6 +204,17 @@ protected:
         return run;
     }
 
+    // Follows the overlay (and plays between its steps) until screen `target` shows; true then.
+    bool FollowUntilScreen(int target, int maxFrames = 40000) {
+        for (int frame = 0; frame < maxFrames && screen->ShownScreen() != target; ++frame) {
+            Frame();
+            const int shown = screen->ShownScreen();
+            if (shown >= 0 && shown != target) FollowScreen(shown);
+            else if (shown < 0 && !screen->TutorialObject()->visible) PlayLikeAnyone();
+        }
+        return screen->ShownScreen() == target;
+    }
+
     bool Sent(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
 
     std::unique_ptr<GameControllerTutorial> controller;

@@ -2,6 +2,7 @@
 // both forms, what each raises and where the arrow points, the face-down and face-up steps, the
 // continuations it holds, skipping at every screen (each run then plays to the end with nothing
 // held and nothing of the tutorial coming back), its analytics events and the match options.
+#include "tutorial/tutorial_scene.h"
 #include "tutorial/ui_end_game_tutorial.h"
 #include "tutorial_table_fixture.h"
 
@@ -72,11 +73,7 @@ TEST_F(TutorialTableTest, SkippingAtAnyScreenLeavesAMatchThatPlaysToTheEndWithNo
 TEST_F(TutorialTableTest, ASkipWhileTheHelpMenuOpensCancelsTheScreenItWasBringing) {
     Open(GameMode::Paulista);
     // Follow to screen 2, tap help, and skip during the second before screen 3.
-    for (int frame = 0; frame < 20000 && screen->ShownScreen() != 2; ++frame) {
-        Frame();
-        if (screen->ShownScreen() >= 0 && screen->ShownScreen() < 2) FollowScreen(screen->ShownScreen());
-    }
-    ASSERT_EQ(screen->ShownScreen(), 2);
+    ASSERT_TRUE(FollowUntilScreen(2));
     ASSERT_TRUE(Press(Find("HelpButton")));
     ASSERT_TRUE(screen->HasPendingTimedSteps());
     Advance(0.5f);
@@ -90,11 +87,7 @@ TEST_F(TutorialTableTest, ASkipWhileTheHelpMenuOpensCancelsTheScreenItWasBringin
 
 TEST_F(TutorialTableTest, TheDimmingTakesEveryTapButTheRaisedControlAndTheArrowPointsAboveIt) {
     Open(GameMode::Paulista);
-    for (int frame = 0; frame < 20000 && screen->ShownScreen() != 5; ++frame) {
-        Frame();
-        if (screen->ShownScreen() >= 0 && screen->ShownScreen() < 5) FollowScreen(screen->ShownScreen());
-    }
-    ASSERT_EQ(screen->ShownScreen(), 5);
+    ASSERT_TRUE(FollowUntilScreen(5));
     Table::UIGamePlayerCard* first = screen->StepCardSelected();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetCard().Name(), "D7");
@@ -128,13 +121,7 @@ TEST_F(TutorialTableTest, TheDimmingTakesEveryTapButTheRaisedControlAndTheArrowP
 
 TEST_F(TutorialTableTest, TheLastCardOfTheFirstDealCannotBePlayedFaceDown) {
     Open(GameMode::Paulista);
-    for (int frame = 0; frame < 40000 && screen->ShownScreen() != 10; ++frame) {
-        Frame();
-        const int shown = screen->ShownScreen();
-        if (shown >= 0 && shown < 10) FollowScreen(shown);
-        else if (shown < 0 && !screen->TutorialObject()->visible) PlayLikeAnyone();
-    }
-    ASSERT_EQ(screen->ShownScreen(), 10);
+    ASSERT_TRUE(FollowUntilScreen(10));
     Table::UIGamePlayerCard* last = screen->StepCardSelected();
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->GetCard().Name(), "D3");
@@ -186,6 +173,18 @@ TEST_F(TutorialTableTest, LeavingFromTheResultsGivesThePlayersMatchOptionsBackFi
     ASSERT_EQ(loaded, std::vector<ZQ_Scenes>{ZQ_Scenes::MAIN_MENU});
     EXPECT_EQ(whenLeaving, mine);
     Close();
+    EXPECT_EQ(MatchOptions::Current(), mine);
+}
+
+TEST_F(TutorialTableTest, OpeningATutorialReportsItAndLoadsTheScenesOfItsForm) {
+    GameSetup::RegisterSettings(4, 3, DeckType::Clean, IronHandType::Visible, TableType::Alternative, false);
+    const MatchOptions mine = MatchOptions::Current();
+    OpenTutorial(GameMode::Mineiro);
+    OpenTutorial(GameMode::Paulista);
+    EXPECT_EQ(loaded, (std::vector<ZQ_Scenes>{ZQ_Scenes::TUTORIAL_MINEIRO, ZQ_Scenes::TUTORIAL_PAULISTA}));
+    EXPECT_TRUE(Sent("Settings:Tutorial:Mineiro"));
+    EXPECT_TRUE(Sent("Settings:Tutorial:Paulista"));
+    // Opening leaves the player's match options alone; the scene's controller replaces them for its visit.
     EXPECT_EQ(MatchOptions::Current(), mine);
 }
 
