@@ -9,6 +9,7 @@
 #include "net/controller/network_controller.h"
 #include "net/controller/server_control.h"
 #include "platform/app.h"
+#include "ui/backble_object.h"
 #include "ui/scene_loader.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_generic_popup_message.h"
@@ -65,6 +66,8 @@ UIDebug::UIDebug() : UINode("Debug") {
         _profileTool->Hide();
         _debbugerObject->visible = true;
     });
+    // The back key closes the panel.
+    Add<UI::BackbleObject>()->OnReturn.Add([this] { HideDebug(); });
     UpdateDynamicTexts();
     visible = false;
 }
