@@ -10,7 +10,10 @@
 
 namespace ZQ::Table {
 
-GameOfflineScene::GameOfflineScene() : _controller(std::make_unique<GameController>()) {
+GameOfflineScene::GameOfflineScene() : GameOfflineScene(std::make_unique<GameController>(), nullptr) {}
+
+GameOfflineScene::GameOfflineScene(std::unique_ptr<GameController> controller, ScreenFactory makeScreen)
+    : _makeScreen(std::move(makeScreen)), _controller(std::move(controller)) {
     // Leaving the match goes back to the menu; the music stops once the menu is up.
     _controller->SetLeaveHandler([] {
         UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [] { Audio::SoundManager::StopSound("game_music", UIGame::GAME_MUSIC_ID); });
@@ -24,7 +27,7 @@ GameOfflineScene::~GameOfflineScene() {
 
 void GameOfflineScene::LoadStep(int step) {
     if (step == 0) {
-        _uiGame = Root().Add<UIGame>(*_controller);
+        _uiGame = _makeScreen ? _makeScreen(Root(), *_controller) : Root().Add<UIGame>(*_controller);
         _uiGame->visible = false;
         return;
     }

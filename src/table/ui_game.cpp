@@ -203,6 +203,17 @@ void UIGame::BuildControls(UINode* board) {
     back->OnReturn.Add([this] { _exitPopup->Show(); });
 }
 
+void UIGame::ReplaceEndScreen(std::unique_ptr<UIEndGame> endGame) {
+    endGame->CallbackPlayAgain = _endGame->CallbackPlayAgain;
+    endGame->LocalPlayerProfile = _endGame->LocalPlayerProfile;
+    endGame->LoadBanner = _endGame->LoadBanner;
+    endGame->RemoveBanner = _endGame->RemoveBanner;
+    endGame->ShowInterstitial = _endGame->ShowInterstitial;
+    endGame->order = _endGame->order;
+    RemoveChild(_endGame);
+    _endGame = static_cast<UIEndGame*>(AddChild(std::move(endGame)));
+}
+
 void UIGame::FitBoard() {
     const Vec2 screen = screenSize ? screenSize() : Vec2{Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT};
     const float s = std::min(1.0f, screen.x / Layout::DESIGN_WIDTH);

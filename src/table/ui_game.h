@@ -107,6 +107,9 @@ public:
 protected:
     GameController& Controller() { return _controller; }
     Core::Routines& Sequences() { return _routines; }
+    // A derived table's own end screen in place of the plain one (before the match starts); it
+    // takes over the hooks the table gave the plain one.
+    void ReplaceEndScreen(std::unique_ptr<UIEndGame> endGame);
 
 private:
     void Build();

@@ -9,11 +9,13 @@
 #include "audio/sound_manager.h"
 #include "audio/vibrator.h"
 #include "chat/controller/global_network.h"
+#include "debug/debug_gallery_scene.h"
 #include "engine/feedback.h"
 #include "engine/game_controller.h"
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
 #include "table/game_offline_scene.h"
+#include "tutorial/tutorial_scene.h"
 #include "ui/android_back_button.h"
 
 namespace ZQ::Client {
@@ -55,6 +57,8 @@ void RegisterScenes(Platform::App& app) {
     scenes.Register(ZQ_Scenes::SPLASH, [] { return std::make_unique<StartScene>(); });
     scenes.Register(ZQ_Scenes::MAIN_MENU, [] { return std::make_unique<StartScene>(); });
     scenes.Register(ZQ_Scenes::GAME_OFFLINE, [] { return std::make_unique<Table::GameOfflineScene>(); });
+    Tutorial::RegisterScenes(scenes);
+    QuilloTruco::DebugTool::RegisterScenes(scenes);
 }
 
 }  // namespace ZQ::Client

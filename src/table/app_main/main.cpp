@@ -1,6 +1,6 @@
 // quillo-truco: the game client. It opens the offline table with the stored match options (or
 // those given on the command line); leaving the match shows the start screen, which starts another.
-// --gallery shows the art and controls; --script runs UI automation; --bench-frames measures frame
+// --gallery shows the art and controls; --tutorial opens a form's tutorial; --script runs UI automation; --bench-frames measures frame
 // times (while a script plays, when one is given); --seed and --time-scale make automated runs
 // repeatable and quick.
 #include <CLI/CLI.hpp>
@@ -14,6 +14,7 @@
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
 #include "platform/ui_script.h"
+#include "tutorial/tutorial_scene.h"
 #ifdef QUILLO_HAS_AUDIO
 #include "audio/sound_manager.h"
 #include "platform/mixer_audio_backend.h"
@@ -68,7 +69,9 @@ int main(int argc, char** argv) {
     long long seed = -1;
     float timeScale = 0;
     MatchOptions match;
+    std::string tutorial;
     cli.add_flag("--gallery", gallery, "show the gallery of art and controls");
+    cli.add_option("--tutorial", tutorial, "open the tutorial of a form: paulista or mineiro")->check(CLI::IsMember({"paulista", "mineiro"}));
     cli.add_option("--script", script, "run UI automation commands from a file");
     cli.add_option("--bench-frames", benchFrames, "render N frames and print frame times");
     cli.add_option("--size", size, "window size WxH");
@@ -102,7 +105,9 @@ int main(int argc, char** argv) {
     ZQ::Client::ConnectServices(app);
     ApplyMatchOptions(match);
     ZQ::Client::RegisterScenes(app);
-    app.Scenes().LoadNow(gallery ? GalleryScene::SCENE_ID : int(ZQ::ZQ_Scenes::GAME_OFFLINE));
+    int first = gallery ? GalleryScene::SCENE_ID : int(ZQ::ZQ_Scenes::GAME_OFFLINE);
+    if (!tutorial.empty()) first = int(ZQ::Tutorial::TutorialSceneOf(tutorial == "mineiro" ? ZQ::GameMode::Mineiro : ZQ::GameMode::Paulista));
+    app.Scenes().LoadNow(first);
 
     UIScript runner(app);
     if (!script.empty()) {

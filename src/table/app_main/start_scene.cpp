@@ -1,11 +1,14 @@
 #include "app_main/start_scene.h"
 
+#include "debug/debug_gallery_scene.h"
+#include "debug/logo_tap_counter.h"
 #include "engine/game_setup.h"
 #include "platform/app.h"
-#include "platform/gallery_scene.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
 #include "table/table_texts.h"
+#include "tutorial/tutorial_scene.h"
+#include "tutorial/tutorial_texts.h"
 #include "ui/scene_loader.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_screen_base.h"
@@ -49,6 +52,7 @@ void StartScene::LoadStep(int) {
     logo->SetAnchors({0.5f, 0}, {0.5f, 0});
     logo->position = {0, 360};
     logo->size = {800, 400};
+    QuilloTruco::DebugTool::AttachLogoTaps(*logo);
     _form = AddOption(start, "Form", 700);
     _deck = AddOption(start, "Deck", 850);
     _seats = AddOption(start, "Seats", 1000);
@@ -85,8 +89,14 @@ void StartScene::LoadStep(int) {
     gallery->size = {420, 100};
     gallery->Label()->fontSize = 40;
     gallery->OnClick.Add([] {
-        if (App* app = App::Current()) app->Scenes().LoadAsync(GalleryScene::SCENE_ID);
+        if (App* app = App::Current()) app->Scenes().LoadAsync(QuilloTruco::DebugTool::DebugGalleryScene::SCENE_ID);
     });
+    auto* tutorial = start->Add<UIButton>("Tutorial", Txt(Tutorial::KEY_MENU_ENTRY));
+    tutorial->SetAnchors({0.5f, 0}, {0.5f, 0});
+    tutorial->position = {0, 1680};
+    tutorial->size = {420, 100};
+    tutorial->Label()->fontSize = 40;
+    tutorial->OnClick.Add([] { Tutorial::OpenTutorial(GameSetup::GameMode); });
     auto* version = start->Add<UIText>("Version", "v0.1");
     version->SetAnchors({0.5f, 1}, {0.5f, 1});
     version->pivot = {0.5f, 1};
