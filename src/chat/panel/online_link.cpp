@@ -7,7 +7,7 @@ namespace ZQ::Chat {
 
 OnlineLink OnlineLink::Game() {
     return {[] { return GlobalNetwork::networkController(); }, [] { return GlobalNetwork::chatController(); },
-            [] { return &UIChat::Instance(); }};
+            [] { return &UIChat::Instance(); }, [] { return UIChat::Exists() ? &UIChat::Instance() : nullptr; }};
 }
 
 }  // namespace ZQ::Chat

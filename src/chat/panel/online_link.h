@@ -20,10 +20,13 @@ struct OnlineLink {
     std::function<ChatController*()> chat;
     // The chat panel, made on first use; may be empty where no panel is wanted.
     std::function<UIChat*()> panel;
+    // The chat panel when one exists, without making one.
+    std::function<UIChat*()> existingPanel;
 
     Norvane::Multiplayer::NetworkController* Network() const { return network ? network() : nullptr; }
     ChatController* Chat() const { return chat ? chat() : nullptr; }
     UIChat* Panel() const { return panel ? panel() : nullptr; }
+    UIChat* ExistingPanel() const { return existingPanel ? existingPanel() : nullptr; }
 
     // The game's own: the controllers of GlobalNetwork and UIChat::Instance().
     static OnlineLink Game();
