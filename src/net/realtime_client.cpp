@@ -230,6 +230,15 @@ bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, Recei
     return InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"receivers", static_cast<int>(receivers)}, {"content", body}});
 }
 
+bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors) {
+    if (!content.is_object() && !content.is_null()) return false;
+    std::vector<int> sorted = targetActors;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.empty() || sorted.front() < 1 || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+    Properties body = content.is_null() ? Properties::object() : content;
+    return InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"targets", targetActors}, {"content", body}});
+}
+
 const Player& RealtimeClient::LocalPlayer() const {
     if (_room) {
         auto it = _room->Players.find(_local.ActorNumber);

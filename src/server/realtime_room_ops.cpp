@@ -1,5 +1,8 @@
 // Room operations of the realtime service: create, join, join random, rejoin, leave, properties,
 // options, master client, events and time-to-live expiry.
+#include <algorithm>
+#include <cstdint>
+
 #include "core/log.h"
 #include "server/realtime_service.h"
 
@@ -349,6 +352,19 @@ void RealtimeService::OpSetMaster(Connection&, User& u, const json& body) {
     Broadcast(*room, {{"op", "masterSwitched"}, {"actor", target->actor}});
 }
 
+// Targets are actor numbers: a non-empty list of distinct positive integers, no longer than a room
+// can be large. Returns false when the list is not that.
+bool RealtimeService::ReadTargets(const json& j, std::vector<int>& out) const {
+    if (!j.is_array() || j.empty() || j.size() > static_cast<std::size_t>(_settings.maxPlayersPerRoom)) return false;
+    for (const auto& t : j) {
+        if (!t.is_number_integer() || t.get<long long>() < 1 || t.get<long long>() > INT32_MAX) return false;
+        int actor = t.get<int>();
+        if (std::find(out.begin(), out.end(), actor) != out.end()) return false;
+        out.push_back(actor);
+    }
+    return true;
+}
+
 void RealtimeService::OpRaiseEvent(Connection&, User& u, const json& body) {
     Room* room = CurrentRoom(u);
     if (!room) return Send(u, MakeText(ErrorText("not-in-room", "not in a room", "raiseEvent")));
@@ -357,14 +373,23 @@ void RealtimeService::OpRaiseEvent(Connection&, User& u, const json& body) {
     const json* content = GetObject(body, "content");
     auto it = body.find("content");
     bool contentOk = it == body.end() || it->is_null() || content;
-    if (!code || *code < 0 || *code > 255 || receivers < 0 || receivers > 2 || !contentOk)
-        return Send(u, MakeText(ErrorText("bad-request", "code 0-255, receivers 0-2, content an object", "raiseEvent")));
+    std::vector<int> targets;
+    auto targetsIt = body.find("targets");
+    bool targetsOk = targetsIt == body.end() || (!body.contains("receivers") && ReadTargets(*targetsIt, targets));
+    if (!code || *code < 0 || *code > 255 || receivers < 0 || receivers > 2 || !contentOk || !targetsOk)
+        return Send(u, MakeText(ErrorText("bad-request", "code 0-255, receivers 0-2 or targets, content an object", "raiseEvent")));
     ++_eventsRelayed;
     // The sender is the server's own knowledge of who raised it, never a field of the request.
     // Written by hand: this is the hottest path, and a copy of the content into a new document
     // would cost more than the relay itself.
     auto text = MakeText(R"({"op":"event","code":)" + std::to_string(*code) + R"(,"sender":)" + std::to_string(u.actor) +
                          R"(,"content":)" + (content ? content->dump() : std::string("{}")) + "}");
+    if (!targets.empty()) {
+        // Only active members among the targets: an unknown or inactive actor gets nothing.
+        for (int actor : targets)
+            if (RoomMember* m = room->Find(actor)) SendMember(*m, text);
+        return;
+    }
     if (receivers == 2) {
         if (RoomMember* master = room->Find(room->Master())) SendMember(*master, text);
         return;

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/message_guard.h"
 #include "server/peer.h"
@@ -109,6 +110,7 @@ private:
     bool ReadRoomOptions(const nlohmann::json& j, RoomOptions& out, std::string& error) const;
     bool ValidProps(const nlohmann::json& props, std::size_t maxCount, std::string& error) const;
     bool ValidName(const std::string& name) const;
+    bool ReadTargets(const nlohmann::json& j, std::vector<int>& out) const;
     void CreateAndEnter(User& u, const std::string& name, RoomOptions options, const char* failOp);
     void Enter(User& u, Room& room, bool created);
     void Reactivate(User& u, Room& room, RoomMember& m);
