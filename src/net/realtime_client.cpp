@@ -23,7 +23,8 @@ Properties OptionsJson(const RoomOptions& o) {
     return {{"maxPlayers", o.MaxPlayers},   {"isOpen", o.IsOpen},
             {"isVisible", o.IsVisible},     {"playerTtl", o.PlayerTtl},
             {"emptyRoomTtl", o.EmptyRoomTtl}, {"publishUserId", o.PublishUserId},
-            {"props", o.CustomRoomProperties}, {"lobbyProps", o.CustomRoomPropertiesForLobby}};
+            {"props", o.CustomRoomProperties}, {"lobbyProps", o.CustomRoomPropertiesForLobby},
+            {"masterOnlyProps", o.MasterOnlyProperties}};
 }
 
 }  // namespace

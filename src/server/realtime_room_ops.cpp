@@ -37,6 +37,18 @@ bool RealtimeService::ValidProps(const json& props, std::size_t maxCount, std::s
     return true;
 }
 
+// A list of property keys (strings as a property key may be), at most `maxCount` long.
+bool RealtimeService::ReadKeyList(const json& j, std::size_t maxCount, std::vector<std::string>& out) const {
+    if (!j.is_array() || j.size() > maxCount) return false;
+    for (const auto& k : j) {
+        if (!k.is_string() || k.get_ref<const std::string&>().empty() ||
+            k.get_ref<const std::string&>().size() > _settings.maxPropertyKeyLength)
+            return false;
+        out.push_back(k.get<std::string>());
+    }
+    return true;
+}
+
 bool RealtimeService::ReadRoomOptions(const json& j, RoomOptions& out, std::string& error) const {
     if (!j.is_object()) {
         error = "options must be an object";
@@ -65,6 +77,12 @@ bool RealtimeService::ReadRoomOptions(const json& j, RoomOptions& out, std::stri
             if (!k.is_string() || k.get<std::string>().size() > _settings.maxPropertyKeyLength) error = "bad lobby key";
         if (!error.empty()) return false;
         out.lobbyProps = keys->get<std::vector<std::string>>();
+    }
+    if (auto it = j.find("masterOnlyProps"); it != j.end()) {
+        if (!ReadKeyList(*it, static_cast<std::size_t>(_settings.maxRoomProperties), out.masterOnlyProps)) {
+            error = "masterOnlyProps must be a list of property keys";
+            return false;
+        }
     }
     return true;
 }
@@ -319,6 +337,10 @@ void RealtimeService::OpSetRoomProps(Connection&, User& u, const json& body) {
     std::string error;
     if (!props || !ValidProps(*props, static_cast<std::size_t>(_settings.maxRoomProperties), error))
         return Send(u, MakeText(ErrorText("bad-request", error.empty() ? "props must be an object" : error, "setRoomProps")));
+    if (room->Master() != u.actor)
+        for (auto it = props->begin(); it != props->end(); ++it)
+            if (room->IsMasterOnly(it.key()))
+                return Send(u, MakeText(ErrorText("not-master", "only the master client may write " + it.key(), "setRoomProps")));
     if (room->PropCountAfter(*props) > static_cast<std::size_t>(_settings.maxRoomProperties))
         return Send(u, MakeText(ErrorText("limit", "too many room properties", "setRoomProps")));
     json seen = room->MergeProps(*props);

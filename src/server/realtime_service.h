@@ -110,6 +110,7 @@ private:
     bool ReadRoomOptions(const nlohmann::json& j, RoomOptions& out, std::string& error) const;
     bool ValidProps(const nlohmann::json& props, std::size_t maxCount, std::string& error) const;
     bool ValidName(const std::string& name) const;
+    bool ReadKeyList(const nlohmann::json& j, std::size_t maxCount, std::vector<std::string>& out) const;
     bool ReadTargets(const nlohmann::json& j, std::vector<int>& out) const;
     void CreateAndEnter(User& u, const std::string& name, RoomOptions options, const char* failOp);
     void Enter(User& u, Room& room, bool created);

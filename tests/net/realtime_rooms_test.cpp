@@ -215,6 +215,37 @@ TEST_F(RealtimeRooms, TargetedEventsReachOnlyTheActiveActorsListed) {
     EXPECT_FALSE(a->OpRaiseEvent(20, {}, std::vector<int>{0}));
 }
 
+TEST_F(RealtimeRooms, MasterOnlyPropertiesAreRefusedWholeFromAnyoneButTheMaster) {
+    RoomOptions o = Options(4, {{"Teams", "{}"}, {"Is_Locked", 0}, {"Status", "open"}});
+    o.MasterOnlyProperties = {"Teams", "Is_Locked", "Password"};
+    ASSERT_TRUE(Created(a, "teams", o));
+    ASSERT_TRUE(Joined(b, "teams"));
+    ASSERT_TRUE(Joined(c, "teams"));
+    EXPECT_EQ(b->CurrentRoom()->MasterOnlyProperties, (std::vector<std::string>{"Teams", "Is_Locked", "Password"}));
+    // One master-only key in a write refuses all of it.
+    ASSERT_TRUE(b->OpSetRoomProperties({{"Status", "mine"}, {"Teams", "{\"teamA\":[\"b\"]}"}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return b.rec.Has("error:setRoomProps:not-master"); }));
+    ASSERT_TRUE(b->OpSetRoomProperties({{"Password", "taken"}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return b.rec.Count("error:setRoomProps:not-master") == 2; }));
+    // Other keys stay open to every member, and the master writes its own keys.
+    ASSERT_TRUE(b->OpSetRoomProperties({{"Status", "mine"}}));
+    ASSERT_TRUE(a->OpSetRoomProperties({{"Teams", "{\"teamA\":[\"a\"]}"}, {"Is_Locked", 1}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return c.rec.roomPropChanges.size() == 2; }));
+    EXPECT_EQ(c.rec.roomPropChanges[0], (Properties{{"Status", "mine"}}));
+    const Properties& seen = c->CurrentRoom()->CustomProperties;
+    EXPECT_EQ(seen["Teams"], "{\"teamA\":[\"a\"]}");
+    EXPECT_EQ(seen["Is_Locked"], 1);
+    EXPECT_EQ(seen["Status"], "mine");
+    EXPECT_FALSE(seen.contains("Password"));
+    // The right follows the master role.
+    ASSERT_TRUE(a->OpSetMasterClient(2));
+    ASSERT_TRUE(PumpUntil(all, [&] { return b->LocalPlayer().IsMasterClient; }));
+    ASSERT_TRUE(a->OpSetRoomProperties({{"Is_Locked", 0}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return a.rec.Has("error:setRoomProps:not-master"); }));
+    ASSERT_TRUE(b->OpSetRoomProperties({{"Is_Locked", 0}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return c->CurrentRoom()->CustomProperties["Is_Locked"] == 0; }));
+}
+
 TEST_F(RealtimeRooms, MasterPassesOnWhenItLeavesAndCanBeSetExplicitlyOnlyByTheMaster) {
     ASSERT_TRUE(Created(a, "master", Options(4)));
     ASSERT_TRUE(Joined(b, "master"));

@@ -42,9 +42,9 @@ protected:
         }
     }
     // The master creates the room and the others join it; every callback says true.
-    void Gather() {
+    void Gather(const std::vector<std::string>& masterOnly = {}) {
         int created = 0;
-        master.MatchmakingControl().CreateRoom("mesa", 3, {{"Teams", "{}"}, {"Is_Locked", 0}}, {"Is_Locked"},
+        master.MatchmakingControl().CreateRoom("mesa", 3, {{"Teams", "{}"}, {"Is_Locked", 0}}, {"Is_Locked"}, masterOnly,
                                                [&](bool ok) { created += ok ? 1 : 100; });
         ASSERT_TRUE(Frames(all, [&] { return created > 0; }));
         ASSERT_EQ(created, 1);
@@ -75,6 +75,24 @@ TEST_F(RoomFeatures, AHandSentToOneActorReachesThatActorOnly) {
     EXPECT_EQ(got[1][0].Sender, master.Player().ActorNumber);
     EXPECT_EQ(got[0][0].Code, 2);
     EXPECT_EQ(got[2][0].Code, 2);
+}
+
+TEST_F(RoomFeatures, AMasterOnlyWriteFromAnotherMemberIsReportedAsRefused) {
+    Gather({"Teams", "Is_Locked"});
+    EXPECT_EQ(guest.RoomControl().CurrentRoom()->MasterOnlyProperties, (std::vector<std::string>{"Teams", "Is_Locked"}));
+    std::vector<std::string> refusedToGuest, refusedToMaster;
+    guest.RoomControl().onRoomPropertiesRefused.Add([&](const std::string& code) { refusedToGuest.push_back(code); });
+    master.RoomControl().onRoomPropertiesRefused.Add([&](const std::string& code) { refusedToMaster.push_back(code); });
+    int updates = 0;
+    other.RoomControl().onRoomPropertiesUpdated.Add([&](const Properties&) { ++updates; });
+    ASSERT_TRUE(guest.Client().OpSetRoomProperties({{"Teams", "{\"teamA\":[]}"}}));
+    ASSERT_TRUE(Frames(all, [&] { return !refusedToGuest.empty(); }));
+    EXPECT_EQ(refusedToGuest, std::vector<std::string>{"not-master"});
+    ASSERT_TRUE(master.Client().OpSetRoomProperties({{"Teams", "{\"teamA\":[1]}"}}));
+    ASSERT_TRUE(Frames(all, [&] { return updates == 1; }));
+    EXPECT_EQ(other.RoomControl().CurrentRoom()->CustomProperties["Teams"], "{\"teamA\":[1]}");
+    EXPECT_TRUE(refusedToMaster.empty());
+    EXPECT_EQ(refusedToGuest.size(), 1u);
 }
 
 }  // namespace
