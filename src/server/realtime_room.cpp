@@ -62,6 +62,12 @@ RoomMember* Room::FindUser(const std::string& userId) {
     return nullptr;
 }
 
+const RoomMember* Room::FindUser(const std::string& userId) const {
+    for (const auto& [actor, m] : _members)
+        if (m.userId == userId) return &m;
+    return nullptr;
+}
+
 int Room::ActiveCount() const {
     return static_cast<int>(std::count_if(_members.begin(), _members.end(), [](const auto& p) { return !p.second.inactive; }));
 }

@@ -63,6 +63,7 @@ public:
     void Remove(int actor);
     RoomMember* Find(int actor);
     RoomMember* FindUser(const std::string& userId);
+    const RoomMember* FindUser(const std::string& userId) const;
     std::map<int, RoomMember>& Members() { return _members; }
     int ActiveCount() const;
     int SlotCount() const { return static_cast<int>(_members.size()); }

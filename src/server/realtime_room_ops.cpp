@@ -87,6 +87,13 @@ bool RealtimeService::ReadRoomOptions(const json& j, RoomOptions& out, std::stri
     return true;
 }
 
+bool RealtimeService::IsActiveMember(const std::string& room, const std::string& userId) const {
+    auto it = _rooms.find(room);
+    if (it == _rooms.end()) return false;
+    const RoomMember* m = it->second->FindUser(userId);
+    return m && !m->inactive;
+}
+
 Room* RealtimeService::CurrentRoom(User& u) { return u.room.empty() ? nullptr : u.roomPtr; }
 
 void RealtimeService::SendMember(RoomMember& m, const SharedText& text) {
@@ -125,6 +132,7 @@ void RealtimeService::CreateAndEnter(User& u, const std::string& requested, Room
     _rooms.emplace(name, std::move(room));
     _lobbies[u.lobby].rooms.emplace(r.Sequence(), &r);
     Log::Infof("Room {} created by {} in lobby \"{}\"", name, u.userId, u.lobby);
+    if (_membershipListener) _membershipListener->RoomCreated(name);
     Enter(u, r, true);
 }
 
@@ -245,6 +253,7 @@ void RealtimeService::LeaveCurrentRoom(User& u, bool asInactive) {
         room->Remove(actor);
     }
     Log::Infof("User {} left room {}{}", u.userId, room->Name(), keep ? " as inactive" : "");
+    if (_membershipListener) _membershipListener->MemberLeft(room->Name(), u.userId);
     MemberGone(*room, actor, keep);
 }
 
