@@ -25,14 +25,14 @@ LobbyRoomsWidget::LobbyRoomsWidget(int roomsPerPage) : UINode("Rooms"), _model(r
     _searchBarFilter->SetAnchors({0, 0}, {0, 0});
     _searchBarFilter->pivot = {0, 0};
     _searchBarFilter->position = {40, 80};
-    _searchBarFilter->size = {600, 110};
+    _searchBarFilter->size = {540, 110};
     _searchBarFilter->OnValueChanged.Add([this](const std::string& text) { FilterInputValueChanged(text); });
 
     _publicLabel = Add<UIText>("PublicLabel");
     _publicLabel->SetAnchors({1, 0}, {1, 0});
     _publicLabel->pivot = {1, 0};
     _publicLabel->position = {-170, 80};
-    _publicLabel->size = {230, 110};
+    _publicLabel->size = {330, 110};
     _publicLabel->fontSize = 36;
     _publicLabel->align = TextAlign::Right;
     _publicLabel->color = Style::TEXT;

@@ -11,6 +11,7 @@
 #include "chat/controller/global_network.h"
 #include "engine/feedback.h"
 #include "engine/game_controller.h"
+#include "lobby/lobby_multiplayer_scene.h"
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
 #include "table/game_offline_scene.h"
@@ -55,6 +56,7 @@ void RegisterScenes(Platform::App& app) {
     scenes.Register(ZQ_Scenes::SPLASH, [] { return std::make_unique<StartScene>(); });
     scenes.Register(ZQ_Scenes::MAIN_MENU, [] { return std::make_unique<StartScene>(); });
     scenes.Register(ZQ_Scenes::GAME_OFFLINE, [] { return std::make_unique<Table::GameOfflineScene>(); });
+    Lobby::LobbyMultiplayerScene::Register(app);
 }
 
 }  // namespace ZQ::Client

@@ -1,6 +1,7 @@
 #include "app_main/start_scene.h"
 
 #include "engine/game_setup.h"
+#include "lobby/go_online.h"
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
 #include "platform/ui_image.h"
@@ -79,9 +80,18 @@ void StartScene::LoadStep(int) {
     play->Label()->fontSize = 64;
     play->Label()->bold = true;
     play->OnClick.Add([this] { Play(); });
+    // Online play of the chosen form: connect, then the lobby (the main menu will take this over).
+    auto* online = start->Add<UIButton>("Online", Txt("txt_start_online"));
+    online->SetAnchors({0.5f, 0}, {0.5f, 0});
+    online->position = {0, 1530};
+    online->size = {560, 120};
+    online->cornerRadius = 40;
+    online->Label()->fontSize = 52;
+    online->Label()->bold = true;
+    online->OnClick.Add([] { Lobby::GoOnline(GameSetup::GameMode); });
     auto* gallery = start->Add<UIButton>("Gallery", Txt("txt_start_gallery"));
     gallery->SetAnchors({0.5f, 0}, {0.5f, 0});
-    gallery->position = {0, 1560};
+    gallery->position = {0, 1690};
     gallery->size = {420, 100};
     gallery->Label()->fontSize = 40;
     gallery->OnClick.Add([] {
