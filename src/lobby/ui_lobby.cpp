@@ -351,7 +351,7 @@ void UILobby::QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried) {
     props[ZQRoomProperties::Room_Locked_State] = static_cast<int>(RoomStatus::Unlocked);
     // A second try after a clash takes a name no one else made in the same second.
     const std::string suffix = retried ? std::to_string(Core::Random::Range(10, 100)) : std::string();
-    const std::string name = RoomChecks::QuickPlayRoomName(network->Client().LocalPlayer().NickName, LocalNow(), suffix);
+    const std::string name = RoomChecks::QuickPlayRoomName(network->Client().LocalPlayer().NickName, clock ? clock() : LocalNow(), suffix);
     if (_errors) _errors->Clear();
     network->MatchmakingControl().JoinRandomRoom(name, first(filters.TeamsOpt, 4), props, ZQRoomProperties::QuickPlayLobbyKeys(),
                                                  MasterOnlyKeys(), [this, filters, retried](bool ok) {

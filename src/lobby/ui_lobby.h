@@ -5,6 +5,7 @@
 // by creating one or by quick play. Leaving, or losing the connection, goes back to the main menu.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,6 +56,8 @@ public:
     // shown (the screen switcher unless a test says otherwise).
     std::function<void()> onBackToMenu;
     std::function<void()> onGoToRoom;
+    // The local time that names a quick-play room (the system's unless a test sets another).
+    std::function<std::tm()> clock;
     // The online match's side (the program's unless a test gives its own).
     RoomMatchHooks* hooks = &RoomMatchHooks::Game();
 

@@ -359,6 +359,7 @@ void UIChat::Update(float dt) {
 }
 
 void UIChat::Dispose() {
+    if (onDisposed) onDisposed(this);
     Initialized = false;
     onDispatchNewMessageNotification = nullptr;
     onChatOpened = onChatClosed = nullptr;

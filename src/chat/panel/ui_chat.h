@@ -54,6 +54,8 @@ public:
     std::function<void()> onChatClosed;
     // One-shot: connected and subscribed.
     std::function<void()> OnInitialized;
+    // Told when Dispose starts (the panel is removed soon after); kept by Dispose.
+    std::function<void(UIChat*)> onDisposed;
 
     void SetupAndInit(const std::string& channelName, const std::string& nickName, const std::string& userID,
                       std::function<void()> callbackInitialized);
