@@ -136,9 +136,11 @@ const Player* UIRoomScreen::FindPlayer(const std::string& userId, bool activeOnl
     return nullptr;
 }
 
+// Active players only: one who dropped out of a match and may still come back holds no seat here.
 int UIRoomScreen::PlayerCount() const {
     const Room* room = CurrentRoom();
-    return room ? room->PlayerCount() : 0;
+    if (!room) return 0;
+    return static_cast<int>(std::count_if(room->Players.begin(), room->Players.end(), [](const auto& p) { return !p.second.IsInactive; }));
 }
 
 TeamsName UIRoomScreen::TeamOf(const std::string& userId) const {

@@ -169,6 +169,74 @@ TEST_F(RoomsOnline, TheCountdownEndsInTheStartOnBothClients) {
     EXPECT_EQ(bia.room->WaitingText()->Text(), ZQ::UI::Word("txt_room_waiting-text-game-ready"));
 }
 
+TEST_F(RoomsOnline, BackFromAMatchTheRoomWaitsForEveryActivePlayerAndDropsWhoDidNotComeBack) {
+    LobbySettings::Current().timeToAutoStart = 30;
+    auto& ana = AddPlayer("Ana");
+    CreateRoom(ana, "Mesa Volta", 4);
+    std::vector<TestPlayer*> all{&ana};
+    for (const char* nick : {"Bia", "Caio", "Davi"}) {
+        all.push_back(&AddPlayer(nick));
+        JoinFromList(*all.back(), "Mesa Volta");
+    }
+    auto& bia = *all[1];
+    auto& caio = *all[2];
+    auto& davi = *all[3];
+    ASSERT_TRUE(TeamsAre(all, {ana.Id(), caio.Id()}, {bia.Id(), davi.Id()}));
+    ana.room->MasterSendStartGameEvent();
+    ASSERT_TRUE(Until([&] { return ana.starts + bia.starts + caio.starts + davi.starts == 4; }));
+    // The match lets dropped players come back for a while; Davi drops and stays away.
+    ana.network->Client().OpSetRoomOptions(std::nullopt, std::nullopt, 60000);
+    ASSERT_TRUE(Until([&] { return ana.network->Client().CurrentRoom()->PlayerTtl == 60000; }));
+    davi.network->Client().Disconnect();
+    ASSERT_TRUE(Until([&] {
+        const auto* p = ana.network->Client().CurrentRoom()->GetPlayer(4);
+        return p && p->IsInactive;
+    }));
+
+    int disposed = 0;
+    for (auto* p : {&ana, &bia, &caio}) {
+        p->hooks.FinishedMatchTeams = [p] { return std::optional(p->startTeams); };
+        p->hooks.DisposeMatch = [&disposed, p] {
+            ++disposed;
+            p->hooks.FinishedMatchTeams = nullptr;
+        };
+    }
+    for (auto* p : {&ana, &bia}) p->room->SetActive(false), p->room->SetActive(true);
+    EXPECT_EQ(disposed, 2);
+    ASSERT_TRUE(Until([&] { return ana.room->WaitingForReturn(); }));
+    For(300);
+    EXPECT_TRUE(ana.room->WaitingForReturn()) << "Caio is not back yet";
+    EXPECT_FALSE(ana.room->CountdownRunning());
+    EXPECT_FALSE(ana.room->StartButton()->interactable);
+    EXPECT_TRUE(TeamsAre({&ana, &bia}, {ana.Id(), caio.Id()}, {bia.Id()})) << "Davi, who did not come back, is dropped";
+
+    caio.room->SetActive(false), caio.room->SetActive(true);
+    ASSERT_TRUE(Until([&] { return !ana.room->WaitingForReturn(); })) << "the inactive Davi does not hold the wait";
+    EXPECT_EQ(ana.network->Client().CurrentRoom()->CustomProperties[ZQRoomProperties::Room_Locked_State], 0);
+    EXPECT_FALSE(ana.room->CountdownRunning()) << "three active players do not fill four seats";
+    EXPECT_EQ(ana.room->WaitingText()->Text(), ZQ::UI::WordFormat("txt_room_waiting-text-players", {"3", "4"}));
+}
+
+TEST_F(RoomsOnline, ANewMasterUnlocksTheRoomEvenWithoutItsChat) {
+    auto& ana = AddPlayer("Ana");
+    CreateRoom(ana, "Mesa Herdada", 4);
+    auto& bia = AddPlayer("Bia");
+    JoinFromList(bia, "Mesa Herdada");
+    ASSERT_TRUE(TeamsAre({&ana, &bia}, {ana.Id()}, {bia.Id()}));
+    ana.room->ChangeRoomLockedState(true);
+    ASSERT_TRUE(Until([&] { return bia.network->Client().CurrentRoom()->CustomProperties[ZQRoomProperties::Room_Locked_State] == 1; }));
+    ASSERT_TRUE(Until([&] { return bia.panel && bia.panel->Initialized; }));
+    bia.panel->Dispose();
+    ASSERT_TRUE(Until([&] { return bia.panel == nullptr; }));
+
+    ana.room->ClickBack();
+    ASSERT_TRUE(Until([&] { return bia.room->IsMasterClient(); }));
+    EXPECT_TRUE(Until([&] { return bia.network->Client().CurrentRoom()->CustomProperties[ZQRoomProperties::Room_Locked_State] == 0; }));
+    EXPECT_TRUE(TeamsAre({&bia}, {}, {bia.Id()}));
+    EXPECT_TRUE(bia.room->StartButton()->visible);
+    EXPECT_FALSE(bia.room->StartButton()->interactable);
+}
+
 TEST_F(RoomsOnline, QuickPlayPlayersMeetInOneRoomAndANameClashIsRetriedOnce) {
     auto& ana = AddPlayer("Ana");
     auto& bia = AddPlayer("Bia");
