@@ -10,6 +10,8 @@ namespace ZQ::Lobby {
 LobbyMultiplayerScene::~LobbyMultiplayerScene() = default;
 
 void LobbyMultiplayerScene::LoadStep(int) {
+    // Coming from a table: its pictures are of no use here.
+    if (Platform::App* app = Platform::App::Current()) app->Render().Resources().ReleaseUnused();
     _lobby = Root().Add<UILobby>();
     _room = Root().Add<UIRoomScreen>();
 }

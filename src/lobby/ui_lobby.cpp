@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "engine/game_setup.h"
+#include "lobby/lobby_look.h"
 #include "lobby/lobby_settings.h"
 #include "lobby/room_checks.h"
 #include "net/controller/lobby_control.h"
@@ -72,16 +73,8 @@ UILobby::~UILobby() {
 }
 
 void UILobby::Build() {
-    auto* felt = Add<UIImage>("Felt", "Table/table_classic");
-    felt->Stretch();
-    auto* dim = Add<UIImage>("Dim");
-    dim->Stretch();
-    dim->tint = Color::Rgb(0x000000, 110);
-
-    auto* back = AddBarButton(this, "Back", Style::ButtonRole::Neutral, {140, 110}, {0, 0}, {30, 40});
-    back->Label()->SetText("<");
-    back->Label()->upperCase = false;
-    back->OnClick.Add([this] { ClickBack(); });
+    AddFelt(this);
+    AddBackButton(this, [this] { ClickBack(); });
     auto* filter = AddBarButton(this, "Filter", Style::ButtonRole::Neutral, {240, 110}, {1, 0}, {-30, 40});
     UI::Localize(filter->Label(), "txt_lobby_filters");
     filter->OnClick.Add([this] { ClickFilterButton(); });

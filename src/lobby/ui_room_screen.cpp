@@ -7,6 +7,7 @@
 #include "core/json_record.h"
 #include "core/log.h"
 #include "engine/game_setup.h"
+#include "lobby/lobby_look.h"
 #include "lobby/lobby_settings.h"
 #include "lobby/room_config.h"
 #include "lobby/team_placement.h"
@@ -60,17 +61,8 @@ UIRoomScreen::~UIRoomScreen() {
 }
 
 void UIRoomScreen::Build() {
-    auto* felt = Add<UIImage>("Felt", "Table/table_classic");
-    felt->Stretch();
-    auto* dim = Add<UIImage>("Dim");
-    dim->Stretch();
-    dim->tint = Color::Rgb(0x000000, 110);
-    auto* back = Style::AddButton(this, "Back", Style::ButtonRole::Neutral, {140, 110});
-    back->SetAnchors({0, 0}, {0, 0});
-    back->pivot = {0, 0};
-    back->position = {30, 40};
-    back->Label()->SetText("<");
-    back->OnClick.Add([this] { ClickBack(); });
+    AddFelt(this);
+    AddBackButton(this, [this] { ClickBack(); });
     _title = Add<UIText>("Title");
     _title->SetAnchors({0, 0}, {1, 0});
     _title->pivot = {0.5f, 0};

@@ -193,6 +193,15 @@ protected:
         ASSERT_TRUE(Until([&] { return p.InRoomScreen(); })) << p.nick << " did not get into " << roomName;
     }
 
+    // Ana's new room with Bia in it (the room of two is full then).
+    std::pair<TestPlayer*, TestPlayer*> AnaAndBiaIn(const std::string& roomName, int seats) {
+        auto& ana = AddPlayer("Ana");
+        CreateRoom(ana, roomName, seats);
+        auto& bia = AddPlayer("Bia");
+        JoinFromList(bia, roomName);
+        return {&ana, &bia};
+    }
+
     // Every player's room screen shows these teams.
     bool TeamsAre(const std::vector<TestPlayer*>& who, const std::vector<std::string>& a, const std::vector<std::string>& b) {
         return Until([&] {

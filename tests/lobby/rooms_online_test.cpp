@@ -90,10 +90,9 @@ TEST_F(RoomsOnline, APlayerSwitchesTeamThroughTheMasterAndOnlyToATeamWithASeat) 
 }
 
 TEST_F(RoomsOnline, AMembersAttemptToRewriteTheTeamsOrTheLockIsRefused) {
-    auto& ana = AddPlayer("Ana");
-    CreateRoom(ana, "Mesa Firme", 4);
-    auto& bia = AddPlayer("Bia");
-    JoinFromList(bia, "Mesa Firme");
+    auto [anaP, biaP] = AnaAndBiaIn("Mesa Firme", 4);
+    auto& ana = *anaP;
+    auto& bia = *biaP;
     ASSERT_TRUE(TeamsAre({&ana, &bia}, {ana.Id()}, {bia.Id()}));
 
     Norvane::Multiplayer::Properties teams = Norvane::Multiplayer::Properties::object();
@@ -112,10 +111,9 @@ TEST_F(RoomsOnline, AMembersAttemptToRewriteTheTeamsOrTheLockIsRefused) {
 
 TEST_F(RoomsOnline, AFullRoomCountsDownAndALeaveStopsIt) {
     LobbySettings::Current().timeToAutoStart = 30;
-    auto& ana = AddPlayer("Ana");
-    CreateRoom(ana, "Mesa Rapida", 2);
-    auto& bia = AddPlayer("Bia");
-    JoinFromList(bia, "Mesa Rapida");
+    auto [anaP, biaP] = AnaAndBiaIn("Mesa Rapida", 2);
+    auto& ana = *anaP;
+    auto& bia = *biaP;
     ASSERT_TRUE(Until([&] { return ana.room->CountdownRunning() && bia.room->CountdownRunning(); }));
     EXPECT_TRUE(ana.room->StartButton()->visible && ana.room->StartButton()->interactable);
     EXPECT_FALSE(bia.room->StartButton()->visible);
@@ -132,10 +130,9 @@ TEST_F(RoomsOnline, AFullRoomCountsDownAndALeaveStopsIt) {
 
 TEST_F(RoomsOnline, OnlyTheMastersStartOpensTheMatchAndItOpensOnEveryClient) {
     LobbySettings::Current().timeToAutoStart = 30;
-    auto& ana = AddPlayer("Ana");
-    CreateRoom(ana, "Mesa Final", 2);
-    auto& bia = AddPlayer("Bia");
-    JoinFromList(bia, "Mesa Final");
+    auto [anaP, biaP] = AnaAndBiaIn("Mesa Final", 2);
+    auto& ana = *anaP;
+    auto& bia = *biaP;
     ASSERT_TRUE(Until([&] { return ana.room->CountdownRunning() && bia.room->CountdownRunning(); }));
 
     LogCapture log;
@@ -160,10 +157,9 @@ TEST_F(RoomsOnline, OnlyTheMastersStartOpensTheMatchAndItOpensOnEveryClient) {
 
 TEST_F(RoomsOnline, TheCountdownEndsInTheStartOnBothClients) {
     LobbySettings::Current().timeToAutoStart = 2;
-    auto& ana = AddPlayer("Ana");
-    CreateRoom(ana, "Mesa Relogio", 2);
-    auto& bia = AddPlayer("Bia");
-    JoinFromList(bia, "Mesa Relogio");
+    auto [anaP, biaP] = AnaAndBiaIn("Mesa Relogio", 2);
+    auto& ana = *anaP;
+    auto& bia = *biaP;
     ASSERT_TRUE(Until([&] { return bia.room->WaitingText()->Text() == ZQ::UI::WordFormat("txt_room_waiting-text-game-timer", {"2"}); }));
     ASSERT_TRUE(Until([&] { return ana.starts == 1 && bia.starts == 1; }));
     EXPECT_EQ(bia.room->WaitingText()->Text(), ZQ::UI::Word("txt_room_waiting-text-game-ready"));
@@ -218,10 +214,9 @@ TEST_F(RoomsOnline, BackFromAMatchTheRoomWaitsForEveryActivePlayerAndDropsWhoDid
 }
 
 TEST_F(RoomsOnline, ANewMasterUnlocksTheRoomEvenWithoutItsChat) {
-    auto& ana = AddPlayer("Ana");
-    CreateRoom(ana, "Mesa Herdada", 4);
-    auto& bia = AddPlayer("Bia");
-    JoinFromList(bia, "Mesa Herdada");
+    auto [anaP, biaP] = AnaAndBiaIn("Mesa Herdada", 4);
+    auto& ana = *anaP;
+    auto& bia = *biaP;
     ASSERT_TRUE(TeamsAre({&ana, &bia}, {ana.Id()}, {bia.Id()}));
     ana.room->ChangeRoomLockedState(true);
     ASSERT_TRUE(Until([&] { return bia.network->Client().CurrentRoom()->CustomProperties[ZQRoomProperties::Room_Locked_State] == 1; }));
@@ -267,10 +262,7 @@ protected:
     void SetUp() override {
         LobbyPlayersTest::SetUp();
         LobbySettings::Current().timeToAutoStart = 30;
-        ana = &AddPlayer("Ana");
-        CreateRoom(*ana, "Mesa Papo", 4);
-        bia = &AddPlayer("Bia");
-        JoinFromList(*bia, "Mesa Papo");
+        std::tie(ana, bia) = AnaAndBiaIn("Mesa Papo", 4);
         ASSERT_TRUE(Until([&] { return ana->panel && ana->panel->Initialized && bia->panel && bia->panel->Initialized; }));
     }
     const ZQ::Chat::ChatLine* LineWith(TestPlayer& p, const std::string& text) {
