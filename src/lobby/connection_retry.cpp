@@ -37,7 +37,10 @@ void ConnectionRetry::TryNow() {
     if (onAttempt) onAttempt(_attempt);
     const int run = _run;
     // The result may come at once (already connected) or frames later; either way it ends here.
-    _network->ServerControl().Connect([this, run](bool ok) { AttemptEnded(run, ok); });
+    std::weak_ptr<bool> alive = _alive;
+    _network->ServerControl().Connect([this, run, alive](bool ok) {
+        if (!alive.expired()) AttemptEnded(run, ok);
+    });
 }
 
 void ConnectionRetry::AttemptEnded(int run, bool ok) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "core/routines.h"
 
@@ -42,6 +43,8 @@ private:
     int _run = 0;
     double _startedAt = 0;
     bool _running = false;
+    // The connection's callback may outlive this object (its owner went first).
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 
 }  // namespace ZQ::Lobby

@@ -68,6 +68,8 @@ UILobby::UILobby(Chat::OnlineLink link) : UIScreenBase("Lobby", UI::UIScreen::MU
 }
 
 UILobby::~UILobby() {
+    *_alive = false;
+    _alive.reset();
     // The base's destructor runs only its own dispose: the subscriptions are dropped here.
     DropSubscriptions();
 }
@@ -139,13 +141,18 @@ void UILobby::NetworkSetupJoinLobby() {
             _rooms->HandleUpdateRoomsList(lobby.cachedRoomList);
             return;
         }
-        lobby.JoinLobby(LobbyName(), [this](bool ok) { LobbyJoined(ok); },
-                        [this](const RoomMap& rooms) { _rooms->HandleUpdateRoomsList(rooms); });
+        std::weak_ptr<bool> alive = _alive;
+        lobby.JoinLobby(LobbyName(), [this, alive](bool ok) {
+            if (!alive.expired()) LobbyJoined(ok);
+        }, [this, alive](const RoomMap& rooms) {
+            if (!alive.expired()) _rooms->HandleUpdateRoomsList(rooms);
+        });
         return;
     }
     if (auto* popup = Popup())
         popup->Show(UI::Word("txt_multiplayer_message_connecting"), UI::WordFormat("txt_multiplayer_message_connecting_message", {"1"}),
-                    [this] {
+                    [this, alive = std::weak_ptr<bool>(_alive)] {
+                        if (alive.expired()) return;
                         _retry.Cancel();
                         ClickBack();
                     });
@@ -274,7 +281,9 @@ void UILobby::JoinRoom(const RoomConfig& room, const std::string& password) {
     ShowWaiting("txt_lobby_join-room", "txt_lobby_join-room_message");
     if (_errors) _errors->Clear();
     const bool withPassword = !password.empty();
-    network->MatchmakingControl().JoinRoom(room.RoomName, [this, room, withPassword](bool ok) {
+    std::weak_ptr<bool> alive = _alive;
+    network->MatchmakingControl().JoinRoom(room.RoomName, [this, room, withPassword, alive](bool ok) {
+        if (alive.expired()) return;
         if (ok) {
             if (_joinPrivate->visible) _joinPrivate->Hide();
             return Entered("GameList");
@@ -313,7 +322,8 @@ void UILobby::CreateRoom(const RoomConfig& config) {
     ShowWaiting("txt_lobby_create-room", "txt_lobby_search-room_message");
     if (_errors) _errors->Clear();
     network->MatchmakingControl().CreateRoom(config.RoomName, config.MaxPlayers, props, ZQRoomProperties::CreatedRoomLobbyKeys(),
-                                             MasterOnlyKeys(), [this](bool ok) {
+                                             MasterOnlyKeys(), [this, alive = std::weak_ptr<bool>(_alive)](bool ok) {
+                                                 if (alive.expired()) return;
                                                  if (ok) return Entered("Created");
                                                  _routines.NextFrame([this] {
                                                      const bool taken = _errors && _errors->lastCreateFailure == "room-exists";
@@ -347,7 +357,8 @@ void UILobby::QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried) {
     const std::string name = RoomChecks::QuickPlayRoomName(network->Client().LocalPlayer().NickName, clock ? clock() : LocalNow(), suffix);
     if (_errors) _errors->Clear();
     network->MatchmakingControl().JoinRandomRoom(name, first(filters.TeamsOpt, 4), props, ZQRoomProperties::QuickPlayLobbyKeys(),
-                                                 MasterOnlyKeys(), [this, filters, retried](bool ok) {
+                                                 MasterOnlyKeys(), [this, filters, retried, alive = std::weak_ptr<bool>(_alive)](bool ok) {
+                                                     if (alive.expired()) return;
                                                      if (ok) return Entered("QuickPlay");
                                                      _routines.NextFrame([this, filters, retried] {
                                                          const bool clash = _errors && (_errors->lastRandomFailure == "room-exists" ||

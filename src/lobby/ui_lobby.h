@@ -92,6 +92,8 @@ private:
     bool _leaving = false;
     Core::SubscriptionId _disconnectSubscription = 0, _statisticsSubscription = 0, _statisticsStopSubscription = 0;
     Norvane::Multiplayer::NetworkController* _subscribedNetwork = nullptr;
+    // Results of requests may come after the screen is gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 
     Platform::UIText* _lobbyNameText = nullptr;
     LobbyRoomsWidget* _rooms = nullptr;

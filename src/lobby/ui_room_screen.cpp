@@ -53,6 +53,7 @@ UIRoomScreen::UIRoomScreen(Chat::OnlineLink link) : UIScreenBase("Room", UI::UIS
 }
 
 UIRoomScreen::~UIRoomScreen() {
+    _alive.reset();
     Unsubscribe();
     if (App* app = App::Current()) {
         app->Input().Forget(_chatButton);
@@ -461,11 +462,16 @@ void UIRoomScreen::InitializeChat() {
     _chatButton->SetInteractable(false);
     _chatButton->ClearNotification();
     if (!chat || !room || !network) return;
-    chat->onDispatchNewMessageNotification = [this] { _chatButton->HandleNotificationReceived(); };
+    chat->onDispatchNewMessageNotification = [this, alive = std::weak_ptr<bool>(_alive)] {
+        if (!alive.expired()) _chatButton->HandleNotificationReceived();
+    };
     chat->onChatOpened = nullptr;
     chat->onChatClosed = nullptr;
     const auto& local = network->Client().LocalPlayer();
-    chat->SetupAndInit(room->Name, local.NickName, local.UserId, [this] { HandleChatInitialized(); });
+    std::weak_ptr<bool> alive = _alive;
+    chat->SetupAndInit(room->Name, local.NickName, local.UserId, [this, alive] {
+        if (!alive.expired()) HandleChatInitialized();
+    });
 }
 
 void UIRoomScreen::HandleChatInitialized() {
@@ -497,7 +503,10 @@ void UIRoomScreen::ClickBack() {
     _leaving = true;
     auto* network = _link.Network();
     if (network && network->ServerControl().IsConnectedAndReady() && network->RoomControl().InRoom()) {
-        network->RoomControl().LeaveRoom(false, [this](bool) { LeftRoom(); });
+        std::weak_ptr<bool> alive = _alive;
+        network->RoomControl().LeaveRoom(false, [this, alive](bool) {
+            if (!alive.expired()) LeftRoom();
+        });
         return;
     }
     LeftRoom();
@@ -513,7 +522,10 @@ void UIRoomScreen::HandleDisconnection(DisconnectCause cause) {
     Log::Infof("Room disconnected: {}", Norvane::Multiplayer::ToString(cause));
     if (_leaving) return;
     if (auto* popup = UI::UIGenericPopupMessage::Instance())
-        popup->Show(UI::Word("txt_multiplayer_message_error"), UI::Word("txt_multiplayer_message_error_inactivity"), [this] { ClickBack(); });
+        popup->Show(UI::Word("txt_multiplayer_message_error"), UI::Word("txt_multiplayer_message_error_inactivity"),
+                    [this, alive = std::weak_ptr<bool>(_alive)] {
+                        if (!alive.expired()) ClickBack();
+                    });
 }
 
 void UIRoomScreen::Unsubscribe() {

@@ -101,6 +101,7 @@ private:
     std::optional<TeamsName> _shownTeam;
 
     Norvane::Multiplayer::NetworkController* _subscribed = nullptr;
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
     Core::SubscriptionId _propsSub = 0, _enteredSub = 0, _leftSub = 0, _masterSub = 0, _eventSub = 0, _disconnectSub = 0, _refusedSub = 0;
 
     Platform::UIText* _title = nullptr;
