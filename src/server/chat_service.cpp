@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "server/keep_alive.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
@@ -82,7 +83,7 @@ void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     if (op == "ping") return Reply(c, R"({"op":"pong"})");
     if (op == "pong") return;
     if (op != "subscribe" && op != "unsubscribe" && op != "publish" && op != "disconnect")
-        return Reply(c, ErrorText("unknown-op", "unknown operation", op));
+        return Reply(c, ErrorText("unknown-op", "unknown operation", Utf8Prefix(op, 64)));
     if (c.userId.empty()) return Reply(c, ErrorText("not-connected", "send connect first", op));
     if (op == "subscribe") return Subscribe(c, msg->body);
     if (op == "publish") return Publish(c, msg->body);

@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "server/chat_service.h"
 #include "server/http_endpoints.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
@@ -54,7 +55,7 @@ public:
         _ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return;
             self->_open = true;
-            self->_handler.OnOpen(self);
+            HandleOpen(self->_handler, self);
             self->Read();
         });
     }
@@ -76,7 +77,7 @@ public:
     void Close(std::string_view reason) override {
         if (_closing) return;
         _closing = true;
-        _closeReason = std::string(reason.substr(0, 100));
+        _closeReason = Utf8Prefix(reason, 100);
         nlohmann::json bye = {{"op", "bye"}, {"reason", _closeReason}};
         _queue.push_back(MakeText(bye.dump()));
         if (!_writing) Write();
@@ -90,7 +91,7 @@ private:
         _ws.async_read(_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Ended(ec);
             std::string_view text(static_cast<const char*>(self->_buffer.cdata().data()), self->_buffer.size());
-            if (!self->_closing) self->_handler.OnMessage(self, text);
+            if (!self->_closing) HandleMessage(self->_handler, self, text);
             self->_buffer.consume(self->_buffer.size());
             self->Read();
         });
@@ -101,7 +102,7 @@ private:
         if (ec == websocket::error::message_too_big) Log::Warningf("Oversized message from {}", _remote);
         if (_ended) return;
         _ended = true;
-        _handler.OnClosed(shared_from_this());
+        HandleClosed(_handler, shared_from_this());
     }
 
     void Write() {
@@ -173,7 +174,13 @@ private:
             session->Accept(std::move(request));
             return;
         }
-        HttpReply r = _endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body());
+        HttpReply r;
+        try {
+            r = _endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body());
+        } catch (const std::exception& e) {
+            Log::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
+            r = {500, "application/json", R"({"error":"internal"})"};
+        }
         Reply(r.status, std::move(r.body), request.keep_alive(), r.contentType);
     }
 

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "server/keep_alive.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
@@ -87,7 +88,7 @@ void RealtimeService::OnMessage(const PeerPtr& peer, std::string_view text) {
     }
     auto handler = _handlers.find(msg->op);
     if (handler == _handlers.end()) {
-        SendTo(c, ErrorText("unknown-op", "unknown operation", msg->op));
+        SendTo(c, ErrorText("unknown-op", "unknown operation", Utf8Prefix(msg->op, 64)));
         return;
     }
     if (!c.user) {
@@ -138,7 +139,7 @@ std::string RealtimeService::CheckConnect(const json& body, std::string& region,
     }
     region = GetString(body, "region").value_or(_settings.regions.empty() ? "" : _settings.regions.front());
     if (std::find(_settings.regions.begin(), _settings.regions.end(), region) == _settings.regions.end()) {
-        message = "unknown region " + region.substr(0, 16);
+        message = "unknown region " + Utf8Prefix(region, 16);
         return "bad-region";
     }
     const json* props = GetObject(body, "props");
@@ -152,7 +153,7 @@ RealtimeService::User* RealtimeService::ResumeUser(Connection& c, const std::str
     auto known = _users.find(userId);
     if (known == _users.end() || !SameSecret(token, known->second.token)) {
         code = known == _users.end() ? "unknown-user" : "bad-token";
-        Log::Warningf("Refused reconnect of {} from {}: {}", userId.substr(0, 40), c.peer->RemoteAddress(), code);
+        Log::Warningf("Refused reconnect of {} from {}: {}", Utf8Prefix(userId, 40), c.peer->RemoteAddress(), code);
         return nullptr;
     }
     User* user = &known->second;
