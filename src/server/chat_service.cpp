@@ -1,5 +1,8 @@
 #include "server/chat_service.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "core/log.h"
 #include "server/keep_alive.h"
 #include "server/text_rules.h"
@@ -88,19 +91,24 @@ void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     if (op == "subscribe") return Subscribe(c, msg->body);
     if (op == "publish") return Publish(c, msg->body);
     if (op == "disconnect") return c.peer->Close("client");
-    auto channel = GetString(msg->body, "channel");
-    if (!channel || !c.channels.count(*channel)) return Reply(c, ErrorText("not-subscribed", "not subscribed", op));
+    RequestReader r(msg->body);
+    r.Require("channel");
+    auto channel = r.String("channel");
+    if (!r.Ok()) return Reply(c, ErrorText("bad-request", r.Error(), op));
+    if (!c.channels.count(*channel)) return Reply(c, ErrorText("not-subscribed", "not subscribed", op));
     Unsubscribe(c, *channel, true);
 }
 
 void ChatService::Connect(Connection& c, const json& body) {
-    auto appId = GetString(body, "appId");
-    auto version = GetString(body, "appVersion");
-    auto userId = GetString(body, "userId");
+    RequestReader r(body);
+    auto appId = r.String("appId"), version = r.String("appVersion");
+    auto userId = r.String("userId"), token = r.String("token");
+    r.String("region");
     std::string code;
-    if (!appId || !version || *appId != _settings.chatAppId || *version != _settings.chatAppVersion) code = "app-mismatch";
-    else if (!userId || userId->empty() || userId->size() > _settings.maxNameLength) code = "bad-request";
-    else if (_settings.chatRequiresToken && !_tokenCheck(*userId, GetString(body, "token").value_or(""))) code = "bad-token";
+    if (!r.Ok()) code = "bad-request";
+    else if (!appId || !version || *appId != _settings.chatAppId || *version != _settings.chatAppVersion) code = "app-mismatch";
+    else if (!userId || !ValidName(*userId, _settings.maxNameLength)) code = "bad-request";
+    else if (_settings.chatRequiresToken && !_tokenCheck(*userId, token.value_or(""))) code = "bad-token";
     if (!code.empty()) {
         Reply(c, ErrorText(code, "chat connect refused", "connect"));
         c.peer->Close(code);
@@ -112,10 +120,12 @@ void ChatService::Connect(Connection& c, const json& body) {
 }
 
 void ChatService::Subscribe(Connection& c, const json& body) {
-    auto name = GetString(body, "channel");
-    long long count = GetInt(body, "history").value_or(0);
-    if (!name || name->empty() || name->size() > _settings.maxNameLength)
-        return Reply(c, ErrorText("bad-request", "channel must be a short string", "subscribe"));
+    RequestReader r(body);
+    r.Require("channel");
+    auto name = r.String("channel");
+    long long count = r.Int("history", -1, std::numeric_limits<int32_t>::max()).value_or(0);
+    if (!r.Ok() || !ValidName(*name, _settings.maxNameLength))
+        return Reply(c, ErrorText("bad-request", r.Ok() ? "channel must be a short name" : r.Error(), "subscribe"));
     if (Outsider(c, *name)) {
         Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "not-member"}}.dump());
         return;
@@ -150,10 +160,13 @@ void ChatService::Unsubscribe(Connection& c, const std::string& name, bool tell)
 }
 
 void ChatService::Publish(Connection& c, const json& body) {
-    auto name = GetString(body, "channel");
-    auto message = GetString(body, "message");
-    if (!name || !message || message->size() > _settings.maxChatMessageBytes)
-        return Reply(c, ErrorText("bad-request", "channel and a bounded message string", "publish"));
+    RequestReader r(body);
+    r.Require("channel");
+    r.Require("message");
+    auto name = r.String("channel");
+    auto message = r.String("message");
+    if (!r.Ok() || message->size() > _settings.maxChatMessageBytes)
+        return Reply(c, ErrorText("bad-request", r.Ok() ? "message too long" : r.Error(), "publish"));
     if (Outsider(c, *name)) return Reply(c, ErrorText("not-member", "only the room's players talk here", "publish"));
     if (!c.channels.count(*name)) return Reply(c, ErrorText("not-subscribed", "subscribe first", "publish"));
     Channel& channel = _channels[*name];

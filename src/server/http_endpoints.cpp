@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "server/message_guard.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
@@ -45,7 +46,7 @@ HttpReply HttpEndpoints::Analytics(const std::string& body) {
     json events = j.is_array() ? j : json::array({j});
     for (const auto& e : events) {
         auto name = e.is_object() ? GetString(e, "name") : std::nullopt;
-        if (!name || name->empty() || name->size() > MAX_EVENT_NAME) return Error(400, "each event needs a string \"name\"");
+        if (!name || name->empty() || Utf8Length(*name) > MAX_EVENT_NAME) return Error(400, "each event needs a string \"name\"");
     }
     std::ofstream out(_settings.analyticsFile, std::ios::app);
     if (!out) {

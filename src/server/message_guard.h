@@ -47,8 +47,36 @@ private:
     Clock::time_point _last{};
 };
 
+// Reads the members of one request, each checked for its type and range: an absent member gives
+// nothing; a member present with the wrong type or out of range gives nothing too and becomes the
+// request's fault, so a handler reads what it needs and then asks Ok() once. Members a request
+// does not know are never looked at.
+class RequestReader {
+public:
+    explicit RequestReader(const nlohmann::json& body) : _body(body) {}
+
+    std::optional<std::string> String(const char* key);
+    std::optional<long long> Int(const char* key, long long min, long long max);
+    std::optional<bool> Bool(const char* key);
+    const nlohmann::json* Object(const char* key);
+    const nlohmann::json* Array(const char* key);
+    bool Has(const char* key) const { return _body.contains(key); }
+    // A member that must be present.
+    void Require(const char* key);
+    void Fail(std::string why);
+    bool Ok() const { return _error.empty(); }
+    const std::string& Error() const { return _error; }
+
+private:
+    const nlohmann::json& _body;
+    std::string _error;
+};
+
+// Whether a JSON number is an integer within [min, max] (floats like 2.5 or 1e30 are not).
+bool IntegerIn(const nlohmann::json& j, long long min, long long max);
+
 // Small typed readers for message fields; each gives nothing when the member is absent or of
-// the wrong type, so every handler validates before it acts.
+// the wrong type.
 std::optional<std::string> GetString(const nlohmann::json& j, const char* key);
 std::optional<long long> GetInt(const nlohmann::json& j, const char* key);
 std::optional<bool> GetBool(const nlohmann::json& j, const char* key);

@@ -31,14 +31,6 @@ std::string RandomHex(int bytes) {
     return out;
 }
 
-// Tokens are compared in constant time so a guesser learns nothing from how fast a refusal comes.
-bool SameSecret(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
 }  // namespace
 
 RealtimeService::RealtimeService(const ServerSettings& settings) : _settings(settings), _now(Clock::now()) {
@@ -131,19 +123,28 @@ void RealtimeService::HandleConnect(Connection& c, const json& body) {
 }
 
 std::string RealtimeService::CheckConnect(const json& body, std::string& region, std::string& message) const {
-    auto appId = GetString(body, "appId");
-    auto appVersion = GetString(body, "appVersion");
+    RequestReader r(body);
+    auto appId = r.String("appId"), appVersion = r.String("appVersion");
+    auto nickname = r.String("nickname");
+    auto regionGiven = r.String("region");
+    const json* props = r.Object("props");
+    r.Bool("lobbyStats");
+    r.String("userId");
+    r.String("token");
+    if (!r.Ok()) {
+        message = r.Error();
+        return "bad-request";
+    }
     if (!appId || !appVersion || *appId != _settings.appId || *appVersion != _settings.appVersion) {
         message = "application id or version not served here";
         return "app-mismatch";
     }
-    region = GetString(body, "region").value_or(_settings.regions.empty() ? "" : _settings.regions.front());
+    region = regionGiven.value_or(_settings.regions.empty() ? "" : _settings.regions.front());
     if (std::find(_settings.regions.begin(), _settings.regions.end(), region) == _settings.regions.end()) {
         message = "unknown region " + Utf8Prefix(region, 16);
         return "bad-region";
     }
-    const json* props = GetObject(body, "props");
-    if (GetString(body, "nickname").value_or("").size() > _settings.maxNameLength) message = "nickname too long";
+    if (nickname && !ValidName(*nickname, _settings.maxNameLength, true)) message = "nickname must be a short name";
     else if (props) ValidProps(*props, static_cast<std::size_t>(_settings.maxPlayerProperties), message);
     return message.empty() ? "" : "bad-request";
 }
@@ -225,7 +226,7 @@ void RealtimeService::ForgetIfUnused(const std::string& userId) {
 
 bool RealtimeService::CheckToken(const std::string& userId, const std::string& token) const {
     auto it = _users.find(userId);
-    return it != _users.end() && it->second.peer && it->second.token == token;
+    return it != _users.end() && it->second.peer && SameSecret(token, it->second.token);
 }
 
 void RealtimeService::Tick(Clock::time_point now) {
@@ -254,9 +255,11 @@ RealtimeCounters RealtimeService::Counters() const {
 }
 
 void RealtimeService::OpSetNickname(Connection&, User& u, const json& body) {
-    auto nickname = GetString(body, "nickname");
-    if (!nickname || nickname->size() > _settings.maxNameLength) {
-        Send(u, MakeText(ErrorText("bad-request", "nickname must be a short string", "setNickname")));
+    RequestReader r(body);
+    r.Require("nickname");
+    auto nickname = r.String("nickname");
+    if (!r.Ok() || !ValidName(*nickname, _settings.maxNameLength, true)) {
+        Send(u, MakeText(ErrorText("bad-request", "nickname must be a short name", "setNickname")));
         return;
     }
     u.nickname = *nickname;
@@ -272,9 +275,11 @@ void RealtimeService::OpPong(Connection&, User&, const json&) {}
 void RealtimeService::OpDisconnect(Connection& c, User&, const json&) { c.peer->Close("client"); }
 
 void RealtimeService::OpJoinLobby(Connection&, User& u, const json& body) {
-    auto name = GetString(body, "lobby");
-    if (!name || name->size() > _settings.maxNameLength) {
-        Send(u, MakeText(ErrorText("bad-request", "lobby must be a short string", "joinLobby")));
+    RequestReader r(body);
+    r.Require("lobby");
+    auto name = r.String("lobby");
+    if (!r.Ok() || !ValidName(*name, _settings.maxNameLength, true)) {
+        Send(u, MakeText(ErrorText("bad-request", "lobby must be a short name", "joinLobby")));
         return;
     }
     if (!u.room.empty()) {
