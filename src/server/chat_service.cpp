@@ -50,7 +50,7 @@ void ChatService::OnOpen(const PeerPtr& peer) {
         return;
     }
     _connections.emplace(peer->Id(), Connection{peer, {}, {}, _now, _now, _now,
-                                                TokenBucket(_settings.messagesPerSecond, _settings.messageBurst)});
+                                                RateGuard(_settings)});
 }
 
 void ChatService::OnClosed(const PeerPtr& peer) {
@@ -69,12 +69,14 @@ void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     if (it == _connections.end()) return;
     Connection& c = it->second;
     c.lastHeard = _now = Clock::now();
-    if (!c.messages.Take(_now)) {
-        if (++c.refusedInRow >= _settings.floodCloseAfter) c.peer->Close("flood");
-        else if (c.refusedInRow == 1) Reply(c, ErrorText("rate-limited", "too many messages", ""));
-        return;
+    switch (c.rate.Admit(false, _now)) {
+        case FloodWatch::Verdict::Accepted: break;
+        case FloodWatch::Verdict::FirstDropped: return Reply(c, ErrorText("rate-limited", "too many messages", ""));
+        case FloodWatch::Verdict::Dropped: return;
+        case FloodWatch::Verdict::Flood:
+            Log::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
+            return c.peer->Close("flood");
     }
-    c.refusedInRow = 0;
     std::string error;
     auto msg = ParseMessage(text, _settings.maxJsonDepth, error);
     if (!msg) return Reply(c, ErrorText("bad-request", error, ""));

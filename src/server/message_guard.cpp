@@ -60,6 +60,18 @@ bool IntegerIn(const nlohmann::json& j, long long min, long long max) {
     return v >= min && v <= max;
 }
 
+FloodWatch::Verdict FloodWatch::Record(bool accepted, Clock::time_point now) {
+    if (_windowStart == Clock::time_point{} || now - _windowStart >= std::chrono::milliseconds(_windowMs)) {
+        _windowStart = now;
+        _arrived = _dropped = 0;
+    }
+    ++_arrived;
+    if (accepted) return Verdict::Accepted;
+    ++_dropped;
+    if (_dropped >= _minDropped && _dropped >= _share * _arrived) return Verdict::Flood;
+    return _dropped == 1 ? Verdict::FirstDropped : Verdict::Dropped;
+}
+
 void RequestReader::Fail(std::string why) {
     if (_error.empty()) _error = std::move(why);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "server/server_settings.h"
+
 namespace ZQ::Server {
 
 using Clock = std::chrono::steady_clock;
@@ -45,6 +47,41 @@ private:
     double _burst;
     double _tokens;
     Clock::time_point _last{};
+};
+
+// Watches what the rate limits drop on one connection. A client that keeps sending faster than
+// its rate has most of its messages dropped, window after window, however often a refill lets one
+// through; one that only bursts past the allowance has a few. The connection is closed when, in
+// one window, at least `minDropped` messages were dropped and they were at least `share` of all
+// that arrived.
+class FloodWatch {
+public:
+    enum class Verdict { Accepted, Dropped, FirstDropped, Flood };
+    FloodWatch(int windowMs, int minDropped, double share) : _windowMs(windowMs), _minDropped(minDropped), _share(share) {}
+    Verdict Record(bool accepted, Clock::time_point now);
+
+private:
+    int _windowMs, _minDropped;
+    double _share;
+    Clock::time_point _windowStart{};
+    int _arrived = 0, _dropped = 0;
+};
+
+// The rate limits of one connection: every message, and raised events besides, with the flood
+// watch over what they drop.
+class RateGuard {
+public:
+    explicit RateGuard(const ServerSettings& s)
+        : _messages(s.messagesPerSecond, s.messageBurst), _events(s.eventsPerSecond, s.eventBurst),
+          _flood(s.floodWindowMs, s.floodCloseAfter, s.floodDropShare) {}
+    FloodWatch::Verdict Admit(bool isEvent, Clock::time_point now) {
+        bool ok = _messages.Take(now) && (!isEvent || _events.Take(now));
+        return _flood.Record(ok, now);
+    }
+
+private:
+    TokenBucket _messages, _events;
+    FloodWatch _flood;
 };
 
 // Reads the members of one request, each checked for its type and range: an absent member gives

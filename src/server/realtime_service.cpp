@@ -51,9 +51,7 @@ void RealtimeService::OnOpen(const PeerPtr& peer) {
         peer->Close("server-full");
         return;
     }
-    Connection c{peer, {}, nullptr, _now, _now, _now,
-                 TokenBucket(_settings.messagesPerSecond, _settings.messageBurst),
-                 TokenBucket(_settings.eventsPerSecond, _settings.eventBurst)};
+    Connection c{peer, {}, nullptr, _now, _now, _now, RateGuard(_settings)};
     _connections.emplace(peer->Id(), std::move(c));
 }
 
@@ -91,16 +89,14 @@ void RealtimeService::OnMessage(const PeerPtr& peer, std::string_view text) {
 }
 
 bool RealtimeService::CheckRate(Connection& c, const std::string& op) {
-    bool ok = c.messages.Take(_now) && (op != "raiseEvent" || c.events.Take(_now));
-    if (ok) {
-        c.refusedInRow = 0;
-        return true;
-    }
-    if (++c.refusedInRow >= _settings.floodCloseAfter) {
-        Log::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
-        c.peer->Close("flood");
-    } else if (c.refusedInRow == 1) {
-        SendTo(c, ErrorText("rate-limited", "too many messages", op));
+    switch (c.rate.Admit(op == "raiseEvent", _now)) {
+        case FloodWatch::Verdict::Accepted: return true;
+        case FloodWatch::Verdict::FirstDropped: SendTo(c, ErrorText("rate-limited", "too many messages", op)); break;
+        case FloodWatch::Verdict::Dropped: break;
+        case FloodWatch::Verdict::Flood:
+            Log::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
+            c.peer->Close("flood");
+            break;
     }
     return false;
 }

@@ -58,8 +58,7 @@ private:
         std::string userId;
         User* user = nullptr;  // unordered_map nodes do not move; cleared before the user goes
         Clock::time_point opened, lastHeard, lastPinged;
-        TokenBucket messages, events;
-        int refusedInRow = 0;
+        RateGuard rate;
     };
     struct User {
         std::string userId, token;

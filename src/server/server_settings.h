@@ -38,7 +38,9 @@ struct ServerSettings {
     double messageBurst = 200.0;
     double eventsPerSecond = 60.0;      // per connection, raised events only
     double eventBurst = 120.0;
-    int floodCloseAfter = 50;           // consecutive refused messages before the peer is closed
+    int floodCloseAfter = 50;           // dropped messages within one flood window that may close the peer
+    int floodWindowMs = 1000;
+    double floodDropShare = 0.5;        // ...when they are at least this share of the window's messages
     int maxPlayerTtlMs = 10 * 60 * 1000;
 
     // Timing.

@@ -30,7 +30,9 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("message-burst", s.messageBurst, "Message burst allowance per connection");
     v("events-per-second", s.eventsPerSecond, "Sustained raised events per connection per second");
     v("event-burst", s.eventBurst, "Raised-event burst allowance per connection");
-    v("flood-close-after", s.floodCloseAfter, "Refused messages in a row before a connection is closed");
+    v("flood-close-after", s.floodCloseAfter, "Dropped messages within a flood window that close a connection");
+    v("flood-window-ms", s.floodWindowMs, "Window over which dropped messages are counted");
+    v("flood-drop-share", s.floodDropShare, "Share of a window's messages that must be dropped to close");
     v("max-player-ttl-ms", s.maxPlayerTtlMs, "Longest player time-to-live a room may set");
     v("ping-interval-ms", s.pingIntervalMs, "Keep-alive ping interval");
     v("peer-timeout-ms", s.peerTimeoutMs, "Silence after which a peer is dropped");

@@ -284,3 +284,36 @@ TEST_F(BadInput, ChatRequestsOfTheWrongShapeAreRefused) {
 
 }  // namespace
 }  // namespace QuilloTest
+
+namespace QuilloTest {
+namespace {
+
+TEST(Flood, ASteadyFloodIsClosedHoweverOftenARefillLetsOneThrough) {
+    auto s = ServerThread::Defaults();
+    s.messagesPerSecond = 50;
+    s.messageBurst = 10;
+    s.floodWindowMs = 400;
+    s.floodCloseAfter = 20;
+    ServerThread server(s);
+    RawPeer peer(server.Port());
+    ASSERT_NE(peer.Connect(), nullptr);
+    // A burst past the allowance is only rate-limited.
+    for (int i = 0; i < 15; ++i) peer.Send(R"({"op":"ping"})");
+    const nlohmann::json* limited = peer.WaitFor([](const nlohmann::json& j) { return j.value("code", "") == "rate-limited"; });
+    ASSERT_NE(limited, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    ASSERT_TRUE(peer.Answers());
+    // About ten times the rate, steadily: a refill lets one through every 20 ms, which breaks any
+    // run of drops, but most of every window is dropped.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!peer.closed && std::chrono::steady_clock::now() < until) {
+        peer.Send(R"({"op":"ping"})");
+        peer.Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(peer.WaitClosed());
+    EXPECT_EQ(peer.ByeReason(), "flood");
+}
+
+}  // namespace
+}  // namespace QuilloTest
