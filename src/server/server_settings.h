@@ -42,6 +42,7 @@ struct ServerSettings {
     int floodWindowMs = 1000;
     double floodDropShare = 0.5;        // ...when they are at least this share of the window's messages
     int maxPlayerTtlMs = 10 * 60 * 1000;
+    std::size_t maxSendQueueBytes = 1024 * 1024;  // unsent frames per connection before it is dropped
 
     // Timing.
     int pingIntervalMs = 2000;
