@@ -41,6 +41,11 @@ public:
         _tokens -= 1.0;
         return true;
     }
+    // Whether the bucket would be full at `now` (nothing taken lately).
+    bool Full(Clock::time_point now) const {
+        double elapsed = _last == Clock::time_point{} ? 0.0 : std::chrono::duration<double>(now - _last).count();
+        return _tokens + elapsed * _rate >= _burst;
+    }
 
 private:
     double _rate;

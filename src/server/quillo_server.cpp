@@ -227,12 +227,18 @@ private:
         }
         HttpReply r;
         try {
-            r = _endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body());
+            r = _endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body(), Address());
         } catch (const std::exception& e) {
             Log::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
             r = {500, "application/json", R"({"error":"internal"})"};
         }
         Reply(r.status, std::move(r.body), request.keep_alive(), r.contentType);
+    }
+
+    std::string Address() {
+        beast::error_code ec;
+        auto ep = _stream.socket().remote_endpoint(ec);
+        return ec ? std::string("?") : ep.address().to_string();
     }
 
     void Reply(int status, std::string body, bool keepAlive, std::string type = "application/json") {

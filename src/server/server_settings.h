@@ -65,6 +65,9 @@ struct ServerSettings {
     // Analytics intake: one JSON line per design event.
     std::string analyticsFile = "quillo-analytics.jsonl";
     std::size_t maxAnalyticsBodyBytes = 64 * 1024;
+    double analyticsPerSecond = 2.0;     // accepted POSTs per client address per second...
+    double analyticsBurst = 20.0;        // ...with this burst
+    std::size_t maxAnalyticsFileBytes = 64 * 1024 * 1024;  // then the file moves to "<file>.1" and a new one starts
 
     // Reads the members present in a JSON settings file (names as in the README table of
     // docs/realtime-protocol.md); returns an error text, or nothing when the file was applied.

@@ -49,6 +49,9 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
     v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines)");
     v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
+    v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
+    v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");
+    v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
 }
 
 }  // namespace ZQ::Server
