@@ -44,8 +44,7 @@ private:
         std::string userId;
         std::set<std::string> channels;
         Clock::time_point opened, lastHeard, lastPinged;
-        TokenBucket messages;
-        int refusedInRow = 0;
+        RateGuard rate;
     };
     struct Channel {
         std::set<uint64_t> subscribers;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/text_rules.h"
+
 namespace ZQ::Server {
 
 using nlohmann::json;
@@ -112,7 +114,7 @@ bool Room::IsMasterOnly(const std::string& key) const {
 bool Room::Matches(const json& props) const {
     for (auto it = props.begin(); it != props.end(); ++it) {
         if (it.key() == PASSWORD_KEY) {
-            if (!it.value().is_string() || it.value().get<std::string>() != _password) return false;
+            if (!it.value().is_string() || !SameSecret(it.value().get_ref<const std::string&>(), _password)) return false;
             continue;
         }
         auto mine = _options.props.find(it.key());

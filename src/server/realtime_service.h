@@ -58,8 +58,7 @@ private:
         std::string userId;
         User* user = nullptr;  // unordered_map nodes do not move; cleared before the user goes
         Clock::time_point opened, lastHeard, lastPinged;
-        TokenBucket messages, events;
-        int refusedInRow = 0;
+        RateGuard rate;
     };
     struct User {
         std::string userId, token;
@@ -114,7 +113,9 @@ private:
     // Rooms.
     bool ReadRoomOptions(const nlohmann::json& j, RoomOptions& out, std::string& error) const;
     bool ValidProps(const nlohmann::json& props, std::size_t maxCount, std::string& error) const;
-    bool ValidName(const std::string& name) const;
+    bool ValidRoomName(const std::string& name) const;
+    bool ReadCreate(RequestReader& r, std::string& name, RoomOptions& options, std::string& error) const;
+    const nlohmann::json* ReadPropsChange(const nlohmann::json& body, std::size_t maxCount, std::string& error) const;
     bool ReadKeyList(const nlohmann::json& j, std::size_t maxCount, std::vector<std::string>& out) const;
     bool ReadTargets(const nlohmann::json& j, std::vector<int>& out) const;
     void CreateAndEnter(User& u, const std::string& name, RoomOptions options, const char* failOp);
