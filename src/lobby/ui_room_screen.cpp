@@ -411,7 +411,9 @@ void UIRoomScreen::HandleStartGameEvt() {
         return;
     }
     _starting = true;
+    // A client whose countdown lags the master's still says the match is starting.
     StopCountdown();
+    _waitingText->SetText(UI::Word("txt_room_waiting-text-game-ready"));
     ChangeRoomLockedState(true);
     const int capacity = _roomCapacity;
     const RoomTeamListProp teams = _roomTeamListProp;
