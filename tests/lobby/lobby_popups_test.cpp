@@ -15,6 +15,8 @@
 #include "lobby/ui_join_private_room_popup.h"
 #include "lobby/ui_lobby_filters_widget.h"
 #include "platform/tween.h"
+#include "table/table_chat_host.h"
+#include "table/ui_game_info.h"
 #include "ui/ui_texts.h"
 
 namespace ZQ::Lobby {
@@ -247,6 +249,30 @@ TEST_F(ChatPanelTest, InitialisingWithoutAChannelNameOrUserIsRefused) {
     chat->SetupAndInit("", "Ana", "ana", nullptr);
     EXPECT_TRUE(log.Contains(Core::LogLevel::Error, "You are trying to init a Chat that was not setted up"));
     EXPECT_FALSE(chat->Initialized);
+}
+
+}  // namespace
+}  // namespace ZQ::Lobby
+
+namespace ZQ::Lobby {
+namespace {
+
+// The online table's score panel hosting the game's chat panel.
+TEST_F(PopupsTest, TheTablesScorePanelHostsTheChatWithItsMarker) {
+    Chat::UIChat::SetParent(&root);
+    auto* info = root.Add<Table::UIGameInfo>();
+    Table::HostChatPanel(*info);
+    EXPECT_TRUE(info->ChatButton()->visible);
+    auto& chat = Chat::UIChat::Instance();
+    chat.SetRoster([](const std::string&) { return Chat::ChatSender{"Ana", false}; });
+    chat.HandleMessageReceived("ana", Core::ToJson(Chat::ChatMessage{"Ana", "truco!", TeamsName::A, true}));
+    EXPECT_TRUE(info->ChatUnread());
+    info->ChatButton()->OnClick.Raise();
+    EXPECT_FALSE(info->ChatUnread());
+    EXPECT_TRUE(chat.IsOpen());
+    root.RemoveChild(info);
+    EXPECT_FALSE(chat.onDispatchNewMessageNotification) << "the notice does not outlive the table";
+    Chat::UIChat::SetParent(nullptr);
 }
 
 }  // namespace
