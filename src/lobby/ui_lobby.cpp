@@ -103,14 +103,14 @@ void UILobby::Build() {
     UI::Localize(create->Label(), "txt_lobby_create-room");
     create->OnClick.Add([this] { ClickCreateRoomButton(); });
 
+    // Before the popups': shown together, the newest panel (a popup) must come last.
+    auto* backKey = Add<UI::BackbleObject>();
+    backKey->OnReturn.Add([this] { ClickBack(); });
     _filters = Add<UILobbyFiltersWidget>();
     _quickPlay = Add<UIQuickPlayFilterWidget>();
     _createRoom = Add<UICreateRoomWidget>();
     _createRoom->Inputs().listedRooms = [this]() -> const RoomMap& { return ListedRooms(); };
     _joinPrivate = Add<UIJoinPrivateRoomPopup>();
-
-    auto* backKey = Add<UI::BackbleObject>();
-    backKey->OnReturn.Add([this] { ClickBack(); });
 }
 
 std::string UILobby::LobbyName() const { return USE_DEV_LOBBY ? "Developer Lobby" : FormName(); }

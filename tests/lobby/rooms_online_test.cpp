@@ -9,6 +9,7 @@
 #include "net/controller/room_control.h"
 #include "online/messages/zq_event_sender.h"
 #include "online/messages/zq_room_properties.h"
+#include "ui/android_back_button.h"
 #include "ui/ui_texts.h"
 
 namespace LobbyTest {
@@ -230,6 +231,33 @@ TEST_F(RoomsOnline, ANewMasterUnlocksTheRoomEvenWithoutItsChat) {
     EXPECT_TRUE(TeamsAre({&bia}, {}, {bia.Id()}));
     EXPECT_TRUE(bia.room->StartButton()->visible);
     EXPECT_FALSE(bia.room->StartButton()->interactable);
+}
+
+TEST_F(RoomsOnline, TheBackKeyClosesTheNewestPanelThenLeavesTheRoomThenTheLobby) {
+    auto& ana = AddPlayer("Ana");
+    auto* back = ZQ::UI::AndroidBackButton::Instance();
+    const auto press = [&] {
+        back->Tick(false);  // the manager notes what has opened since
+        back->Tick(true);
+        Frame();
+    };
+    CreateRoom(ana, "Mesa Volta Atras", 2);
+    back->Tick(false);
+    ana.room->ClickChat();
+    press();
+    EXPECT_TRUE(Until([&] { return !ana.panel->IsOpen(); })) << "first the chat panel";
+    EXPECT_TRUE(ana.InRoomScreen());
+    press();
+    ASSERT_TRUE(Until([&] { return ana.InLobbyScreen(); })) << "then the room";
+    EXPECT_FALSE(ana.network->Client().InRoom());
+    ASSERT_TRUE(Until([&] { return ana.lobby->JoinedLobby(); }));
+    ana.lobby->ClickCreateRoomButton();
+    press();
+    EXPECT_TRUE(ana.lobby->CreateRoomPopup()->IsHiding()) << "then the lobby's popup";
+    EXPECT_EQ(ana.backToMenu, 0);
+    For(300);
+    press();
+    EXPECT_EQ(ana.backToMenu, 1) << "and last the lobby";
 }
 
 TEST_F(RoomsOnline, QuickPlayPlayersMeetInOneRoomAndANameClashIsRetriedOnce) {
