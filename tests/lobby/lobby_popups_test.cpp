@@ -18,33 +18,22 @@
 #include "table/table_chat_host.h"
 #include "table/ui_game_info.h"
 #include "ui/ui_texts.h"
+#include "ui/ui_test_fixture.h"
 
 namespace ZQ::Lobby {
 namespace {
 
 using Norvane::Multiplayer::RoomInfo;
 
-class PopupsTest : public ::testing::Test {
+// The shell's test set-up (clean clock, tweens, a root node), with the game's own text sheet.
+class PopupsTest : public UI::Testing::UITest {
 protected:
     void SetUp() override {
-        Core::Scheduler::Main().Reset();
-        Platform::TweenManager::Main().Reset();
+        UITest::SetUp();
         I18n::LanguageManager::Reset();
         I18n::LanguageManager::SetResourcesPath("strings");
         I18n::LanguageManager::SetLanguage("en");
         GameSetup::TotalPlayers = 4, GameSetup::TotalGameSets = 3, GameSetup::SelectedDeck = DeckType::Dirty;
-    }
-    void TearDown() override {
-        root.ClearChildren();
-        Core::Scheduler::Main().Reset();
-        Platform::TweenManager::Main().Reset();
-        I18n::LanguageManager::Reset();
-    }
-    static void Advance(float seconds) {
-        for (float t = 0; t < seconds; t += 1.0f / 60) {
-            Core::Scheduler::Main().Tick(1.0f / 60);
-            Platform::TweenManager::Main().Tick(1.0f / 60);
-        }
     }
     static RoomInfo Room(const std::string& name, int players, bool locked) {
         RoomInfo r;
@@ -54,7 +43,6 @@ protected:
         r.CustomProperties = {{"Set_Count", 3}, {"Deck_Type", 1}, {"Password", ""}, {"Is_Locked", locked ? 1 : 0}};
         return r;
     }
-    Platform::UINode root{"Root"};
 };
 
 TEST_F(PopupsTest, TheCreateFormChecksTheNameFirstThenThePasswordAndYieldsTheRoom) {
