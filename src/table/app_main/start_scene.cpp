@@ -82,16 +82,17 @@ void StartScene::LoadStep(int) {
     play->OnClick.Add([this] { Play(); });
     // Online play of the chosen form: connect, then the lobby (the main menu will take this over).
     auto* online = start->Add<UIButton>("Online", Txt("txt_start_online"));
-    online->SetAnchors({0.5f, 0}, {0.5f, 0});
-    online->position = {0, 1530};
-    online->size = {560, 120};
+    online->SetAnchors({1, 0}, {1, 0});
+    online->pivot = {1, 0};
+    online->position = {-70, 70};
+    online->size = {330, 100};
     online->cornerRadius = 40;
-    online->Label()->fontSize = 52;
+    online->Label()->fontSize = 40;
     online->Label()->bold = true;
     online->OnClick.Add([] { Lobby::GoOnline(GameSetup::GameMode); });
     auto* gallery = start->Add<UIButton>("Gallery", Txt("txt_start_gallery"));
     gallery->SetAnchors({0.5f, 0}, {0.5f, 0});
-    gallery->position = {0, 1690};
+    gallery->position = {0, 1560};
     gallery->size = {420, 100};
     gallery->Label()->fontSize = 40;
     gallery->OnClick.Add([] {
