@@ -35,4 +35,10 @@ public:
     virtual void OnClosed(const PeerPtr& peer) = 0;
 };
 
+// The barrier the network layer puts around every handler call: a handler that throws closes
+// that one connection with the reason "internal", the error is logged once, and the server goes on.
+void HandleOpen(PeerHandler& handler, const PeerPtr& peer);
+void HandleMessage(PeerHandler& handler, const PeerPtr& peer, std::string_view text);
+void HandleClosed(PeerHandler& handler, const PeerPtr& peer);
+
 }  // namespace ZQ::Server

@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "server/chat_service.h"
 #include "server/http_endpoints.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
@@ -28,19 +29,32 @@ using ZQ::Core::Log;
 namespace {
 
 std::atomic<uint64_t> g_nextPeerId{1};
-// A peer that lets this many frames pile up unread is too slow to keep; it is dropped rather
-// than allowed to grow the server's memory without bound.
-constexpr std::size_t MAX_QUEUED_FRAMES = 4096;
 constexpr int SHUTDOWN_GRACE_MS = 200;
+// Once the server has closed a connection, the goodbye and the closing handshake get this long
+// before the socket is shut whatever the peer does: a peer that no longer reads must not hold it.
+constexpr int CLOSE_GRACE_MS = 1000;
+// What a queued frame costs besides its text (its slot and share of the buffer's bookkeeping).
+constexpr std::size_t FRAME_OVERHEAD = 64;
+
+// Bytes accepted for sending and not yet written, over every connection, and the most there ever was.
+struct QueueMeter {
+    std::atomic<int64_t> queued{0}, peak{0};
+    void Add(std::size_t n) {
+        int64_t now = queued += static_cast<int64_t>(n);
+        for (int64_t p = peak.load(); now > p && !peak.compare_exchange_weak(p, now);) {
+        }
+    }
+    void Sub(std::size_t n) { queued -= static_cast<int64_t>(n); }
+};
 
 class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(tcp::socket socket, PeerHandler& handler, std::size_t maxMessage)
-        : _ws(std::move(socket)), _handler(handler), _id(g_nextPeerId++) {
+    WsSession(tcp::socket socket, PeerHandler& handler, const ServerSettings& settings, QueueMeter& meter)
+        : _ws(std::move(socket)), _handler(handler), _meter(meter), _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
         beast::error_code ec;
         auto ep = _ws.next_layer().socket().remote_endpoint(ec);
         _remote = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
-        _ws.read_message_max(maxMessage);
+        _ws.read_message_max(settings.maxMessageBytes);
         _ws.auto_fragment(false);
         websocket::stream_base::timeout t{};
         t.handshake_timeout = std::chrono::seconds(10);
@@ -48,37 +62,39 @@ public:
         t.keep_alive_pings = false;
         _ws.set_option(t);
     }
+    ~WsSession() override { _meter.Sub(_queuedBytes); }
 
     void Accept(http::request<http::string_body> request) {
         beast::get_lowest_layer(_ws).expires_never();
         _ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return;
             self->_open = true;
-            self->_handler.OnOpen(self);
+            HandleOpen(self->_handler, self);
             self->Read();
         });
     }
 
     void Send(SharedText text) override {
         if (_closing || !_open) return;
-        if (_queue.size() >= MAX_QUEUED_FRAMES) {
-            Log::Warningf("Dropping slow peer {}", _remote);
-            _queue.clear();
-            _closing = true;
-            beast::error_code ec;
-            beast::get_lowest_layer(_ws).socket().close(ec);
-            return;
-        }
-        _queue.push_back(std::move(text));
-        if (_queue.size() == 1 && !_writing) Write();
+        std::size_t cost = text->size() + FRAME_OVERHEAD;
+        if (_queuedBytes + cost > _maxQueued) return SlowConsumer();
+        Queue(std::move(text), cost);
+        if (!_writing) Write();
     }
 
+    // The service hears of the end at once (on a later turn of the loop, never inside its own
+    // call): a closed peer leaves its room now, not when the socket is finally shut.
     void Close(std::string_view reason) override {
         if (_closing) return;
         _closing = true;
-        _closeReason = std::string(reason.substr(0, 100));
+        _closeReason = Utf8Prefix(reason, 100);
         nlohmann::json bye = {{"op", "bye"}, {"reason", _closeReason}};
-        _queue.push_back(MakeText(bye.dump()));
+        Queue(MakeText(bye.dump()), 0);
+        _graceTimer = std::make_unique<asio::steady_timer>(_ws.get_executor(), std::chrono::milliseconds(CLOSE_GRACE_MS));
+        _graceTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->ShutSocket();
+        });
+        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Ended({}); });
         if (!_writing) Write();
     }
 
@@ -86,11 +102,30 @@ public:
     std::string RemoteAddress() const override { return _remote; }
 
 private:
+    void Queue(SharedText text, std::size_t cost) {
+        _queue.push_back({std::move(text), cost});
+        _queuedBytes += cost;
+        _meter.Add(cost);
+    }
+
+    // Whatever it has not read yet is dropped at once; its memory is what the bound protects.
+    void SlowConsumer() {
+        Log::Warningf("Closing slow peer {}: {} bytes unsent", _remote, _queuedBytes);
+        for (auto& f : _queue) Forget(f.cost);
+        _queue.clear();
+        Close("slow-consumer");
+    }
+
+    void Forget(std::size_t cost) {
+        _queuedBytes -= cost;
+        _meter.Sub(cost);
+    }
+
     void Read() {
         _ws.async_read(_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Ended(ec);
             std::string_view text(static_cast<const char*>(self->_buffer.cdata().data()), self->_buffer.size());
-            if (!self->_closing) self->_handler.OnMessage(self, text);
+            if (!self->_closing) HandleMessage(self->_handler, self, text);
             self->_buffer.consume(self->_buffer.size());
             self->Read();
         });
@@ -101,52 +136,69 @@ private:
         if (ec == websocket::error::message_too_big) Log::Warningf("Oversized message from {}", _remote);
         if (_ended) return;
         _ended = true;
-        _handler.OnClosed(shared_from_this());
+        HandleClosed(_handler, shared_from_this());
     }
 
     void Write() {
         if (_queue.empty()) {
-            if (_closing) CloseSocket();
+            if (_closing) CloseHandshake();
             return;
         }
+        _inFlight = std::move(_queue.front());
+        _queue.pop_front();
         _writing = true;
         _ws.text(true);
-        _ws.async_write(asio::buffer(*_queue.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        _ws.async_write(asio::buffer(*_inFlight.text), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             self->_writing = false;
+            self->Forget(self->_inFlight.cost);
+            self->_inFlight = {};
             if (ec) {
+                for (auto& f : self->_queue) self->Forget(f.cost);
                 self->_queue.clear();
                 return;
             }
-            if (!self->_queue.empty()) self->_queue.pop_front();
             self->Write();
         });
     }
 
-    void CloseSocket() {
+    void CloseHandshake() {
         if (_closeStarted) return;
         _closeStarted = true;
         _ws.async_close(websocket::close_reason(websocket::close_code::normal, _closeReason),
-                        [self = shared_from_this()](beast::error_code) {
-                            beast::error_code ignored;
-                            beast::get_lowest_layer(self->_ws).socket().close(ignored);
-                        });
+                        [self = shared_from_this()](beast::error_code) { self->ShutSocket(); });
     }
+
+    void ShutSocket() {
+        beast::error_code ignored;
+        beast::get_lowest_layer(_ws).socket().close(ignored);
+        if (_graceTimer) _graceTimer->cancel();
+    }
+
+    struct Frame {
+        SharedText text;
+        std::size_t cost = 0;
+    };
 
     websocket::stream<beast::tcp_stream> _ws;
     PeerHandler& _handler;
+    QueueMeter& _meter;
+    std::size_t _maxQueued;
     uint64_t _id;
     std::string _remote;
     beast::flat_buffer _buffer;
-    std::deque<SharedText> _queue;
+    std::deque<Frame> _queue;
+    Frame _inFlight;
+    std::size_t _queuedBytes = 0;
+    std::unique_ptr<asio::steady_timer> _graceTimer;
     std::string _closeReason;
     bool _open = false, _writing = false, _closing = false, _closeStarted = false, _ended = false;
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, const ServerSettings& settings, HttpEndpoints& endpoints,
-                PeerHandler& realtime, PeerHandler& chat)
-        : _stream(std::move(socket)), _settings(settings), _endpoints(endpoints), _realtime(realtime), _chat(chat) {}
+    HttpSession(tcp::socket socket, const ServerSettings& settings, HttpEndpoints& endpoints, PeerHandler& realtime,
+                PeerHandler& chat, QueueMeter& meter)
+        : _stream(std::move(socket)), _settings(settings), _endpoints(endpoints), _realtime(realtime), _chat(chat), _meter(meter) {}
 
     void Start() { Read(); }
 
@@ -169,12 +221,24 @@ private:
             std::string target(request.target());
             PeerHandler* handler = target == "/realtime" ? &_realtime : target == "/chat" ? &_chat : nullptr;
             if (!handler) return Reply(404, R"({"error":"no such WebSocket path"})", false);
-            auto session = std::make_shared<WsSession>(_stream.release_socket(), *handler, _settings.maxMessageBytes);
+            auto session = std::make_shared<WsSession>(_stream.release_socket(), *handler, _settings, _meter);
             session->Accept(std::move(request));
             return;
         }
-        HttpReply r = _endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body());
+        HttpReply r;
+        try {
+            r = _endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body(), Address());
+        } catch (const std::exception& e) {
+            Log::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
+            r = {500, "application/json", R"({"error":"internal"})"};
+        }
         Reply(r.status, std::move(r.body), request.keep_alive(), r.contentType);
+    }
+
+    std::string Address() {
+        beast::error_code ec;
+        auto ep = _stream.socket().remote_endpoint(ec);
+        return ec ? std::string("?") : ep.address().to_string();
     }
 
     void Reply(int status, std::string body, bool keepAlive, std::string type = "application/json") {
@@ -202,6 +266,7 @@ private:
     HttpEndpoints& _endpoints;
     PeerHandler& _realtime;
     PeerHandler& _chat;
+    QueueMeter& _meter;
 };
 
 }  // namespace
@@ -209,8 +274,10 @@ private:
 struct QuilloServer::Impl {
     explicit Impl(ServerSettings s)
         : settings(std::move(s)), realtime(settings),
-          chat(settings, [this](const std::string& u, const std::string& t) { return realtime.CheckToken(u, t); }),
-          endpoints(settings), acceptor(io), timer(io), shutdownTimer(io), signals(io) {}
+          chat(settings, [this](const std::string& u, const std::string& t) { return realtime.CheckToken(u, t); }, &realtime),
+          endpoints(settings), acceptor(io), timer(io), shutdownTimer(io), signals(io) {
+        realtime.SetMembershipListener(&chat);
+    }
     ~Impl() {
         // Sessions hold sockets of `io`: let the services drop their peers while it still exists.
         beast::error_code ec;
@@ -225,7 +292,7 @@ struct QuilloServer::Impl {
                 beast::error_code ignored;
                 socket.set_option(tcp::no_delay(true), ignored);
             }
-            if (!ec) std::make_shared<HttpSession>(std::move(socket), settings, endpoints, realtime, chat)->Start();
+            if (!ec) std::make_shared<HttpSession>(std::move(socket), settings, endpoints, realtime, chat, meter)->Start();
             Accept();
         });
     }
@@ -259,6 +326,7 @@ struct QuilloServer::Impl {
     // Declared first so it is destroyed last: the services below hold sessions whose sockets
     // belong to it.
     asio::io_context io{1};
+    QueueMeter meter;
     ServerSettings settings;
     RealtimeService realtime;
     ChatService chat;
@@ -322,7 +390,8 @@ ServerCounters QuilloServer::Counters() {
     std::promise<ServerCounters> promise;
     auto future = promise.get_future();
     asio::post(_impl->io, [this, &promise] {
-        promise.set_value({_impl->realtime.Counters(), _impl->chat.Connections(), _impl->chat.Channels()});
+        promise.set_value({_impl->realtime.Counters(), _impl->chat.Connections(), _impl->chat.Channels(),
+                           _impl->meter.queued.load(), _impl->meter.peak.load()});
     });
     return future.get();
 }

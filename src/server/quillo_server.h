@@ -16,6 +16,8 @@ struct ServerCounters {
     RealtimeCounters realtime;
     int chatConnections = 0;
     int chatChannels = 0;
+    int64_t queuedBytes = 0;      // frames accepted for sending and not yet written, all connections
+    int64_t peakQueuedBytes = 0;  // the most that ever was
 };
 
 class QuilloServer {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/text_rules.h"
+
 namespace ZQ::Server {
 
 using nlohmann::json;
@@ -62,6 +64,12 @@ RoomMember* Room::FindUser(const std::string& userId) {
     return nullptr;
 }
 
+const RoomMember* Room::FindUser(const std::string& userId) const {
+    for (const auto& [actor, m] : _members)
+        if (m.userId == userId) return &m;
+    return nullptr;
+}
+
 int Room::ActiveCount() const {
     return static_cast<int>(std::count_if(_members.begin(), _members.end(), [](const auto& p) { return !p.second.inactive; }));
 }
@@ -85,7 +93,7 @@ json Room::StateJson() const {
             {"maxPlayers", _options.maxPlayers}, {"isOpen", _options.isOpen},
             {"isVisible", _options.isVisible},   {"playerTtl", _options.playerTtlMs},
             {"emptyRoomTtl", _options.emptyRoomTtlMs}, {"props", _options.props},
-            {"lobbyProps", _options.lobbyProps}, {"master", _master},
+            {"lobbyProps", _options.lobbyProps}, {"masterOnlyProps", _options.masterOnlyProps}, {"master", _master},
             {"players", std::move(players)}};
 }
 
@@ -99,10 +107,14 @@ json Room::ListEntry() const {
             {"isOpen", _options.isOpen}, {"props", std::move(props)}, {"removed", false}};
 }
 
+bool Room::IsMasterOnly(const std::string& key) const {
+    return std::find(_options.masterOnlyProps.begin(), _options.masterOnlyProps.end(), key) != _options.masterOnlyProps.end();
+}
+
 bool Room::Matches(const json& props) const {
     for (auto it = props.begin(); it != props.end(); ++it) {
         if (it.key() == PASSWORD_KEY) {
-            if (!it.value().is_string() || it.value().get<std::string>() != _password) return false;
+            if (!it.value().is_string() || !SameSecret(it.value().get_ref<const std::string&>(), _password)) return false;
             continue;
         }
         auto mine = _options.props.find(it.key());

@@ -1,16 +1,18 @@
 // Room operations of the realtime service: create, join, join random, rejoin, leave, properties,
 // options, master client, events and time-to-live expiry.
+#include <algorithm>
+#include <cstdint>
+
 #include "core/log.h"
 #include "server/realtime_service.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
 using nlohmann::json;
 using ZQ::Core::Log;
 
-bool RealtimeService::ValidName(const std::string& name) const {
-    return !name.empty() && name.size() <= _settings.maxNameLength;
-}
+bool RealtimeService::ValidRoomName(const std::string& name) const { return ValidName(name, _settings.maxNameLength); }
 
 bool RealtimeService::ValidProps(const json& props, std::size_t maxCount, std::string& error) const {
     if (!props.is_object()) {
@@ -22,7 +24,7 @@ bool RealtimeService::ValidProps(const json& props, std::size_t maxCount, std::s
         return false;
     }
     for (auto it = props.begin(); it != props.end(); ++it) {
-        if (it.key().empty() || it.key().size() > _settings.maxPropertyKeyLength) {
+        if (it.key().empty() || Utf8Length(it.key()) > _settings.maxPropertyKeyLength) {
             error = "bad property key";
             return false;
         }
@@ -34,36 +36,67 @@ bool RealtimeService::ValidProps(const json& props, std::size_t maxCount, std::s
     return true;
 }
 
+// A list of property keys (strings as a property key may be), at most `maxCount` long.
+bool RealtimeService::ReadKeyList(const json& j, std::size_t maxCount, std::vector<std::string>& out) const {
+    if (!j.is_array() || j.size() > maxCount) return false;
+    for (const auto& k : j) {
+        if (!k.is_string() || k.get_ref<const std::string&>().empty() ||
+            Utf8Length(k.get_ref<const std::string&>()) > _settings.maxPropertyKeyLength)
+            return false;
+        out.push_back(k.get<std::string>());
+    }
+    return true;
+}
+
 bool RealtimeService::ReadRoomOptions(const json& j, RoomOptions& out, std::string& error) const {
-    if (!j.is_object()) {
-        error = "options must be an object";
+    RequestReader r(j);
+    auto maxPlayers = r.Int("maxPlayers", 0, _settings.maxPlayersPerRoom);
+    auto ttl = r.Int("playerTtl", -1, _settings.maxPlayerTtlMs);
+    auto emptyTtl = r.Int("emptyRoomTtl", 0, _settings.maxPlayerTtlMs);
+    auto isOpen = r.Bool("isOpen"), isVisible = r.Bool("isVisible"), publishUserId = r.Bool("publishUserId");
+    const json* props = r.Object("props");
+    const json* lobbyKeys = r.Array("lobbyProps");
+    const json* masterKeys = r.Array("masterOnlyProps");
+    if (!r.Ok()) {
+        error = r.Error();
         return false;
     }
-    long long maxPlayers = GetInt(j, "maxPlayers").value_or(0);
-    long long ttl = GetInt(j, "playerTtl").value_or(0);
-    long long emptyTtl = GetInt(j, "emptyRoomTtl").value_or(0);
-    if (maxPlayers < 0 || maxPlayers > _settings.maxPlayersPerRoom) error = "maxPlayers out of range";
-    if (ttl < -1 || ttl > _settings.maxPlayerTtlMs) error = "playerTtl out of range";
-    if (emptyTtl < 0 || emptyTtl > _settings.maxPlayerTtlMs) error = "emptyRoomTtl out of range";
-    if (!error.empty()) return false;
-    out.maxPlayers = static_cast<int>(maxPlayers == 0 ? _settings.maxPlayersPerRoom : maxPlayers);
-    out.playerTtlMs = static_cast<int>(ttl < 0 ? _settings.maxPlayerTtlMs : ttl);
-    out.emptyRoomTtlMs = static_cast<int>(emptyTtl);
-    out.isOpen = GetBool(j, "isOpen").value_or(true);
-    out.isVisible = GetBool(j, "isVisible").value_or(true);
-    out.publishUserId = GetBool(j, "publishUserId").value_or(true);
-    if (const json* props = GetObject(j, "props")) {
+    out.maxPlayers = static_cast<int>(maxPlayers.value_or(0) == 0 ? _settings.maxPlayersPerRoom : *maxPlayers);
+    out.playerTtlMs = static_cast<int>(ttl.value_or(0) < 0 ? _settings.maxPlayerTtlMs : ttl.value_or(0));
+    out.emptyRoomTtlMs = static_cast<int>(emptyTtl.value_or(0));
+    out.isOpen = isOpen.value_or(true);
+    out.isVisible = isVisible.value_or(true);
+    out.publishUserId = publishUserId.value_or(true);
+    if (props) {
         if (!ValidProps(*props, static_cast<std::size_t>(_settings.maxRoomProperties), error)) return false;
         out.props = *props;
     }
-    if (const json* keys = GetArray(j, "lobbyProps")) {
-        if (keys->size() > static_cast<std::size_t>(_settings.maxLobbyProperties)) error = "too many lobby keys";
-        for (const auto& k : *keys)
-            if (!k.is_string() || k.get<std::string>().size() > _settings.maxPropertyKeyLength) error = "bad lobby key";
-        if (!error.empty()) return false;
-        out.lobbyProps = keys->get<std::vector<std::string>>();
+    if (lobbyKeys && !ReadKeyList(*lobbyKeys, static_cast<std::size_t>(_settings.maxLobbyProperties), out.lobbyProps)) {
+        error = "lobbyProps must be a short list of property keys";
+        return false;
+    }
+    if (masterKeys && !ReadKeyList(*masterKeys, static_cast<std::size_t>(_settings.maxRoomProperties), out.masterOnlyProps)) {
+        error = "masterOnlyProps must be a list of property keys";
+        return false;
     }
     return true;
+}
+
+// The room name and options of a create (or of join random's create when none matches).
+bool RealtimeService::ReadCreate(RequestReader& r, std::string& name, RoomOptions& options, std::string& error) const {
+    name = r.String("room").value_or("");
+    const json* opts = r.Object("options");
+    if (!r.Ok()) error = r.Error();
+    else if (!name.empty() && !ValidRoomName(name)) error = "bad room name";
+    else ReadRoomOptions(opts ? *opts : json::object(), options, error);
+    return error.empty();
+}
+
+bool RealtimeService::IsActiveMember(const std::string& room, const std::string& userId) const {
+    auto it = _rooms.find(room);
+    if (it == _rooms.end()) return false;
+    const RoomMember* m = it->second->FindUser(userId);
+    return m && !m->inactive;
 }
 
 Room* RealtimeService::CurrentRoom(User& u) { return u.room.empty() ? nullptr : u.roomPtr; }
@@ -81,16 +114,11 @@ void RealtimeService::Broadcast(Room& room, const json& j, int exceptActor) {
 }
 
 void RealtimeService::OpCreateRoom(Connection&, User& u, const json& body) {
-    if (!u.room.empty()) return Fail(u, "createRoomFailed", "in-room", "already in a room");
-    std::string name = GetString(body, "room").value_or("");
+    RequestReader r(body);
+    std::string name, error;
     RoomOptions options;
-    std::string error;
-    if (body.contains("room") && !body["room"].is_string()) error = "room must be a string";
-    const json* opts = GetObject(body, "options");
-    if (!opts && body.contains("options")) error = "options must be an object";
-    if (!error.empty() || (!name.empty() && !ValidName(name)) ||
-        !ReadRoomOptions(opts ? *opts : json::object(), options, error))
-        return Fail(u, "createRoomFailed", "bad-request", error.empty() ? "bad room name" : error);
+    if (!ReadCreate(r, name, options, error)) return Fail(u, "createRoomFailed", "bad-request", error);
+    if (!u.room.empty()) return Fail(u, "createRoomFailed", "in-room", "already in a room");
     CreateAndEnter(u, name, std::move(options), "createRoomFailed");
 }
 
@@ -104,6 +132,7 @@ void RealtimeService::CreateAndEnter(User& u, const std::string& requested, Room
     _rooms.emplace(name, std::move(room));
     _lobbies[u.lobby].rooms.emplace(r.Sequence(), &r);
     Log::Infof("Room {} created by {} in lobby \"{}\"", name, u.userId, u.lobby);
+    if (_membershipListener) _membershipListener->RoomCreated(name);
     Enter(u, r, true);
 }
 
@@ -122,8 +151,12 @@ void RealtimeService::Enter(User& u, Room& room, bool created) {
 }
 
 void RealtimeService::OpJoinRoom(Connection&, User& u, const json& body) {
-    auto name = GetString(body, "room");
-    if (!name || !ValidName(*name)) return Fail(u, "joinRoomFailed", "bad-request", "room must be a short string");
+    RequestReader r(body);
+    r.Require("room");
+    auto name = r.String("room");
+    auto password = r.String("password");
+    if (!r.Ok() || !ValidRoomName(*name))
+        return Fail(u, "joinRoomFailed", "bad-request", r.Ok() ? "room must be a short name" : r.Error());
     if (!u.room.empty()) return Fail(u, "joinRoomFailed", "in-room", "already in a room");
     auto it = _rooms.find(*name);
     if (it == _rooms.end()) return Fail(u, "joinRoomFailed", "room-not-found", "no such room");
@@ -132,7 +165,7 @@ void RealtimeService::OpJoinRoom(Connection&, User& u, const json& body) {
     if (room.FindUser(u.userId)) return Fail(u, "joinRoomFailed", "already-joined", "already in that room");
     if (!room.Options().isOpen) return Fail(u, "joinRoomFailed", "room-closed", "the room is closed");
     if (room.IsFull()) return Fail(u, "joinRoomFailed", "room-full", "the room is full");
-    if (!room.Password().empty() && GetString(body, "password").value_or("") != room.Password()) {
+    if (!room.Password().empty() && !SameSecret(password.value_or(""), room.Password())) {
         Log::Infof("Wrong password from {} for room {}", u.userId, room.Name());
         return Fail(u, "joinRoomFailed", "wrong-password", "wrong password");
     }
@@ -140,15 +173,18 @@ void RealtimeService::OpJoinRoom(Connection&, User& u, const json& body) {
 }
 
 void RealtimeService::OpJoinRandom(Connection&, User& u, const json& body) {
-    if (!u.room.empty()) return Fail(u, "joinRandomFailed", "in-room", "already in a room");
-    long long maxPlayers = GetInt(body, "maxPlayers").value_or(0);
-    const json* match = GetObject(body, "props");
+    RequestReader r(body);
+    long long maxPlayers = r.Int("maxPlayers", 0, _settings.maxPlayersPerRoom).value_or(0);
+    const json* match = r.Object("props");
+    bool createIfNone = r.Bool("createIfNone").value_or(false);
+    std::string name, error;
+    RoomOptions options;
+    // The options of the room to create are checked even when a match makes them unneeded.
+    if (!ReadCreate(r, name, options, error)) return Fail(u, "joinRandomFailed", "bad-request", error);
     json expected = match ? *match : json::object();
-    std::string error;
-    if (!match && body.contains("props") && !body["props"].is_null())
-        return Fail(u, "joinRandomFailed", "bad-request", "props must be an object");
     if (!ValidProps(expected, static_cast<std::size_t>(_settings.maxRoomProperties), error))
         return Fail(u, "joinRandomFailed", "bad-request", error);
+    if (!u.room.empty()) return Fail(u, "joinRandomFailed", "in-room", "already in a room");
     auto lobby = _lobbies.find(u.lobby);
     if (lobby != _lobbies.end()) {
         for (auto& [seq, room] : lobby->second.rooms) {
@@ -159,20 +195,16 @@ void RealtimeService::OpJoinRandom(Connection&, User& u, const json& body) {
             return Enter(u, *room, false);
         }
     }
-    if (!GetBool(body, "createIfNone").value_or(false)) return Fail(u, "joinRandomFailed", "no-match", "no matching room");
-    RoomOptions options;
-    const json* opts = GetObject(body, "options");
-    std::string name = GetString(body, "room").value_or("");
-    if (!opts && body.contains("options")) error = "options must be an object";
-    if (!error.empty() || (!name.empty() && !ValidName(name)) ||
-        !ReadRoomOptions(opts ? *opts : json::object(), options, error))
-        return Fail(u, "joinRandomFailed", "bad-request", error.empty() ? "bad room name" : error);
+    if (!createIfNone) return Fail(u, "joinRandomFailed", "no-match", "no matching room");
     CreateAndEnter(u, name, std::move(options), "joinRandomFailed");
 }
 
 void RealtimeService::OpRejoinRoom(Connection&, User& u, const json& body) {
-    auto name = GetString(body, "room");
-    if (!name || !ValidName(*name)) return Fail(u, "joinRoomFailed", "bad-request", "room must be a short string");
+    RequestReader r(body);
+    r.Require("room");
+    auto name = r.String("room");
+    if (!r.Ok() || !ValidRoomName(*name))
+        return Fail(u, "joinRoomFailed", "bad-request", r.Ok() ? "room must be a short name" : r.Error());
     if (!u.room.empty()) return Fail(u, "joinRoomFailed", "in-room", "already in a room");
     auto it = _rooms.find(*name);
     RoomMember* m = it == _rooms.end() ? nullptr : it->second->FindUser(u.userId);
@@ -199,8 +231,11 @@ void RealtimeService::Reactivate(User& u, Room& room, RoomMember& m) {
 }
 
 void RealtimeService::OpLeaveRoom(Connection&, User& u, const json& body) {
+    RequestReader r(body);
+    bool inactive = r.Bool("inactive").value_or(false);
+    if (!r.Ok()) return Send(u, MakeText(ErrorText("bad-request", r.Error(), "leaveRoom")));
     if (u.room.empty()) return Send(u, MakeText(ErrorText("not-in-room", "not in a room", "leaveRoom")));
-    LeaveCurrentRoom(u, GetBool(body, "inactive").value_or(false));
+    LeaveCurrentRoom(u, inactive);
     Send(u, json{{"op", "leftRoom"}});
     _statisticsDirty = true;
 }
@@ -224,6 +259,7 @@ void RealtimeService::LeaveCurrentRoom(User& u, bool asInactive) {
         room->Remove(actor);
     }
     Log::Infof("User {} left room {}{}", u.userId, room->Name(), keep ? " as inactive" : "");
+    if (_membershipListener) _membershipListener->MemberLeft(room->Name(), u.userId);
     MemberGone(*room, actor, keep);
 }
 
@@ -290,11 +326,20 @@ void RealtimeService::ExpireInactive(Clock::time_point now) {
     }
 }
 
+// The `props` member of a property write: required, an object within the key and size limits.
+const json* RealtimeService::ReadPropsChange(const json& body, std::size_t maxCount, std::string& error) const {
+    RequestReader r(body);
+    r.Require("props");
+    const json* props = r.Object("props");
+    if (!r.Ok()) error = r.Error();
+    else ValidProps(*props, maxCount, error);
+    return error.empty() ? props : nullptr;
+}
+
 void RealtimeService::OpSetPlayerProps(Connection&, User& u, const json& body) {
-    const json* props = GetObject(body, "props");
     std::string error;
-    if (!props || !ValidProps(*props, static_cast<std::size_t>(_settings.maxPlayerProperties), error))
-        return Send(u, MakeText(ErrorText("bad-request", error.empty() ? "props must be an object" : error, "setPlayerProps")));
+    const json* props = ReadPropsChange(body, static_cast<std::size_t>(_settings.maxPlayerProperties), error);
+    if (!props) return Send(u, MakeText(ErrorText("bad-request", error, "setPlayerProps")));
     json merged = u.props;
     for (auto it = props->begin(); it != props->end(); ++it) {
         if (it.value().is_null()) merged.erase(it.key());
@@ -312,10 +357,13 @@ void RealtimeService::OpSetPlayerProps(Connection&, User& u, const json& body) {
 void RealtimeService::OpSetRoomProps(Connection&, User& u, const json& body) {
     Room* room = CurrentRoom(u);
     if (!room) return Send(u, MakeText(ErrorText("not-in-room", "not in a room", "setRoomProps")));
-    const json* props = GetObject(body, "props");
     std::string error;
-    if (!props || !ValidProps(*props, static_cast<std::size_t>(_settings.maxRoomProperties), error))
-        return Send(u, MakeText(ErrorText("bad-request", error.empty() ? "props must be an object" : error, "setRoomProps")));
+    const json* props = ReadPropsChange(body, static_cast<std::size_t>(_settings.maxRoomProperties), error);
+    if (!props) return Send(u, MakeText(ErrorText("bad-request", error, "setRoomProps")));
+    if (room->Master() != u.actor)
+        for (auto it = props->begin(); it != props->end(); ++it)
+            if (room->IsMasterOnly(it.key()))
+                return Send(u, MakeText(ErrorText("not-master", "only the master client may write " + it.key(), "setRoomProps")));
     if (room->PropCountAfter(*props) > static_cast<std::size_t>(_settings.maxRoomProperties))
         return Send(u, MakeText(ErrorText("limit", "too many room properties", "setRoomProps")));
     json seen = room->MergeProps(*props);
@@ -324,47 +372,72 @@ void RealtimeService::OpSetRoomProps(Connection&, User& u, const json& body) {
 }
 
 void RealtimeService::OpSetRoomOptions(Connection&, User& u, const json& body) {
+    RequestReader r(body);
+    auto isOpen = r.Bool("isOpen"), isVisible = r.Bool("isVisible");
+    auto ttl = r.Int("playerTtl", -1, _settings.maxPlayerTtlMs);
+    if (!r.Ok()) return Send(u, MakeText(ErrorText("bad-request", r.Error(), "setRoomOptions")));
     Room* room = CurrentRoom(u);
     if (!room) return Send(u, MakeText(ErrorText("not-in-room", "not in a room", "setRoomOptions")));
     if (room->Master() != u.actor) return Send(u, MakeText(ErrorText("not-master", "only the master client may", "setRoomOptions")));
-    auto ttl = GetInt(body, "playerTtl");
-    if (ttl && (*ttl < -1 || *ttl > _settings.maxPlayerTtlMs))
-        return Send(u, MakeText(ErrorText("bad-request", "playerTtl out of range", "setRoomOptions")));
     RoomOptions& o = room->Options();
-    o.isOpen = GetBool(body, "isOpen").value_or(o.isOpen);
-    o.isVisible = GetBool(body, "isVisible").value_or(o.isVisible);
+    o.isOpen = isOpen.value_or(o.isOpen);
+    o.isVisible = isVisible.value_or(o.isVisible);
     if (ttl) o.playerTtlMs = static_cast<int>(*ttl < 0 ? _settings.maxPlayerTtlMs : *ttl);
     Broadcast(*room, {{"op", "roomOptions"}, {"isOpen", o.isOpen}, {"isVisible", o.isVisible}, {"playerTtl", o.playerTtlMs}});
     MarkDirty(*room);
 }
 
 void RealtimeService::OpSetMaster(Connection&, User& u, const json& body) {
+    RequestReader r(body);
+    r.Require("actor");
+    auto actor = r.Int("actor", 1, INT32_MAX);
+    if (!r.Ok()) return Send(u, MakeText(ErrorText("bad-request", r.Error(), "setMaster")));
     Room* room = CurrentRoom(u);
     if (!room) return Send(u, MakeText(ErrorText("not-in-room", "not in a room", "setMaster")));
     if (room->Master() != u.actor) return Send(u, MakeText(ErrorText("not-master", "only the master client may", "setMaster")));
-    auto actor = GetInt(body, "actor");
-    RoomMember* target = actor ? room->Find(static_cast<int>(*actor)) : nullptr;
+    RoomMember* target = room->Find(static_cast<int>(*actor));
     if (!target || target->inactive) return Send(u, MakeText(ErrorText("bad-request", "no such active player", "setMaster")));
     room->SetMaster(target->actor);
     Broadcast(*room, {{"op", "masterSwitched"}, {"actor", target->actor}});
 }
 
+// Targets are actor numbers: a non-empty list of distinct positive integers, no longer than a room
+// can be large. Returns false when the list is not that.
+bool RealtimeService::ReadTargets(const json& j, std::vector<int>& out) const {
+    if (!j.is_array() || j.empty() || j.size() > static_cast<std::size_t>(_settings.maxPlayersPerRoom)) return false;
+    for (const auto& t : j) {
+        if (!t.is_number_integer() || t.get<long long>() < 1 || t.get<long long>() > INT32_MAX) return false;
+        int actor = t.get<int>();
+        if (std::find(out.begin(), out.end(), actor) != out.end()) return false;
+        out.push_back(actor);
+    }
+    return true;
+}
+
 void RealtimeService::OpRaiseEvent(Connection&, User& u, const json& body) {
+    RequestReader r(body);
+    r.Require("code");
+    auto code = r.Int("code", 0, 255);
+    auto receivers = r.Int("receivers", 0, 2).value_or(0);
+    const json* content = r.Object("content");
+    std::vector<int> targets;
+    if (const json* list = r.Array("targets"); list && (r.Has("receivers") || !ReadTargets(*list, targets)))
+        r.Fail("targets must be distinct actor numbers, and not given with receivers");
+    if (!r.Ok()) return Send(u, MakeText(ErrorText("bad-request", r.Error(), "raiseEvent")));
     Room* room = CurrentRoom(u);
     if (!room) return Send(u, MakeText(ErrorText("not-in-room", "not in a room", "raiseEvent")));
-    auto code = GetInt(body, "code");
-    auto receivers = GetInt(body, "receivers").value_or(0);
-    const json* content = GetObject(body, "content");
-    auto it = body.find("content");
-    bool contentOk = it == body.end() || it->is_null() || content;
-    if (!code || *code < 0 || *code > 255 || receivers < 0 || receivers > 2 || !contentOk)
-        return Send(u, MakeText(ErrorText("bad-request", "code 0-255, receivers 0-2, content an object", "raiseEvent")));
     ++_eventsRelayed;
     // The sender is the server's own knowledge of who raised it, never a field of the request.
     // Written by hand: this is the hottest path, and a copy of the content into a new document
     // would cost more than the relay itself.
     auto text = MakeText(R"({"op":"event","code":)" + std::to_string(*code) + R"(,"sender":)" + std::to_string(u.actor) +
                          R"(,"content":)" + (content ? content->dump() : std::string("{}")) + "}");
+    if (!targets.empty()) {
+        // Only active members among the targets: an unknown or inactive actor gets nothing.
+        for (int actor : targets)
+            if (RoomMember* m = room->Find(actor)) SendMember(*m, text);
+        return;
+    }
     if (receivers == 2) {
         if (RoomMember* master = room->Find(room->Master())) SendMember(*master, text);
         return;

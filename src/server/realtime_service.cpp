@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "server/keep_alive.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
@@ -30,14 +31,6 @@ std::string RandomHex(int bytes) {
     return out;
 }
 
-// Tokens are compared in constant time so a guesser learns nothing from how fast a refusal comes.
-bool SameSecret(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
-}
-
 }  // namespace
 
 RealtimeService::RealtimeService(const ServerSettings& settings) : _settings(settings), _now(Clock::now()) {
@@ -58,9 +51,7 @@ void RealtimeService::OnOpen(const PeerPtr& peer) {
         peer->Close("server-full");
         return;
     }
-    Connection c{peer, {}, nullptr, _now, _now, _now,
-                 TokenBucket(_settings.messagesPerSecond, _settings.messageBurst),
-                 TokenBucket(_settings.eventsPerSecond, _settings.eventBurst)};
+    Connection c{peer, {}, nullptr, _now, _now, _now, RateGuard(_settings)};
     _connections.emplace(peer->Id(), std::move(c));
 }
 
@@ -87,7 +78,7 @@ void RealtimeService::OnMessage(const PeerPtr& peer, std::string_view text) {
     }
     auto handler = _handlers.find(msg->op);
     if (handler == _handlers.end()) {
-        SendTo(c, ErrorText("unknown-op", "unknown operation", msg->op));
+        SendTo(c, ErrorText("unknown-op", "unknown operation", Utf8Prefix(msg->op, 64)));
         return;
     }
     if (!c.user) {
@@ -98,16 +89,14 @@ void RealtimeService::OnMessage(const PeerPtr& peer, std::string_view text) {
 }
 
 bool RealtimeService::CheckRate(Connection& c, const std::string& op) {
-    bool ok = c.messages.Take(_now) && (op != "raiseEvent" || c.events.Take(_now));
-    if (ok) {
-        c.refusedInRow = 0;
-        return true;
-    }
-    if (++c.refusedInRow >= _settings.floodCloseAfter) {
-        Log::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
-        c.peer->Close("flood");
-    } else if (c.refusedInRow == 1) {
-        SendTo(c, ErrorText("rate-limited", "too many messages", op));
+    switch (c.rate.Admit(op == "raiseEvent", _now)) {
+        case FloodWatch::Verdict::Accepted: return true;
+        case FloodWatch::Verdict::FirstDropped: SendTo(c, ErrorText("rate-limited", "too many messages", op)); break;
+        case FloodWatch::Verdict::Dropped: break;
+        case FloodWatch::Verdict::Flood:
+            Log::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
+            c.peer->Close("flood");
+            break;
     }
     return false;
 }
@@ -130,19 +119,28 @@ void RealtimeService::HandleConnect(Connection& c, const json& body) {
 }
 
 std::string RealtimeService::CheckConnect(const json& body, std::string& region, std::string& message) const {
-    auto appId = GetString(body, "appId");
-    auto appVersion = GetString(body, "appVersion");
+    RequestReader r(body);
+    auto appId = r.String("appId"), appVersion = r.String("appVersion");
+    auto nickname = r.String("nickname");
+    auto regionGiven = r.String("region");
+    const json* props = r.Object("props");
+    r.Bool("lobbyStats");
+    r.String("userId");
+    r.String("token");
+    if (!r.Ok()) {
+        message = r.Error();
+        return "bad-request";
+    }
     if (!appId || !appVersion || *appId != _settings.appId || *appVersion != _settings.appVersion) {
         message = "application id or version not served here";
         return "app-mismatch";
     }
-    region = GetString(body, "region").value_or(_settings.regions.empty() ? "" : _settings.regions.front());
+    region = regionGiven.value_or(_settings.regions.empty() ? "" : _settings.regions.front());
     if (std::find(_settings.regions.begin(), _settings.regions.end(), region) == _settings.regions.end()) {
-        message = "unknown region " + region.substr(0, 16);
+        message = "unknown region " + Utf8Prefix(region, 16);
         return "bad-region";
     }
-    const json* props = GetObject(body, "props");
-    if (GetString(body, "nickname").value_or("").size() > _settings.maxNameLength) message = "nickname too long";
+    if (nickname && !ValidName(*nickname, _settings.maxNameLength, true)) message = "nickname must be a short name";
     else if (props) ValidProps(*props, static_cast<std::size_t>(_settings.maxPlayerProperties), message);
     return message.empty() ? "" : "bad-request";
 }
@@ -152,7 +150,7 @@ RealtimeService::User* RealtimeService::ResumeUser(Connection& c, const std::str
     auto known = _users.find(userId);
     if (known == _users.end() || !SameSecret(token, known->second.token)) {
         code = known == _users.end() ? "unknown-user" : "bad-token";
-        Log::Warningf("Refused reconnect of {} from {}: {}", userId.substr(0, 40), c.peer->RemoteAddress(), code);
+        Log::Warningf("Refused reconnect of {} from {}: {}", Utf8Prefix(userId, 40), c.peer->RemoteAddress(), code);
         return nullptr;
     }
     User* user = &known->second;
@@ -224,7 +222,7 @@ void RealtimeService::ForgetIfUnused(const std::string& userId) {
 
 bool RealtimeService::CheckToken(const std::string& userId, const std::string& token) const {
     auto it = _users.find(userId);
-    return it != _users.end() && it->second.peer && it->second.token == token;
+    return it != _users.end() && it->second.peer && SameSecret(token, it->second.token);
 }
 
 void RealtimeService::Tick(Clock::time_point now) {
@@ -253,9 +251,11 @@ RealtimeCounters RealtimeService::Counters() const {
 }
 
 void RealtimeService::OpSetNickname(Connection&, User& u, const json& body) {
-    auto nickname = GetString(body, "nickname");
-    if (!nickname || nickname->size() > _settings.maxNameLength) {
-        Send(u, MakeText(ErrorText("bad-request", "nickname must be a short string", "setNickname")));
+    RequestReader r(body);
+    r.Require("nickname");
+    auto nickname = r.String("nickname");
+    if (!r.Ok() || !ValidName(*nickname, _settings.maxNameLength, true)) {
+        Send(u, MakeText(ErrorText("bad-request", "nickname must be a short name", "setNickname")));
         return;
     }
     u.nickname = *nickname;
@@ -271,9 +271,11 @@ void RealtimeService::OpPong(Connection&, User&, const json&) {}
 void RealtimeService::OpDisconnect(Connection& c, User&, const json&) { c.peer->Close("client"); }
 
 void RealtimeService::OpJoinLobby(Connection&, User& u, const json& body) {
-    auto name = GetString(body, "lobby");
-    if (!name || name->size() > _settings.maxNameLength) {
-        Send(u, MakeText(ErrorText("bad-request", "lobby must be a short string", "joinLobby")));
+    RequestReader r(body);
+    r.Require("lobby");
+    auto name = r.String("lobby");
+    if (!r.Ok() || !ValidName(*name, _settings.maxNameLength, true)) {
+        Send(u, MakeText(ErrorText("bad-request", "lobby must be a short name", "joinLobby")));
         return;
     }
     if (!u.room.empty()) {

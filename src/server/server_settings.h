@@ -38,8 +38,11 @@ struct ServerSettings {
     double messageBurst = 200.0;
     double eventsPerSecond = 60.0;      // per connection, raised events only
     double eventBurst = 120.0;
-    int floodCloseAfter = 50;           // consecutive refused messages before the peer is closed
+    int floodCloseAfter = 50;           // dropped messages within one flood window that may close the peer
+    int floodWindowMs = 1000;
+    double floodDropShare = 0.5;        // ...when they are at least this share of the window's messages
     int maxPlayerTtlMs = 10 * 60 * 1000;
+    std::size_t maxSendQueueBytes = 1024 * 1024;  // unsent frames per connection before it is dropped
 
     // Timing.
     int pingIntervalMs = 2000;
@@ -62,6 +65,9 @@ struct ServerSettings {
     // Analytics intake: one JSON line per design event.
     std::string analyticsFile = "quillo-analytics.jsonl";
     std::size_t maxAnalyticsBodyBytes = 64 * 1024;
+    double analyticsPerSecond = 2.0;     // accepted POSTs per client address per second...
+    double analyticsBurst = 20.0;        // ...with this burst
+    std::size_t maxAnalyticsFileBytes = 64 * 1024 * 1024;  // then the file moves to "<file>.1" and a new one starts
 
     // Reads the members present in a JSON settings file (names as in the README table of
     // docs/realtime-protocol.md); returns an error text, or nothing when the file was applied.

@@ -30,8 +30,11 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("message-burst", s.messageBurst, "Message burst allowance per connection");
     v("events-per-second", s.eventsPerSecond, "Sustained raised events per connection per second");
     v("event-burst", s.eventBurst, "Raised-event burst allowance per connection");
-    v("flood-close-after", s.floodCloseAfter, "Refused messages in a row before a connection is closed");
+    v("flood-close-after", s.floodCloseAfter, "Dropped messages within a flood window that close a connection");
+    v("flood-window-ms", s.floodWindowMs, "Window over which dropped messages are counted");
+    v("flood-drop-share", s.floodDropShare, "Share of a window's messages that must be dropped to close");
     v("max-player-ttl-ms", s.maxPlayerTtlMs, "Longest player time-to-live a room may set");
+    v("max-send-queue-bytes", s.maxSendQueueBytes, "Unsent bytes a connection may pile up before it is closed as slow");
     v("ping-interval-ms", s.pingIntervalMs, "Keep-alive ping interval");
     v("peer-timeout-ms", s.peerTimeoutMs, "Silence after which a peer is dropped");
     v("connect-timeout-ms", s.connectTimeoutMs, "Time allowed to send the connect message");
@@ -46,6 +49,9 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
     v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines)");
     v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
+    v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
+    v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");
+    v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
 }
 
 }  // namespace ZQ::Server

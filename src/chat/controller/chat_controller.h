@@ -48,6 +48,8 @@ public:
     void Dispose();
 
     Norvane::Chat::ChatClient& Client() { return *_chatClient; }
+    // Whether the last subscription was accepted (a room's channel refuses who is not its member).
+    bool LastSubscribeSucceeded() const { return _lastSubscribeOk; }
 
     void OnConnected() override;
     void OnDisconnected() override;
@@ -59,6 +61,7 @@ public:
 private:
     static ChatController* _instance;
     std::unique_ptr<Norvane::Chat::ChatClient> _chatClient;
+    bool _lastSubscribeOk = false;
 };
 
 }  // namespace ZQ::Chat

@@ -12,6 +12,7 @@
 #include "debug/debug_gallery_scene.h"
 #include "engine/feedback.h"
 #include "engine/game_controller.h"
+#include "lobby/lobby_multiplayer_scene.h"
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
 #include "table/game_offline_scene.h"
@@ -59,6 +60,7 @@ void RegisterScenes(Platform::App& app) {
     scenes.Register(ZQ_Scenes::GAME_OFFLINE, [] { return std::make_unique<Table::GameOfflineScene>(); });
     Tutorial::RegisterScenes(scenes);
     QuilloTruco::DebugTool::RegisterScenes(scenes);
+    Lobby::LobbyMultiplayerScene::Register(app);
 }
 
 }  // namespace ZQ::Client

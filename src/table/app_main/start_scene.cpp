@@ -3,6 +3,7 @@
 #include "debug/debug_gallery_scene.h"
 #include "debug/logo_tap_counter.h"
 #include "engine/game_setup.h"
+#include "lobby/go_online.h"
 #include "platform/app.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
@@ -83,6 +84,16 @@ void StartScene::LoadStep(int) {
     play->Label()->fontSize = 64;
     play->Label()->bold = true;
     play->OnClick.Add([this] { Play(); });
+    // Online play of the chosen form: connect, then the lobby (the main menu will take this over).
+    auto* online = start->Add<UIButton>("Online", Txt("txt_start_online"));
+    online->SetAnchors({1, 0}, {1, 0});
+    online->pivot = {1, 0};
+    online->position = {-70, 70};
+    online->size = {330, 100};
+    online->cornerRadius = 40;
+    online->Label()->fontSize = 40;
+    online->Label()->bold = true;
+    online->OnClick.Add([] { Lobby::GoOnline(GameSetup::GameMode); });
     auto* gallery = start->Add<UIButton>("Gallery", Txt("txt_start_gallery"));
     gallery->SetAnchors({0.5f, 0}, {0.5f, 0});
     gallery->position = {0, 1560};

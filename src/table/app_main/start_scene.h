@@ -1,7 +1,7 @@
 // The client's start screen until the main menu exists: the logo on the felt, the match options
 // (form, deck, seats, sets), each a button that steps to the next choice, the play button that opens
-// the offline table with them (and stores them), the tutorial of the chosen form, and the gallery.
-// Ten quick taps on the logo open the debug panel. The back key quits.
+// the offline table with them (and stores them), the tutorial of the chosen form, online play of the
+// chosen form, and the gallery. Ten quick taps on the logo open the debug panel. The back key quits.
 #pragma once
 
 #include "core/event.h"
