@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "ads/global_debug.h"
 #include "app/global.h"
 #include "chat/panel/ui_chat.h"
 #include "core/log.h"
@@ -113,7 +114,7 @@ void UILobby::Build() {
     _joinPrivate = Add<UIJoinPrivateRoomPopup>();
 }
 
-std::string UILobby::LobbyName() const { return USE_DEV_LOBBY ? "Developer Lobby" : FormName(); }
+std::string UILobby::LobbyName() const { return GlobalDebug::USE_DEV_LOBBY ? "Developer Lobby" : FormName(); }
 
 void UILobby::OnInitialize() {
     UIScreenBase::OnInitialize();
@@ -182,7 +183,7 @@ void UILobby::LobbyJoined(bool ok) {
         return;
     }
     Log::Info("User joined lobby " + LobbyName());
-    if (!USE_DEV_LOBBY) UI::AnalyticsSink::Send("Lobby:Join:" + FormName());
+    if (!GlobalDebug::USE_DEV_LOBBY) UI::AnalyticsSink::Send("Lobby:Join:" + FormName());
     auto* network = Network();
     if (!network) return;
     DropSubscriptions();

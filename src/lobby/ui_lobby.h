@@ -38,7 +38,6 @@ public:
     void NetworkSetupJoinLobby();
     // "Developer Lobby" with the developer flag, else the name of the game form.
     std::string LobbyName() const;
-    static inline bool USE_DEV_LOBBY = false;
 
     void ClickBack();
     void HandleDisconnection(Norvane::Multiplayer::DisconnectCause cause);
