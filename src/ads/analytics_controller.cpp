@@ -221,7 +221,11 @@ void AnalyticsController::OnAdEvent(AdAction action, const std::string& adType, 
 void AnalyticsController::SetUploadAllowed(bool allowed) {
     AnalyticsState& s = State();
     s.allowed = allowed;
-    if (allowed) ScheduleFlush(0);
+    if (!allowed) return;
+    // Allowed just now: what waits is sent at once rather than at the next planned try.
+    s.routines->Stop(s.timer);
+    s.timer = 0;
+    ScheduleFlush(0);
 }
 
 bool AnalyticsController::UploadAllowed() { return State().allowed; }

@@ -5,10 +5,10 @@
 
 #include "app/app_settings.h"
 #include "i18n/language_manager.h"
-#include "platform/device.h"
 #include "platform/text_fit.h"
 #include "ui/analytics_sink.h"
 #include "ui/info/info_files.h"
+#include "ui/menu/links.h"
 #include "ui/ui_texts.h"
 
 namespace ZQ::UI {
@@ -205,7 +205,7 @@ std::string UIFAQPopup::MyEscapeURL(const std::string& text) {
 void UIFAQPopup::SendEmail() {
     AnalyticsSink::Send("Settings:FAQ:ClickEmail");
     const std::string subject = MyEscapeURL("[Quillo Truco] " + Word("txt_option_faq_title"));
-    Device::OpenUrl("mailto:" + App::AppSettings::Current().supportMail + "?subject=" + subject);
+    Links::Open("mailto:" + App::AppSettings::Current().supportMail + "?subject=" + subject);
 }
 
 }  // namespace ZQ::UI

@@ -2,7 +2,7 @@
 
 #include "app/global.h"
 #include "app/global_remote_vars.h"
-#include "platform/device.h"
+#include "ui/menu/links.h"
 #include "ui/ui_generic_popup_message.h"
 #include "ui/ui_texts.h"
 
@@ -17,7 +17,7 @@ void OnlineEntry::CheckVersionThen(const std::function<void()>& goOnline) {
         UIGenericPopupMessage* popup = UIGenericPopupMessage::Instance();
         if (!popup) return;
         popup->Show(Word("txt_multiplayer_message_update-available"), Word("txt_multiplayer_message_update-available-message"),
-                    UPDATE_MESSAGE_SECONDS, [] { Platform::Device::OpenUrl(App::Global::GetStoreURL()); });
+                    UPDATE_MESSAGE_SECONDS, [] { Links::Open(App::Global::GetStoreURL()); });
         popup->UpdateButtonText(Word("txt_multiplayer_message_update-available-button"));
         return;
     }

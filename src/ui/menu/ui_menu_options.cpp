@@ -9,10 +9,10 @@
 #include "i18n/language_choice.h"
 #include "i18n/language_manager.h"
 #include "platform/app.h"
-#include "platform/device.h"
 #include "ui/analytics_sink.h"
 #include "ui/backble_object.h"
 #include "ui/info/ui_notification_popup.h"
+#include "ui/menu/links.h"
 #include "ui/menu/menu_music.h"
 #include "ui/menu/online_entry.h"
 #include "ui/scene_loader.h"
@@ -331,7 +331,7 @@ void UIMenuOptions::ClickRate() {
 
 void UIMenuOptions::OpenMoreApps() { OpenCustomURL(App::Global::GetDeveloperAppsURL()); }
 
-void UIMenuOptions::OpenCustomURL(const std::string& url) { Device::OpenUrl(url); }
+void UIMenuOptions::OpenCustomURL(const std::string& url) { Links::Open(url); }
 
 void UIMenuOptions::LogAnalyticsMoreBtn(const std::string& key) { AnalyticsSink::Send("Settings:More:" + key); }
 
