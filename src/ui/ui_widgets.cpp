@@ -68,6 +68,22 @@ UIText* AddLabel(UINode* parent, const std::string& name, const std::string& key
     return t;
 }
 
+UIScrollList::UIScrollList(std::string name, Kind kind) : UILayout(std::move(name), kind) {
+    SetAnchors({0, 0}, {1, 0});
+    pivot = {0.5f, 0};
+    size = {0, 0};
+    fitHeight = true;
+}
+
+void UIScrollList::Update(float dt) {
+    UILayout::Update(dt);
+    if (Parent()) Parent()->size.y = size.y;
+}
+
+UIScrollList* AddScrollList(UIScrollView* view, const std::string& name, UILayout::Kind kind) {
+    return view->Content()->Add<UIScrollList>(name, kind);
+}
+
 UIPillToggle::UIPillToggle(std::string name, std::string labelKey) : UIButton(std::move(name), "") {
     size = {240, 100};
     cornerRadius = 50;

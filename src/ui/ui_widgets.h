@@ -10,6 +10,8 @@
 
 #include "core/event.h"
 #include "platform/ui_button.h"
+#include "platform/ui_layout.h"
+#include "platform/ui_scroll_view.h"
 #include "platform/ui_text.h"
 #include "ui/ui_popup.h"
 #include "ui/ui_style.h"
@@ -30,6 +32,15 @@ Platform::UIButton* AddRoundButton(Platform::UINode* parent, const std::string& 
 Platform::UIButton* AddMenuButton(Platform::UINode* parent, const std::string& name, float diameter);
 // A label left-aligned in its row, localised.
 Platform::UIText* AddLabel(Platform::UINode* parent, const std::string& name, const std::string& key, float fontSize);
+
+// The list of a scroll view: a column or grid in the view's content that fits its height to its
+// children and gives that height to the content, which is what the view scrolls.
+class UIScrollList : public Platform::UILayout {
+public:
+    UIScrollList(std::string name, Kind kind);
+    void Update(float dt) override;
+};
+UIScrollList* AddScrollList(Platform::UIScrollView* view, const std::string& name, Platform::UILayout::Kind kind);
 
 // One of a row of choices: a pill that is gold while on.
 class UIPillToggle : public Platform::UIButton {

@@ -112,13 +112,9 @@ UIFAQPopup::UIFAQPopup() : UIMenuPopup("FAQPopup", {960, 1700}, "txt_option_faq_
     _scroll->pivot = {0.5f, 0};
     _scroll->position = {0, 300};
     _scroll->size = {-80, -300 - 220};
-    _container = _scroll->Content()->Add<UILayout>("Questions", UILayout::Kind::Vertical);
-    _container->SetAnchors({0, 0}, {1, 0});
-    _container->pivot = {0.5f, 0};
-    _container->size = {0, 0};
+    _container = AddScrollList(_scroll, "Questions", UILayout::Kind::Vertical);
     _container->spacing = 18;
     _container->stretchWidth = true;
-    _container->fitHeight = true;
     auto* notFound = AddLabel(Content(), "NotFound", "txt_faq_not-found", 40);
     notFound->SetAnchors({0, 0}, {1, 0});
     notFound->pivot = {0.5f, 0};

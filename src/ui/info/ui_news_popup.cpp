@@ -15,13 +15,9 @@ UINewsPopup::UINewsPopup() : UIMenuPopup("NewsPopup", {940, 1500}, "txt_news_tit
     _scroll->pivot = {0.5f, 0};
     _scroll->position = {0, 170};
     _scroll->size = {-80, -170 - 60};
-    _textContainer = _scroll->Content()->Add<UILayout>("Entries", UILayout::Kind::Vertical);
-    _textContainer->SetAnchors({0, 0}, {1, 0});
-    _textContainer->pivot = {0.5f, 0};
-    _textContainer->size = {0, 0};
+    _textContainer = AddScrollList(_scroll, "Entries", UILayout::Kind::Vertical);
     _textContainer->spacing = 28;
     _textContainer->stretchWidth = true;
-    _textContainer->fitHeight = true;
 }
 
 const NewsFileSettings& UINewsPopup::News() {

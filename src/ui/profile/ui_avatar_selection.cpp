@@ -17,14 +17,10 @@ UIAvatarSelection::UIAvatarSelection() : UIMenuPopup("AvatarPopup", {960, 1560},
     _scrollRect->pivot = {0.5f, 0};
     _scrollRect->position = {0, 160};
     _scrollRect->size = {-40, -160 - 230};
-    _togglesContainer = _scrollRect->Content()->Add<UILayout>("Grid", UILayout::Kind::Grid);
-    _togglesContainer->SetAnchors({0, 0}, {1, 0});
-    _togglesContainer->pivot = {0.5f, 0};
-    _togglesContainer->size = {0, 0};
+    _togglesContainer = AddScrollList(_scrollRect, "Grid", UILayout::Kind::Grid);
     _togglesContainer->cellSize = {160, 160};
     _togglesContainer->spacing = COLUMN_WIDTH - 160;
     _togglesContainer->padding = 10;
-    _togglesContainer->fitHeight = true;
     auto* confirm = AddRaisedButton(Content(), "Confirm", Color::Rgb(0x2e7d32), {520, 130}, "txt_profile_confirm");
     confirm->SetAnchors({0.5f, 1}, {0.5f, 1});
     confirm->pivot = {0.5f, 1};
@@ -90,7 +86,7 @@ void UIAvatarSelection::ScrollToSelectedIndex(int index) {
     if (position < 0) return;
     // The grid fits its height on its next step; lay it out now so the offset is right at once.
     _togglesContainer->Update(0);
-    _scrollRect->Model().SetSizes(_togglesContainer->size.y, _scrollRect->RectSize().y);
+    _scrollRect->Model().SetSizes(_scrollRect->Content()->size.y, _scrollRect->RectSize().y);
     _scrollRect->Model().SetOffset((1.0f - position) * _scrollRect->Model().MaxOffset());
 }
 
