@@ -1,5 +1,8 @@
 #include "ui/house_ads/house_ad_network.h"
 
+#include <cstdlib>
+
+#include "core/key_value_store.h"
 #include "core/log.h"
 #include "platform/app.h"
 #include "ui/house_ads/privacy_choice.h"
@@ -72,7 +75,12 @@ bool IsTestUnit(const std::string& unit) { return unit.rfind(HouseAdNetwork::TES
 
 }  // namespace
 
-HouseAdNetwork::HouseAdNetwork() = default;
+namespace {
+constexpr const char* KEY_NEXT_PROMO = "House_NextPromo";
+}
+
+// The promotions take turns across launches, so the start-up one is not always the same.
+HouseAdNetwork::HouseAdNetwork() : _nextPromo(std::abs(Core::KeyValueStore::Main().GetInt(KEY_NEXT_PROMO, 0)) % 3) {}
 
 HouseAdNetwork::~HouseAdNetwork() {
     *_alive = false;
@@ -131,6 +139,7 @@ bool HouseAdNetwork::IsConsentFormShown() const { return _consent && _consent->v
 HousePromo HouseAdNetwork::NextPromo() {
     const HousePromo promo = static_cast<HousePromo>(_nextPromo);
     _nextPromo = (_nextPromo + 1) % 3;
+    Core::KeyValueStore::Main().SetInt(KEY_NEXT_PROMO, _nextPromo);
     return promo;
 }
 
