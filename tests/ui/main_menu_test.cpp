@@ -168,6 +168,7 @@ TEST_F(MainMenuTest, TheSideMenuShowsAndStoresTheSettings) {
     EXPECT_EQ(GlobalSave::LANGUAGE(), "es");
     EXPECT_EQ(ZQ::I18n::LanguageManager::CurrentLanguage(), "es");
     EXPECT_EQ(options->LanguageSwitch()->Text()->Text(), "Español");
+    EXPECT_EQ(menu->Nickname()->Text().rfind("¡Hola, ", 0), 0u) << "the greeting follows the language at once";
 }
 
 TEST_F(MainMenuTest, ADraggedSideMenuClosesPastAShareOfItsWidth) {

@@ -7,6 +7,7 @@
 #include "platform/app.h"
 #include "ui/house_ads/privacy_choice.h"
 #include "ui/house_ads/ui_consent_popup.h"
+#include "ui/overlay_parent.h"
 
 namespace ZQ::UI {
 
@@ -90,10 +91,7 @@ HouseAdNetwork::~HouseAdNetwork() {
 
 void HouseAdNetwork::SetParent(UINode* parent) { PanelParentSlot() = parent; }
 
-UINode* HouseAdNetwork::PanelParent() {
-    if (PanelParentSlot()) return PanelParentSlot();
-    return Platform::App::Current() ? &Platform::App::Current()->Overlay() : nullptr;
-}
+UINode* HouseAdNetwork::PanelParent() { return OverlayParent(PanelParentSlot()); }
 
 void HouseAdNetwork::Initialize(std::function<void(std::optional<std::vector<AdapterStatus>>)> done) {
     _routines.NextFrame([this, done] {

@@ -175,7 +175,10 @@ void UIFAQPopup::CreateFAQ() {
 }
 
 void UIFAQPopup::Show() {
-    if (_builtLanguage != I18n::LanguageManager::CurrentLanguage()) CreateFAQ();
+    if (_builtLanguage != I18n::LanguageManager::CurrentLanguage()) {
+        CreateFAQ();
+        _inputField->SetPlaceholder(Word("txt_faq_search"));
+    }
     UIMenuPopup::Show();
     ClearFilter();
     AnalyticsSink::Send("Settings:FAQ");

@@ -5,6 +5,7 @@
 #include "app/quillo_truco_data.h"
 #include "core/log.h"
 #include "core/routines.h"
+#include "i18n/language_manager.h"
 #include "platform/app.h"
 #include "ui/analytics_sink.h"
 #include "ui/backble_object.h"
@@ -66,6 +67,10 @@ UIMainMenu::UIMainMenu() : UIScreenBase("MainMenu", UIScreen::MAIN_MENU) {
     _version->color = Style::TEXT_MUTED;
     BuildPopups();
     _logoTaps.OnTenTaps.Add([] { OnDebugTaps().Raise(); });
+    // A language chosen in the side menu shows at once in the greeting too.
+    _languageListener = I18n::LanguageManager::RegisterLangChangeEvent([this] {
+        if (Initialized()) OnChangePlayerNickname(QuilloTruco_Data::LocalPlayer().NickName());
+    });
     // The menu itself is the bottom of the back-key stack: with nothing open, back asks to quit.
     auto* back = Add<BackbleObject>();
     back->persistent = true;
@@ -73,7 +78,10 @@ UIMainMenu::UIMainMenu() : UIScreenBase("MainMenu", UIScreen::MAIN_MENU) {
     visible = false;
 }
 
-UIMainMenu::~UIMainMenu() { Unsubscribe(); }
+UIMainMenu::~UIMainMenu() {
+    I18n::LanguageManager::UnregisterLangChangeEvent(_languageListener);
+    Unsubscribe();
+}
 
 void UIMainMenu::BuildTopBar() {
     auto* menu = AddMenuButton(this, "MenuButton", 120);

@@ -111,7 +111,7 @@ private:
     UIRulesPopup* _rulesMineiro;
     UIQuitPopup* _quitPopup;
     LogoTapCounter _logoTaps;
-    Core::SubscriptionId _nicknameListener = 0, _avatarListener = 0;
+    Core::SubscriptionId _nicknameListener = 0, _avatarListener = 0, _languageListener = 0;
     static inline std::optional<HousePromo> _pendingPromo;
 };
 

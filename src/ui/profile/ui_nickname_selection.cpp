@@ -18,7 +18,7 @@ UINicknameSelection::UINicknameSelection() : UIMenuPopup("NicknamePopup", {900, 
     hint->size = {-120, 60};
     hint->align = TextAlign::Center;
     hint->color = Style::TEXT_MUTED;
-    hint->SetText(WordFormat("txt_profile_nickname_hint", {std::to_string(NicknameRules::MIN_CHARS), std::to_string(NicknameRules::MAX_CHARS)}));
+    _hint = hint;
     _inputField = Content()->Add<UIInputField>("Field", "", NicknameRules::MAX_CHARS);
     _inputField->SetAnchors({0.5f, 0}, {0.5f, 0});
     _inputField->pivot = {0.5f, 0};
@@ -39,6 +39,7 @@ UINicknameSelection::UINicknameSelection() : UIMenuPopup("NicknamePopup", {900, 
 
 void UINicknameSelection::Show() {
     UIMenuPopup::Show();
+    _hint->SetText(WordFormat("txt_profile_nickname_hint", {std::to_string(NicknameRules::MIN_CHARS), std::to_string(NicknameRules::MAX_CHARS)}));
     _inputField->SetText(QuilloTruco::Data::QuilloTruco_Data::LocalPlayer().NickName());
     ValidateCloseButton();
 }

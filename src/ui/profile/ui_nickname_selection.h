@@ -23,6 +23,7 @@ public:
     Platform::UIButton* ConfirmButton() const { return _confirmButton; }
 
 private:
+    Platform::UIText* _hint;
     Platform::UIInputField* _inputField;
     Platform::UIButton* _confirmButton;
 };

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "platform/app.h"
+#include "ui/overlay_parent.h"
 #include "ui/scene_loader.h"
 #include "ui/splash/ui_seasonal_images_settings.h"
 
@@ -22,8 +23,7 @@ void UILoading::SetParent(UINode* parent) { LoadingParent() = parent; }
 
 UILoading* UILoading::Instance() {
     if (_instance) return _instance;
-    UINode* parent = LoadingParent();
-    if (!parent && Platform::App::Current()) parent = &Platform::App::Current()->Overlay();
+    UINode* parent = OverlayParent(LoadingParent());
     if (!parent) {
         Core::Log::Warning("Instance was not initialized yet");
         return nullptr;
