@@ -16,6 +16,7 @@ AppSettings Load() {
     if (const char* url = std::getenv("QUILLO_REMOTE_CONFIG_URL"); url != nullptr && *url != '\0') {
         settings.remoteConfigUrl = url;
     }
+    if (const char* url = std::getenv("QUILLO_ANALYTICS_URL"); url != nullptr && *url != '\0') settings.analyticsUrl = url;
     return settings;
 }
 

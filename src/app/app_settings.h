@@ -1,7 +1,8 @@
 // The settings the implementer supplies rather than the player: store links, the support mail, the
-// remote-configuration address and the internet-check address. Compiled-in defaults, which the
-// resource "Settings/App Settings" (a JSON object with the same member names) and the environment
-// ($QUILLO_REMOTE_CONFIG_URL) may override; programs and tests may also set them directly.
+// remote-configuration and analytics addresses and the internet-check address. Compiled-in
+// defaults, which the resource "Settings/App Settings" (a JSON object with the same member names)
+// and the environment ($QUILLO_REMOTE_CONFIG_URL, $QUILLO_ANALYTICS_URL) may override; programs and
+// tests may also set them directly.
 #pragma once
 
 #include <string>
@@ -16,6 +17,9 @@ struct AppSettings {
     std::string supportMail = "support@quillo-games.example";
     std::string remoteConfigUrl = "http://127.0.0.1:7770/config";
     float remoteConfigTimeoutSeconds = 5.0f;
+    // Where analytics events are posted in batches ($QUILLO_ANALYTICS_URL overrides it).
+    std::string analyticsUrl = "http://127.0.0.1:7770/analytics";
+    float analyticsTimeoutSeconds = 10.0f;
     std::string internetCheckUrl = "http://connectivitycheck.gstatic.com/generate_204";
     // The window size used when there is no window (headless builds, tests).
     int headlessScreenWidth = 1080;
@@ -28,6 +32,6 @@ struct AppSettings {
 };
 
 ZQ_JSON_FIELDS(AppSettings, storeUrl, developerAppsUrl, supportMail, remoteConfigUrl, remoteConfigTimeoutSeconds,
-               internetCheckUrl, headlessScreenWidth, headlessScreenHeight)
+               analyticsUrl, analyticsTimeoutSeconds, internetCheckUrl, headlessScreenWidth, headlessScreenHeight)
 
 }  // namespace ZQ::App

@@ -75,6 +75,9 @@ void GlobalSave::SaveMatchSettings(int players, int sets, int deck, int ironHand
     TABLE_TYPE(table);
 }
 
+std::string GlobalSave::LANGUAGE() { return KeyValueStore::Main().GetString(KEY_LANGUAGE); }
+void GlobalSave::LANGUAGE(const std::string& code) { KeyValueStore::Main().SetString(KEY_LANGUAGE, code); }
+
 // From the system's entropy, not the game's seedable source: it must differ between installs
 // and must not disturb the game's random sequence.
 std::string GlobalSave::INSTALLATION_ID() {

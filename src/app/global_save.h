@@ -30,6 +30,8 @@ public:
     static constexpr const char* KEY_OLD_NOTIFICATION = "OldNotification";
     // The anonymous id sent with the remote-configuration request; made once per install.
     static constexpr const char* KEY_INSTALLATION_ID = "General_Installation_Id";
+    // The language the player chose ("pt", "es", "en"); absent or empty: the system's.
+    static constexpr const char* KEY_LANGUAGE = "Settings_Language";
 
     static bool FIRST_TIME();
     static void FIRST_TIME(int value);
@@ -58,6 +60,10 @@ public:
 
     // The five offline match options, stored in this order: seats, sets, deck, iron hand, table.
     static void SaveMatchSettings(int players, int sets, int deck, int ironHand, int table);
+
+    // The chosen language code, or empty to follow the system.
+    static std::string LANGUAGE();
+    static void LANGUAGE(const std::string& code);
 
     // The anonymous installation id, created and stored on first use.
     static std::string INSTALLATION_ID();

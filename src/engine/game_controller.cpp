@@ -19,9 +19,9 @@ std::function<GameController::LocalProfile()>& ProfileSource() {
     return source;
 }
 
-NoAdverts& DefaultAdverts() {
+IAdverts& DefaultAdverts() {
     static NoAdverts none;
-    return none;
+    return IAdverts::Shared() ? *IAdverts::Shared() : none;
 }
 
 std::string AnyText(const std::any& value) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/nickname_rules.h"
 #include "chat/panel/player_text.h"
 
 namespace ZQ::Lobby {
@@ -32,9 +33,9 @@ CheckResult RoomChecks::ValidatePassword(const std::string& password) {
 }
 
 std::optional<std::string> RoomChecks::CleanNickname(const std::string& nickname) {
-    std::string clean = PlayerText::Clean(nickname, NICKNAME_MAX_CHARS, SERVER_NAME_BYTES);
-    if (PlayerText::Utf8Length(clean) < NICKNAME_MIN_CHARS) return std::nullopt;
-    return clean;
+    // The game's one nickname rule; its character cap keeps it far under the server's byte limit.
+    if (!App::NicknameRules::IsAcceptable(nickname)) return std::nullopt;
+    return App::NicknameRules::Clean(nickname);
 }
 
 std::string RoomChecks::QuickPlayRoomName(const std::string& nickname, const std::tm& t, const std::string& suffix) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/nickname_rules.h"
 #include "lobby/lobby_rooms_model.h"
 
 namespace ZQ::Lobby {
@@ -27,8 +28,7 @@ public:
     static constexpr std::size_t ROOM_NAME_MAX_CHARS = 24;
     static constexpr std::size_t PASSWORD_MIN_CHARS = 4;
     static constexpr std::size_t PASSWORD_MAX_CHARS = 32;
-    static constexpr std::size_t NICKNAME_MIN_CHARS = 3;
-    static constexpr std::size_t NICKNAME_MAX_CHARS = 20;
+    static constexpr std::size_t NICKNAME_MIN_CHARS = App::NicknameRules::MIN_CHARS;
 
     static constexpr const char* ROOM_NAME_EMPTY = "txt_lobby_create-room_room-name_error-1";
     static constexpr const char* ROOM_NAME_SHORT = "txt_lobby_create-room_room-name_error-2";

@@ -59,7 +59,7 @@ void TeamPlayerElement::Initialize(const Norvane::Multiplayer::Player& player) {
     if (props.is_object()) {
         auto it = props.find(ZQPlayerProperties::PLAYER_PROFILE);
         if (it != props.end() && it->is_string())
-            if (auto profile = QuilloTruco::Data::PlayerProfile::FromJson(it->get<std::string>())) avatar = profile->Avatar();
+            if (auto profile = QuilloTruco::Data::PlayerProfile::FromPeerJson(it->get<std::string>())) avatar = profile->Avatar();
     }
     LoadImage(avatar);
 }

@@ -16,6 +16,7 @@ public:
 
     const std::string& Text() const { return _edit.Text(); }
     void SetText(const std::string& text);
+    void SetPlaceholder(std::string placeholder) { _placeholder = std::move(placeholder); }
     TextEdit& Editor() { return _edit; }
     bool IsFocused() const { return _focused; }
     Core::Event<const std::string&> OnValueChanged;

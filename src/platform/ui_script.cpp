@@ -164,7 +164,9 @@ Core::Routine UIScript::RunAll() {
             else co_await Core::WaitFrame{};
             input.PointerUp(at);
         } else if (c.verb == "back") {
-            input.BackKey();
+            // The script runs after this frame's input was delivered, and the next frame starts
+            // with fresh input: the back key is announced now, as a key press would have been.
+            input.OnBack.Raise();
         } else if (c.verb == "type") {
             input.TextInput(c.rest);
         } else if (c.verb == "wait") {

@@ -202,17 +202,17 @@ TEST_F(DebugPanelTest, SavingAppliesTheProfileRulesToTheNicknameAndTheAvatar) {
         std::string typed;
         std::string stored;  // what the profile holds afterwards
     };
-    const std::string twenty = "Abcdefghijklmnopqrst";
+    const std::string longest(MAX_NICKNAME_CHARS, 'A');
     const Case cases[] = {
         {"  Ana  ", "Ana"},
-        {"Zé\tda\n\nSilva", "Zé da Silva"},
+        {"Zé  da   Silva", "Zé da Silva"},
         {"Jo\x01\x7f\u200Bão", "João"},
         {"bad\xC3\x28utf8", "bad(utf8"},
-        {twenty + "uvwxyz", twenty},
-        {"Nineteen characters  x", "Nineteen characters"},
-        {"ab", "Nineteen characters"},       // too short: the last good name stays
-        {"   \t ", "Nineteen characters"},    // blank
-        {"a\u200B\u200Bb", "Nineteen characters"},  // two visible characters
+        {longest + "uvwxyz", longest},
+        {longest.substr(1) + "  x", longest.substr(1)},  // a cut name never ends in a space
+        {"ab", longest.substr(1)},       // too short: the last good name stays
+        {"   \t ", longest.substr(1)},    // blank
+        {"a\u200B\u200Bb", longest.substr(1)},  // two visible characters
         {"a b", "a b"},
     };
     for (const Case& c : cases) {

@@ -61,7 +61,7 @@ TEST(RoomChecks, NicknamesAreCleanedAndRefusedWhenTooLittleIsLeft) {
         {"<b></b>", std::nullopt},
         {"Zé", std::nullopt},
         {"A\x1b[31mna", "A[31mna"},
-        {"Nome Comprido Demais Para Mesa", "Nome Comprido Demais"},
+        {"Nome Comprido Demais Para Mesa", "Nome Comprido De"},
         {"\xff\xfeJoão", "João"},
     };
     for (auto& c : cases) EXPECT_EQ(RoomChecks::CleanNickname(c.nickname), c.clean) << c.nickname;

@@ -56,6 +56,10 @@ Client Start(const std::string& name, const fs::path& script, const fs::path& co
     env["QUILLO_CONFIG_DIR"] = config.string();
     env["QUILLO_SERVER_HOST"] = "127.0.0.1";
     env["QUILLO_SERVER_PORT"] = std::to_string(port);
+    // The menu's configuration, version check and analytics go to the test's server too.
+    const std::string http = "http://127.0.0.1:" + std::to_string(port);
+    env["QUILLO_REMOTE_CONFIG_URL"] = http + "/config";
+    env["QUILLO_ANALYTICS_URL"] = http + "/analytics";
     env["QUILLO_LOBBY_SETTINGS"] = R"({"timeToAutoStart":10})";
     env["LANG"] = "pt_BR.UTF-8";
     env["LANGUAGE"] = "pt_BR";

@@ -1,5 +1,5 @@
-// quillo-truco: the game client. It opens the offline table with the stored match options (or
-// those given on the command line); leaving the match shows the start screen, which starts another.
+// quillo-truco: the game client. It opens on the splash screen and then the main menu; with match
+// options on the command line it skips the menus and opens the offline table with them at once.
 // --gallery shows the art and controls; --tutorial opens a form's tutorial; --script runs UI automation; --bench-frames measures frame
 // times (while a script plays, when one is given); --seed and --time-scale make automated runs
 // repeatable and quick.
@@ -17,7 +17,9 @@
 #include "tutorial/tutorial_scene.h"
 #ifdef QUILLO_HAS_AUDIO
 #include "audio/sound_manager.h"
+#include "audio/vibrator.h"
 #include "platform/mixer_audio_backend.h"
+#include "platform/sdl_haptics.h"
 #endif
 
 using namespace ZQ::Platform;
@@ -27,6 +29,7 @@ namespace {
 struct MatchOptions {
     std::string form, deck;
     int seats = 0, sets = 0;
+    bool Given() const { return !form.empty() || !deck.empty() || seats != 0 || sets != 0; }
 };
 
 int Bench(App& app, int frames) {
@@ -99,13 +102,15 @@ int main(int argc, char** argv) {
 #ifdef QUILLO_HAS_AUDIO
     // Sounds play through SDL_mixer (silent when there is no device); the manager steps each frame.
     ZQ::Audio::SoundManager::UseBackend(MixerAudioBackend::Create());
+    ZQ::Audio::Vibrator::UseHaptics(std::make_unique<SdlHaptics>());
     app.OnFrame.Add([](float) { ZQ::Audio::SoundManager::Update(); });
     app.OnApplicationQuit.Add([] { ZQ::Audio::SoundManager::Shutdown(); });
 #endif
     ZQ::Client::ConnectServices(app);
     ApplyMatchOptions(match);
     ZQ::Client::RegisterScenes(app);
-    int first = gallery ? GalleryScene::SCENE_ID : int(ZQ::ZQ_Scenes::GAME_OFFLINE);
+    int first = int(match.Given() ? ZQ::ZQ_Scenes::GAME_OFFLINE : ZQ::ZQ_Scenes::SPLASH);
+    if (gallery) first = GalleryScene::SCENE_ID;
     if (!tutorial.empty()) first = int(ZQ::Tutorial::TutorialSceneOf(tutorial == "mineiro" ? ZQ::GameMode::Mineiro : ZQ::GameMode::Paulista));
     app.Scenes().LoadNow(first);
 
