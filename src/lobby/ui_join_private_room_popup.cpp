@@ -22,6 +22,7 @@ UIJoinPrivateRoomPopup::UIJoinPrivateRoomPopup()
     _roomName->rich = false;
     _password = AddField("Password", "txt_lobby_join-room_password", "txt_lobby_create-room_password_placeholder", 230,
                          RoomChecks::PASSWORD_MAX_CHARS);
+    _password->masked = true;  // someone else's secret: never shown on this screen
     _password->OnSubmit.Add([this](const std::string&) { ClickJoin(); });
     _error = AddError("PasswordError", 402);
 }
