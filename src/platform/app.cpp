@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/log.h"
+#include "core/redraw.h"
 #include "core/routines.h"
 #include "platform/device.h"
 #include "platform/tween.h"
@@ -66,6 +67,7 @@ bool App::Init(const AppOptions& options) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     Core::Log::Infof("Window {}x{} on {} with the {} renderer", options.width, options.height, driver ? driver : "?", info.name);
     _render = std::make_unique<RenderContext>(_renderer);
+    _render->Resources().SetPixelScale(PixelsPerUnit());
     _overlay = std::make_unique<UINode>("Overlay");
     _logs = _overlay->Add<LogViewer>();
     _input.SetOverlay(_overlay.get());
@@ -74,7 +76,10 @@ bool App::Init(const AppOptions& options) {
     _input.OnTextInputWanted.Set([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
     SDL_StopTextInput();
     _scenes.OnSceneUnloading.Add([this] { _input.SetRoot(nullptr); });
-    _scenes.OnSceneActivated.Add([this](int) { _input.SetRoot(&_scenes.Active()->Root()); });
+    _scenes.OnSceneActivated.Add([this](int) {
+        _input.SetRoot(&_scenes.Active()->Root());
+        _redraw = true;
+    });
     Device::SetWindow(_window);
     Device::KeepScreenAwake(true);
     _current = this;
@@ -109,6 +114,8 @@ void App::SetPaused(bool paused) {
 }
 
 void App::HandleEvent(const SDL_Event& e) {
+    // A pointer moving with no button down changes nothing on screen; every other event may.
+    if (e.type != SDL_MOUSEMOTION || e.motion.state != 0) _redraw = true;
     switch (e.type) {
         case SDL_QUIT: Quit(0); break;
         case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
@@ -142,6 +149,7 @@ void App::PollEvents() {
 }
 
 void App::Draw() {
+    _render->Resources().SetPixelScale(PixelsPerUnit());
     SDL_SetRenderDrawColor(_renderer, 12, 40, 24, 255);
     SDL_RenderClear(_renderer);
     Transform toPixels = Transform::Scaling({PixelsPerUnit(), PixelsPerUnit()});
@@ -157,15 +165,29 @@ void App::Draw() {
     _render->EndFrame();
 }
 
-void App::Frame(float dt) {
-    Uint64 begin = SDL_GetPerformanceCounter();
+void App::RequestRedraw() { Core::Redraw::Request(); }
+
+bool App::NeedsDrawing() {
+    const bool requested = Core::Redraw::Take();
+    const Vec2 canvas = CanvasSize();
+    const bool resized = canvas.x != _drawnCanvas.x || canvas.y != _drawnCanvas.y;
+    return (_redraw || requested || resized || _scenes.Loading()) && !_paused;
+}
+
+bool App::Frame(float dt) {
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    const double toMs = 1000.0 / SDL_GetPerformanceFrequency();
     _time += dt;
     _input.BeginFrame(_time);
     PollEvents();
     _input.Update(_time);
     Device::PollWeb();
     OnFrame.Raise(dt);
-    Core::Scheduler::Main().Tick(dt);
+    Core::Scheduler& routines = Core::Scheduler::Main();
+    const std::uint64_t resumes = routines.ResumeCount();
+    routines.Tick(dt);
+    if (routines.ResumeCount() != resumes) _redraw = true;
+    if (TweenManager::Main().ActiveCount() > 0) _redraw = true;
     TweenManager::Main().Tick(dt);
     _scenes.Update();
     if (Scene* s = _scenes.Active()) {
@@ -174,29 +196,44 @@ void App::Frame(float dt) {
         s->Root().UpdateTree(dt);
     }
     _overlay->UpdateTree(dt);
-    Draw();
-    SDL_RenderPresent(_renderer);
-    double ms = (SDL_GetPerformanceCounter() - begin) * 1000.0 / SDL_GetPerformanceFrequency();
-    _stats.Add(ms);
+    const bool draw = NeedsDrawing();
+    double ms = 0;
+    if (draw) {
+        _redraw = false;
+        _drawnCanvas = CanvasSize();
+        ++_drawnFrames;
+        Draw();
+        SDL_RenderFlush(_renderer);  // the queued drawing runs here, so it counts as the frame's work
+        const Uint64 presenting = SDL_GetPerformanceCounter();
+        SDL_RenderPresent(_renderer);
+        // A vsynced present waits for the screen; that wait is not the frame's work.
+        ms = ((_vsync ? presenting : SDL_GetPerformanceCounter()) - begin) * toMs;
+    } else {
+        ms = (SDL_GetPerformanceCounter() - begin) * toMs;
+    }
+    _stats.Add(ms, draw);
     if (_firstFrameSeconds < 0) {
         _firstFrameSeconds = FrameStats::ProcessAgeSeconds();
         if (_firstFrameSeconds < 0)
             _firstFrameSeconds = double(SDL_GetPerformanceCounter() - _startCounter) / SDL_GetPerformanceFrequency();
     }
+    return draw;
 }
 
 int App::Run() {
     const double target = 1.0 / 60.0;
+    const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = float(target);
     while (!_quit) {
         Frame(dt);
-        if (!_vsync && _options.paced) {
-            double spent = double(SDL_GetPerformanceCounter() - last) / SDL_GetPerformanceFrequency();
-            if (spent < target) SDL_Delay(Uint32((target - spent) * 1000));
+        // Paced here whatever the renderer claims: some report vsync without waiting for it.
+        if (_options.paced) {
+            const double spent = double(SDL_GetPerformanceCounter() - last) / frequency;
+            if (spent < target - 0.001) SDL_Delay(Uint32((target - spent) * 1000));
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::min(0.1f, float(double(now - last) / SDL_GetPerformanceFrequency()));
+        dt = std::min(0.1f, float(double(now - last) / frequency));
         last = now;
     }
     OnApplicationQuit.Raise();
@@ -221,6 +258,7 @@ SDL_Surface* App::ReadFrame() {
 }
 
 bool App::SaveScreenshot(const std::filesystem::path& file) {
+    _redraw = true;  // the window shows this picture from the next frame too
     // Redraw without presenting, so the picture is the current state whatever the back buffer held.
     Draw();
     SDL_Surface* s = ReadFrame();

@@ -110,6 +110,22 @@ void RenderContext::Rounded(const Transform& m, Rect r, float radius, Color colo
     Sliced(_roundMask, m, r, MASK / 2.0f - 1, radius, colour, alpha);
 }
 
+void RenderContext::DrawPicture(const Picture& picture, const Transform& m, Rect r, Color tint, float alpha) {
+    SDL_Texture* texture = picture.ForWidth(r.w * m.Scale());
+    const Rect& hole = picture.Hole();
+    if (hole.w <= 0 || m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) return Quad(texture, m, r, tint, alpha);
+    // The strips meet on whole pixels, so no seam shows between them.
+    auto snapX = [&m](float x) { return (std::round(m.a * x + m.e) - m.e) / m.a; };
+    auto snapY = [&m](float y) { return (std::round(m.d * y + m.f) - m.f) / m.d; };
+    const float x1 = snapX(r.x + r.w * hole.x), x2 = snapX(r.x + r.w * (hole.x + hole.w));
+    const float y1 = snapY(r.y + r.h * hole.y), y2 = snapY(r.y + r.h * (hole.y + hole.h));
+    const float u1 = (x1 - r.x) / r.w, u2 = (x2 - r.x) / r.w, v1 = (y1 - r.y) / r.h, v2 = (y2 - r.y) / r.h;
+    Quad(texture, m, {r.x, r.y, r.w, y1 - r.y}, tint, alpha, {0, 0, 1, v1});
+    Quad(texture, m, {r.x, y2, r.w, r.y + r.h - y2}, tint, alpha, {0, v2, 1, 1 - v2});
+    Quad(texture, m, {r.x, y1, x1 - r.x, y2 - y1}, tint, alpha, {0, v1, u1, v2 - v1});
+    Quad(texture, m, {x2, y1, r.x + r.w - x2, y2 - y1}, tint, alpha, {u2, v1, 1 - u2, v2 - v1});
+}
+
 void RenderContext::PushClip(Rect p) {
     SDL_Rect rect{int(std::floor(p.x)), int(std::floor(p.y)), int(std::ceil(p.w)), int(std::ceil(p.h))};
     if (!_clips.empty()) SDL_IntersectRect(&rect, &_clips.back(), &rect);

@@ -36,6 +36,9 @@ public:
     // Nine-slice: `border` texture pixels of each edge keep their size as `edge` local units.
     void Sliced(SDL_Texture* texture, const Transform& m, Rect local, float border, float edge, Color tint, float alpha);
     void Rounded(const Transform& m, Rect local, float radius, Color colour, float alpha);
+    // A whole picture, from its copy nearest the drawn size; of a picture with a see-through
+    // middle only the border is drawn (four strips), when it is not turned.
+    void DrawPicture(const Picture& picture, const Transform& m, Rect local, Color tint, float alpha);
 
     void PushClip(Rect pixels);
     void PopClip();

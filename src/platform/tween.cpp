@@ -70,6 +70,7 @@ Tween TweenManager::Start(std::uint64_t owner, float duration, std::function<voi
 }
 
 void TweenManager::Tick(float dt) {
+    dt *= _timeScale;
     auto snapshot = _tweens;  // tweens started by a callback wait for the next tick
     for (auto& s : snapshot) {
         if (!s->active) continue;
@@ -100,7 +101,10 @@ std::size_t TweenManager::ActiveCount() const {
     return std::count_if(_tweens.begin(), _tweens.end(), [](const auto& s) { return s->active; });
 }
 
-void TweenManager::Reset() { _tweens.clear(); }
+void TweenManager::Reset() {
+    _tweens.clear();
+    _timeScale = 1;
+}
 
 namespace {
 std::uint64_t NextOwnerId() {

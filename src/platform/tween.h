@@ -47,10 +47,14 @@ public:
     void Tick(float dt);
     void KillOwner(std::uint64_t owner, bool complete);
     std::size_t ActiveCount() const;
+    // Every tween runs this many times faster (1 normally; the offline table's fast play).
+    void SetTimeScale(float scale) { _timeScale = scale > 0 ? scale : 1; }
+    float TimeScale() const { return _timeScale; }
     void Reset();
 
 private:
     std::vector<std::shared_ptr<TweenState>> _tweens;
+    float _timeScale = 1;
 };
 
 class Tweens {

@@ -203,6 +203,12 @@ void UIGame::BuildControls(UINode* board) {
     back->OnReturn.Add([this] { _exitPopup->Show(); });
 }
 
+void UIGame::EnableFastPlay(std::function<void(bool)> apply) {
+    if (!apply) return;
+    _settings->EnableFastPlay(apply);
+    apply(App::Global::FAST_PLAY());
+}
+
 void UIGame::FitBoard() {
     const Vec2 screen = screenSize ? screenSize() : Vec2{Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT};
     const float s = std::min(1.0f, screen.x / Layout::DESIGN_WIDTH);
@@ -246,7 +252,9 @@ void UIGame::Setup() {
     FitBoard();
     _controller.NewGame(this);
     SetLayout();
-    StartGame();
+    // The first deal is something to watch: it waits until the first-start hint is closed.
+    if (_hint->visible) _hint->CallbackClose = [this] { StartGame(); };
+    else StartGame();
 }
 
 void UIGame::StartGame() { _controller.StartGame(); }

@@ -101,6 +101,11 @@ public:
     // The seats in the order a turn is dealt: from the seat that starts it, round the table.
     static std::vector<int> DealOrder(int firstSeat, int seats);
     bool SequenceRunning() const { return _sequences > 0; }
+    // The offline table offers faster play: the switch shows in the settings popup, and `apply` runs
+    // with the stored choice at once and again with every change the player makes.
+    void EnableFastPlay(std::function<void(bool)> apply);
+    UIGameSettings* SettingsPopup() const { return _settings; }
+    UIGameHintPopup* HintPopup() const { return _hint; }
     // The screen size the panels scale for (the window's canvas unless a test says otherwise).
     std::function<Platform::Vec2()> screenSize;
 

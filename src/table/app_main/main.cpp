@@ -31,8 +31,11 @@ struct MatchOptions {
 int Bench(App& app, int frames) {
     app.Stats().Clear();
     for (int i = 0; i < frames && !app.IsQuitting(); ++i) app.Frame(1.0f / 60.0f);
-    std::printf("bench-frames: %d frames, mean %.2f ms, p99 %.2f ms, first frame %.3f s, peak resident %.1f MB\n", frames,
-                app.Stats().Mean(), app.Stats().Percentile(99), app.SecondsToFirstFrame(), FrameStats::PeakResidentMb());
+    const FrameStats& s = app.Stats();
+    std::printf("bench-frames: %d frames, %zu drawn: mean %.2f ms, p99 %.2f ms; %zu with nothing to draw: mean %.3f ms; "
+                "first frame %.3f s, peak resident %.1f MB\n",
+                frames, s.Count(), s.Mean(), s.Percentile(99), s.IdleCount(), s.IdleMean(), app.SecondsToFirstFrame(),
+                FrameStats::PeakResidentMb());
     return 0;
 }
 
