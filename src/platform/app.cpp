@@ -187,8 +187,11 @@ bool App::Frame(float dt) {
     const std::uint64_t resumes = routines.ResumeCount();
     routines.Tick(dt);
     if (routines.ResumeCount() != resumes) _redraw = true;
-    if (TweenManager::Main().ActiveCount() > 0) _redraw = true;
-    TweenManager::Main().Tick(dt);
+    TweenManager& tweens = TweenManager::Main();
+    if (tweens.MovingCount() > 0) _redraw = true;
+    // Slow decorations alone are drawn at a calmer rate.
+    else if (tweens.AmbientCount() > 0 && _time - _lastDrawnTime >= AMBIENT_FRAME_SECONDS) _redraw = true;
+    tweens.Tick(dt);
     _scenes.Update();
     if (Scene* s = _scenes.Active()) {
         s->Root().size = CanvasSize();
@@ -201,6 +204,7 @@ bool App::Frame(float dt) {
     if (draw) {
         _redraw = false;
         _drawnCanvas = CanvasSize();
+        _lastDrawnTime = _time;
         ++_drawnFrames;
         Draw();
         SDL_RenderFlush(_renderer);  // the queued drawing runs here, so it counts as the frame's work

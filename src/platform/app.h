@@ -98,7 +98,9 @@ private:
     InputSystem _input;
     FrameStats _stats;
     bool _quit = false, _paused = false, _vsync = false;
+    static constexpr double AMBIENT_FRAME_SECONDS = 1.0 / 20;
     bool _redraw = true;  // something changed since the last drawn frame
+    double _lastDrawnTime = -1;
     Vec2 _drawnCanvas;
     std::uint64_t _drawnFrames = 0;
     int _exitCode = 0;

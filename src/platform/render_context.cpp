@@ -107,7 +107,25 @@ void RenderContext::Sliced(SDL_Texture* tex, const Transform& m, Rect r, float b
 
 void RenderContext::Rounded(const Transform& m, Rect r, float radius, Color colour, float alpha) {
     if (radius <= 0.5f) return Fill(m, r, colour, alpha);
-    Sliced(_roundMask, m, r, MASK / 2.0f - 1, radius, colour, alpha);
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) return Sliced(_roundMask, m, r, MASK / 2.0f - 1, radius, colour, alpha);
+    // Unturned: only the four corners come from the mask; the cross between them is three plain
+    // fills, which cost a fraction of a stretched, tinted picture (and never overlap, so a
+    // see-through colour stays even).
+    const float edge = std::min({radius, r.w / 2, r.h / 2});
+    auto snapX = [&m](float x) { return (std::round(m.a * x + m.e) - m.e) / m.a; };
+    auto snapY = [&m](float y) { return (std::round(m.d * y + m.f) - m.f) / m.d; };
+    const float x0 = snapX(r.x), x1 = snapX(r.x + edge), x2 = snapX(r.x + r.w - edge), x3 = snapX(r.x + r.w);
+    const float y0 = snapY(r.y), y1 = snapY(r.y + edge), y2 = snapY(r.y + r.h - edge), y3 = snapY(r.y + r.h);
+    const float c = (MASK / 2.0f - 1) / MASK;  // the corner's share of the mask
+    Quad(_roundMask, m, {x0, y0, x1 - x0, y1 - y0}, colour, alpha, {0, 0, c, c});
+    Quad(_roundMask, m, {x2, y0, x3 - x2, y1 - y0}, colour, alpha, {1 - c, 0, c, c});
+    Quad(_roundMask, m, {x0, y2, x1 - x0, y3 - y2}, colour, alpha, {0, 1 - c, c, c});
+    Quad(_roundMask, m, {x2, y2, x3 - x2, y3 - y2}, colour, alpha, {1 - c, 1 - c, c, c});
+    if (x2 > x1) Fill(m, {x1, y0, x2 - x1, y3 - y0}, colour, alpha);
+    if (y2 > y1) {
+        Fill(m, {x0, y1, x1 - x0, y2 - y1}, colour, alpha);
+        Fill(m, {x2, y1, x3 - x2, y2 - y1}, colour, alpha);
+    }
 }
 
 void RenderContext::DrawPicture(const Picture& picture, const Transform& m, Rect r, Color tint, float alpha) {

@@ -11,6 +11,7 @@ struct TweenState {
     float delay = 0;
     float elapsed = 0;
     bool active = true;
+    bool ambient = false;
     Ease ease = Ease::OutQuad;
     std::function<void(float)> apply;
     std::function<void()> onUpdate;
@@ -32,6 +33,10 @@ Tween& Tween::SetEase(Ease ease) {
 }
 Tween& Tween::SetDelay(float seconds) {
     if (_state) _state->delay = std::max(0.0f, seconds);
+    return *this;
+}
+Tween& Tween::SetAmbient() {
+    if (_state) _state->ambient = true;
     return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
@@ -99,6 +104,14 @@ void TweenManager::KillOwner(std::uint64_t owner, bool complete) {
 
 std::size_t TweenManager::ActiveCount() const {
     return std::count_if(_tweens.begin(), _tweens.end(), [](const auto& s) { return s->active; });
+}
+
+std::size_t TweenManager::MovingCount() const {
+    return std::count_if(_tweens.begin(), _tweens.end(), [](const auto& s) { return s->active && !s->ambient && s->delay <= 0; });
+}
+
+std::size_t TweenManager::AmbientCount() const {
+    return std::count_if(_tweens.begin(), _tweens.end(), [](const auto& s) { return s->active && s->ambient; });
 }
 
 void TweenManager::Reset() {
