@@ -145,7 +145,7 @@ Figures Measure(const std::string& client, const Scene& scene, const std::vector
 int main(int argc, char** argv) {
     CLI::App cli{"What the game client costs: CPU share of one core and peak memory per scene"};
     std::string client = QUILLO_CLIENT_PATH, scripts = QUILLO_BENCH_SCRIPTS, driver = "offscreen", size = "540x960", only;
-    double seconds = 10, timeout = 120;
+    double seconds = 10, timeout = 300;
     bool software = false;
     cli.add_option("--client", client, "the quillo-truco program");
     cli.add_option("--driver", driver, "SDL video driver: offscreen (no display needed) or x11");
@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     const std::vector<Scene> scenes = {
         {"waiting, hint popup", {"--seats", "4"}, "Changing from SPLASH to GAME", 2.0},
         {"running, 4-seat match", {"--seats", "4", "--script", scripts + "/client_match.script"}, "Script hint closed", 1.0},
-        {"waiting, end screen", {"--seats", "2", "--script", scripts + "/client_end.script"}, "Show end game ui", 3.0, true},
+        {"waiting, end screen", {"--seats", "2", "--script", scripts + "/client_end.script"}, "Script end screen shown", 2.0, true},
     };
     std::printf("%-24s %10s %12s   (%s, %s, %.0f s windows)\n", "scene", "CPU", "peak memory", driver.c_str(), size.c_str(), seconds);
     for (const Scene& s : scenes) {

@@ -150,11 +150,14 @@ void App::PollEvents() {
 
 void App::Draw() {
     _render->Resources().SetPixelScale(PixelsPerUnit());
-    SDL_SetRenderDrawColor(_renderer, 12, 40, 24, 255);
-    SDL_RenderClear(_renderer);
+    Scene* active = _scenes.Active();
+    if (!active || !active->CoversWindow()) {
+        SDL_SetRenderDrawColor(_renderer, 12, 40, 24, 255);
+        SDL_RenderClear(_renderer);
+    }
     Transform toPixels = Transform::Scaling({PixelsPerUnit(), PixelsPerUnit()});
     Vec2 canvas = CanvasSize();
-    if (Scene* s = _scenes.Active()) {
+    if (Scene* s = active) {
         s->Root().size = canvas;
         s->Root().pivot = {0, 0};
         s->Root().DrawTree(*_render, toPixels, 1.0f);

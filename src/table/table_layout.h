@@ -28,8 +28,9 @@ constexpr Vec2 TABLE_CENTER{540, 890};
 // The deck sits in the top band's left corner, under the score panel and clear of every seat and
 // table card at every table size, so the vira peeking out on its left is never covered; the
 // manilha of the turn is named under it.
-constexpr Vec2 DECK_POSITION{250, 410};
-constexpr Vec2 MANILHA_MARK{185, 530};
+constexpr Vec2 DECK_POSITION{250, 395};
+constexpr Vec2 MANILHA_MARK{185, 516};
+constexpr float BUBBLE_MAX_WIDTH = 270;
 constexpr Vec2 LOGO_POSITION{540, 1140};
 constexpr Vec2 AVATAR{150, 150};
 constexpr Vec2 OTHER_PANEL{230, 250};
@@ -56,13 +57,20 @@ struct CardGroupPlace {
     float step = HAND11_CARD.x + 8;
 };
 
-// One seat's place: its panel's centre, the side its widgets open to, its table card's centre and
-// its hand-of-eleven group.
+// Where a seat's answer bubble sits, from its panel's centre, and the widest it may grow there.
+struct BubblePlace {
+    Vec2 offset;
+    float maxWidth = BUBBLE_MAX_WIDTH;
+};
+
+// One seat's place: its panel's centre, the side its widgets open to, its table card's centre, its
+// hand-of-eleven group and its answer bubble (placed clear of every table card and hand).
 struct SeatPlace {
     Vec2 panel;
     GamePlayerWidgetsPosition direction;
     Vec2 tableCard;
     CardGroupPlace group;
+    BubblePlace bubble;
 };
 
 // The place of panel k of a table of `seats`; false for a table size with no layout.

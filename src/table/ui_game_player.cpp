@@ -109,6 +109,7 @@ void UIGamePlayer::SpawnWidgets(GamePlayerWidgetsPosition direction, bool showEm
     if (UIGamePlayerResponse* r = Response()) {
         r->trucoPoints = _context.trucoPoints;
         r->trucoPointIndex = _context.trucoPointIndex;
+        r->Place(_place.bubble.offset, _place.bubble.maxWidth);
         r->HideAll();
     }
     _tableCard->SetTableCardDirection(direction);

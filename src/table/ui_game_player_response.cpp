@@ -10,14 +10,7 @@ using namespace Platform;
 
 namespace {
 constexpr Vec2 BALLON{200, 90};
-constexpr float HIDE_TIME = 0.3f, TEXT_SIZE = 34, MAX_WIDTH = 270;
-
-// Wide enough for its words ("Não quero!", "¡No quiero!"): a bold glyph is about 0.6 of the size.
-void FitWidth(UIImage* ballon, const std::string& text) {
-    std::size_t glyphs = 0;
-    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80 ? 1 : 0;
-    ballon->size.x = std::clamp(0.6f * TEXT_SIZE * static_cast<float>(glyphs) + 44, BALLON.x, MAX_WIDTH);
-}
+constexpr float HIDE_TIME = 0.3f, TEXT_SIZE = 34, MIN_TEXT_SIZE = 26, PADDING = 44, GLYPH = 0.6f;
 
 // The bubble sits over the panel's corner that faces the table (above the local seat's panel),
 // clear of the table cards and the hands.
@@ -32,7 +25,25 @@ Vec2 Offset(GamePlayerWidgetsPosition side) {
 }
 }  // namespace
 
-UIGamePlayerResponse::UIGamePlayerResponse(std::string name, GamePlayerWidgetsPosition side) : UINode(std::move(name)) {
+// Wide enough for its words ("Não quero!", "¡No quiero!") up to the widest its place allows, then
+// set smaller (a bold glyph is about 0.6 of the size wide).
+void UIGamePlayerResponse::FitWidth(UIImage* ballon, const std::string& text) const {
+    std::size_t glyphs = 0;
+    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80 ? 1 : 0;
+    const float n = static_cast<float>(std::max<std::size_t>(glyphs, 1));
+    const float fontSize = std::clamp((_maxWidth - PADDING) / (GLYPH * n), MIN_TEXT_SIZE, TEXT_SIZE);
+    ballon->size.x = std::clamp(GLYPH * fontSize * n + PADDING, std::min(BALLON.x, _maxWidth), _maxWidth);
+    if (auto* label = dynamic_cast<UIText*>(ballon->Find("Icon"))) label->fontSize = fontSize;
+}
+
+void UIGamePlayerResponse::Place(Vec2 offset, float maxWidth) {
+    position = offset;
+    _maxWidth = std::max(maxWidth, BALLON.x);
+    for (UIImage* b : {_askTrucoBallon, _responseBallon, _responseSkip})
+        if (auto* label = dynamic_cast<UIText*>(b->Find("Icon"))) FitWidth(b, label->Text());
+}
+
+UIGamePlayerResponse::UIGamePlayerResponse(std::string name, GamePlayerWidgetsPosition side) : UINode(std::move(name)), _maxWidth(Layout::BUBBLE_MAX_WIDTH) {
     size = BALLON;
     position = Offset(side);
     order = 20;
