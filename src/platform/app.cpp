@@ -79,6 +79,7 @@ bool App::Init(const AppOptions& options) {
     _scenes.OnSceneActivated.Add([this](int) {
         _input.SetRoot(&_scenes.Active()->Root());
         _redraw = true;
+        _render->Resources().ReleaseUnused();  // the pictures of the scene that went
     });
     Device::SetWindow(_window);
     Device::KeepScreenAwake(true);

@@ -178,13 +178,24 @@ TextTexture RenderContext::Text(FontStyle style, int px, const std::string& text
 }
 
 Vec2 RenderContext::Measure(FontStyle style, int px, const std::string& text) {
+    // Every text measures its words on every drawn frame: the sizes are kept, so the one face per
+    // style is seldom set to another size.
+    std::string key = std::to_string(int(style)) + ":" + std::to_string(px) + ":" + text;
+    if (auto it = _measures.find(key); it != _measures.end()) return it->second;
     TTF_Font* font = _resources.Font(style, px);
     int w = 0, h = 0;
     if (font) {
         TTF_SizeUTF8(font, text.c_str(), &w, &h);
         if (h == 0) h = TTF_FontHeight(font);
     }
-    return {float(w), float(h)};
+    if (_measures.size() > 8192) _measures.clear();
+    return _measures[std::move(key)] = {float(w), float(h)};
+}
+
+std::size_t RenderContext::TextBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, run] : _texts) bytes += std::size_t(run.tex.w) * std::size_t(run.tex.h) * 4;
+    return bytes;
 }
 
 void RenderContext::EndFrame() {

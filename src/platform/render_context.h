@@ -49,6 +49,9 @@ public:
     Vec2 Measure(FontStyle style, int pixelSize, const std::string& text);
     // Once per frame: forgets runs not drawn for a while.
     void EndFrame();
+    // Rasterised runs held, and their pixels' bytes.
+    std::size_t TextCount() const { return _texts.size(); }
+    std::size_t TextBytes() const;
 
 private:
     struct CachedText {
@@ -60,6 +63,7 @@ private:
     SDL_Texture* _roundMask = nullptr;
     std::vector<SDL_Rect> _clips;
     std::unordered_map<std::string, CachedText> _texts;
+    std::unordered_map<std::string, Vec2> _measures;  // sizes of runs measured, by style, size and text
     std::uint64_t _frame = 0;
 };
 

@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 ResourceCache::~ResourceCache() {
     _textures.clear();
-    for (auto& [key, font] : _fonts) TTF_CloseFont(font);
+    for (auto& [style, face] : _fonts) TTF_CloseFont(face.font);
 }
 
 namespace {
@@ -212,12 +212,21 @@ std::string ResourceCache::FontFile(FontStyle style) {
 
 TTF_Font* ResourceCache::Font(FontStyle style, int px) {
     px = std::max(4, px);
-    auto key = std::make_pair(style, px);
-    if (auto it = _fonts.find(key); it != _fonts.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(FontFile(style).c_str(), px);
-    if (!font) Core::Log::Errorf("Font not found: \"{}\"", FontFile(style));
-    _fonts[key] = font;
-    return font;
+    if (_missingFonts.count(style)) return nullptr;
+    Face& face = _fonts[style];
+    if (!face.font) {
+        face.font = TTF_OpenFont(FontFile(style).c_str(), px);
+        if (!face.font) {
+            Core::Log::Errorf("Font not found: \"{}\"", FontFile(style));
+            _fonts.erase(style);
+            _missingFonts[style] = true;
+            return nullptr;
+        }
+        face.size = px;
+    } else if (face.size != px && TTF_SetFontSize(face.font, px) == 0) {
+        face.size = px;
+    }
+    return face.font;
 }
 
 std::size_t ResourceCache::ReleaseUnused() {

@@ -71,11 +71,14 @@ public:
 
     // Null (and an error in the log, once per path) when the picture is missing.
     TexturePtr Texture(const std::string& resourcePath);
+    // The style's one open face, set to that size: use it before asking for another size (a face
+    // per size would cost some 350 KB each, and a table draws dozens of sizes).
     TTF_Font* Font(FontStyle style, int pixelSize);
     std::size_t ReleaseUnused();
     std::size_t TextureCount() const { return _textures.size(); }
     // Bytes of pixels held by every picture loaded.
     std::size_t TextureBytes() const;
+    std::size_t FontCount() const { return _fonts.size(); }
     SDL_Renderer* Renderer() const { return _renderer; }
 
     // The pictures whose path starts with `prefix` are never drawn wider than `canvasUnits`: they
@@ -98,7 +101,12 @@ private:
     std::vector<std::pair<std::string, float>> _limits;
     float _pixelScale = 1;
     std::map<std::string, bool> _missing;
-    std::map<std::pair<FontStyle, int>, TTF_Font*> _fonts;
+    struct Face {
+        TTF_Font* font = nullptr;
+        int size = 0;
+    };
+    std::map<FontStyle, Face> _fonts;
+    std::map<FontStyle, bool> _missingFonts;
 };
 
 }  // namespace ZQ::Platform

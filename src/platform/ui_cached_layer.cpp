@@ -3,8 +3,18 @@
 #include <cmath>
 
 #include "platform/render_context.h"
+#include "platform/ui_image.h"
 
 namespace ZQ::Platform {
+
+namespace {
+void ReleasePictures(UINode* node) {
+    for (const auto& child : node->Children()) {
+        if (auto* image = dynamic_cast<UIImage*>(child.get())) image->ReleaseTexture();
+        ReleasePictures(child.get());
+    }
+}
+}  // namespace
 
 UICachedLayer::~UICachedLayer() {
     if (_texture) SDL_DestroyTexture(_texture);
@@ -33,6 +43,8 @@ bool UICachedLayer::Render(RenderContext& ctx, const Transform& m, int x, int y,
     SDL_SetRenderTarget(r, previous);
     if (clipped) SDL_RenderSetClipRect(r, &clip);
     SDL_SetTextureBlendMode(_texture, SDL_BLENDMODE_NONE);
+    ReleasePictures(this);
+    ctx.Resources().ReleaseUnused();
     _x = x, _y = y, _w = w, _h = h;
     _stale = false;
     ++_redraws;

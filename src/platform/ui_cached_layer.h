@@ -1,8 +1,9 @@
 // A layer of pictures that seldom change (a table's felt, its frame and logo): its children are
 // drawn once into a texture the size of the layer on screen, and each frame draws that one texture
-// instead of the children. The picture is drawn again when the layer moves or changes size on
-// screen, or when told that its children changed (Invalidate()). Meant for an opaque background:
-// what it holds covers its whole rectangle. It is drawn as a plain layer when turned.
+// instead of the children, whose own pictures are then let go (loaded again only if the layer must
+// be drawn anew). The picture is drawn again when the layer moves or changes size on screen, or
+// when told that its children changed (Invalidate()). Meant for an opaque background: what it
+// holds covers its whole rectangle. It is drawn as a plain layer when turned or see-through.
 #pragma once
 
 #include <SDL.h>

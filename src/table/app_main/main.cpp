@@ -36,6 +36,10 @@ int Bench(App& app, int frames) {
                 "first frame %.3f s, peak resident %.1f MB\n",
                 frames, s.Count(), s.Mean(), s.Percentile(99), s.IdleCount(), s.IdleMean(), app.SecondsToFirstFrame(),
                 FrameStats::PeakResidentMb());
+    RenderContext& render = app.Render();
+    std::printf("bench-frames: pictures %zu (%.1f MB of pixels), text runs %zu (%.1f MB), fonts open %zu\n",
+                render.Resources().TextureCount(), render.Resources().TextureBytes() / 1048576.0, render.TextCount(),
+                render.TextBytes() / 1048576.0, render.Resources().FontCount());
     return 0;
 }
 
