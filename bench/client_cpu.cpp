@@ -146,10 +146,11 @@ int main(int argc, char** argv) {
     CLI::App cli{"What the game client costs: CPU share of one core and peak memory per scene"};
     std::string client = QUILLO_CLIENT_PATH, scripts = QUILLO_BENCH_SCRIPTS, driver = "offscreen", size = "540x960", only;
     double seconds = 10, timeout = 300;
-    bool software = false;
+    bool software = false, opengl = false;
     cli.add_option("--client", client, "the quillo-truco program");
     cli.add_option("--driver", driver, "SDL video driver: offscreen (no display needed) or x11");
     cli.add_flag("--software", software, "the client's software renderer (offscreen always uses it)");
+    cli.add_flag("--opengl", opengl, "the client keeps OpenGL even where the GL is drawn by the CPU");
     cli.add_option("--size", size, "window size WxH");
     cli.add_option("--seconds", seconds, "length of each measuring window");
     cli.add_option("--only", only, "measure only the scenes whose name contains this");
@@ -157,6 +158,7 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> common{"--size", size, "--seed", "7"};
     if (software) common.push_back("--software");
+    if (opengl) common.push_back("--opengl");
     const std::vector<Scene> scenes = {
         {"waiting, hint popup", {"--seats", "4"}, "Changing from SPLASH to GAME", 2.0},
         {"running, 4-seat match", {"--seats", "4", "--script", scripts + "/client_match.script"}, "Script hint closed", 1.0},

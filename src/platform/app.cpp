@@ -16,6 +16,22 @@ namespace ZQ::Platform {
 
 App* App::_current = nullptr;
 
+namespace {
+// Whether an OpenGL renderer's GL is one of Mesa's CPU rasterisers.
+bool EmulatedGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int GL_RENDERER_NAME = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER_NAME)) : nullptr;
+    if (!name) return false;
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, cpu)) return true;
+    return false;
+}
+}  // namespace
+
 App::~App() {
     _scenes.OnSceneActivated.Clear();
     _overlay.reset();
@@ -56,6 +72,14 @@ bool App::Init(const AppOptions& options) {
     Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options.vsync && !software) flags |= SDL_RENDERER_PRESENTVSYNC;
     _renderer = SDL_CreateRenderer(_window, -1, flags);
+    if (_renderer && !software && !options.keepSoftwareGl && EmulatedGl(_renderer)) {
+        // A GL drawn by the CPU (no graphics card) draws this game slower than SDL's own software
+        // renderer and holds some 70 MB more: use that one, on the window's own pixels.
+        Core::Log::Info("The OpenGL here is a software rasteriser; using the software renderer");
+        SDL_DestroyRenderer(_renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_renderer) {
         Core::Log::Errorf("No renderer: {}", SDL_GetError());

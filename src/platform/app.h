@@ -29,6 +29,9 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     bool softwareRenderer = false;
+    // Keep an OpenGL renderer even when its GL is a software rasteriser (llvmpipe): by default the
+    // client's own software renderer is taken then, which costs less CPU and memory.
+    bool keepSoftwareGl = false;
     bool vsync = true;
     bool paced = true;  // sleep between frames, to about 60 frames per second
     std::string title = "Quillo Truco";

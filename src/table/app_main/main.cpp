@@ -69,7 +69,7 @@ bool ApplyMatchOptions(const MatchOptions& o) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Quillo Truco"};
-    bool gallery = false, software = false;
+    bool gallery = false, software = false, opengl = false;
     std::string script, size = "540x960", assets;
     int benchFrames = 0;
     long long seed = -1;
@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     cli.add_option("--bench-frames", benchFrames, "render N frames and print frame times");
     cli.add_option("--size", size, "window size WxH");
     cli.add_flag("--software", software, "use the software renderer");
+    cli.add_flag("--opengl", opengl, "keep the OpenGL renderer even where the GL is drawn by the CPU");
     cli.add_option("--assets", assets, "assets folder");
     cli.add_option("--form", match.form, "paulista or mineiro")->check(CLI::IsMember({"paulista", "mineiro"}));
     cli.add_option("--deck", match.deck, "clean or dirty")->check(CLI::IsMember({"clean", "dirty"}));
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     if (seed >= 0) ZQ::Core::Random::Seed(static_cast<std::uint64_t>(seed));
     AppOptions options;
     options.softwareRenderer = software;
+    options.keepSoftwareGl = opengl;
     if (timeScale > 0) options.paced = false, options.vsync = false;
     if (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 || options.height <= 0) {
         std::fprintf(stderr, "--size wants WxH, for example 540x960\n");
