@@ -110,6 +110,8 @@ public:
     // with the stored choice at once and again with every change the player makes.
     void EnableFastPlay(std::function<void(bool)> apply);
     UIGameSettings* SettingsPopup() const { return _settings; }
+    // The match's result as the end screen tells it, from the local player's side.
+    EndGameScore FinalScore();
     UIGameHintPopup* HintPopup() const { return _hint; }
     // The screen size the panels scale for (the window's canvas unless a test says otherwise).
     std::function<Platform::Vec2()> screenSize;
@@ -123,7 +125,6 @@ private:
     void BuildControls(Platform::UINode* zone);
     void BuildTableMarks(Platform::UINode* topZone, Platform::UINode* middleZone);
     void ShowManilhaMark();
-    EndGameScore FinalScore();
     void MakeBotNamesDistinct();
     void HideTableMarks();
     TableContext MakeContext();
