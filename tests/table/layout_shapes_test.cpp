@@ -164,30 +164,18 @@ TEST_F(TableShapesTest, TheHandOfElevenGroupsStayClear) {
     }
 }
 
-// The score panel stays across the top at its own height, whatever the shape, and the seat across
-// the table stays fully under it.
-TEST_F(TableShapesTest, TheScorePanelNeverCoversTheSeatAcrossTheTable) {
+// On every shape, at four seats: the score panel stays across the top at its own height with the
+// seat across the table fully under it, and the board fits once: a screen narrower than 9:16
+// shrinks it by its width, so the seat panels are drawn at that shape's panel scale (never twice).
+TEST_F(TableShapesTest, TheScorePanelKeepsClearOfTheSeatAcrossAndPanelsShrinkOnce) {
     for (const Shape& shape : SHAPES) {
         SCOPED_TRACE(shape.name);
         UIGame* game = Build(4, shape.canvas);
         const Rect panel = game->GetUIGameInfo()->WorldBounds();
         const Rect partner = game->PanelOf(2)->Background()->WorldBounds();
-        const float scale = Layout::BoardScale(shape.canvas.x, shape.canvas.y);
-        EXPECT_NEAR(panel.h, UIGameInfo::PREFERRED_HEIGHT * scale, 0.5f);
+        EXPECT_NEAR(panel.h, UIGameInfo::PREFERRED_HEIGHT * Layout::BoardScale(shape.canvas.x, shape.canvas.y), 0.5f);
         EXPECT_LE(panel.y + panel.h, partner.y);
-        controller.reset();
-        root.RemoveChild(game);
-    }
-}
-
-// Each shape fits the whole board once: a screen narrower than 9:16 shrinks it by its width, so the
-// seat panels are drawn at the panel scale of that shape (and never at that scale twice).
-TEST_F(TableShapesTest, ANarrowScreenShrinksThePanelsOnce) {
-    for (const Shape& shape : SHAPES) {
-        SCOPED_TRACE(shape.name);
-        UIGame* game = Build(2, shape.canvas);
-        const float drawn = CanvasScale(*game->PanelOf(1)->Panel());
-        EXPECT_NEAR(drawn, Layout::PanelScale(shape.canvas.x, shape.canvas.y), 1e-3f);
+        EXPECT_NEAR(CanvasScale(*game->PanelOf(1)->Panel()), Layout::PanelScale(shape.canvas.x, shape.canvas.y), 1e-3f);
         controller.reset();
         root.RemoveChild(game);
     }
