@@ -43,6 +43,11 @@ public:
     static void VIBRATE(bool value);
     static bool ANIMATE_MANILHA();
     static void ANIMATE_MANILHA(bool value);
+    // Faster offline play: the bots' pauses and the table's waits and animations run at
+    // FAST_PLAY_SPEED times their normal pace. Off by default; the offline table applies it.
+    static constexpr float FAST_PLAY_SPEED = 2.0f;
+    static bool FAST_PLAY();
+    static void FAST_PLAY(bool value);
 
     // "Game Settings/Game Settings Multiplayer", loaded on first use and held until unloaded.
     static const std::optional<Core::Json>& MultiplayerGameSettings();

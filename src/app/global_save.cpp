@@ -16,6 +16,7 @@ float GlobalSave::_bgmVol = 1;
 float GlobalSave::_sfxVol = 1;
 int GlobalSave::_vibrate = 1;
 int GlobalSave::_animateManilha = 1;
+int GlobalSave::_fastPlay = 0;
 int GlobalSave::_msetGameType = 0;
 int GlobalSave::_msetPlayerCount = 2;
 int GlobalSave::_msetSetCount = 1;
@@ -54,6 +55,8 @@ bool GlobalSave::VIBRATE() { return ReadInt(KEY_VIBRATE, 1, _vibrate) == 1; }
 void GlobalSave::VIBRATE(int value) { WriteInt(KEY_VIBRATE, value, _vibrate); }
 bool GlobalSave::ANIMATE_MANILHA() { return ReadInt(KEY_ANIMATE_MANILHA, 1, _animateManilha) == 1; }
 void GlobalSave::ANIMATE_MANILHA(int value) { WriteInt(KEY_ANIMATE_MANILHA, value, _animateManilha); }
+bool GlobalSave::FAST_PLAY() { return ReadInt(KEY_FAST_PLAY, 0, _fastPlay) == 1; }
+void GlobalSave::FAST_PLAY(int value) { WriteInt(KEY_FAST_PLAY, value, _fastPlay); }
 int GlobalSave::GAME_MODE() { return ReadInt(KEY_GAME_MODE, 0, _msetGameType); }
 void GlobalSave::GAME_MODE(int value) { WriteInt(KEY_GAME_MODE, value, _msetGameType); }
 int GlobalSave::NUM_OF_PLAYERS() { return ReadInt(KEY_NUM_OF_PLAYERS, 2, _msetPlayerCount); }

@@ -14,6 +14,8 @@ public:
     static constexpr const char* KEY_SFX_VOLUME = "Settings_SFX_Volume";
     static constexpr const char* KEY_VIBRATE = "Settings_Vibrate";
     static constexpr const char* KEY_ANIMATE_MANILHA = "Settings_Manilha";
+    // Shorter bot pauses and table waits in offline matches; off unless the player turns it on.
+    static constexpr const char* KEY_FAST_PLAY = "Settings_FastPlay";
     static constexpr const char* KEY_FIRST_TIME = "General_First_Time";
     static constexpr const char* KEY_NEWS_LAST_VERSION = "General_News_Last_Version";
     static constexpr const char* KEY_GAME_MODE = "MatchSettings_GameMode";
@@ -45,6 +47,8 @@ public:
     static void VIBRATE(int value);
     static bool ANIMATE_MANILHA();
     static void ANIMATE_MANILHA(int value);
+    static bool FAST_PLAY();
+    static void FAST_PLAY(int value);
     static int GAME_MODE();
     static void GAME_MODE(int value);
     static int NUM_OF_PLAYERS();
@@ -75,6 +79,7 @@ private:
     static float _sfxVol;
     static int _vibrate;
     static int _animateManilha;
+    static int _fastPlay;
     static int _msetGameType;
     static int _msetPlayerCount;
     static int _msetSetCount;

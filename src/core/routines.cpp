@@ -138,6 +138,7 @@ void Scheduler::Resume(RoutineTask* task) {
     tCurrentScheduler = this;
     task->running = true;
     task->wait = WaitKind::Ready;
+    ++_resumes;
     ++_ticking;  // the task stays put while its routine runs, whatever the routine stops or starts
     task->handle.resume();
     --_ticking;

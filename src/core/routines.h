@@ -95,6 +95,8 @@ public:
     void SetTimeScale(float scale) { _timeScale = scale < 0 ? 0 : scale; }
     std::size_t ActiveCount() const;
     std::uint64_t FrameCount() const { return _frames; }
+    // How many times a routine has run a step: the frame loop redraws when a tick ran any.
+    std::uint64_t ResumeCount() const { return _resumes; }
 
     // Drops every routine (between tests).
     void Reset();
@@ -122,6 +124,7 @@ private:
     double _realTime = 0;
     float _timeScale = 1.0f;
     std::uint64_t _frames = 0;
+    std::uint64_t _resumes = 0;
     RoutineId _nextId = 0;
 };
 

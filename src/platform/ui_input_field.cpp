@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/redraw.h"
 #include "platform/render_context.h"
 
 namespace ZQ::Platform {
@@ -73,7 +74,9 @@ void UIInputField::Update(float dt) {
     bool empty = _edit.Text().empty();
     _shown->SetText(empty ? _placeholder : Shown(_edit.Text()));
     _shown->color = empty ? Color::Rgb(0x9e9e9e) : Color::Rgb(0x212121);
-    _caret->visible = _focused && std::fmod(_blink, 1.0f) < 0.5f;
+    const bool caret = _focused && std::fmod(_blink, 1.0f) < 0.5f;
+    if (caret != _caret->visible) Core::Redraw::Request();  // the caret blinks on its own
+    _caret->visible = caret;
 }
 
 // The caret sits after the characters before it, measured in the font the text is drawn with.

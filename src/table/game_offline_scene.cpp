@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "app/global.h"
 #include "audio/sound_manager.h"
+#include "core/routines.h"
 #include "platform/app.h"
+#include "platform/tween.h"
 #include "table/card_pictures.h"
+#include "table/table_layout.h"
 #include "ui/scene_loader.h"
 #include "ui/ui_controller.h"
 
@@ -20,9 +24,20 @@ GameOfflineScene::GameOfflineScene(std::unique_ptr<GameController> controller, S
     });
 }
 
+namespace {
+// Faster play runs the whole flow of the table quicker: every timed wait (the bots' pauses, the
+// table's pauses between steps) and every animation, in step, so nothing overlaps that did not.
+void ApplyPlaySpeed(bool fast) {
+    const float speed = fast ? App::Global::FAST_PLAY_SPEED : 1.0f;
+    Core::Scheduler::Main().SetTimeScale(speed);
+    Platform::TweenManager::Main().SetTimeScale(speed);
+}
+}  // namespace
+
 GameOfflineScene::~GameOfflineScene() {
     if (_uiGame) _uiGame->Dispose();
     _controller.reset();
+    ApplyPlaySpeed(false);
 }
 
 void GameOfflineScene::LoadStep(int step) {
@@ -34,6 +49,9 @@ void GameOfflineScene::LoadStep(int step) {
     Platform::App* app = Platform::App::Current();
     if (!app) return;
     auto& pictures = app->Render().Resources();
+    // No card is ever drawn wider than a card of the local hand: the faces are kept at that size in
+    // the window's pixels, not at their files' (a quarter of the memory or less in most windows).
+    pictures.LimitWidth(CardFolder(), Layout::LOCAL_CARD.x);
     _cardPictures.push_back(pictures.Texture(CardBackPicture()));
     const auto settings = GameSetup::LoadGameSettings();
     if (!settings) return;
@@ -48,6 +66,9 @@ void GameOfflineScene::LoadStep(int step) {
     }
 }
 
-void GameOfflineScene::OnActivated() { UI::UIController::Main().UpdateSceneScreens(UI::UIScreen::GAME, nullptr); }
+void GameOfflineScene::OnActivated() {
+    if (_uiGame) _uiGame->EnableFastPlay(ApplyPlaySpeed);
+    UI::UIController::Main().UpdateSceneScreens(UI::UIScreen::GAME, nullptr);
+}
 
 }  // namespace ZQ::Table

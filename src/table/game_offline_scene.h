@@ -20,6 +20,8 @@ public:
     int LoadSteps() const override { return 2; }
     void LoadStep(int step) override;
     void OnActivated() override;
+    // The table's felt covers the window.
+    bool CoversWindow() const override { return _uiGame && _uiGame->visible; }
 
     UIGame* Screen() const { return _uiGame; }
     GameController& Controller() { return *_controller; }

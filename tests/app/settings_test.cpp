@@ -36,6 +36,7 @@ std::vector<IntSetting> IntSettings() {
         {"General_News_Last_Version", 0, [] { return GlobalSave::NEWS_LAST_VERSION(); }, [](int v) { GlobalSave::NEWS_LAST_VERSION(v); }},
         {"Settings_Vibrate", 1, [] { return GlobalSave::VIBRATE() ? 1 : 0; }, [](int v) { GlobalSave::VIBRATE(v); }},
         {"Settings_Manilha", 1, [] { return GlobalSave::ANIMATE_MANILHA() ? 1 : 0; }, [](int v) { GlobalSave::ANIMATE_MANILHA(v); }},
+        {"Settings_FastPlay", 0, [] { return GlobalSave::FAST_PLAY() ? 1 : 0; }, [](int v) { GlobalSave::FAST_PLAY(v); }},
         {"MatchSettings_GameMode", 0, [] { return GlobalSave::GAME_MODE(); }, [](int v) { GlobalSave::GAME_MODE(v); }},
         {"MatchSettings_Players", 2, [] { return GlobalSave::NUM_OF_PLAYERS(); }, [](int v) { GlobalSave::NUM_OF_PLAYERS(v); }},
         {"MatchSettings_Sets", 1, [] { return GlobalSave::NUM_OF_SETS(); }, [](int v) { GlobalSave::NUM_OF_SETS(v); }},
@@ -76,18 +77,23 @@ TEST_F(SavedSettingsTest, TheGetterReadsTheStoreNotItsCache) {
     EXPECT_EQ(GlobalSave::NUM_OF_SETS(), 3);
 }
 
-TEST_F(SavedSettingsTest, OnlyAStoredOneSwitchesVibrationAndManilhaOn) {
+TEST_F(SavedSettingsTest, OnlyAStoredOneSwitchesVibrationManilhaAndFastPlayOn) {
     for (int stored : {0, 2, -1, 100}) {
         GlobalSave::VIBRATE(stored);
         GlobalSave::ANIMATE_MANILHA(stored);
+        GlobalSave::FAST_PLAY(stored);
         EXPECT_FALSE(Global::VIBRATE()) << stored;
         EXPECT_FALSE(Global::ANIMATE_MANILHA()) << stored;
+        EXPECT_FALSE(Global::FAST_PLAY()) << stored;
     }
     Global::VIBRATE(true);
     Global::ANIMATE_MANILHA(true);
+    Global::FAST_PLAY(true);
     EXPECT_EQ(Reopened().GetInt("Settings_Vibrate"), 1);
+    EXPECT_EQ(Reopened().GetInt("Settings_FastPlay"), 1);
     EXPECT_TRUE(Global::VIBRATE());
     EXPECT_TRUE(Global::ANIMATE_MANILHA());
+    EXPECT_TRUE(Global::FAST_PLAY());
 }
 
 TEST_F(SavedSettingsTest, OutOfRangeMatchOptionsArePassedOnUnchanged) {

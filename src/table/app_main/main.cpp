@@ -35,8 +35,15 @@ struct MatchOptions {
 int Bench(App& app, int frames) {
     app.Stats().Clear();
     for (int i = 0; i < frames && !app.IsQuitting(); ++i) app.Frame(1.0f / 60.0f);
-    std::printf("bench-frames: %d frames, mean %.2f ms, p99 %.2f ms, first frame %.3f s, peak resident %.1f MB\n", frames,
-                app.Stats().Mean(), app.Stats().Percentile(99), app.SecondsToFirstFrame(), FrameStats::PeakResidentMb());
+    const FrameStats& s = app.Stats();
+    std::printf("bench-frames: %d frames, %zu drawn: mean %.2f ms, p99 %.2f ms; %zu with nothing to draw: mean %.3f ms; "
+                "first frame %.3f s, peak resident %.1f MB\n",
+                frames, s.Count(), s.Mean(), s.Percentile(99), s.IdleCount(), s.IdleMean(), app.SecondsToFirstFrame(),
+                FrameStats::PeakResidentMb());
+    RenderContext& render = app.Render();
+    std::printf("bench-frames: pictures %zu (%.1f MB of pixels), text runs %zu (%.1f MB), fonts open %zu\n",
+                render.Resources().TextureCount(), render.Resources().TextureBytes() / 1048576.0, render.TextCount(),
+                render.TextBytes() / 1048576.0, render.Resources().FontCount());
     return 0;
 }
 
@@ -66,7 +73,7 @@ bool ApplyMatchOptions(const MatchOptions& o) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Quillo Truco"};
-    bool gallery = false, software = false;
+    bool gallery = false, software = false, opengl = false;
     std::string script, size = "540x960", assets;
     int benchFrames = 0;
     long long seed = -1;
@@ -79,6 +86,7 @@ int main(int argc, char** argv) {
     cli.add_option("--bench-frames", benchFrames, "render N frames and print frame times");
     cli.add_option("--size", size, "window size WxH");
     cli.add_flag("--software", software, "use the software renderer");
+    cli.add_flag("--opengl", opengl, "keep the OpenGL renderer even where the GL is drawn by the CPU");
     cli.add_option("--assets", assets, "assets folder");
     cli.add_option("--form", match.form, "paulista or mineiro")->check(CLI::IsMember({"paulista", "mineiro"}));
     cli.add_option("--deck", match.deck, "clean or dirty")->check(CLI::IsMember({"clean", "dirty"}));
@@ -92,6 +100,7 @@ int main(int argc, char** argv) {
     if (seed >= 0) ZQ::Core::Random::Seed(static_cast<std::uint64_t>(seed));
     AppOptions options;
     options.softwareRenderer = software;
+    options.keepSoftwareGl = opengl;
     if (timeScale > 0) options.paced = false, options.vsync = false;
     if (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 || options.height <= 0) {
         std::fprintf(stderr, "--size wants WxH, for example 540x960\n");
