@@ -12,6 +12,7 @@ void MatchSettingsLink::Connect() {
         GlobalSave::SaveMatchSettings(teamsQtt, sets, static_cast<int>(deck), static_cast<int>(ironHand),
                                       static_cast<int>(table));
     };
+    saver.botLevel = [](BotLevel level) { GlobalSave::BOT_LEVEL(static_cast<int>(level)); };
     GameSetup::SetSaver(std::move(saver));
 }
 
@@ -24,6 +25,7 @@ void MatchSettingsLink::LoadStoredOptions() {
     GameSetup::SelectedDeck = static_cast<DeckType>(GlobalSave::DECK_TYPE());
     GameSetup::SelectedIronHandMode = static_cast<IronHandType>(GlobalSave::IRON_HAND_TYPE());
     GameSetup::SelectedTable = static_cast<TableType>(GlobalSave::TABLE_TYPE());
+    GameSetup::SelectedBotLevel = GlobalSave::BOT_LEVEL() == 1 ? BotLevel::Expert : BotLevel::Normal;
 }
 
 }  // namespace ZQ::App

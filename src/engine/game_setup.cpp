@@ -17,6 +17,7 @@ GameSetup::Saver& SaverSlot() {
 
 const char* ToString(GameMode mode) { return mode == GameMode::Mineiro ? "Mineiro" : "Paulista"; }
 const char* ToString(DeckType deck) { return deck == DeckType::Dirty ? "Dirty" : "Clean"; }
+const char* ToString(BotLevel level) { return level == BotLevel::Expert ? "Expert" : "Normal"; }
 
 void GameSetup::SetSaver(Saver saver) { SaverSlot() = std::move(saver); }
 
@@ -36,6 +37,11 @@ void GameSetup::RegisterSettings(int teamsQtt, int sets, DeckType deck, IronHand
     SelectedIronHandMode = ironHand;
     SelectedTable = table;
     if (save) SaveSettings(teamsQtt, sets, deck, ironHand, table);
+}
+
+void GameSetup::SetBotLevel(BotLevel level, bool save) {
+    SelectedBotLevel = level;
+    if (save && SaverSlot().botLevel) SaverSlot().botLevel(level);
 }
 
 void GameSetup::SaveSettings(int teamsQtt, int sets, DeckType deck, IronHandType ironHand, TableType table) {

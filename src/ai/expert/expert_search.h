@@ -1,0 +1,76 @@
+// The expert bot's search: determinized Monte Carlo over the cards its seat cannot see. Each sample
+// deals the unseen cards at random among the hands that hide them (consistent with everything the
+// seat saw), every choice the seat has is played out on that same deal with the quick playout
+// player, and the outcome is valued at the score by ScoreValue. Samples are weighted by how well the
+// hands they deal fit what the other side has shown (a team that challenged, raised, accepted or
+// plays its hand of eleven tends to hold strong cards). The choice with the best weighted mean wins.
+// After its own truco is accepted the seat picks its card again, knowing only that it was accepted.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ai/expert/compact_state.h"
+#include "ai/expert/fast_random.h"
+#include "ai/expert/observation.h"
+#include "ai/expert/score_value.h"
+
+namespace ZQ::Expert {
+
+struct SearchBudget {
+    int playouts = 6000;  // playouts per decision, shared among its choices
+    int minSamples = 48;
+    int maxSamples = 700;
+};
+
+struct Choice {
+    enum class Kind : std::uint8_t { Card, Truco, Fold, Answer, HandOf11 };
+    Kind kind = Kind::Card;
+    int slot = 0;
+    bool hidden = false;
+    TrucoResponse answer = TrucoResponse::Accept;
+    HandOfElevenResponse handOf11 = HandOfElevenResponse::Accept;
+};
+
+struct ChoiceValue {
+    Choice choice;
+    double value = 0;
+};
+
+struct SearchResult {
+    Choice best;
+    std::vector<ChoiceValue> values;  // every choice weighed, in the order tried
+    int samples = 0;
+};
+
+class ExpertSearch {
+public:
+    ExpertSearch(const CompactRules& rules, const Observation& observation, std::uint64_t seed, SearchBudget budget = {});
+
+    // The seat's choices at this point (its move, its answer or its hand-of-eleven vote).
+    std::vector<Choice> Choices() const;
+    SearchResult Decide();
+
+    // One sample of the unseen cards laid on the public state; exposed for tests.
+    CompactState Sample(FastRandom& rng) const;
+    // How well a sample fits what the other side has shown, between 0 and 1.
+    float Plausibility(const CompactState& sample) const;
+
+private:
+    void BuildPool();
+    double Evaluate(const CompactState& sample, const Choice& choice, FastRandom rng) const;
+    double Value(const CompactState& finished) const;
+    // The seat's card options once play resumes at its move.
+    std::vector<Choice> CardChoices(const CompactState& s) const;
+
+    const CompactRules& _rules;
+    Observation _o;
+    std::uint64_t _seed;
+    SearchBudget _budget;
+    CompactState _root;
+    std::vector<CardId> _pool;
+    ScoreValue _scoreValue;
+    TurnValues _values;
+};
+
+}  // namespace ZQ::Expert
