@@ -41,7 +41,7 @@ public:
         return ExpertController::MakeMoveDecision();
     }
     TrucoResponse MakeTrucoChallengeDecision() override {
-        Check([this] { return static_cast<int>(Expert::ExpertBrain::DecideTrucoAnswer(_host, *_player, {}, SEED)); });
+        Check([this] { return static_cast<int>(Expert::ExpertBrain::DecideTrucoAnswer(_host, *_player, {}, SEED).response); });
         ++_checks.answers;
         return ExpertController::MakeTrucoChallengeDecision();
     }

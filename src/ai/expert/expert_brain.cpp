@@ -21,9 +21,18 @@ std::string RulesKey(const GameSettings& s) {
     return key;
 }
 
+// The other side as the quick player, shifted by what this seat learnt of its answers.
+PlayStyle TheirsFor(const SeatMemory& memory) {
+    PlayStyle style;
+    style.acceptMargin += memory.acceptShift;
+    style.askAt += memory.askShift;
+    style.raiseAt += memory.askShift;
+    return style;
+}
+
 SearchResult Search(IGameHost& game, const Player& player, const SeatMemory& memory, std::uint64_t seed) {
     const Observation o = Observe(game, player, memory);
-    ExpertSearch search(ExpertBrain::RulesOf(game), o, seed, ExpertBrain::Budget());
+    ExpertSearch search(ExpertBrain::RulesOf(game), o, seed, ExpertBrain::Budget(), PlayStyle::Sharp(o.seats), TheirsFor(memory));
     return search.Decide();
 }
 
@@ -65,11 +74,14 @@ ExpertMove ExpertBrain::DecideMove(IGameHost& game, const Player& player, const 
         move.decision = AIMoveDecision(cards[rng.Below(static_cast<int>(cards.size()))], false, false);
         return move;
     }
-    ExpertSearch search(RulesOf(game), o, seed, Budget());
+    ExpertSearch search(RulesOf(game), o, seed, Budget(), PlayStyle::Sharp(o.seats), TheirsFor(memory));
     const SearchResult r = search.Decide();
     Explain(player, "move", r);
     switch (r.best.kind) {
-        case Choice::Kind::Truco: move.decision = AIMoveDecision(cards.front(), false, true); break;
+        case Choice::Kind::Truco:
+            move.decision = AIMoveDecision(cards.front(), false, true);
+            move.acceptChance = r.trucoAccepted;
+            break;
         case Choice::Kind::Fold: move.fold = true; break;
         case Choice::Kind::Card:
             if (r.best.slot >= 0 && r.best.slot < static_cast<int>(cards.size())) {
@@ -81,10 +93,17 @@ ExpertMove ExpertBrain::DecideMove(IGameHost& game, const Player& player, const 
     return move;
 }
 
-TrucoResponse ExpertBrain::DecideTrucoAnswer(IGameHost& game, const Player& player, const SeatMemory& memory, std::uint64_t seed) {
+ExpertAnswer ExpertBrain::DecideTrucoAnswer(IGameHost& game, const Player& player, const SeatMemory& memory, std::uint64_t seed) {
     const SearchResult r = Search(game, player, memory, seed);
     Explain(player, "answer", r);
-    return r.values.empty() ? TrucoResponse::Decline : r.best.answer;
+    ExpertAnswer answer;
+    for (const auto& v : r.values) {
+        if (v.choice.kind == r.best.kind && v.choice.answer == r.best.answer) {
+            answer.response = v.choice.answer;
+            answer.winChance = static_cast<float>(v.won);
+        }
+    }
+    return answer;
 }
 
 HandOfElevenResponse ExpertBrain::DecideHandOf11(IGameHost& game, const Player& player, const SeatMemory& memory, std::uint64_t seed) {

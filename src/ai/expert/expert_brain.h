@@ -21,12 +21,18 @@ namespace ZQ::Expert {
 struct ExpertMove {
     AIMoveDecision decision;
     bool fold = false;
+    float acceptChance = 0.0f;  // when it asks truco: how likely the search thinks it is taken up
+};
+
+struct ExpertAnswer {
+    TrucoResponse response = TrucoResponse::Decline;
+    float winChance = 0.0f;  // how likely the search thinks the team takes the turn after it
 };
 
 class ExpertBrain {
 public:
     static ExpertMove DecideMove(IGameHost& game, const Player& player, const SeatMemory& memory, std::uint64_t seed);
-    static TrucoResponse DecideTrucoAnswer(IGameHost& game, const Player& player, const SeatMemory& memory, std::uint64_t seed);
+    static ExpertAnswer DecideTrucoAnswer(IGameHost& game, const Player& player, const SeatMemory& memory, std::uint64_t seed);
     static HandOfElevenResponse DecideHandOf11(IGameHost& game, const Player& player, const SeatMemory& memory, std::uint64_t seed);
 
     // The compact rules of the table's form and deck, built once per thread and kept.

@@ -8,6 +8,8 @@
 #include "ai/ai_controller.h"
 #include "ai/expert/expert_brain.h"
 #include "core/random.h"
+#include "engine/dealer.h"
+#include "engine/game_host.h"
 
 namespace ZQ {
 
@@ -17,9 +19,12 @@ public:
     using Base::Base;
 
     AIMoveDecision MakeMoveDecision() override {
+        // Moving again in the same turn after its own challenge: the other side accepted it.
+        _memory.ChallengeAnswered(true);
         const Expert::ExpertMove move = Expert::ExpertBrain::DecideMove(this->_host, *this->_player, _memory, NextSeed());
         _fold = move.fold;
-        if (!move.fold && !move.decision.AskTruco() && move.decision.HideCard()) _memory.RememberHidden(Expert::IdOf(move.decision.Card()));
+        if (move.decision.AskTruco()) _memory.Challenged(move.acceptChance);
+        else if (!move.fold && move.decision.HideCard()) _memory.RememberHidden(Expert::IdOf(move.decision.Card()));
         return move.decision;
     }
     bool FoldsInsteadOfMove() override {
@@ -28,17 +33,37 @@ public:
         return fold;
     }
     TrucoResponse MakeTrucoChallengeDecision() override {
-        return Expert::ExpertBrain::DecideTrucoAnswer(this->_host, *this->_player, _memory, NextSeed());
+        _memory.ChallengeAnswered(true);  // a raise takes a challenge up too
+        const Expert::ExpertAnswer answer = Expert::ExpertBrain::DecideTrucoAnswer(this->_host, *this->_player, _memory, NextSeed());
+        if (answer.response != TrucoResponse::Decline) _memory.AcceptedChallenge(answer.winChance);
+        return answer.response;
     }
     HandOfElevenResponse MakeHandOfElevenDecision() override {
         return Expert::ExpertBrain::DecideHandOf11(this->_host, *this->_player, _memory, NextSeed());
     }
     void InitializeNewTurn() override {
-        _memory.Clear();
+        // A new turn while its challenge waited for an answer: the other side declined it.
+        _memory.ChallengeAnswered(false);
+        Dealer* dealer = this->_host.GetDealer();
+        if (const Turn* last = dealer ? LastTurn(*dealer) : nullptr) {
+            _memory.AcceptedTurnEnded((this->_player->SeatId() & 1 ? last->TeamBScore() : last->TeamAScore()) > 0);
+        }
+        const GameSet* set = dealer ? dealer->CurrentSet() : nullptr;
+        if (set && dealer->GameMatch().CurrentSetIndex() == 0 && set->Turns().empty()) _memory.NewMatch();
+        _memory.NewTurn();
         Base::InitializeNewTurn();
     }
 
 private:
+    // The turn that just ended, when a new one is about to be dealt (it may close the last set).
+    static const Turn* LastTurn(const Dealer& dealer) {
+        const Match& match = dealer.GameMatch();
+        const int index = match.CurrentSetIndex();
+        for (int i = index; i >= 0 && i > index - 2; --i) {
+            if (i < static_cast<int>(match.Sets().size()) && !match.Sets()[i]->Turns().empty()) return match.Sets()[i]->CurrentTurn();
+        }
+        return nullptr;
+    }
     // Repeatable when the shared source is seeded (tests, the simulator), from the clock in play.
     static std::uint64_t NextSeed() { return Core::Random::FreshSeed(); }
 

@@ -7,8 +7,11 @@
 
 namespace ZQ::Expert {
 
-ExpertSearch::ExpertSearch(const CompactRules& rules, const Observation& observation, std::uint64_t seed, SearchBudget budget)
+ExpertSearch::ExpertSearch(const CompactRules& rules, const Observation& observation, std::uint64_t seed, SearchBudget budget,
+                           PlayStyle ours, PlayStyle theirs)
     : _rules(rules), _o(observation), _seed(seed), _budget(budget), _scoreValue(rules, observation.totalSets) {
+    _model.team[_o.Team()] = ours;
+    _model.team[1 - _o.Team()] = theirs;
     LayPublicState(_o, _rules, _root);
     BuildPool();
     const int us = _o.Team();
@@ -55,7 +58,78 @@ CompactState ExpertSearch::Sample(FastRandom& rng) const {
     return s;
 }
 
-float ExpertSearch::Plausibility(const CompactState&) const { return 1.0f; }
+namespace {
+
+float Logistic(float x) { return 1.0f / (1.0f + std::exp(-x)); }
+
+// How likely a player with this chance of taking the turn is to do something it does from `at` on,
+// `floor` of the time whatever it holds.
+// How sharply the likelihood of an act rises with the chance of taking the turn.
+constexpr float SLOPE = 0.08f;
+// The least likelihood of a challenge, whatever the hand: people bluff.
+constexpr float BLUFF_FLOOR = 0.1f;
+// A card this much below unbeatable shows as much as the same chance of taking the turn.
+constexpr float TOP_CARD_DISCOUNT = 0.2f;
+// How much less likely a hand that would have challenged is, when its player had the chance and let it pass.
+constexpr float PASSED_CHALLENGE = 0.4f;
+
+float Likely(float chance, float at, float floor) { return floor + (1.0f - floor) * Logistic((chance - at) / SLOPE); }
+
+}  // namespace
+
+double ExpertSearch::Plausibility(const CompactState& s) const {
+    const int us = _o.Team();
+    const int them = 1 - us;
+    const PlayStyle& style = _model.team[them];
+    // What a player shows by challenging: a good chance of taking the turn, or one card that is hard
+    // to beat, which players back with truco even when the rest of the hand is poor.
+    auto shown = [&](int p) { return std::max(PlayoutPolicy::TurnChance(s, p), PlayoutPolicy::TopCard(s, p) - TOP_CARD_DISCOUNT); };
+    auto strongest = [&] {
+        float e = 0.0f;
+        for (int p = them; p < _o.seats; p += 2) e = std::max(e, shown(p));
+        return e;
+    };
+    double w = 1.0;
+    const float theirs = strongest();
+    int steps = _o.trucoIndex;
+    const int v = _rules.HandOf11Value();
+    if (_o.score[them] == v && _o.score[us] != v) {
+        w *= Likely(theirs, style.handOf11At, 0.15f);  // they chose to play their hand of eleven
+        steps -= 1;
+    }
+    // Challenges alternate: walk back from the last challenger over the steps already taken.
+    int challenger = _o.trucoState == TrucoState::TeamB_Asked ? 1 : 0;
+    if (_o.phase == Phase::TrucoAnswer && challenger == them) {
+        const bool raised = CompactState::TeamOf(_o.current) == us;
+        const float e = _o.challenger >= 0 && CompactState::TeamOf(_o.challenger) == them ? shown(_o.challenger) : theirs;
+        w *= raised ? Likely(e, style.raiseAt, 0.1f) : Likely(e, style.askAt, std::max(BLUFF_FLOOR, style.bluff));
+        challenger = us;
+    } else if (_o.phase == Phase::TrucoAnswer) {
+        challenger = them;  // our challenge is still open: the steps before it alternate from theirs
+    }
+    // No challenge yet this turn, though the other side could have made one at each of its moves:
+    // a hand that would have challenged is less likely.
+    if (_o.trucoState == TrucoState::None && _o.score[0] != v && _o.score[1] != v) {
+        std::array<bool, MAX_SEATS> moved{};
+        for (int r = 0; r <= _o.round; ++r) {
+            for (int i = 0; i < _o.tableSize[r]; ++i) moved[_o.tables[r][i].seat] = true;
+        }
+        for (int p = them; p < _o.seats; p += 2) {
+            if (moved[p]) w *= 1.0 - PASSED_CHALLENGE * Logistic((shown(p) - style.askAt) / SLOPE);
+        }
+    }
+    for (int step = steps - 1; step >= 0 && _o.trucoState != TrucoState::None; --step) {
+        if (challenger == them) {
+            w *= Likely(theirs, style.askAt, std::max(BLUFF_FLOOR, style.bluff));
+        } else {
+            const float now = static_cast<float>(_rules.Stake(step));
+            const float next = static_cast<float>(_rules.Stake(step + 1));
+            w *= Likely(theirs + style.challengerPrior, (next - now) / (2.0f * next) + style.challengerPrior + style.acceptMargin, 0.1f);
+        }
+        challenger = 1 - challenger;
+    }
+    return w;
+}
 
 std::vector<Choice> ExpertSearch::CardChoices(const CompactState& s) const {
     std::vector<Choice> choices;
@@ -118,16 +192,29 @@ double ExpertSearch::Value(const CompactState& s) const {
     return won ? _values.win[s.trucoIndex] : _values.lose[s.trucoIndex];
 }
 
-double ExpertSearch::Evaluate(const CompactState& sample, const Choice& choice, FastRandom rng) const {
+double ExpertSearch::Evaluate(const CompactState& sample, const Choice& choice, FastRandom rng, bool& won) const {
     CompactState s = sample;
     switch (choice.kind) {
         case Choice::Kind::Card: s.PlayCard(choice.slot, choice.hidden); break;
         case Choice::Kind::Fold: s.Fold(); break;
-        case Choice::Kind::Answer: s.AnswerTruco(_o.seat, choice.answer); break;
-        case Choice::Kind::HandOf11: s.AnswerHandOf11(_o.seat, choice.handOf11); break;
+        // The seat's answer counts where it decides the vote: partners who have not answered yet are
+        // taken to answer alike (where they answer otherwise, its own answer changes nothing).
+        case Choice::Kind::Answer:
+            s.AnswerTruco(_o.seat, choice.answer);
+            for (int p = _o.Team(); choice.answer != TrucoResponse::Raise && p < _o.seats && s.phase == Phase::TrucoAnswer; p += 2) {
+                if (!s.Answered(p)) s.AnswerTruco(p, choice.answer);
+            }
+            break;
+        case Choice::Kind::HandOf11:
+            s.AnswerHandOf11(_o.seat, choice.handOf11);
+            for (int p = _o.Team(); p < _o.seats && s.phase == Phase::HandOf11; p += 2) {
+                if (!s.Answered(p)) s.AnswerHandOf11(p, choice.handOf11);
+            }
+            break;
         case Choice::Kind::Truco: s.AskTruco(); break;
     }
-    PlayoutPolicy::PlayOut(s, rng);
+    PlayoutPolicy::PlayOut(s, _model, rng);
+    won = s.phase == Phase::TurnOver && s.winner == _o.Team();
     return Value(s);
 }
 
@@ -148,6 +235,7 @@ SearchResult ExpertSearch::Decide() {
     std::vector<double> sums(choices.size(), 0.0);
     std::vector<double> afterAccept(resumed.size(), 0.0);
     double trucoSettled = 0.0;  // samples where the challenge ended the turn or was raised back
+    double trucoTaken = 0.0;    // samples where it was accepted or raised
     double weights = 0.0;
     const int team = _o.Team();
     for (int i = 0; i < samples; ++i) {
@@ -159,23 +247,28 @@ SearchResult ExpertSearch::Decide() {
         const std::uint64_t playSeed = sampleRng.Next();
         for (std::size_t j = 0; j < choices.size(); ++j) {
             if (static_cast<int>(j) != truco) {
-                sums[j] += w * Evaluate(sample, choices[j], FastRandom(playSeed));
+                bool won = false;
+                sums[j] += w * Evaluate(sample, choices[j], FastRandom(playSeed), won);
+                if (won) result.values[j].won += w;
                 continue;
             }
             CompactState s = sample;
             FastRandom rng(playSeed);
             s.AskTruco();
-            while (s.phase == Phase::TrucoAnswer && s.answeringTeam != team) PlayoutPolicy::Step(s, rng);
+            while (s.phase == Phase::TrucoAnswer && s.answeringTeam != team) PlayoutPolicy::Step(s, _model, rng);
+            if (s.phase != Phase::TurnOver) trucoTaken += w;
             if (s.phase == Phase::Play && s.current == _o.seat) {
-                for (std::size_t k = 0; k < resumed.size(); ++k) afterAccept[k] += w * Evaluate(s, resumed[k], rng);
+                bool won = false;
+                for (std::size_t k = 0; k < resumed.size(); ++k) afterAccept[k] += w * Evaluate(s, resumed[k], rng, won);
             } else {
-                PlayoutPolicy::PlayOut(s, rng);
+                PlayoutPolicy::PlayOut(s, _model, rng);
                 trucoSettled += w * Value(s);
             }
         }
     }
     result.samples = samples;
     if (weights <= 0.0) return result;
+    result.trucoAccepted = static_cast<float>(trucoTaken / weights);
     for (std::size_t j = 0; j < choices.size(); ++j) {
         double v = sums[j];
         if (static_cast<int>(j) == truco) {
@@ -183,6 +276,7 @@ SearchResult ExpertSearch::Decide() {
             v = trucoSettled + bestResumed;
         }
         result.values[j].value = v / weights;
+        result.values[j].won /= weights;
     }
     // The best choice; folding only when nothing else could still win anything.
     int best = -1;

@@ -13,6 +13,7 @@
 #include "ai/expert/compact_state.h"
 #include "ai/expert/fast_random.h"
 #include "ai/expert/observation.h"
+#include "ai/expert/playout_policy.h"
 #include "ai/expert/score_value.h"
 
 namespace ZQ::Expert {
@@ -35,17 +36,20 @@ struct Choice {
 struct ChoiceValue {
     Choice choice;
     double value = 0;
+    double won = 0;  // how often the seat's team took the turn after this choice
 };
 
 struct SearchResult {
     Choice best;
     std::vector<ChoiceValue> values;  // every choice weighed, in the order tried
     int samples = 0;
+    float trucoAccepted = 0.0f;  // how often the other side took up the seat's truco in the samples
 };
 
 class ExpertSearch {
 public:
-    ExpertSearch(const CompactRules& rules, const Observation& observation, std::uint64_t seed, SearchBudget budget = {});
+    ExpertSearch(const CompactRules& rules, const Observation& observation, std::uint64_t seed, SearchBudget budget = {},
+                 PlayStyle ours = {}, PlayStyle theirs = {});
 
     // The seat's choices at this point (its move, its answer or its hand-of-eleven vote).
     std::vector<Choice> Choices() const;
@@ -54,11 +58,12 @@ public:
     // One sample of the unseen cards laid on the public state; exposed for tests.
     CompactState Sample(FastRandom& rng) const;
     // How well a sample fits what the other side has shown, between 0 and 1.
-    float Plausibility(const CompactState& sample) const;
+    double Plausibility(const CompactState& sample) const;
 
 private:
     void BuildPool();
-    double Evaluate(const CompactState& sample, const Choice& choice, FastRandom rng) const;
+    // The value of one choice on one sample; `won` tells whether the seat's team took the turn.
+    double Evaluate(const CompactState& sample, const Choice& choice, FastRandom rng, bool& won) const;
     double Value(const CompactState& finished) const;
     // The seat's card options once play resumes at its move.
     std::vector<Choice> CardChoices(const CompactState& s) const;
@@ -71,6 +76,7 @@ private:
     std::vector<CardId> _pool;
     ScoreValue _scoreValue;
     TurnValues _values;
+    PolicyModel _model;
 };
 
 }  // namespace ZQ::Expert

@@ -87,6 +87,19 @@ void SeatMemory::RememberHidden(CardId card) {
     }
 }
 
+void SeatMemory::ChallengeAnswered(bool accepted) {
+    if (pendingAccept < 0.0f) return;
+    // A step towards the shift under which the predicted answer would have been right.
+    acceptShift = std::clamp(acceptShift + 0.1f * (pendingAccept - (accepted ? 1.0f : 0.0f)), -0.25f, 0.5f);
+    pendingAccept = -1.0f;
+}
+
+void SeatMemory::AcceptedTurnEnded(bool won) {
+    if (pendingWin < 0.0f) return;
+    askShift = std::clamp(askShift + 0.1f * (pendingWin - (won ? 1.0f : 0.0f)), -0.2f, 0.4f);
+    pendingWin = -1.0f;
+}
+
 Observation Observe(IGameHost& game, const Player& player, const SeatMemory& memory) {
     Observation o;
     o.seat = player.SeatId();
@@ -111,6 +124,7 @@ Observation Observe(IGameHost& game, const Player& player, const SeatMemory& mem
     o.trucoIndex = turn.TrucoPointIndex();
     o.trucoState = turn.GetTrucoState();
     o.canRaise = dealer->CanRaiseTrucoChallenge();
+    if (o.phase == Phase::TrucoAnswer && dealer->ChallengingPlayer()) o.challenger = dealer->ChallengingPlayer()->SeatId();
     const Rules& rules = game.GameRules();
     int lead = o.starter;
     for (int r = 0; r < dealer->CurrentRoundIndex() && r < ROUNDS && r < static_cast<int>(turn.Rounds().size()); ++r) {

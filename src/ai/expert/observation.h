@@ -43,6 +43,7 @@ struct Observation {
     int trucoIndex = 0;
     TrucoState trucoState = TrucoState::None;
     bool canRaise = false;
+    int challenger = -1;  // the seat whose challenge is being answered (its bubble shows it)
 
     // Cards the seat knows to be in a hand (its own; its partners' in a hand of eleven).
     std::array<std::array<CardId, HAND_SIZE>, MAX_SEATS> known{};
@@ -57,11 +58,30 @@ struct Observation {
     int Team() const { return seat & 1; }
 };
 
-// What a seat remembers of its own turn that the table no longer shows.
+// What a seat remembers that the table no longer shows: the cards it played face down this turn,
+// and over the match how readily the other side accepts its challenges.
 struct SeatMemory {
     std::array<CardId, HAND_SIZE> hidden{NO_CARD, NO_CARD, NO_CARD};
-    void Clear() { hidden = {NO_CARD, NO_CARD, NO_CARD}; }
+    // How much more the other side's chance must beat a stake's odds before it accepts than the
+    // quick player assumes; learnt from the answers to this seat's own challenges.
+    float acceptShift = 0.0f;
+    // The chance the search gave its last challenge of being accepted, until the answer is known.
+    float pendingAccept = -1.0f;
+    // How much stronger the other side is when it challenges than the quick player assumes; learnt
+    // from the turns this seat played after accepting a challenge.
+    float askShift = 0.0f;
+    // The chance the search gave of taking the turn it last accepted a challenge in, until it ends.
+    float pendingWin = -1.0f;
+
+    void NewTurn() { hidden = {NO_CARD, NO_CARD, NO_CARD}; }
+    void NewMatch() { *this = SeatMemory{}; }
     void RememberHidden(CardId card);
+    void Challenged(float acceptChance) { pendingAccept = acceptChance; }
+    // The other side answered the seat's challenge: the answer moves the learnt shift.
+    void ChallengeAnswered(bool accepted);
+    void AcceptedChallenge(float winChance) { pendingWin = winChance; }
+    // The turn in which the seat accepted a challenge is over.
+    void AcceptedTurnEnded(bool won);
 };
 
 // Reads the seat's view of the match from the table it sits at.

@@ -114,9 +114,7 @@ int Team(int seat) { return CompactState::TeamOf(seat); }
 
 RoundResult Ours(int seat) { return Team(seat) == 0 ? RoundResult::TeamA : RoundResult::TeamB; }
 
-float SeatTurnChance(const CompactState& s, int seat) {
-    const SortedHand h = Sort(s, seat);
-    const TableView v = ReadTable(s, seat);
+float SeatTurnChance(const CompactState& s, int seat, const SortedHand& h, const TableView& v) {
     const int t = s.TeamSize();
     int next = 0;  // the next card of the sorted hand still free for later rounds
     float cur;
@@ -143,6 +141,8 @@ float SeatTurnChance(const CompactState& s, int seat) {
     }
     return cur;
 }
+
+float SeatTurnChance(const CompactState& s, int seat) { return SeatTurnChance(s, seat, Sort(s, seat), ReadTable(s, seat)); }
 
 bool Ahead(const CompactState& s, int seat) {
     for (int i = 0; i < s.round; ++i) {
@@ -196,30 +196,65 @@ int FollowCard(const CompactState& s, int seat, const SortedHand& h, const Table
 
 }  // namespace
 
+PlayStyle PlayStyle::Sharp(int seats) {
+    PlayStyle p;
+    if (seats <= 2) {
+        p.askAt = 0.756f;
+        p.bluff = 0.11f;
+        p.acceptMargin = 0.208f;
+        p.challengerPrior = 0.228f;
+    } else if (seats <= 4) {
+        p.askAt = 0.72f;
+        p.bluff = 0.0f;
+        p.acceptMargin = 0.24f;
+        p.challengerPrior = 0.26f;
+        p.handOf11At = 0.61f;
+        p.noise = 0.01f;
+    } else {
+        p.askAt = 0.696f;
+        p.bluff = 0.006f;
+        p.challengerPrior = 0.052f;
+        p.raiseAt = 0.72f;
+        p.handOf11At = 0.578f;
+    }
+    return p;
+}
+
 float PlayoutPolicy::TurnChance(const CompactState& s, int seat) { return SeatTurnChance(s, seat); }
 
-PolicyMove PlayoutPolicy::ChooseMove(const CompactState& s, FastRandom& rng) {
+float PlayoutPolicy::TopCard(const CompactState& s, int seat) {
+    int best = 0;
+    for (int i = 0; i < s.handSize[seat]; ++i) best = std::max<int>(best, s.beat[s.hand[seat][i]]);
+    for (int i = 0; i < s.played; ++i) {
+        if (s.tableSeat[s.round][i] == seat) best = std::max<int>(best, s.beat[s.tableCard[s.round][i]]);
+    }
+    return static_cast<float>(best) * INV256;
+}
+
+PolicyMove PlayoutPolicy::ChooseMove(const CompactState& s, const PlayStyle& style, FastRandom& rng) {
     PolicyMove m;
     const int seat = s.current;
+    const SortedHand h = Sort(s, seat);
+    if (h.size == 0) return m;
+    const bool leading = s.played == 0;
+    TableView v;
+    if (!leading || s.CanAskTruco(seat)) v = ReadTable(s, seat);
     if (s.CanAskTruco(seat)) {
-        const float e = SeatTurnChance(s, seat);
-        if (e >= 0.66f || (e < 0.3f && rng.Unit() < 0.07f)) {
+        const float e = SeatTurnChance(s, seat, h, v);
+        if (e >= style.askAt || (e < 0.3f && rng.Unit() < style.bluff)) {
             m.askTruco = true;
             return m;
         }
     }
-    const SortedHand h = Sort(s, seat);
-    if (h.size == 0) return m;
     // Now and then an unexpected card, as real players do.
-    if (rng.Unit() < 0.04f) {
+    if (rng.Unit() < style.noise) {
         m.slot = rng.Below(h.size);
         return m;
     }
-    if (s.played == 0) {
+    if (leading) {
         m.slot = LeadCard(s, seat, h);
         return m;
     }
-    const TableView v = ReadTable(s, seat);
     bool hide = false;
     m.slot = FollowCard(s, seat, h, v, hide);
     // A card that cannot matter goes face down half the time: it tells the other side nothing.
@@ -227,30 +262,30 @@ PolicyMove PlayoutPolicy::ChooseMove(const CompactState& s, FastRandom& rng) {
     return m;
 }
 
-TrucoResponse PlayoutPolicy::ChooseAnswer(const CompactState& s, int seat, FastRandom& rng) {
+TrucoResponse PlayoutPolicy::ChooseAnswer(const CompactState& s, int seat, const PlayStyle& style, FastRandom& rng) {
     // Whoever challenges usually holds something.
-    const float e = SeatTurnChance(s, seat) - 0.1f;
+    const float e = SeatTurnChance(s, seat) - style.challengerPrior;
     const float now = static_cast<float>(s.Stake());
     const float next = static_cast<float>(s.rules->Stake(std::min<int>(s.trucoIndex + 1, s.rules->LadderSize() - 1)));
     const float odds = next > 0 ? (next - now) / (2.0f * next) : 0.5f;
-    if (s.canRaise && e >= 0.78f && rng.Unit() < 0.7f) return TrucoResponse::Raise;
-    if (e >= odds + 0.08f) return TrucoResponse::Accept;
+    if (s.canRaise && e >= style.raiseAt && rng.Unit() < 0.7f) return TrucoResponse::Raise;
+    if (e >= odds + style.acceptMargin) return TrucoResponse::Accept;
     return rng.Unit() < 0.05f ? TrucoResponse::Accept : TrucoResponse::Decline;
 }
 
-HandOfElevenResponse PlayoutPolicy::ChooseHandOf11(const CompactState& s, int seat, FastRandom& rng) {
+HandOfElevenResponse PlayoutPolicy::ChooseHandOf11(const CompactState& s, int seat, const PlayStyle& style, FastRandom& rng) {
     // The team sees all its cards in a hand of eleven: the best hand among them speaks for it.
     float e = 0.0f;
     for (int p = CompactState::TeamOf(seat); p < s.seats; p += 2) e = std::max(e, SeatTurnChance(s, p));
     if (s.TeamSize() > 1) e = std::min(1.0f, e + 0.08f);
-    if (e >= 0.45f) return HandOfElevenResponse::Accept;
+    if (e >= style.handOf11At) return HandOfElevenResponse::Accept;
     return rng.Unit() < 0.05f ? HandOfElevenResponse::Accept : HandOfElevenResponse::Decline;
 }
 
-void PlayoutPolicy::Step(CompactState& s, FastRandom& rng) {
+void PlayoutPolicy::Step(CompactState& s, const PolicyModel& model, FastRandom& rng) {
     switch (s.phase) {
         case Phase::Play: {
-            const PolicyMove m = ChooseMove(s, rng);
+            const PolicyMove m = ChooseMove(s, model.team[CompactState::TeamOf(s.current)], rng);
             if (m.askTruco && s.AskTruco()) return;
             if (!s.PlayCard(m.slot, m.hidden)) s.PlayCard(0, false);
             return;
@@ -258,21 +293,21 @@ void PlayoutPolicy::Step(CompactState& s, FastRandom& rng) {
         case Phase::TrucoAnswer:
             for (int seat = s.answeringTeam; seat < s.seats && s.phase == Phase::TrucoAnswer; seat += 2) {
                 if (s.Answered(seat)) continue;
-                if (!s.AnswerTruco(seat, ChooseAnswer(s, seat, rng))) s.AnswerTruco(seat, TrucoResponse::Accept);
+                if (!s.AnswerTruco(seat, ChooseAnswer(s, seat, model.team[s.answeringTeam], rng))) s.AnswerTruco(seat, TrucoResponse::Accept);
                 if (s.phase == Phase::TrucoAnswer && !s.Answered(seat) && s.answers == 0) return;  // raised
             }
             return;
         case Phase::HandOf11:
             for (int seat = s.answeringTeam; seat < s.seats && s.phase == Phase::HandOf11; seat += 2) {
-                if (!s.Answered(seat)) s.AnswerHandOf11(seat, ChooseHandOf11(s, seat, rng));
+                if (!s.Answered(seat)) s.AnswerHandOf11(seat, ChooseHandOf11(s, seat, model.team[s.answeringTeam], rng));
             }
             return;
         case Phase::TurnOver: return;
     }
 }
 
-void PlayoutPolicy::PlayOut(CompactState& s, FastRandom& rng) {
-    for (int guard = 0; guard < 200 && s.phase != Phase::TurnOver; ++guard) Step(s, rng);
+void PlayoutPolicy::PlayOut(CompactState& s, const PolicyModel& model, FastRandom& rng) {
+    for (int guard = 0; guard < 200 && s.phase != Phase::TurnOver; ++guard) Step(s, model, rng);
 }
 
 }  // namespace ZQ::Expert
