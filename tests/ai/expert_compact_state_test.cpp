@@ -185,33 +185,11 @@ void Replay(const MatchLog& log, const Expert::CompactRules& rules, int seats, i
     }
 }
 
-struct Table {
-    GameMode mode;
-    DeckType deck;
-    int seats;
-    int sets;
-    IronHandType ironHand;
-};
-
-class CompactStateAgainstDealer : public ::testing::TestWithParam<Table> {
-protected:
-    void SetUp() override {
-        Core::Scheduler::Main().Reset();
-        _saved = Expert::ExpertBrain::Budget();
-        Expert::ExpertBrain::Budget() = Expert::SearchBudget{300, 16, 40};
-    }
-    void TearDown() override {
-        Expert::ExpertBrain::Budget() = _saved;
-        GameSetup::RegisterSettings(2, 1, DeckType::Clean, IronHandType::Visible, TableType::Classic, false);
-        Core::Scheduler::Main().Reset();
-    }
-    Expert::SearchBudget _saved;
-};
+using CompactStateAgainstDealer = ExpertMatchTest<MatchForm>;
 
 TEST_P(CompactStateAgainstDealer, SeededMatchesReplayAlike) {
-    const Table p = GetParam();
-    GameSetup::GameMode = p.mode;
-    GameSetup::RegisterSettings(p.seats, p.sets, p.deck, p.ironHand, TableType::Classic, false);
+    const MatchForm p = GetParam();
+    p.Choose();
     long long turns = 0;
     for (std::uint64_t seed = 1; seed <= 8; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
@@ -245,12 +223,12 @@ TEST_P(CompactStateAgainstDealer, SeededMatchesReplayAlike) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, CompactStateAgainstDealer,
-                         ::testing::Values(Table{GameMode::Paulista, DeckType::Clean, 2, 3, IronHandType::Visible},
-                                           Table{GameMode::Paulista, DeckType::Dirty, 4, 1, IronHandType::NotVisible},
-                                           Table{GameMode::Paulista, DeckType::Dirty, 6, 1, IronHandType::Visible},
-                                           Table{GameMode::Mineiro, DeckType::Clean, 4, 3, IronHandType::Visible},
-                                           Table{GameMode::Mineiro, DeckType::Dirty, 2, 1, IronHandType::NotVisible},
-                                           Table{GameMode::Mineiro, DeckType::Clean, 6, 1, IronHandType::Visible}));
+                         ::testing::Values(MatchForm{GameMode::Paulista, DeckType::Clean, 2, 3, IronHandType::Visible},
+                                           MatchForm{GameMode::Paulista, DeckType::Dirty, 4, 1, IronHandType::NotVisible},
+                                           MatchForm{GameMode::Paulista, DeckType::Dirty, 6, 1, IronHandType::Visible},
+                                           MatchForm{GameMode::Mineiro, DeckType::Clean, 4, 3, IronHandType::Visible},
+                                           MatchForm{GameMode::Mineiro, DeckType::Dirty, 2, 1, IronHandType::NotVisible},
+                                           MatchForm{GameMode::Mineiro, DeckType::Clean, 6, 1, IronHandType::Visible}));
 
 }  // namespace
 }  // namespace ZQ::Testing

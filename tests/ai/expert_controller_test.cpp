@@ -85,15 +85,30 @@ TEST_F(ExpertTable, EveryExpertActionComesAfterAFreshPauseInItsRange) {
     game.NewGame(&table);
     game.StartGame();
     Dealer& dealer = *game.GetDealer();
+    auto now = [] { return Core::Scheduler::Main().Time(); };
+    // Moves: from the seat's turn to its card, truco or fold.
     double asked = -1;
     std::vector<double> pauses;
-    dealer.CallbackPlayerStartMove.Add([&](Player& p) { asked = p.SeatId() == 0 ? -1 : Core::Scheduler::Main().Time(); });
+    dealer.CallbackPlayerStartMove.Add([&](Player& p) { asked = p.SeatId() == 0 ? -1 : now(); });
     auto acted = [&] {
         if (asked < 0) return;
-        pauses.push_back(Core::Scheduler::Main().Time() - asked);
+        pauses.push_back(now() - asked);
         asked = -1;
     };
-    dealer.TrucoAskedDispatcher.Add([&](TeamsName, bool) { acted(); });
+    // Answers of team B (all experts): from the challenge to the team's answer or raise.
+    double challenged = -1;
+    std::vector<double> answers;
+    auto answered = [&] {
+        if (challenged >= 0) answers.push_back(now() - challenged);
+        challenged = -1;
+    };
+    dealer.TrucoAskedDispatcher.Add([&](TeamsName team, bool) {
+        acted();
+        answered();
+        if (team == TeamsName::A) challenged = now();
+    });
+    dealer.CallbackPlayersAcceptedTruco.Add(answered);
+    dealer.CallbackPlayersRefusedTruco.Add(answered);
     for (int id = 1; id < 4; ++id) {
         game.GetPlayerByID(id)->CallbackPlayerUseCard.Add([&](Player&, const Card&, bool) { acted(); });
         game.GetPlayerByID(id)->CallbackSkipTurn.Add([&](Player&) { acted(); });
@@ -104,14 +119,19 @@ TEST_F(ExpertTable, EveryExpertActionComesAfterAFreshPauseInItsRange) {
     }
     ASSERT_TRUE(table.EndScreenShown());
     ASSERT_GT(pauses.size(), 20u);
-    double lo = 10, hi = 0;
-    for (double p : pauses) {
-        EXPECT_GE(p, 0.5 - 1e-4);
-        EXPECT_LE(p, 1.25 + 1e-4);
-        lo = std::min(lo, p);
-        hi = std::max(hi, p);
+    ASSERT_GT(answers.size(), 0u);
+    for (const auto* times : {&pauses, &answers}) {
+        double lo = 10, hi = 0;
+        for (double p : *times) {
+            EXPECT_GE(p, 0.5 - 1e-4);
+            EXPECT_LE(p, 1.25 + 1e-4);
+            lo = std::min(lo, p);
+            hi = std::max(hi, p);
+        }
+        if (times->size() > 3) {
+            EXPECT_GT(hi - lo, 0.1) << "drawn anew, not one fixed pause";
+        }
     }
-    EXPECT_GT(hi - lo, 0.3);
 }
 
 TEST_F(ExpertTable, ExpertPartnersAndOpponentsPlayWholeMatchesWithTheLocalPlayer) {

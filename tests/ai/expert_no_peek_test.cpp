@@ -120,32 +120,11 @@ private:
     Card _savedVira;
 };
 
-struct Form {
-    GameMode mode;
-    DeckType deck;
-    int seats;
-    IronHandType ironHand;
-};
-
-class ExpertNoPeek : public ::testing::TestWithParam<Form> {
-protected:
-    void SetUp() override {
-        Core::Scheduler::Main().Reset();
-        _saved = Expert::ExpertBrain::Budget();
-        Expert::ExpertBrain::Budget() = Expert::SearchBudget{400, 24, 60};
-    }
-    void TearDown() override {
-        Expert::ExpertBrain::Budget() = _saved;
-        GameSetup::RegisterSettings(2, 1, DeckType::Clean, IronHandType::Visible, TableType::Classic, false);
-        Core::Scheduler::Main().Reset();
-    }
-    Expert::SearchBudget _saved;
-};
+using ExpertNoPeek = ExpertMatchTest<MatchForm>;
 
 TEST_P(ExpertNoPeek, TheSameViewAndSeedGiveTheSameDecision) {
-    const Form f = GetParam();
-    GameSetup::GameMode = f.mode;
-    GameSetup::RegisterSettings(f.seats, 1, f.deck, f.ironHand, TableType::Classic, false);
+    const MatchForm f = GetParam();
+    f.Choose();
     Checks checks;
     for (std::uint64_t seed = 1; seed <= 4; ++seed) {
         Core::Random::Seed(seed * 31 + static_cast<std::uint64_t>(f.seats));
@@ -164,10 +143,10 @@ TEST_P(ExpertNoPeek, TheSameViewAndSeedGiveTheSameDecision) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, ExpertNoPeek,
-                         ::testing::Values(Form{GameMode::Paulista, DeckType::Dirty, 2, IronHandType::NotVisible},
-                                           Form{GameMode::Paulista, DeckType::Clean, 4, IronHandType::Visible},
-                                           Form{GameMode::Mineiro, DeckType::Clean, 2, IronHandType::Visible},
-                                           Form{GameMode::Mineiro, DeckType::Dirty, 6, IronHandType::NotVisible}));
+                         ::testing::Values(MatchForm{GameMode::Paulista, DeckType::Dirty, 2, 1, IronHandType::NotVisible},
+                                           MatchForm{GameMode::Paulista, DeckType::Clean, 4, 1, IronHandType::Visible},
+                                           MatchForm{GameMode::Mineiro, DeckType::Clean, 2, 1, IronHandType::Visible},
+                                           MatchForm{GameMode::Mineiro, DeckType::Dirty, 6, 1, IronHandType::NotVisible}));
 
 }  // namespace
 }  // namespace ZQ::Testing

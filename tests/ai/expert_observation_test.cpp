@@ -77,20 +77,7 @@ private:
     int& _checks;
 };
 
-class ExpertObservation : public ::testing::TestWithParam<int> {
-protected:
-    void SetUp() override {
-        Core::Scheduler::Main().Reset();
-        _saved = Expert::ExpertBrain::Budget();
-        Expert::ExpertBrain::Budget() = Expert::SearchBudget{300, 16, 40};
-    }
-    void TearDown() override {
-        Expert::ExpertBrain::Budget() = _saved;
-        GameSetup::RegisterSettings(2, 1, DeckType::Clean, IronHandType::Visible, TableType::Classic, false);
-        Core::Scheduler::Main().Reset();
-    }
-    Expert::SearchBudget _saved;
-};
+using ExpertObservation = ExpertMatchTest<int>;
 
 TEST_P(ExpertObservation, AgreesWithTheDealerAtEveryDecision) {
     const int seats = GetParam();

@@ -3,9 +3,12 @@
 // vira changed, and the match runs on virtual time to its end.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 
+#include "ai/expert/expert_brain.h"
 #include "core/random.h"
 #include "core/routines.h"
 #include "engine/dealer.h"
@@ -56,6 +59,40 @@ public:
 
 private:
     MakeController _make;
+};
+
+// The match options a test plays with.
+struct MatchForm {
+    GameMode mode = GameMode::Paulista;
+    DeckType deck = DeckType::Clean;
+    int seats = 2;
+    int sets = 1;
+    IronHandType ironHand = IronHandType::Visible;
+
+    void Choose() const {
+        GameSetup::GameMode = mode;
+        GameSetup::RegisterSettings(seats, sets, deck, ironHand, TableType::Classic, false);
+    }
+};
+
+// Whole matches with expert seats: a small search (these tests look at what is chosen and how, not
+// how well), fresh virtual time, and the default match options put back afterwards.
+template <class Param>
+class ExpertMatchTest : public ::testing::TestWithParam<Param> {
+protected:
+    void SetUp() override {
+        Core::Scheduler::Main().Reset();
+        _saved = Expert::ExpertBrain::Budget();
+        Expert::ExpertBrain::Budget() = Expert::SearchBudget{300, 16, 40};
+    }
+    void TearDown() override {
+        Expert::ExpertBrain::Budget() = _saved;
+        GameSetup::RegisterSettings(2, 1, DeckType::Clean, IronHandType::Visible, TableType::Classic, false);
+        Core::Scheduler::Main().Reset();
+    }
+
+private:
+    Expert::SearchBudget _saved;
 };
 
 }  // namespace ZQ::Testing

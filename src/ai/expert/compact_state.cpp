@@ -154,6 +154,14 @@ void CompactState::Award(int team) {
     }
 }
 
+bool CompactState::Vote(int seat, bool yes) {
+    answered |= static_cast<std::uint8_t>(1 << seat);
+    ++answers;
+    allWeight = static_cast<std::uint8_t>(allWeight + weight[seat]);
+    if (yes) yesWeight = static_cast<std::uint8_t>(yesWeight + weight[seat]);
+    return answers >= TeamSize();
+}
+
 bool CompactState::AskTruco() {
     if (phase != Phase::Play || !CanAskTruco(current)) return false;
     Challenge(current);
@@ -184,12 +192,8 @@ bool CompactState::AnswerTruco(int seat, TrucoResponse response) {
         Challenge(seat);
         return true;
     }
-    answered |= static_cast<std::uint8_t>(1 << seat);
-    ++answers;
-    allWeight = static_cast<std::uint8_t>(allWeight + weight[seat]);
-    if (response == TrucoResponse::Accept) yesWeight = static_cast<std::uint8_t>(yesWeight + weight[seat]);
-    if (answers < TeamSize()) return true;
-    if (yesWeight * 2 >= allWeight) {
+    if (!Vote(seat, response == TrucoResponse::Accept)) return true;
+    if (VoteAccepted()) {
         ++trucoIndex;
         phase = Phase::Play;
         ClearQuestion();
@@ -201,12 +205,8 @@ bool CompactState::AnswerTruco(int seat, TrucoResponse response) {
 
 bool CompactState::AnswerHandOf11(int seat, HandOfElevenResponse response) {
     if (phase != Phase::HandOf11 || seat < 0 || seat >= seats || TeamOf(seat) != answeringTeam || Answered(seat)) return false;
-    answered |= static_cast<std::uint8_t>(1 << seat);
-    ++answers;
-    allWeight = static_cast<std::uint8_t>(allWeight + weight[seat]);
-    if (response == HandOfElevenResponse::Accept) yesWeight = static_cast<std::uint8_t>(yesWeight + weight[seat]);
-    if (answers < TeamSize()) return true;
-    if (yesWeight * 2 >= allWeight) {
+    if (!Vote(seat, response == HandOfElevenResponse::Accept)) return true;
+    if (VoteAccepted()) {
         trucoIndex = 1;
         phase = Phase::Play;
         current = starter;

@@ -102,6 +102,10 @@ struct CompactState {
 
 private:
     void Challenge(int seat);
+    // Counts a seat's answer; true once the whole team has answered.
+    bool Vote(int seat, bool yes);
+    // The weighted vote: a tie accepts.
+    bool VoteAccepted() const { return yesWeight * 2 >= allWeight; }
     void ClearQuestion();
     void EndRound();
     bool TurnDecided() const;

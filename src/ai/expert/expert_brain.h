@@ -11,11 +11,6 @@
 #include "engine/match_enums.h"
 #include "engine/player_action.h"
 
-namespace ZQ {
-class IGameHost;
-class Player;
-}  // namespace ZQ
-
 namespace ZQ::Expert {
 
 struct ExpertMove {

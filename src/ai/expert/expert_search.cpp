@@ -62,8 +62,6 @@ namespace {
 
 float Logistic(float x) { return 1.0f / (1.0f + std::exp(-x)); }
 
-// How likely a player with this chance of taking the turn is to do something it does from `at` on,
-// `floor` of the time whatever it holds.
 // How sharply the likelihood of an act rises with the chance of taking the turn.
 constexpr float SLOPE = 0.08f;
 // The least likelihood of a challenge, whatever the hand: people bluff.
@@ -73,55 +71,71 @@ constexpr float TOP_CARD_DISCOUNT = 0.2f;
 // How much less likely a hand that would have challenged is, when its player had the chance and let it pass.
 constexpr float PASSED_CHALLENGE = 0.4f;
 
+// How likely a player with this chance of taking the turn is to do something it does from `at` on,
+// `floor` of the time whatever it holds.
 float Likely(float chance, float at, float floor) { return floor + (1.0f - floor) * Logistic((chance - at) / SLOPE); }
 
 }  // namespace
+
+float ExpertSearch::Shown(const CompactState& s, int seat) {
+    return std::max(PlayoutPolicy::TurnChance(s, seat), PlayoutPolicy::TopCard(s, seat) - TOP_CARD_DISCOUNT);
+}
 
 double ExpertSearch::Plausibility(const CompactState& s) const {
     const int us = _o.Team();
     const int them = 1 - us;
     const PlayStyle& style = _model.team[them];
-    // What a player shows by challenging: a good chance of taking the turn, or one card that is hard
-    // to beat, which players back with truco even when the rest of the hand is poor.
-    auto shown = [&](int p) { return std::max(PlayoutPolicy::TurnChance(s, p), PlayoutPolicy::TopCard(s, p) - TOP_CARD_DISCOUNT); };
-    auto strongest = [&] {
-        float e = 0.0f;
-        for (int p = them; p < _o.seats; p += 2) e = std::max(e, shown(p));
-        return e;
-    };
+    float theirs = 0.0f;
+    for (int p = them; p < _o.seats; p += 2) theirs = std::max(theirs, Shown(s, p));
     double w = 1.0;
-    const float theirs = strongest();
     int steps = _o.trucoIndex;
     const int v = _rules.HandOf11Value();
     if (_o.score[them] == v && _o.score[us] != v) {
         w *= Likely(theirs, style.handOf11At, 0.15f);  // they chose to play their hand of eleven
         steps -= 1;
     }
+    if (_o.trucoState == TrucoState::None && _o.score[0] != v && _o.score[1] != v) w *= PassedChallenges(s);
+    return w * Challenges(s, theirs, steps);
+}
+
+double ExpertSearch::PassedChallenges(const CompactState& s) const {
+    // No challenge yet this turn, though the other side could have made one at each of its moves:
+    // a hand that would have challenged is less likely.
+    const int them = 1 - _o.Team();
+    const PlayStyle& style = _model.team[them];
+    std::array<bool, MAX_SEATS> moved{};
+    for (int r = 0; r <= _o.round; ++r) {
+        for (int i = 0; i < _o.tableSize[r]; ++i) moved[_o.tables[r][i].seat] = true;
+    }
+    double w = 1.0;
+    for (int p = them; p < _o.seats; p += 2) {
+        if (moved[p]) w *= 1.0 - PASSED_CHALLENGE * Logistic((Shown(s, p) - style.askAt) / SLOPE);
+    }
+    return w;
+}
+
+double ExpertSearch::Challenges(const CompactState& s, float theirs, int steps) const {
+    const int us = _o.Team();
+    const int them = 1 - us;
+    const PlayStyle& style = _model.team[them];
+    const float askFloor = std::max(BLUFF_FLOOR, style.bluff);
+    double w = 1.0;
     // Challenges alternate: walk back from the last challenger over the steps already taken.
     int challenger = _o.trucoState == TrucoState::TeamB_Asked ? 1 : 0;
     if (_o.phase == Phase::TrucoAnswer && challenger == them) {
+        // A raise comes while one of ours is to move; a fresh challenge at the challenger's move.
         const bool raised = CompactState::TeamOf(_o.current) == us;
-        const float e = _o.challenger >= 0 && CompactState::TeamOf(_o.challenger) == them ? shown(_o.challenger) : theirs;
-        w *= raised ? Likely(e, style.raiseAt, 0.1f) : Likely(e, style.askAt, std::max(BLUFF_FLOOR, style.bluff));
+        const float e = _o.challenger >= 0 && CompactState::TeamOf(_o.challenger) == them ? Shown(s, _o.challenger) : theirs;
+        w *= raised ? Likely(e, style.raiseAt, 0.1f) : Likely(e, style.askAt, askFloor);
         challenger = us;
     } else if (_o.phase == Phase::TrucoAnswer) {
         challenger = them;  // our challenge is still open: the steps before it alternate from theirs
     }
-    // No challenge yet this turn, though the other side could have made one at each of its moves:
-    // a hand that would have challenged is less likely.
-    if (_o.trucoState == TrucoState::None && _o.score[0] != v && _o.score[1] != v) {
-        std::array<bool, MAX_SEATS> moved{};
-        for (int r = 0; r <= _o.round; ++r) {
-            for (int i = 0; i < _o.tableSize[r]; ++i) moved[_o.tables[r][i].seat] = true;
-        }
-        for (int p = them; p < _o.seats; p += 2) {
-            if (moved[p]) w *= 1.0 - PASSED_CHALLENGE * Logistic((shown(p) - style.askAt) / SLOPE);
-        }
-    }
     for (int step = steps - 1; step >= 0 && _o.trucoState != TrucoState::None; --step) {
         if (challenger == them) {
-            w *= Likely(theirs, style.askAt, std::max(BLUFF_FLOOR, style.bluff));
+            w *= Likely(theirs, style.askAt, askFloor);
         } else {
+            // They took up our challenge at this step: their chance beat its odds.
             const float now = static_cast<float>(_rules.Stake(step));
             const float next = static_cast<float>(_rules.Stake(step + 1));
             w *= Likely(theirs + style.challengerPrior, (next - now) / (2.0f * next) + style.challengerPrior + style.acceptMargin, 0.1f);
@@ -218,12 +232,51 @@ double ExpertSearch::Evaluate(const CompactState& sample, const Choice& choice, 
     return Value(s);
 }
 
+// The running sums of one decision over its samples.
+struct ExpertSearch::Tally {
+    std::vector<double> sums;         // weighted value of each choice
+    std::vector<double> won;          // weighted turns taken after each choice
+    std::vector<double> afterAccept;  // after its truco is accepted: each card it may play then
+    double trucoSettled = 0.0;        // truco declined, or raised back: the turn played out as it went
+    double trucoTaken = 0.0;          // truco accepted or raised
+    double weights = 0.0;
+};
+
+void ExpertSearch::AddSample(const std::vector<Choice>& choices, int truco, const std::vector<Choice>& resumed, int index,
+                             Tally& t) const {
+    FastRandom sampleRng(_seed ^ (0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(index + 1)));
+    const CompactState sample = Sample(sampleRng);
+    const double w = Plausibility(sample);
+    if (w <= 0.0) return;
+    t.weights += w;
+    const std::uint64_t playSeed = sampleRng.Next();
+    for (std::size_t j = 0; j < choices.size(); ++j) {
+        bool won = false;
+        if (static_cast<int>(j) != truco) {
+            t.sums[j] += w * Evaluate(sample, choices[j], FastRandom(playSeed), won);
+            if (won) t.won[j] += w;
+            continue;
+        }
+        CompactState s = sample;
+        FastRandom rng(playSeed);
+        s.AskTruco();
+        while (s.phase == Phase::TrucoAnswer && s.answeringTeam != _o.Team()) PlayoutPolicy::Step(s, _model, rng);
+        if (s.phase != Phase::TurnOver) t.trucoTaken += w;
+        if (s.phase == Phase::Play && s.current == _o.seat) {
+            for (std::size_t k = 0; k < resumed.size(); ++k) t.afterAccept[k] += w * Evaluate(s, resumed[k], rng, won);
+        } else {
+            PlayoutPolicy::PlayOut(s, _model, rng);
+            t.trucoSettled += w * Value(s);
+        }
+    }
+}
+
 SearchResult ExpertSearch::Decide() {
     SearchResult result;
     const std::vector<Choice> choices = Choices();
     if (choices.empty()) return result;
     result.best = choices.front();
-    for (const Choice& c : choices) result.values.push_back(ChoiceValue{c, 0.0});
+    for (const Choice& c : choices) result.values.push_back(ChoiceValue{c, 0.0, 0.0});
     if (choices.size() == 1) return result;
 
     const auto trucoAt = std::find_if(choices.begin(), choices.end(), [](const Choice& c) { return c.kind == Choice::Kind::Truco; });
@@ -232,65 +285,40 @@ SearchResult ExpertSearch::Decide() {
     const int cost = static_cast<int>(choices.size() + resumed.size());
     const int samples = std::clamp(_budget.playouts / std::max(1, cost), _budget.minSamples, _budget.maxSamples);
 
-    std::vector<double> sums(choices.size(), 0.0);
-    std::vector<double> afterAccept(resumed.size(), 0.0);
-    double trucoSettled = 0.0;  // samples where the challenge ended the turn or was raised back
-    double trucoTaken = 0.0;    // samples where it was accepted or raised
-    double weights = 0.0;
-    const int team = _o.Team();
-    for (int i = 0; i < samples; ++i) {
-        FastRandom sampleRng(_seed ^ (0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(i + 1)));
-        const CompactState sample = Sample(sampleRng);
-        const double w = Plausibility(sample);
-        if (w <= 0.0) continue;
-        weights += w;
-        const std::uint64_t playSeed = sampleRng.Next();
-        for (std::size_t j = 0; j < choices.size(); ++j) {
-            if (static_cast<int>(j) != truco) {
-                bool won = false;
-                sums[j] += w * Evaluate(sample, choices[j], FastRandom(playSeed), won);
-                if (won) result.values[j].won += w;
-                continue;
-            }
-            CompactState s = sample;
-            FastRandom rng(playSeed);
-            s.AskTruco();
-            while (s.phase == Phase::TrucoAnswer && s.answeringTeam != team) PlayoutPolicy::Step(s, _model, rng);
-            if (s.phase != Phase::TurnOver) trucoTaken += w;
-            if (s.phase == Phase::Play && s.current == _o.seat) {
-                bool won = false;
-                for (std::size_t k = 0; k < resumed.size(); ++k) afterAccept[k] += w * Evaluate(s, resumed[k], rng, won);
-            } else {
-                PlayoutPolicy::PlayOut(s, _model, rng);
-                trucoSettled += w * Value(s);
-            }
-        }
-    }
+    Tally t;
+    t.sums.assign(choices.size(), 0.0);
+    t.won.assign(choices.size(), 0.0);
+    t.afterAccept.assign(resumed.size(), 0.0);
+    for (int i = 0; i < samples; ++i) AddSample(choices, truco, resumed, i, t);
     result.samples = samples;
-    if (weights <= 0.0) return result;
-    result.trucoAccepted = static_cast<float>(trucoTaken / weights);
+    if (t.weights <= 0.0) return result;
+    result.trucoAccepted = static_cast<float>(t.trucoTaken / t.weights);
     for (std::size_t j = 0; j < choices.size(); ++j) {
-        double v = sums[j];
+        double v = t.sums[j];
         if (static_cast<int>(j) == truco) {
-            const double bestResumed = resumed.empty() ? 0.0 : *std::max_element(afterAccept.begin(), afterAccept.end());
-            v = trucoSettled + bestResumed;
+            const double bestResumed = resumed.empty() ? 0.0 : *std::max_element(t.afterAccept.begin(), t.afterAccept.end());
+            v = t.trucoSettled + bestResumed;
         }
-        result.values[j].value = v / weights;
-        result.values[j].won /= weights;
+        result.values[j].value = v / t.weights;
+        result.values[j].won = t.won[j] / t.weights;
     }
+    result.best = choices[Best(result.values)];
+    return result;
+}
+
+int ExpertSearch::Best(const std::vector<ChoiceValue>& values) {
     // The best choice; folding only when nothing else could still win anything.
     int best = -1;
     int fold = -1;
-    for (std::size_t j = 0; j < choices.size(); ++j) {
-        if (choices[j].kind == Choice::Kind::Fold) {
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        if (values[j].choice.kind == Choice::Kind::Fold) {
             fold = static_cast<int>(j);
             continue;
         }
-        if (best < 0 || result.values[j].value > result.values[best].value) best = static_cast<int>(j);
+        if (best < 0 || values[j].value > values[best].value) best = static_cast<int>(j);
     }
-    if (best < 0 || (fold >= 0 && std::abs(result.values[best].value - result.values[fold].value) < 1e-9)) best = fold;
-    result.best = choices[best];
-    return result;
+    if (best < 0 || (fold >= 0 && std::abs(values[best].value - values[fold].value) < 1e-9)) best = fold;
+    return best;
 }
 
 }  // namespace ZQ::Expert

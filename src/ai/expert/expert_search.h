@@ -61,7 +61,15 @@ public:
     double Plausibility(const CompactState& sample) const;
 
 private:
+    struct Tally;
     void BuildPool();
+    void AddSample(const std::vector<Choice>& choices, int truco, const std::vector<Choice>& resumed, int index, Tally& t) const;
+    static int Best(const std::vector<ChoiceValue>& values);
+    // What a player shows by challenging: a good chance of taking the turn, or one card that is hard
+    // to beat, which players back with truco even when the rest of the hand is poor.
+    static float Shown(const CompactState& s, int seat);
+    double PassedChallenges(const CompactState& s) const;
+    double Challenges(const CompactState& s, float theirs, int steps) const;
     // The value of one choice on one sample; `won` tells whether the seat's team took the turn.
     double Evaluate(const CompactState& sample, const Choice& choice, FastRandom rng, bool& won) const;
     double Value(const CompactState& finished) const;

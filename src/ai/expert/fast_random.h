@@ -6,15 +6,17 @@
 
 namespace ZQ::Expert {
 
+__extension__ using UInt128 = unsigned __int128;
+
 class FastRandom {
 public:
     explicit FastRandom(std::uint64_t seed = 1) : _state(seed) {}
 
+    // One step of a weyl sequence folded through a 128-bit product (the wyrand construction).
     std::uint64_t Next() {
-        std::uint64_t z = (_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
+        _state += 0xA0761D6478BD642Full;
+        const UInt128 t = static_cast<UInt128>(_state) * (_state ^ 0xE7037ED1A0B428DBull);
+        return static_cast<std::uint64_t>(t >> 64) ^ static_cast<std::uint64_t>(t);
     }
     // Uniform in [0, n); n > 0.
     int Below(int n) { return static_cast<int>(((Next() >> 32) * static_cast<std::uint64_t>(n)) >> 32); }

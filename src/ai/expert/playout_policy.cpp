@@ -18,23 +18,27 @@ struct SortedHand {
     int Weakest() const { return slot[size - 1]; }
 };
 
+// Runs in every move of every playout: at most three cards, so a stable sort of slots by swaps.
 SortedHand Sort(const CompactState& s, int seat) {
     SortedHand h;
-    for (int i = 0; i < s.handSize[seat]; ++i) {
-        const CardId c = s.hand[seat][i];
-        const int r = s.rank[c];
-        int at = h.size;
-        while (at > 0 && h.rank[at - 1] < r) {
-            h.slot[at] = h.slot[at - 1];
-            h.rank[at] = h.rank[at - 1];
-            h.beat[at] = h.beat[at - 1];
-            --at;
-        }
-        h.slot[at] = i;
-        h.rank[at] = r;
-        h.beat[at] = s.beat[c] * INV256;
-        ++h.size;
+    h.size = s.handSize[seat];
+    const auto& cards = s.hand[seat];
+    for (int i = 0; i < h.size; ++i) {
+        h.slot[i] = i;
+        h.rank[i] = s.rank[cards[i]];
     }
+    auto order = [&](int a, int b) {
+        if (h.rank[a] < h.rank[b]) {
+            std::swap(h.rank[a], h.rank[b]);
+            std::swap(h.slot[a], h.slot[b]);
+        }
+    };
+    if (h.size >= 2) order(0, 1);
+    if (h.size == 3) {
+        order(1, 2);
+        order(0, 1);
+    }
+    for (int i = 0; i < h.size; ++i) h.beat[i] = static_cast<float>(s.beat[cards[h.slot[i]]]) * INV256;
     return h;
 }
 
