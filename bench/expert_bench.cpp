@@ -38,7 +38,12 @@ void CompactTurns(benchmark::State& state, GameMode mode, DeckType deck, int sea
     Expert::FastRandom rng(7);
     long long cards = 0;
     for (auto _ : state) {
-        for (int i = static_cast<int>(stack.size()) - 1; i > 0; --i) std::swap(stack[i], stack[rng.Below(i + 1)]);
+        // Fisher-Yates, two positions from each 64-bit draw.
+        for (int i = static_cast<int>(stack.size()) - 1; i > 0; i -= 2) {
+            const std::uint64_t bits = rng.Next();
+            std::swap(stack[i], stack[((bits & 0xFFFFFFFFull) * static_cast<std::uint64_t>(i + 1)) >> 32]);
+            if (i > 1) std::swap(stack[i - 1], stack[((bits >> 32) * static_cast<std::uint64_t>(i)) >> 32]);
+        }
         s.score = {};
         s.DealFromStack(stack, rng.Below(seats));
         if (policy) {

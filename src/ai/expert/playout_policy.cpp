@@ -241,9 +241,10 @@ PolicyMove PlayoutPolicy::ChooseMove(const CompactState& s, const PlayStyle& sty
     const SortedHand h = Sort(s, seat);
     if (h.size == 0) return m;
     const bool leading = s.played == 0;
+    const bool mayAsk = s.CanAskTruco(seat);
     TableView v;
-    if (!leading || s.CanAskTruco(seat)) v = ReadTable(s, seat);
-    if (s.CanAskTruco(seat)) {
+    if (!leading || mayAsk) v = ReadTable(s, seat);
+    if (mayAsk) {
         const float e = SeatTurnChance(s, seat, h, v);
         if (e >= style.askAt || (e < 0.3f && rng.Unit() < style.bluff)) {
             m.askTruco = true;
