@@ -12,11 +12,14 @@ void MatchSettingsLink::Connect() {
         GlobalSave::SaveMatchSettings(teamsQtt, sets, static_cast<int>(deck), static_cast<int>(ironHand),
                                       static_cast<int>(table));
     };
-    saver.botLevel = [](BotLevel level) { GlobalSave::BOT_LEVEL(static_cast<int>(level)); };
     GameSetup::SetSaver(std::move(saver));
+    GameSetup::SetBotLevelSaver([](BotLevel level) { GlobalSave::BOT_LEVEL(static_cast<int>(level)); });
 }
 
-void MatchSettingsLink::Disconnect() { GameSetup::SetSaver({}); }
+void MatchSettingsLink::Disconnect() {
+    GameSetup::SetSaver({});
+    GameSetup::SetBotLevelSaver({});
+}
 
 void MatchSettingsLink::LoadStoredOptions() {
     GameSetup::GameMode = static_cast<ZQ::GameMode>(GlobalSave::GAME_MODE());

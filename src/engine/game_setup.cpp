@@ -13,6 +13,10 @@ GameSetup::Saver& SaverSlot() {
     static GameSetup::Saver saver;
     return saver;
 }
+std::function<void(BotLevel)>& BotLevelSaverSlot() {
+    static std::function<void(BotLevel)> saver;
+    return saver;
+}
 }  // namespace
 
 const char* ToString(GameMode mode) { return mode == GameMode::Mineiro ? "Mineiro" : "Paulista"; }
@@ -20,6 +24,7 @@ const char* ToString(DeckType deck) { return deck == DeckType::Dirty ? "Dirty" :
 const char* ToString(BotLevel level) { return level == BotLevel::Expert ? "Expert" : "Normal"; }
 
 void GameSetup::SetSaver(Saver saver) { SaverSlot() = std::move(saver); }
+void GameSetup::SetBotLevelSaver(std::function<void(BotLevel)> saver) { BotLevelSaverSlot() = std::move(saver); }
 
 void GameSetup::SetGameMode(ZQ::GameMode mode) {
     GameMode = mode;
@@ -41,7 +46,7 @@ void GameSetup::RegisterSettings(int teamsQtt, int sets, DeckType deck, IronHand
 
 void GameSetup::SetBotLevel(BotLevel level, bool save) {
     SelectedBotLevel = level;
-    if (save && SaverSlot().botLevel) SaverSlot().botLevel(level);
+    if (save && BotLevelSaverSlot()) BotLevelSaverSlot()(level);
 }
 
 void GameSetup::SaveSettings(int teamsQtt, int sets, DeckType deck, IronHandType ironHand, TableType table) {

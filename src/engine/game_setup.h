@@ -38,10 +38,10 @@ public:
     struct Saver {
         std::function<void(ZQ::GameMode)> gameMode;
         std::function<void(int teamsQtt, int sets, DeckType, IronHandType, TableType)> matchOptions;
-        std::function<void(BotLevel)> botLevel;
     };
     // Connected by the settings layer; without it the options live only for the process.
     static void SetSaver(Saver saver);
+    static void SetBotLevelSaver(std::function<void(BotLevel)> saver);
 
     static void SetGameMode(ZQ::GameMode mode);
     static void RegisterSettings(int teamsQtt, int sets, DeckType deck, bool save);
