@@ -23,6 +23,7 @@ int GlobalSave::_msetSetCount = 1;
 int GlobalSave::_msetDeckType = 1;
 int GlobalSave::_msetIronHand = 1;
 int GlobalSave::_msetTableType = 0;
+int GlobalSave::_msetBotLevel = 0;
 
 namespace {
 
@@ -69,6 +70,8 @@ int GlobalSave::IRON_HAND_TYPE() { return ReadInt(KEY_IRON_HAND_TYPE, 1, _msetIr
 void GlobalSave::IRON_HAND_TYPE(int value) { WriteInt(KEY_IRON_HAND_TYPE, value, _msetIronHand); }
 int GlobalSave::TABLE_TYPE() { return ReadInt(KEY_TABLE_TYPE, 0, _msetTableType); }
 void GlobalSave::TABLE_TYPE(int value) { WriteInt(KEY_TABLE_TYPE, value, _msetTableType); }
+int GlobalSave::BOT_LEVEL() { return ReadInt(KEY_BOT_LEVEL, 0, _msetBotLevel); }
+void GlobalSave::BOT_LEVEL(int value) { WriteInt(KEY_BOT_LEVEL, value, _msetBotLevel); }
 
 void GlobalSave::SaveMatchSettings(int players, int sets, int deck, int ironHand, int table) {
     NUM_OF_PLAYERS(players);

@@ -24,6 +24,7 @@ public:
     static constexpr const char* KEY_DECK_TYPE = "MatchSettings_DeckType";
     static constexpr const char* KEY_IRON_HAND_TYPE = "MatchSettings_IronHandType";
     static constexpr const char* KEY_TABLE_TYPE = "MatchSettings_TableType";
+    static constexpr const char* KEY_BOT_LEVEL = "MatchSettings_BotLevel";
     // Kept by other screens; named here so every persisted key is listed in one place.
     static constexpr const char* KEY_LOCAL_PLAYER = "localPlayer";
     static constexpr const char* KEY_GAME_HINT_SHOW = "UI-Game-Hint-Show";
@@ -61,6 +62,9 @@ public:
     static void IRON_HAND_TYPE(int value);
     static int TABLE_TYPE();
     static void TABLE_TYPE(int value);
+    // 0 Normal, 1 Expert.
+    static int BOT_LEVEL();
+    static void BOT_LEVEL(int value);
 
     // The five offline match options, stored in this order: seats, sets, deck, iron hand, table.
     static void SaveMatchSettings(int players, int sets, int deck, int ironHand, int table);
@@ -86,6 +90,7 @@ private:
     static int _msetDeckType;
     static int _msetIronHand;
     static int _msetTableType;
+    static int _msetBotLevel;
 };
 
 }  // namespace ZQ::App

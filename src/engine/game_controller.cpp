@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "ai/ai_controller.h"
+#include "ai/bot_factory.h"
 #include "core/log.h"
 #include "core/resources.h"
 #include "engine/feedback.h"
@@ -152,7 +152,7 @@ std::unique_ptr<PlayerController> GameController::AddHumanController(Seat& seat)
 }
 
 std::unique_ptr<PlayerController> GameController::AddOtherPlayersController(Seat& seat) {
-    return std::make_unique<AIController>(*this, seat);
+    return MakeBotController(GameSetup::SelectedBotLevel, *this, seat);
 }
 
 PlayerController* GameController::ControllerOf(int seatId) const {

@@ -43,6 +43,7 @@ std::vector<IntSetting> IntSettings() {
         {"MatchSettings_DeckType", 1, [] { return GlobalSave::DECK_TYPE(); }, [](int v) { GlobalSave::DECK_TYPE(v); }},
         {"MatchSettings_IronHandType", 1, [] { return GlobalSave::IRON_HAND_TYPE(); }, [](int v) { GlobalSave::IRON_HAND_TYPE(v); }},
         {"MatchSettings_TableType", 0, [] { return GlobalSave::TABLE_TYPE(); }, [](int v) { GlobalSave::TABLE_TYPE(v); }},
+        {"MatchSettings_BotLevel", 0, [] { return GlobalSave::BOT_LEVEL(); }, [](int v) { GlobalSave::BOT_LEVEL(v); }},
     };
 }
 
@@ -285,6 +286,21 @@ TEST_F(MatchOptionsTest, TheStoredOptionsComeBackAtStartUp) {
     App::MatchSettingsLink::LoadStoredOptions();
     EXPECT_EQ(GameSetup::TotalPlayers, 6);
     EXPECT_EQ(GameSetup::SelectedTable, TableType::Alternative);
+}
+
+// The bot level is stored only when the menu asks, and comes back at start-up.
+TEST_F(MatchOptionsTest, TheBotLevelIsStoredAndComesBack) {
+    using namespace ZQ;
+    App::MatchSettingsLink::LoadStoredOptions();
+    EXPECT_EQ(GameSetup::SelectedBotLevel, BotLevel::Normal);
+    GameSetup::SetBotLevel(BotLevel::Expert, false);
+    EXPECT_FALSE(Reopened().HasKey("MatchSettings_BotLevel"));
+    GameSetup::SetBotLevel(BotLevel::Expert, true);
+    EXPECT_EQ(Reopened().GetInt("MatchSettings_BotLevel"), 1);
+    GameSetup::SelectedBotLevel = BotLevel::Normal;
+    App::MatchSettingsLink::LoadStoredOptions();
+    EXPECT_EQ(GameSetup::SelectedBotLevel, BotLevel::Expert);
+    GameSetup::SetBotLevel(BotLevel::Normal, false);
 }
 
 }  // namespace
