@@ -68,6 +68,7 @@ TEST_F(MainMenuTest, TheStoredFormIsShownAndAChoiceIsStoredAtOnce) {
 
 TEST_F(MainMenuTest, TheMatchOptionsPreselectWhatWasStoredAndStoreTheNewChoice) {
     GlobalSave::SaveMatchSettings(4, 5, 0, 0, 1);
+    ZQ::GameSetup::SetBotLevel(ZQ::BotLevel::Expert, false);
     Show();
     CloseNews();
     menu->MatchSettings()->Open(0);
@@ -77,11 +78,14 @@ TEST_F(MainMenuTest, TheMatchOptionsPreselectWhatWasStoredAndStoreTheNewChoice) 
     EXPECT_EQ(panel->SelectedDeck(), ZQ::DeckType::Clean);
     EXPECT_EQ(panel->SelectedIronHandMode(), ZQ::IronHandType::Visible);
     EXPECT_EQ(panel->SelectedTable(), ZQ::TableType::Alternative);
+    EXPECT_EQ(panel->SelectedBotLevel(), ZQ::BotLevel::Expert);
     panel->Teams()->Pill(2)->OnClick.Raise();
     panel->Sets()->Pill(1)->OnClick.Raise();
     panel->DeckSwitch()->ChangeOption(1);
-    EXPECT_EQ(panel->Rows(), 5);
+    panel->BotLevelSwitch()->ChangeOption(1);  // Expert to Normal (the switch wraps round)
+    EXPECT_EQ(panel->Rows(), 6);
     menu->MatchSettings()->OnClickPlay();
+    EXPECT_EQ(ZQ::GameSetup::SelectedBotLevel, ZQ::BotLevel::Normal);
     EXPECT_EQ(GlobalSave::NUM_OF_PLAYERS(), 6);
     EXPECT_EQ(GlobalSave::NUM_OF_SETS(), 3);
     EXPECT_EQ(GlobalSave::DECK_TYPE(), 1);

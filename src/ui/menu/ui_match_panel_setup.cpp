@@ -27,6 +27,8 @@ UIMatchPanelSetup::UIMatchPanelSetup() : UINode("Setup") {
                           {"txt_menu_match-settings_iron-hand-visible", "txt_menu_match-settings_iron-hand-hidden"});
     _tableType = AddSwitch("Table", "txt_menu_match-settings_table",
                            {"txt_menu_match-settings_table-classic", "txt_menu_match-settings_table-alternative"});
+    _botLevel = AddSwitch("Bots", "txt_menu_match-settings_bots",
+                          {"txt_menu_match-settings_bots-normal", "txt_menu_match-settings_bots-expert"});
 }
 
 UINode* UIMatchPanelSetup::AddRow(const std::string& name, const std::string& labelKey) {
@@ -70,6 +72,7 @@ void UIMatchPanelSetup::SetupToggles() {
     _deckType->SetOptionWithoutAnimation(App::GlobalSave::DECK_TYPE() != 0 ? 1 : 0);
     _ironHand->SetOptionWithoutAnimation(App::GlobalSave::IRON_HAND_TYPE() != 0 ? 1 : 0);
     _tableType->SetOptionWithoutAnimation(App::GlobalSave::TABLE_TYPE() != 0 ? 1 : 0);
+    _botLevel->SetOptionWithoutAnimation(GameSetup::SelectedBotLevel == BotLevel::Expert ? 1 : 0);
 }
 
 int UIMatchPanelSetup::SelectedTeam() const {
@@ -94,12 +97,16 @@ TableType UIMatchPanelSetup::SelectedTable() const {
     return _tableType->CurrentOptionSelected() != 0 ? TableType::Alternative : TableType::Classic;
 }
 
+BotLevel UIMatchPanelSetup::SelectedBotLevel() const {
+    return _botLevel->CurrentOptionSelected() != 0 ? BotLevel::Expert : BotLevel::Normal;
+}
+
 UIMatchSettingsPopup::UIMatchSettingsPopup() : UIMenuPopup("MatchSettings", {980, 1420}, "") {
     _panelSetup = Content()->Add<UIMatchPanelSetup>();
     _panelSetup->SetAnchors({0, 0}, {1, 0});
     _panelSetup->pivot = {0.5f, 0};
     _panelSetup->position = {0, 180};
-    // Room for six rows: the five options and one more to come.
+    // Room for the six rows of options.
     _panelSetup->size = {-60, UIMatchPanelSetup::ROW_HEIGHT * 6};
     auto* play = AddRaisedButton(Content(), "Play", Color::Rgb(0xe65100), {600, 150}, "txt_menu_match-settings_play");
     play->SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -126,6 +133,7 @@ void UIMatchSettingsPopup::Open(int matchType) {
 void UIMatchSettingsPopup::OnClickPlay() {
     GameSetup::RegisterSettings(_panelSetup->SelectedTeam(), _panelSetup->SelectedSetsCount(), _panelSetup->SelectedDeck(),
                                 _panelSetup->SelectedIronHandMode(), _panelSetup->SelectedTable(), true);
+    GameSetup::SetBotLevel(_panelSetup->SelectedBotLevel(), true);
     if (CallbackClickPlay) CallbackClickPlay();
 }
 

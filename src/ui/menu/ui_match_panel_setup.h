@@ -1,5 +1,5 @@
-// The match options: seats (1 v 1, 2 v 2, 3 v 3), sets (best of 1, 3, 5), and three two-way
-// switches (deck, iron hand, table). Each time it is shown it preselects the stored offline
+// The match options: seats (1 v 1, 2 v 2, 3 v 3), sets (best of 1, 3, 5), and four two-way
+// switches (deck, iron hand, table, the bots' level). Each time it is shown it preselects the stored offline
 // options. Rows stand one under another; AddRow makes room for a further option.
 #pragma once
 
@@ -25,6 +25,7 @@ public:
     DeckType SelectedDeck() const;
     IronHandType SelectedIronHandMode() const;
     TableType SelectedTable() const;
+    BotLevel SelectedBotLevel() const;
 
     // A new row under the others: its label and the area right of it for the control.
     Platform::UINode* AddRow(const std::string& name, const std::string& labelKey);
@@ -34,6 +35,7 @@ public:
     UISwitchOptions* DeckSwitch() const { return _deckType; }
     UISwitchOptions* IronHandSwitch() const { return _ironHand; }
     UISwitchOptions* TableSwitch() const { return _tableType; }
+    UISwitchOptions* BotLevelSwitch() const { return _botLevel; }
     int Rows() const { return _rows; }
 
 private:
@@ -44,6 +46,7 @@ private:
     UISwitchOptions* _deckType;
     UISwitchOptions* _ironHand;
     UISwitchOptions* _tableType;
+    UISwitchOptions* _botLevel;
     int _rows = 0;
 };
 
