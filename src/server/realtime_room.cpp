@@ -30,14 +30,19 @@ json Room::MergeProps(const json& changes) {
     return seen;
 }
 
-std::size_t Room::PropCountAfter(const json& changes) const {
-    std::size_t count = _options.props.size();
+std::size_t PropsBytes(const json& props) {
+    std::size_t bytes = 0;
+    for (auto it = props.begin(); it != props.end(); ++it) bytes += it.key().size() + it.value().dump().size();
+    return bytes;
+}
+
+Room::PropsSize Room::SizeAfter(const json& changes) const {
+    json after = _options.props;
     for (auto it = changes.begin(); it != changes.end(); ++it) {
-        bool present = _options.props.contains(it.key());
-        if (it.value().is_null() && present) --count;
-        else if (!it.value().is_null() && !present) ++count;
+        if (it.value().is_null()) after.erase(it.key());
+        else after[it.key()] = it.key() == PASSWORD_KEY ? json(PASSWORD_MARKER) : it.value();
     }
-    return count;
+    return {after.size(), PropsBytes(after)};
 }
 
 RoomMember& Room::Add(const std::string& userId, const std::string& nickname, const json& props) {

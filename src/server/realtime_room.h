@@ -14,6 +14,9 @@ namespace ZQ::Server {
 
 class Peer;
 
+// Bytes of a property table as it travels: every key and every value as JSON text.
+std::size_t PropsBytes(const nlohmann::json& props);
+
 // What the lobby and the members see instead of a private room's password.
 inline constexpr const char* PASSWORD_KEY = "Password";
 inline constexpr const char* PASSWORD_MARKER = "*****";
@@ -56,8 +59,12 @@ public:
     // Merges changed properties (a null value removes a key); the password is kept aside and
     // the stored value becomes the marker. Returns the change as members should see it.
     nlohmann::json MergeProps(const nlohmann::json& changes);
-    // Number of keys the room would hold after the merge, to enforce limits before applying.
-    std::size_t PropCountAfter(const nlohmann::json& changes) const;
+    // Keys and bytes (keys and values as JSON text) the room would hold after the merge, to
+    // enforce limits before applying.
+    struct PropsSize {
+        std::size_t count = 0, bytes = 0;
+    };
+    PropsSize SizeAfter(const nlohmann::json& changes) const;
 
     RoomMember& Add(const std::string& userId, const std::string& nickname, const nlohmann::json& props);
     void Remove(int actor);

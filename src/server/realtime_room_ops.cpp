@@ -69,6 +69,10 @@ bool RealtimeService::ReadRoomOptions(const json& j, RoomOptions& out, std::stri
     out.publishUserId = publishUserId.value_or(true);
     if (props) {
         if (!ValidProps(*props, static_cast<std::size_t>(_settings.maxRoomProperties), error)) return false;
+        if (PropsBytes(*props) > _settings.maxRoomPropertiesBytes) {
+            error = "room properties too large";
+            return false;
+        }
         out.props = *props;
     }
     if (lobbyKeys && !ReadKeyList(*lobbyKeys, static_cast<std::size_t>(_settings.maxLobbyProperties), out.lobbyProps)) {
@@ -345,7 +349,7 @@ void RealtimeService::OpSetPlayerProps(Connection&, User& u, const json& body) {
         if (it.value().is_null()) merged.erase(it.key());
         else merged[it.key()] = it.value();
     }
-    if (merged.size() > static_cast<std::size_t>(_settings.maxPlayerProperties))
+    if (merged.size() > static_cast<std::size_t>(_settings.maxPlayerProperties) || PropsBytes(merged) > _settings.maxPlayerPropertiesBytes)
         return Send(u, MakeText(ErrorText("limit", "too many player properties", "setPlayerProps")));
     u.props = std::move(merged);
     Room* room = CurrentRoom(u);
@@ -364,7 +368,8 @@ void RealtimeService::OpSetRoomProps(Connection&, User& u, const json& body) {
         for (auto it = props->begin(); it != props->end(); ++it)
             if (room->IsMasterOnly(it.key()))
                 return Send(u, MakeText(ErrorText("not-master", "only the master client may write " + it.key(), "setRoomProps")));
-    if (room->PropCountAfter(*props) > static_cast<std::size_t>(_settings.maxRoomProperties))
+    auto after = room->SizeAfter(*props);
+    if (after.count > static_cast<std::size_t>(_settings.maxRoomProperties) || after.bytes > _settings.maxRoomPropertiesBytes)
         return Send(u, MakeText(ErrorText("limit", "too many room properties", "setRoomProps")));
     json seen = room->MergeProps(*props);
     Broadcast(*room, {{"op", "roomProps"}, {"actor", u.actor}, {"props", std::move(seen)}});

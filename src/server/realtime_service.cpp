@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "server/keep_alive.h"
+#include "server/room_list.h"
 #include "server/text_rules.h"
 
 namespace ZQ::Server {
@@ -141,7 +142,9 @@ std::string RealtimeService::CheckConnect(const json& body, std::string& region,
         return "bad-region";
     }
     if (nickname && !ValidName(*nickname, _settings.maxNameLength, true)) message = "nickname must be a short name";
-    else if (props) ValidProps(*props, static_cast<std::size_t>(_settings.maxPlayerProperties), message);
+    else if (props && ValidProps(*props, static_cast<std::size_t>(_settings.maxPlayerProperties), message) &&
+             PropsBytes(*props) > _settings.maxPlayerPropertiesBytes)
+        message = "player properties too large";
     return message.empty() ? "" : "bad-request";
 }
 
@@ -288,10 +291,10 @@ void RealtimeService::OpJoinLobby(Connection&, User& u, const json& body) {
     Lobby& lobby = _lobbies[u.lobby];
     lobby.members.insert(u.userId);
     Send(u, json{{"op", "joinedLobby"}, {"lobby", u.lobby}});
-    json rooms = json::array();
+    std::vector<std::string> rooms;
     for (const auto& [seq, room] : lobby.rooms)
-        if (room->Options().isVisible) rooms.push_back(room->ListEntry());
-    Send(u, json{{"op", "roomList"}, {"lobby", u.lobby}, {"rooms", std::move(rooms)}});
+        if (room->Options().isVisible) rooms.push_back(room->ListEntry().dump());
+    for (auto& part : RoomListParts(u.lobby, rooms, _settings.roomListPartBytes)) Send(u, MakeText(std::move(part)));
     _statisticsDirty = true;
 }
 
@@ -318,28 +321,43 @@ void RealtimeService::MarkDirty(const Room& room) {
 void RealtimeService::FlushLobbies() {
     for (auto& [name, lobby] : _lobbies) {
         if (lobby.dirty.empty()) continue;
-        json rooms = json::array();
+        std::vector<std::string> rooms;
         for (const auto& roomName : lobby.dirty) {
             auto it = _rooms.find(roomName);
-            if (it != _rooms.end() && it->second->Options().isVisible) rooms.push_back(it->second->ListEntry());
-            else rooms.push_back({{"name", roomName}, {"removed", true}});
+            if (it != _rooms.end() && it->second->Options().isVisible) rooms.push_back(it->second->ListEntry().dump());
+            else rooms.push_back(json{{"name", roomName}, {"removed", true}}.dump());
         }
         lobby.dirty.clear();
-        auto text = MakeText(json{{"op", "roomList"}, {"lobby", name}, {"rooms", std::move(rooms)}}.dump());
-        for (const auto& member : lobby.members) {
-            auto u = _users.find(member);
-            if (u != _users.end()) Send(u->second, text);
+        for (auto& part : RoomListParts(name, rooms, _settings.roomListPartBytes)) {
+            auto text = MakeText(std::move(part));
+            for (const auto& member : lobby.members) {
+                auto u = _users.find(member);
+                if (u != _users.end()) Send(u->second, text);
+            }
         }
     }
 }
 
+// The busiest lobbies only: anyone may open a lobby by naming it, and the list of every one of
+// them could outgrow what a client accepts in one frame.
 json RealtimeService::StatisticsJson() const {
-    json lobbies = json::array();
+    struct Entry {
+        const std::string* name;
+        int players;
+        std::size_t rooms;
+    };
+    std::vector<Entry> entries;
     for (const auto& [name, lobby] : _lobbies) {
         int players = static_cast<int>(lobby.members.size());
         for (const auto& [seq, room] : lobby.rooms) players += room->ActiveCount();
-        lobbies.push_back({{"name", name}, {"players", players}, {"rooms", lobby.rooms.size()}});
+        entries.push_back({&name, players, lobby.rooms.size()});
     }
+    std::size_t listed = std::min(entries.size(), static_cast<std::size_t>(_settings.maxListedLobbies));
+    std::partial_sort(entries.begin(), entries.begin() + static_cast<long>(listed), entries.end(),
+                      [](const Entry& a, const Entry& b) { return a.players != b.players ? a.players > b.players : *a.name < *b.name; });
+    json lobbies = json::array();
+    for (std::size_t i = 0; i < listed; ++i)
+        lobbies.push_back({{"name", *entries[i].name}, {"players", entries[i].players}, {"rooms", entries[i].rooms}});
     int online = 0;
     for (const auto& [id, u] : _users) online += u.peer ? 1 : 0;
     return {{"op", "lobbyStats"}, {"lobbies", std::move(lobbies)}, {"playersOnMaster", online - _playersInRooms},

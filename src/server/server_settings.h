@@ -32,6 +32,10 @@ struct ServerSettings {
     int maxPlayerProperties = 16;
     std::size_t maxPropertyKeyLength = 64;
     std::size_t maxPropertyValueBytes = 16 * 1024;
+    // Totals (keys and values as JSON text) that keep a room's state, which a joining player
+    // receives in one frame, well under the client's 1 MiB: 16 players and the room fit in 768 KiB.
+    std::size_t maxPlayerPropertiesBytes = 32 * 1024;
+    std::size_t maxRoomPropertiesBytes = 256 * 1024;
     std::size_t maxNameLength = 64;
     int maxLobbyProperties = 16;
     double messagesPerSecond = 100.0;   // per connection, every message
@@ -48,6 +52,8 @@ struct ServerSettings {
     int pingIntervalMs = 2000;
     int peerTimeoutMs = 10000;
     int connectTimeoutMs = 5000;        // time allowed between socket open and the connect message
+    std::size_t roomListPartBytes = 64 * 1024;  // a lobby's room list travels in messages of at most this
+    int maxListedLobbies = 256;                 // lobby statistics name the busiest lobbies only
     int lobbyUpdateIntervalMs = 50;     // room-list deltas and changed statistics are flushed this often
     int statisticsIntervalMs = 5000;    // statistics are also pushed this often, changed or not
     int tickIntervalMs = 25;

@@ -13,6 +13,8 @@ ZQ::Server::ServerSettings Strict() {
     s.maxMessageBytes = 4096;
     s.maxRoomProperties = 4;
     s.maxPropertyValueBytes = 256;
+    s.maxRoomPropertiesBytes = 600;
+    s.maxPlayerPropertiesBytes = 600;
     return s;
 }
 
@@ -117,6 +119,15 @@ TEST_F(BadInput, EachBadMessageGetsItsErrorAndTheConnectionStaysUsable) {
         {"room name with an ESC", true, false, R"({"op":"createRoom","room":"\u001bx"})", "createRoomFailed", "bad-request"},
         {"too many room properties", true, true, R"({"op":"setRoomProps","props":{"a":1,"b":2,"c":3,"d":4,"e":5}})", "error", "bad-request"},
         {"property value too large", true, true, json{{"op", "setRoomProps"}, {"props", {{"a", std::string(400, 'v')}}}}.dump(), "error", "bad-request"},
+        {"room properties past their total", true, true,
+         json{{"op", "setRoomProps"}, {"props", {{"a", std::string(250, 'v')}, {"b", std::string(250, 'v')}, {"c", std::string(250, 'v')}}}}.dump(),
+         "error", "limit"},
+        {"player properties past their total", true, false,
+         json{{"op", "setPlayerProps"}, {"props", {{"a", std::string(250, 'v')}, {"b", std::string(250, 'v')}, {"c", std::string(250, 'v')}}}}.dump(),
+         "error", "limit"},
+        {"room created with properties past their total", true, false,
+         json{{"op", "createRoom"}, {"options", {{"props", {{"a", std::string(250, 'v')}, {"b", std::string(250, 'v')}, {"c", std::string(250, 'v')}}}}}}.dump(),
+         "createRoomFailed", "bad-request"},
         {"player properties not a table", true, true, R"({"op":"setPlayerProps","props":[1]})", "error", "bad-request"},
         {"room options outside a room", true, false, R"({"op":"setRoomOptions","isOpen":false})", "error", "not-in-room"},
         {"leave when not in a room", true, false, R"({"op":"leaveRoom"})", "error", "not-in-room"},
