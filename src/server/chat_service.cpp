@@ -64,19 +64,31 @@ void ChatService::OnClosed(const PeerPtr& peer) {
 
 void ChatService::Reply(Connection& c, const std::string& text) { c.peer->Send(MakeText(text)); }
 
+// Any message counts as life; one over the rate is dropped (and a flood closed).
+bool ChatService::Admit(Connection& c) {
+    c.lastHeard = _now = Clock::now();
+    switch (c.rate.Admit(false, _now)) {
+        case FloodWatch::Verdict::Accepted: return true;
+        case FloodWatch::Verdict::FirstDropped: Reply(c, ErrorText("rate-limited", "too many messages", "")); break;
+        case FloodWatch::Verdict::Dropped: break;
+        case FloodWatch::Verdict::Flood:
+            Log::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
+            c.peer->Close("flood");
+            break;
+    }
+    return false;
+}
+
+void ChatService::OnBinary(const PeerPtr& peer) {
+    auto it = _connections.find(peer->Id());
+    if (it != _connections.end() && Admit(it->second)) Reply(it->second, ErrorText("bad-request", "messages are text frames", ""));
+}
+
 void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     auto it = _connections.find(peer->Id());
     if (it == _connections.end()) return;
     Connection& c = it->second;
-    c.lastHeard = _now = Clock::now();
-    switch (c.rate.Admit(false, _now)) {
-        case FloodWatch::Verdict::Accepted: break;
-        case FloodWatch::Verdict::FirstDropped: return Reply(c, ErrorText("rate-limited", "too many messages", ""));
-        case FloodWatch::Verdict::Dropped: return;
-        case FloodWatch::Verdict::Flood:
-            Log::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
-            return c.peer->Close("flood");
-    }
+    if (!Admit(c)) return;
     std::string error;
     auto msg = ParseMessage(text, _settings.maxJsonDepth, error);
     if (!msg) return Reply(c, ErrorText("bad-request", error, ""));

@@ -25,6 +25,7 @@ public:
 
     void OnOpen(const PeerPtr& peer) override;
     void OnMessage(const PeerPtr& peer, std::string_view text) override;
+    void OnBinary(const PeerPtr& peer) override;
     void OnClosed(const PeerPtr& peer) override;
     void Tick(Clock::time_point now);
     void RoomCreated(const std::string& room) override;
@@ -56,6 +57,7 @@ private:
     void Unsubscribe(Connection& c, const std::string& channel, bool tell);
     void Publish(Connection& c, const nlohmann::json& body);
     void Reply(Connection& c, const std::string& text);
+    bool Admit(Connection& c);
     // A channel named after a room that exists, and this connection's user not among its active members.
     bool Outsider(const Connection& c, const std::string& channel) const;
 

@@ -31,6 +31,10 @@ void HandleMessage(PeerHandler& handler, const PeerPtr& peer, std::string_view t
     Guarded(peer, "message", [&] { handler.OnMessage(peer, text); });
 }
 
+void HandleBinary(PeerHandler& handler, const PeerPtr& peer) {
+    Guarded(peer, "binary frame", [&] { handler.OnBinary(peer); });
+}
+
 void HandleClosed(PeerHandler& handler, const PeerPtr& peer) {
     try {
         handler.OnClosed(peer);

@@ -32,6 +32,8 @@ public:
     virtual ~PeerHandler() = default;
     virtual void OnOpen(const PeerPtr& peer) = 0;
     virtual void OnMessage(const PeerPtr& peer, std::string_view text) = 0;
+    // A binary frame: never part of the protocol; answered as a bad request.
+    virtual void OnBinary(const PeerPtr& peer) = 0;
     virtual void OnClosed(const PeerPtr& peer) = 0;
 };
 
@@ -39,6 +41,7 @@ public:
 // that one connection with the reason "internal", the error is logged once, and the server goes on.
 void HandleOpen(PeerHandler& handler, const PeerPtr& peer);
 void HandleMessage(PeerHandler& handler, const PeerPtr& peer, std::string_view text);
+void HandleBinary(PeerHandler& handler, const PeerPtr& peer);
 void HandleClosed(PeerHandler& handler, const PeerPtr& peer);
 
 }  // namespace ZQ::Server

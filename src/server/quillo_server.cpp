@@ -125,7 +125,12 @@ private:
         _ws.async_read(_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Ended(ec);
             std::string_view text(static_cast<const char*>(self->_buffer.cdata().data()), self->_buffer.size());
-            if (!self->_closing) HandleMessage(self->_handler, self, text);
+            if (self->_closing) {
+            } else if (self->_ws.got_binary()) {
+                HandleBinary(self->_handler, self);
+            } else {
+                HandleMessage(self->_handler, self, text);
+            }
             self->_buffer.consume(self->_buffer.size());
             self->Read();
         });

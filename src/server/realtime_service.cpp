@@ -89,6 +89,13 @@ void RealtimeService::OnMessage(const PeerPtr& peer, std::string_view text) {
     (this->*(handler->second))(c, *c.user, msg->body);
 }
 
+void RealtimeService::OnBinary(const PeerPtr& peer) {
+    auto it = _connections.find(peer->Id());
+    if (it == _connections.end()) return;
+    it->second.lastHeard = _now = Clock::now();
+    if (CheckRate(it->second, "")) SendTo(it->second, ErrorText("bad-request", "messages are text frames", ""));
+}
+
 bool RealtimeService::CheckRate(Connection& c, const std::string& op) {
     switch (c.rate.Admit(op == "raiseEvent", _now)) {
         case FloodWatch::Verdict::Accepted: return true;

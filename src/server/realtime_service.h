@@ -37,6 +37,7 @@ public:
 
     void OnOpen(const PeerPtr& peer) override;
     void OnMessage(const PeerPtr& peer, std::string_view text) override;
+    void OnBinary(const PeerPtr& peer) override;
     void OnClosed(const PeerPtr& peer) override;
     // Keep-alive, time-outs, time-to-live expiry and lobby flushes.
     void Tick(Clock::time_point now);

@@ -2,6 +2,7 @@
 // serving a bystander in a room.
 #include "net/realtime_harness.h"
 #include "server/raw_peer.h"
+#include "server/stalled_peer.h"
 
 namespace QuilloTest {
 namespace {
@@ -324,6 +325,41 @@ TEST(Flood, ASteadyFloodIsClosedHoweverOftenARefillLetsOneThrough) {
     }
     ASSERT_TRUE(peer.WaitClosed());
     EXPECT_EQ(peer.ByeReason(), "flood");
+}
+
+}  // namespace
+}  // namespace QuilloTest
+
+namespace QuilloTest {
+namespace {
+
+TEST(Frames, BinaryIsABadRequestAndInvalidUtf8OrOversizeClosesWithoutAGoodbye) {
+    auto s = ServerThread::Defaults();
+    s.maxMessageBytes = 1024;
+    ServerThread server(s);
+    for (const char* path : {"/realtime", "/chat"}) {
+        SCOPED_TRACE(path);
+        StalledPeer binary(server.Port(), 1 << 16, path);
+        ASSERT_TRUE(binary.Ok());
+        binary.Send(R"({"op":"ping"})", true);
+        nlohmann::json error = binary.ReadOp("error");
+        ASSERT_FALSE(error.is_null());
+        EXPECT_EQ(error.value("code", ""), "bad-request");
+        binary.Send(R"({"op":"ping"})");
+        EXPECT_FALSE(binary.ReadOp("pong").is_null());  // and the connection goes on
+
+        StalledPeer broken(server.Port(), 1 << 16, path);
+        ASSERT_TRUE(broken.Ok());
+        broken.Send("{\"op\":\"ping\",\"x\":\"\xC3\"}");
+        EXPECT_TRUE(broken.ReadOp("bye").is_null());
+        EXPECT_EQ(broken.CloseCode(), 1007);
+
+        StalledPeer big(server.Port(), 1 << 16, path);
+        ASSERT_TRUE(big.Ok());
+        big.Send(R"({"op":"ping","pad":")" + std::string(2000, 'x') + R"("})");
+        EXPECT_TRUE(big.ReadOp("bye").is_null());
+        EXPECT_EQ(big.CloseCode(), 1009);
+    }
 }
 
 }  // namespace
