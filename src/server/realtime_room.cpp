@@ -116,16 +116,18 @@ bool Room::IsMasterOnly(const std::string& key) const {
     return std::find(_options.masterOnlyProps.begin(), _options.masterOnlyProps.end(), key) != _options.masterOnlyProps.end();
 }
 
-bool Room::Matches(const json& props) const {
-    for (auto it = props.begin(); it != props.end(); ++it) {
+bool PropsMatch(const json& props, const std::string& password, const json& wished) {
+    for (auto it = wished.begin(); it != wished.end(); ++it) {
         if (it.key() == PASSWORD_KEY) {
-            if (!it.value().is_string() || !SameSecret(it.value().get_ref<const std::string&>(), _password)) return false;
+            if (!it.value().is_string() || !SameSecret(it.value().get_ref<const std::string&>(), password)) return false;
             continue;
         }
-        auto mine = _options.props.find(it.key());
-        if (mine == _options.props.end() || *mine != it.value()) return false;
+        auto mine = props.find(it.key());
+        if (mine == props.end() || *mine != it.value()) return false;
     }
     return true;
 }
+
+bool Room::Matches(const json& wished) const { return PropsMatch(_options.props, _password, wished); }
 
 }  // namespace ZQ::Server

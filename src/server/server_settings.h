@@ -14,6 +14,10 @@ namespace ZQ::Server {
 struct ServerSettings {
     std::string address = "127.0.0.1";
     uint16_t port = 7770;
+    int threads = 0;  // event loops; 0: one per core of the machine, at most 8
+
+    // The event loops to run: `threads`, or the machine's cores (at most 8) when it is 0.
+    int Threads() const;
 
     // Who may connect.
     std::string appId = "quillo-truco";

@@ -10,6 +10,7 @@ template <typename Visitor>
 void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("address", s.address, "Listen address");
     v("port", s.port, "Listen port (HTTP and WebSocket)");
+    v("threads", s.threads, "Event-loop threads (0: the machine's cores, at most 8)");
     v("app-id", s.appId, "Realtime application id clients must present");
     v("app-version", s.appVersion, "Realtime application version clients must present");
     v("chat-app-id", s.chatAppId, "Chat application id");

@@ -36,6 +36,7 @@ public:
     }
     static ZQ::Server::ServerSettings Defaults() {
         ZQ::Server::ServerSettings s;
+        s.threads = 3;  // connections and rooms on several shards, whatever the machine
         s.lobbyUpdateIntervalMs = 10;
         s.statisticsIntervalMs = 200;
         s.tickIntervalMs = 5;

@@ -1,6 +1,7 @@
 // Peers that stop reading: the peer time-out takes effect whatever is queued for them, their room
 // is told within the time-out and one second, and a peer that lets more than its bound pile up is
 // closed as a slow consumer without the server holding more than that bound for it.
+#include "core/log.h"
 #include "net/realtime_harness.h"
 #include "server/stalled_peer.h"
 
@@ -69,7 +70,25 @@ TEST_F(SlowPeers, ASilentPeerLeavesItsRoomWithinTheTimeOutPlusOneSecond) {
     }
 }
 
+// Counts log lines with a fragment, from whatever thread writes them.
+class LogCounter {
+public:
+    explicit LogCounter(std::string fragment) : _fragment(std::move(fragment)) {
+        _id = ZQ::Core::Log::AddListener([this](ZQ::Core::LogLevel, const std::string& text) {
+            if (text.find(_fragment) != std::string::npos) ++_count;
+        });
+    }
+    ~LogCounter() { ZQ::Core::Log::RemoveListener(_id); }
+    int Count() const { return _count.load(); }
+
+private:
+    std::string _fragment;
+    std::atomic<int> _count{0};
+    int _id = 0;
+};
+
 TEST_F(SlowPeers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
+    LogCounter slowCloses("Closing slow peer");
     Open(10);
     std::vector<std::unique_ptr<StalledPeer>> stalled;
     std::vector<int> actors;
@@ -88,7 +107,7 @@ TEST_F(SlowPeers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
     // Each held at most its bound and the frame that did not fit; the two readers hold little.
     auto counters = server.Server().Counters();
     EXPECT_LE(counters.peakQueuedBytes, 10 * (64 * 1024 + 4200));
-    EXPECT_EQ(stalled[0]->ReadOp("bye").value("reason", ""), "slow-consumer");
+    EXPECT_EQ(slowCloses.Count(), 8);
     EXPECT_TRUE(host->InRoom() && observer->InRoom());
 }
 
