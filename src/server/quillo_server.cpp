@@ -303,7 +303,7 @@ private:
 
 struct QuilloServer::Impl {
     explicit Impl(ServerSettings s)
-        : settings(std::move(s)), shards(settings.Threads()), meters(static_cast<std::size_t>(shards.Count())),
+        : settings(std::move(s)), meters(static_cast<std::size_t>(settings.Threads())), shards(settings.Threads()),
           realtime(settings, shards),
           chat(settings, [this](const std::string& u, const std::string& t) { return realtime.CheckToken(u, t); },
                &realtime.Membership()),
@@ -369,11 +369,12 @@ struct QuilloServer::Impl {
         shards.After(0, std::chrono::milliseconds(SHUTDOWN_GRACE_MS), [this] { shards.Stop(); });
     }
 
-    // Declared first so it is destroyed last: everything below holds sessions whose sockets
-    // belong to its event loops.
+    // The event loops are destroyed after everything below them, which holds sessions whose
+    // sockets belong to the loops; what a session refers to (the settings, its shard's meter)
+    // comes before them and outlives them.
     ServerSettings settings;
-    Shards shards;
     std::vector<QueueMeter> meters;
+    Shards shards;
     RealtimeService realtime;
     ChatService chat;
     HttpEndpoints endpoints;

@@ -166,7 +166,7 @@ TEST_F(BadInput, AnOversizedMessageClosesTheConnection) {
 TEST_F(BadInput, AFloodIsRateLimitedThenClosed) {
     RawPeer peer(server.Port());
     ASSERT_NE(peer.Connect(), nullptr);
-    for (int i = 0; i < 400; ++i) peer.Send(R"({"op":"ping"})");
+    for (int i = 0; i < 1000; ++i) peer.Send(R"({"op":"ping"})");
     ASSERT_TRUE(peer.WaitClosed());
     EXPECT_EQ(peer.ByeReason(), "flood");
     bool limited = std::any_of(peer.received.begin(), peer.received.end(),

@@ -11,17 +11,20 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
+// Rates high enough for a flood of events; each fixture picks its time-out.
+ZQ::Server::ServerSettings Lenient(int peerTimeoutMs) {
+    auto s = ServerThread::Defaults();
+    s.pingIntervalMs = 100;
+    s.peerTimeoutMs = peerTimeoutMs;
+    s.messagesPerSecond = s.messageBurst = 10000;
+    s.eventsPerSecond = s.eventBurst = 10000;
+    s.maxSendQueueBytes = 64 * 1024;
+    return s;
+}
+
 class SlowPeers : public ::testing::Test {
 protected:
-    static ZQ::Server::ServerSettings Quick() {
-        auto s = ServerThread::Defaults();
-        s.pingIntervalMs = 100;
-        s.peerTimeoutMs = 400;
-        s.messagesPerSecond = s.messageBurst = 10000;
-        s.eventsPerSecond = s.eventBurst = 10000;
-        s.maxSendQueueBytes = 64 * 1024;
-        return s;
-    }
+    explicit SlowPeers(int peerTimeoutMs = 400) : server(Lenient(peerTimeoutMs)) {}
 
     // Connects a stalled peer into the host's room; returns its actor (0 on failure).
     int Seat(StalledPeer& peer) {
@@ -44,8 +47,14 @@ protected:
     }
     bool Left(int actor) const { return std::count(observer.rec.left.begin(), observer.rec.left.end(), actor) > 0; }
 
-    ServerThread server{Quick()};
+    ServerThread server;
     TestClient host{server.Port()}, observer{server.Port()};
+};
+
+// Only the bound may close them here: the time-out is far away.
+class SlowConsumers : public SlowPeers {
+protected:
+    SlowConsumers() : SlowPeers(30000) {}
 };
 
 TEST_F(SlowPeers, ASilentPeerLeavesItsRoomWithinTheTimeOutPlusOneSecond) {
@@ -87,7 +96,7 @@ private:
     int _id = 0;
 };
 
-TEST_F(SlowPeers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
+TEST_F(SlowConsumers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
     LogCounter slowCloses("Closing slow peer");
     Open(10);
     std::vector<std::unique_ptr<StalledPeer>> stalled;
