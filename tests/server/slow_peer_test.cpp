@@ -108,14 +108,15 @@ TEST_F(SlowConsumers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
     }
     ASSERT_TRUE(PumpUntil({&host, &observer}, [&] { return observer->CurrentRoom()->PlayerCount() == 10; }));
     const json content = {{"pad", std::string(4000, 'x')}};
+    // Only the stalled peers are sent the flood: the two readers must not fall behind themselves.
     bool allGone = PumpUntil({&host, &observer}, [&] {
-        for (int i = 0; i < 5; ++i) host->OpRaiseEvent(5, content, ReceiverGroup::All);
+        for (int i = 0; i < 5; ++i) host->OpRaiseEvent(5, content, actors);
         return std::all_of(actors.begin(), actors.end(), [&](int a) { return Left(a); });
     }, 5000);
     ASSERT_TRUE(allGone);
-    // Each held at most its bound and the frame that did not fit; the two readers hold little.
+    // Each held at most its bound and the frame that did not fit.
     auto counters = server.Server().Counters();
-    EXPECT_LE(counters.peakQueuedBytes, 10 * (64 * 1024 + 4200));
+    EXPECT_LE(counters.peakQueuedBytes, 8 * (64 * 1024 + 4200) + 64 * 1024);
     EXPECT_EQ(slowCloses.Count(), 8);
     EXPECT_TRUE(host->InRoom() && observer->InRoom());
 }
