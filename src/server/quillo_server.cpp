@@ -30,6 +30,12 @@ using ZQ::Core::Log;
 
 namespace {
 
+// Sockets and streams bound to their shard's own event loop: no type-erased executor on the
+// path of every write.
+using ShardExecutor = asio::io_context::executor_type;
+using ShardSocket = asio::basic_stream_socket<tcp, ShardExecutor>;
+using HttpStream = beast::basic_stream<tcp, ShardExecutor>;
+
 std::atomic<uint64_t> g_nextPeerId{1};
 constexpr int SHUTDOWN_GRACE_MS = 200;
 // Once the server has closed a connection, the goodbye and the closing handshake get this long
@@ -54,11 +60,11 @@ struct alignas(64) QueueMeter {
 
 class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(tcp::socket socket, PeerHandler& handler, const ServerSettings& settings, Shards& shards, int shard, QueueMeter& meter)
+    WsSession(ShardSocket socket, PeerHandler& handler, const ServerSettings& settings, Shards& shards, int shard, QueueMeter& meter)
         : _ws(std::move(socket)), _handler(handler), _shards(shards), _shard(shard), _meter(meter),
           _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
         beast::error_code ec;
-        auto ep = _ws.next_layer().socket().remote_endpoint(ec);
+        auto ep = _ws.next_layer().remote_endpoint(ec);
         _remote = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
         _ws.read_message_max(settings.maxMessageBytes);
         _ws.auto_fragment(false);
@@ -71,7 +77,6 @@ public:
     ~WsSession() override { _meter.Sub(_queuedBytes); }
 
     void Accept(http::request<http::string_body> request) {
-        beast::get_lowest_layer(_ws).expires_never();
         _ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return;
             self->_open = true;
@@ -192,7 +197,7 @@ private:
 
     void ShutSocket() {
         beast::error_code ignored;
-        beast::get_lowest_layer(_ws).socket().close(ignored);
+        _ws.next_layer().close(ignored);
         if (_graceTimer) _graceTimer->cancel();
     }
 
@@ -201,7 +206,7 @@ private:
         std::size_t cost = 0;
     };
 
-    websocket::stream<beast::tcp_stream> _ws;
+    websocket::stream<ShardSocket> _ws;
     PeerHandler& _handler;
     Shards& _shards;
     int _shard;
@@ -230,7 +235,7 @@ struct Services {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, Services& services, int shard) : _stream(std::move(socket)), _services(services), _shard(shard) {}
+    HttpSession(ShardSocket socket, Services& services, int shard) : _stream(std::move(socket)), _services(services), _shard(shard) {}
 
     void Start() { Read(); }
 
@@ -292,7 +297,7 @@ private:
         _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
     }
 
-    beast::tcp_stream _stream;
+    HttpStream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     Services& _services;
@@ -318,14 +323,15 @@ struct QuilloServer::Impl {
 
     void Accept() {
         int shard = nextShard++ % shards.Count();
-        acceptor.async_accept(IoOf(shards, shard), [this, shard](beast::error_code ec, tcp::socket socket) {
+        auto socket = std::make_shared<ShardSocket>(IoOf(shards, shard).get_executor());
+        acceptor.async_accept(*socket, [this, shard, socket](beast::error_code ec) {
             if (!acceptor.is_open()) return;
             if (ec) return RetryAccept(ec);
             // Frames are small and latency matters more than packing them.
             beast::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            asio::post(IoOf(shards, shard), [this, shard, s = std::move(socket)]() mutable {
-                std::make_shared<HttpSession>(std::move(s), services, shard)->Start();
+            socket->set_option(tcp::no_delay(true), ignored);
+            asio::post(IoOf(shards, shard), [this, shard, socket] {
+                std::make_shared<HttpSession>(std::move(*socket), services, shard)->Start();
             });
             Accept();
         });
