@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/json_record.h"
+#include "server/protocol.h"
 
 namespace ZQ::App {
 
@@ -14,7 +15,7 @@ struct AppSettings {
     std::string storeUrl = "https://play.google.com/store/apps/details?id=com.zq.quillotruco";
     std::string developerAppsUrl = "https://play.google.com/store/apps/dev?id=quillo-games";
     std::string supportMail = "support@quillo-games.example";
-    std::string remoteConfigUrl = "http://127.0.0.1:7770/config";
+    std::string remoteConfigUrl = "http://127.0.0.1:" + std::to_string(ZQ::Protocol::DEFAULT_PORT) + "/config";
     float remoteConfigTimeoutSeconds = 5.0f;
     std::string internetCheckUrl = "http://connectivitycheck.gstatic.com/generate_204";
     // The window size used when there is no window (headless builds, tests).

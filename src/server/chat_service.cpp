@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/log.h"
+#include "server/server_log.h"
 #include "server/keep_alive.h"
 #include "server/text_rules.h"
 
 namespace ZQ::Server {
 
 using nlohmann::json;
-using ZQ::Core::Log;
 
 ChatService::ChatService(const ServerSettings& settings, TokenCheck tokenCheck, const RoomMembership* rooms)
     : _settings(settings), _tokenCheck(std::move(tokenCheck)), _rooms(rooms), _now(Clock::now()) {}
@@ -62,7 +61,7 @@ void ChatService::OnClosed(const PeerPtr& peer) {
     if (it == _connections.end()) return;
     auto channels = it->second.channels;
     for (const auto& name : channels) Unsubscribe(it->second, name, false);
-    if (!it->second.userId.empty()) Log::Infof("Chat user {} disconnected", it->second.userId);
+    if (!it->second.userId.empty()) ServerLog::Infof("Chat user {} disconnected", it->second.userId);
     _liveness.Remove(it->second);
     _connections.erase(it);
 }
@@ -100,7 +99,7 @@ bool ChatService::Admit(Connection& c) {
         case FloodWatch::Verdict::FirstDropped: Reply(c, ErrorText("rate-limited", "too many messages", "")); break;
         case FloodWatch::Verdict::Dropped: break;
         case FloodWatch::Verdict::Flood:
-            Log::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
+            ServerLog::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
             CloseConnection(c, "flood");
             break;
     }
@@ -160,7 +159,7 @@ void ChatService::Connect(Connection& c, const json& body) {
     }
     c.userId = *userId;
     _liveness.Connected(c);
-    Log::Infof("Chat user {} connected from {}", c.userId, c.peer->RemoteAddress());
+    ServerLog::Infof("Chat user {} connected from {}", c.userId, c.peer->RemoteAddress());
     Reply(c, json{{"op", "connected"}, {"userId", c.userId}}.dump());
 }
 

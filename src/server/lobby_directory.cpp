@@ -179,9 +179,4 @@ int LobbyDirectory::PlayersInRooms() const {
     return _playersInRooms;
 }
 
-int LobbyDirectory::Lobbies() const {
-    std::lock_guard lock(_mutex);
-    return static_cast<int>(_lobbies.size());
-}
-
 }  // namespace ZQ::Server

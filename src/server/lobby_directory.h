@@ -63,7 +63,6 @@ public:
     // (or always, with `periodic`).
     void Flush(int online, bool periodic);
 
-    int Lobbies() const;
     int PlayersInRooms() const;
 
 private:

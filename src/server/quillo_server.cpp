@@ -13,7 +13,7 @@
 #include <deque>
 #include <future>
 
-#include "core/log.h"
+#include "server/server_log.h"
 #include "server/chat_service.h"
 #include "server/http_endpoints.h"
 #include "server/shards_io.h"
@@ -26,7 +26,6 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using ZQ::Core::Log;
 
 namespace {
 
@@ -132,7 +131,7 @@ private:
 
     // Whatever it has not read yet is dropped at once; its memory is what the bound protects.
     void SlowConsumer() {
-        Log::Warningf("Closing slow peer {}: {} bytes unsent", _remote, _queuedBytes);
+        ServerLog::Warningf("Closing slow peer {}: {} bytes unsent", _remote, _queuedBytes);
         for (auto& f : _queue) Forget(f.cost);
         _queue.clear();
         CloseHere("slow-consumer");
@@ -160,7 +159,7 @@ private:
 
     void Ended(beast::error_code ec) {
         // Beast answers an oversized frame itself with the close code 1009 (too big).
-        if (ec == websocket::error::message_too_big) Log::Warningf("Oversized message from {}", _remote);
+        if (ec == websocket::error::message_too_big) ServerLog::Warningf("Oversized message from {}", _remote);
         if (_ended) return;
         _ended = true;
         HandleClosed(_handler, shared_from_this());
@@ -267,7 +266,7 @@ private:
         try {
             r = _services.endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body(), Address());
         } catch (const std::exception& e) {
-            Log::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
+            ServerLog::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
             r = {500, "application/json", R"({"error":"internal"})"};
         }
         Reply(r.status, std::move(r.body), request.keep_alive(), r.contentType);
@@ -342,7 +341,7 @@ struct QuilloServer::Impl {
         auto now = Clock::now();
         if (now - lastAcceptWarning > std::chrono::seconds(1)) {
             lastAcceptWarning = now;
-            Log::Warningf("Accepting a connection failed: {}", ec.message());
+            ServerLog::Warningf("Accepting a connection failed: {}", ec.message());
         }
         acceptRetry.expires_after(std::chrono::milliseconds(ACCEPT_RETRY_MS));
         acceptRetry.async_wait([this](beast::error_code waitError) {
@@ -365,7 +364,7 @@ struct QuilloServer::Impl {
     void StopHere() {
         if (stopping) return;
         stopping = true;
-        Log::Info("quillo-server stopping");
+        ServerLog::Info("quillo-server stopping");
         beast::error_code ec;
         acceptor.close(ec);
         acceptRetry.cancel();
@@ -413,7 +412,7 @@ bool QuilloServer::Start(std::string& error) {
         error = "cannot listen on " + _impl->settings.address + ":" + std::to_string(_impl->settings.port) + ": " + ec.message();
         return false;
     }
-    Log::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
+    ServerLog::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
     _impl->Accept();
     _impl->StartTimers();
     return true;
@@ -436,7 +435,7 @@ void QuilloServer::Run(bool handleSignals) {
         });
     }
     _impl->shards.RunAll();
-    Log::Info("quillo-server stopped");
+    ServerLog::Info("quillo-server stopped");
 }
 
 void QuilloServer::Stop() {

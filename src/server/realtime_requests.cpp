@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/log.h"
+#include "server/server_log.h"
 #include "server/realtime_service.h"
 #include "server/text_rules.h"
 
 namespace ZQ::Server {
 
 using nlohmann::json;
-using ZQ::Core::Log;
 
 // Checks.
 

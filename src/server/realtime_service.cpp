@@ -5,13 +5,12 @@
 
 #include <unordered_map>
 
-#include "core/log.h"
+#include "server/server_log.h"
 #include "server/text_rules.h"
 
 namespace ZQ::Server {
 
 using nlohmann::json;
-using ZQ::Core::Log;
 
 RealtimeService::RealtimeService(const ServerSettings& settings, Shards& shards)
     : _settings(settings), _shards(shards), _lobbies(settings), _rooms(settings, shards, _users, _lobbies) {
@@ -80,7 +79,7 @@ bool RealtimeService::CheckRate(Connection& c, const std::string& op, Clock::tim
         case FloodWatch::Verdict::FirstDropped: SendTo(c, ErrorText("rate-limited", "too many messages", Utf8Prefix(op, 64))); break;
         case FloodWatch::Verdict::Dropped: break;
         case FloodWatch::Verdict::Flood:
-            Log::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
+            ServerLog::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
             CloseConnection(c, "flood");
             break;
     }
@@ -132,7 +131,7 @@ void RealtimeService::OnClosed(const PeerPtr& peer) {
     here.liveness.Remove(*c);
     _lobbies.Unwatch(c->id);
     if (!c->user) return;  // never connected, or taken over by a newer connection
-    Log::Infof("Realtime user {} disconnected", c->user->userId);
+    ServerLog::Infof("Realtime user {} disconnected", c->user->userId);
     _lobbies.Leave(c->id);
     _users.Disconnected(c->user, c->peer);
     // A room takes over the user's keeping: it holds it as inactive or forgets it.
@@ -187,7 +186,7 @@ void RealtimeService::HandleConnect(Connection& c, const json& body) {
     PeerPtr replaced;
     c.user = _users.Resume(*userId, GetString(body, "token").value_or(""), c.peer, nickname, replaced, code);
     if (!c.user) {
-        Log::Warningf("Refused reconnect of {} from {}: {}", Utf8Prefix(*userId, 40), c.peer->RemoteAddress(), code);
+        ServerLog::Warningf("Refused reconnect of {} from {}: {}", Utf8Prefix(*userId, 40), c.peer->RemoteAddress(), code);
         return Refuse(c, code, "reconnect refused");
     }
     if (!replaced) return FinishConnect(c, region);
@@ -233,7 +232,7 @@ void RealtimeService::FinishConnect(Connection& c, const std::string& region) {
     Here(c.shard).liveness.Connected(c);
     c.nickname = _users.Nickname(c.user);
     c.props = _users.Props(c.user);
-    Log::Infof("Realtime user {} connected from {}", c.user->userId, c.peer->RemoteAddress());
+    ServerLog::Infof("Realtime user {} connected from {}", c.user->userId, c.peer->RemoteAddress());
     SendTo(c, json{{"op", "connected"}, {"userId", c.user->userId}, {"token", c.user->token}, {"nickname", c.nickname},
                    {"region", region}}
                   .dump());

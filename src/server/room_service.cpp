@@ -1,12 +1,11 @@
 #include "server/room_service.h"
 
-#include "core/log.h"
+#include "server/server_log.h"
 #include "server/text_rules.h"
 
 namespace ZQ::Server {
 
 using nlohmann::json;
-using ZQ::Core::Log;
 
 RoomService::RoomService(const ServerSettings& settings, Shards& shards, UserDirectory& users, LobbyDirectory& lobbies)
     : _settings(settings), _shards(shards), _users(users), _lobbies(lobbies) {
@@ -130,7 +129,7 @@ void RoomService::Create(SlotPtr slot, Joiner joiner, RoomOptions options, Enter
     _shards.Run(shard, [this, slot = std::move(slot), joiner = std::move(joiner), options = std::move(options),
                         done = std::move(done)]() mutable {
         slot->room = std::make_unique<Room>(slot->name, joiner.lobby, slot->sequence, std::move(options));
-        Log::Infof("Room {} created by {} in lobby \"{}\"", slot->name, joiner.user->userId, joiner.lobby);
+        ServerLog::Infof("Room {} created by {} in lobby \"{}\"", slot->name, joiner.user->userId, joiner.lobby);
         if (_membershipListener) _membershipListener->RoomCreated(slot->name);
         Enter(slot, joiner, true, done);
     });
@@ -149,7 +148,7 @@ void RoomService::Join(SlotPtr slot, Joiner joiner, std::string password, EnterD
         if (!room.Options().isOpen) return Fail(slot, joiner, op, "room-closed", "the room is closed", done);
         if (room.IsFull()) return Fail(slot, joiner, op, "room-full", "the room is full", done);
         if (!room.Password().empty() && !SameSecret(password, room.Password())) {
-            Log::Infof("Wrong password from {} for room {}", joiner.user->userId, room.Name());
+            ServerLog::Infof("Wrong password from {} for room {}", joiner.user->userId, room.Name());
             return Fail(slot, joiner, op, "wrong-password", "wrong password", done);
         }
         Enter(slot, joiner, false, done);
@@ -203,7 +202,7 @@ void RoomService::Reactivate(const SlotPtr& slot, const Joiner& joiner, RoomMemb
     bool becameMaster = room.Master() == 0;
     if (becameMaster) room.SetMaster(m.actor);
     SetActive(slot, m.userId, true);
-    Log::Infof("User {} rejoined room {} as actor {}", m.userId, room.Name(), m.actor);
+    ServerLog::Infof("User {} rejoined room {} as actor {}", m.userId, room.Name(), m.actor);
     Reply(slot, joiner.peer,
           json{{"op", "joinedRoom"}, {"created", false}, {"rejoined", true}, {"actor", m.actor}, {"room", room.StateJson()}}.dump());
     Broadcast(slot, {{"op", "playerEntered"}, {"player", room.MemberJson(m)}, {"rejoined", true}}, m.actor);
@@ -247,7 +246,7 @@ void RoomService::Leave(MemberRef ref, bool inactive, std::function<void()> done
             room.Remove(actor);
         }
         SetActive(slot, userId, false);
-        Log::Infof("User {} left room {}{}", userId, slot->name, keep ? " as inactive" : "");
+        ServerLog::Infof("User {} left room {}{}", userId, slot->name, keep ? " as inactive" : "");
         if (_membershipListener) _membershipListener->MemberLeft(slot->name, userId);
         reportLeft();
         MemberGone(slot, actor, keep);
@@ -292,7 +291,7 @@ void RoomService::RemoveRoom(const SlotPtr& slot) {
         auto it = _slots.find(slot->name);
         if (it != _slots.end() && it->second == slot) _slots.erase(it);
     }
-    Log::Infof("Room {} removed", slot->name);
+    ServerLog::Infof("Room {} removed", slot->name);
     slot->room.reset();
 }
 
@@ -311,7 +310,7 @@ void RoomService::Tick(int shard, Clock::time_point now) {
             room.Remove(actor);
             _users.RemoveInactiveSlot(user);
             _users.ForgetIfUnused(user);
-            Log::Infof("Inactive actor {} of room {} timed out", actor, slot->name);
+            ServerLog::Infof("Inactive actor {} of room {} timed out", actor, slot->name);
             Broadcast(slot, {{"op", "playerLeft"}, {"actor", actor}, {"inactive", false}});
             Publish(slot);
         }

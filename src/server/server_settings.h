@@ -9,21 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "server/protocol.h"
+
 namespace ZQ::Server {
 
 struct ServerSettings {
     std::string address = "127.0.0.1";
-    uint16_t port = 7770;
+    uint16_t port = Protocol::DEFAULT_PORT;
     int threads = 0;  // event loops; 0: one per core of the machine, at most 8
 
     // The event loops to run: `threads`, or the machine's cores (at most 8) when it is 0.
     int Threads() const;
 
     // Who may connect.
-    std::string appId = "quillo-truco";
-    std::string appVersion = "1.7";
-    std::string chatAppId = "quillo-truco-chat";
-    std::string chatAppVersion = "1.1";
+    std::string appId = Protocol::REALTIME_APP_ID;
+    std::string appVersion = Protocol::REALTIME_VERSION;
+    std::string chatAppId = Protocol::CHAT_APP_ID;
+    std::string chatAppVersion = Protocol::CHAT_VERSION;
     std::vector<std::string> regions = {"sa", "us", "eu"};
 
     // Input bounds.

@@ -1,7 +1,6 @@
 // Peers that stop reading: the peer time-out takes effect whatever is queued for them, their room
 // is told within the time-out and one second, and a peer that lets more than its bound pile up is
 // closed as a slow consumer without the server holding more than that bound for it.
-#include "core/log.h"
 #include "net/realtime_harness.h"
 #include "server/stalled_peer.h"
 
@@ -79,25 +78,26 @@ TEST_F(SlowPeers, ASilentPeerLeavesItsRoomWithinTheTimeOutPlusOneSecond) {
     }
 }
 
-// Counts log lines with a fragment, from whatever thread writes them.
-class LogCounter {
+// Counts the server's slow-consumer closes, from whatever thread logs them.
+class SlowCloseCounter {
 public:
-    explicit LogCounter(std::string fragment) : _fragment(std::move(fragment)) {
-        _id = ZQ::Core::Log::AddListener([this](ZQ::Core::LogLevel, const std::string& text) {
-            if (text.find(_fragment) != std::string::npos) ++_count;
-        });
-    }
-    ~LogCounter() { ZQ::Core::Log::RemoveListener(_id); }
-    int Count() const { return _count.load(); }
+    SlowCloseCounter() { ZQ::Server::ServerLog::SetSink(&Heard); }
+    ~SlowCloseCounter() { ZQ::Server::ServerLog::SetSink(&ServerLineToStderr); }
+    int Count() const { return Closes().load(); }
 
 private:
-    std::string _fragment;
-    std::atomic<int> _count{0};
-    int _id = 0;
+    static std::atomic<int>& Closes() {
+        static std::atomic<int> closes{0};
+        return closes;
+    }
+    static void Heard(ZQ::Core::LogLevel level, const std::string& text) {
+        if (text.find("Closing slow peer") != std::string::npos) ++Closes();
+        ServerLineToStderr(level, text);
+    }
 };
 
 TEST_F(SlowConsumers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
-    LogCounter slowCloses("Closing slow peer");
+    SlowCloseCounter slowCloses;
     Open(10);
     std::vector<std::unique_ptr<StalledPeer>> stalled;
     std::vector<int> actors;

@@ -154,10 +154,9 @@ struct Step {
     double asked = 0, raised = 0, delivered = 0, p50 = 0, p99 = 0, p999 = 0, max = 0;
     double user = 0, system = 0, busiestShard = 0, busiestClient = 0, meanClient = 0;
     int failed = 0;
-    bool Within(double boundMs) const { return p99 < boundMs && delivered >= 0.97 * asked * 0; }
 };
 
-Step Measure(ClientFleet& fleet, int serverPid, const Options& o, double rate, int roomSize) {
+Step Measure(ClientFleet& fleet, int serverPid, const Options& o, double rate) {
     fleet.SetRate(rate);
     std::this_thread::sleep_for(duration<double>(o.warmup));
     fleet.ResetCounters();
@@ -178,7 +177,6 @@ Step Measure(ClientFleet& fleet, int serverPid, const Options& o, double rate, i
     s.busiestClient = f.busiestThread;
     s.meanClient = f.meanThread;
     s.failed = f.failed;
-    (void)roomSize;
     return s;
 }
 
@@ -216,7 +214,7 @@ double RunServer(const Options& o, int threads) {
                        idleKb, joined.connected, static_cast<double>(idleKb - baseKb) / std::max(1, joined.connected));
         }
         for (double rate : o.rates) {
-            Step s = Measure(fleet, pid, o, rate, o.plan.roomSize);
+            Step s = Measure(fleet, pid, o, rate);
             PrintStep(s, o.plan.roomSize);
             bool kept = s.p99 < o.boundMs && s.raised >= 0.97 * rate && s.failed == 0;
             if (kept) best = std::max(best, s.delivered);
