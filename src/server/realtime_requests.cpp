@@ -166,17 +166,29 @@ void RealtimeService::OpCreateRoom(Connection& c, const json& body) {
     CreateAndEnter(c, name, std::move(options), "createRoomFailed");
 }
 
-void RealtimeService::OpJoinRoom(Connection& c, const json& body) {
-    RequestReader r(body);
+// The room a join or rejoin names, once the request is sound and the connection is in no room;
+// otherwise the failure is sent and nothing is given.
+SlotPtr RealtimeService::RoomToEnter(Connection& c, RequestReader& r, const char* unknownCode, const char* unknownMessage) {
     r.Require("room");
     auto name = r.String("room");
-    auto password = r.String("password");
-    if (!r.Ok() || !ValidRoomName(*name))
-        return Fail(c, "joinRoomFailed", "bad-request", r.Ok() ? "room must be a short name" : r.Error());
-    if (c.room) return Fail(c, "joinRoomFailed", "in-room", "already in a room");
+    if (!r.Ok() || !ValidRoomName(*name)) {
+        Fail(c, "joinRoomFailed", "bad-request", r.Ok() ? "room must be a short name" : r.Error());
+        return nullptr;
+    }
+    if (c.room) {
+        Fail(c, "joinRoomFailed", "in-room", "already in a room");
+        return nullptr;
+    }
     SlotPtr slot = _rooms.Find(*name);
-    if (!slot) return Fail(c, "joinRoomFailed", "room-not-found", "no such room");
-    _rooms.Join(std::move(slot), JoinerOf(c), password.value_or(""), WhenEntered(c));
+    if (!slot) Fail(c, "joinRoomFailed", unknownCode, unknownMessage);
+    return slot;
+}
+
+void RealtimeService::OpJoinRoom(Connection& c, const json& body) {
+    RequestReader r(body);
+    auto password = r.String("password");
+    if (SlotPtr slot = RoomToEnter(c, r, "room-not-found", "no such room"))
+        _rooms.Join(std::move(slot), JoinerOf(c), password.value_or(""), WhenEntered(c));
 }
 
 struct RealtimeService::RandomJoin {
@@ -226,14 +238,8 @@ void RealtimeService::TryRandom(Connection& c, std::shared_ptr<RandomJoin> join)
 
 void RealtimeService::OpRejoinRoom(Connection& c, const json& body) {
     RequestReader r(body);
-    r.Require("room");
-    auto name = r.String("room");
-    if (!r.Ok() || !ValidRoomName(*name))
-        return Fail(c, "joinRoomFailed", "bad-request", r.Ok() ? "room must be a short name" : r.Error());
-    if (c.room) return Fail(c, "joinRoomFailed", "in-room", "already in a room");
-    SlotPtr slot = _rooms.Find(*name);
-    if (!slot) return Fail(c, "joinRoomFailed", "rejoin-failed", "no place kept in that room");
-    _rooms.Rejoin(std::move(slot), JoinerOf(c), WhenEntered(c));
+    if (SlotPtr slot = RoomToEnter(c, r, "rejoin-failed", "no place kept in that room"))
+        _rooms.Rejoin(std::move(slot), JoinerOf(c), WhenEntered(c));
 }
 
 void RealtimeService::OpLeaveRoom(Connection& c, const json& body) {
@@ -255,12 +261,18 @@ void RealtimeService::OpLeaveRoom(Connection& c, const json& body) {
 
 // The player.
 
-void RealtimeService::OpSetNickname(Connection& c, const json& body) {
+// A required member that is a name (and may be empty); nothing when it is not.
+std::optional<std::string> RealtimeService::ReadName(const json& body, const char* key) const {
     RequestReader r(body);
-    r.Require("nickname");
-    auto nickname = r.String("nickname");
-    if (!r.Ok() || !ValidName(*nickname, _settings.maxNameLength, true))
-        return SendTo(c, ErrorText("bad-request", "nickname must be a short name", "setNickname"));
+    r.Require(key);
+    auto name = r.String(key);
+    if (!r.Ok() || !ValidName(*name, _settings.maxNameLength, true)) return std::nullopt;
+    return name;
+}
+
+void RealtimeService::OpSetNickname(Connection& c, const json& body) {
+    auto nickname = ReadName(body, "nickname");
+    if (!nickname) return SendTo(c, ErrorText("bad-request", "nickname must be a short name", "setNickname"));
     c.nickname = *nickname;
     _users.SetNickname(c.user, c.nickname);
     if (c.room) _rooms.Nickname(MemberOf(c), c.nickname);
@@ -285,11 +297,8 @@ void RealtimeService::OpSetPlayerProps(Connection& c, const json& body) {
 // Lobbies.
 
 void RealtimeService::OpJoinLobby(Connection& c, const json& body) {
-    RequestReader r(body);
-    r.Require("lobby");
-    auto name = r.String("lobby");
-    if (!r.Ok() || !ValidName(*name, _settings.maxNameLength, true))
-        return SendTo(c, ErrorText("bad-request", "lobby must be a short name", "joinLobby"));
+    auto name = ReadName(body, "lobby");
+    if (!name) return SendTo(c, ErrorText("bad-request", "lobby must be a short name", "joinLobby"));
     if (c.room) return SendTo(c, ErrorText("in-room", "leave the room first", "joinLobby"));
     c.lobby = *name;
     c.inLobby = true;

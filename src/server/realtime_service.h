@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -125,10 +126,12 @@ private:
     void OpRaiseEvent(Connection&, const nlohmann::json&);
     void OpDisconnect(Connection&, const nlohmann::json&);
     void TryRandom(Connection& c, std::shared_ptr<RandomJoin> join);
+    SlotPtr RoomToEnter(Connection& c, RequestReader& r, const char* unknownCode, const char* unknownMessage);
     void CreateAndEnter(Connection& c, const std::string& name, RoomOptions options, const char* failOp);
 
     // Request checks.
     bool ValidRoomName(const std::string& name) const;
+    std::optional<std::string> ReadName(const nlohmann::json& body, const char* key) const;
     bool ValidProps(const nlohmann::json& props, std::size_t maxCount, std::string& error) const;
     bool ReadKeyList(const nlohmann::json& j, std::size_t maxCount, std::vector<std::string>& out) const;
     bool ReadTargets(const nlohmann::json& j, std::vector<int>& out) const;

@@ -213,13 +213,21 @@ double RunServer(const Options& o, int threads) {
             fmt::print("  server memory {} KB before clients, {} KB with {} idle clients: {:.1f} KB per idle connection\n", baseKb,
                        idleKb, joined.connected, static_cast<double>(idleKb - baseKb) / std::max(1, joined.connected));
         }
+        int missedInRow = 0;
         for (double rate : o.rates) {
             Step s = Measure(fleet, pid, o, rate);
             PrintStep(s, o.plan.roomSize);
             bool kept = s.p99 < o.boundMs && s.raised >= 0.97 * rate && s.failed == 0;
             if (kept) best = std::max(best, s.delivered);
-            // Past saturation the queues only grow; stepping further measures nothing new.
-            if (!kept && o.rates.size() > 1) break;
+            // Past saturation the queues only grow: two steps in a row over the bound end the
+            // sweep (one alone may be a passing burst of other work on a shared machine).
+            missedInRow = kept ? 0 : missedInRow + 1;
+            if (missedInRow == 2) break;
+            // Let queues from a step over the bound drain before the next one.
+            if (!kept) {
+                fleet.SetRate(0);
+                std::this_thread::sleep_for(seconds(2));
+            }
         }
         if (pid) fmt::print("  server memory {} KB under load\n", ResidentKb(pid));
         fleet.SetRate(0);
