@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/json_record.h"
+#include "server/protocol.h"
 
 namespace ZQ::App {
 
@@ -15,7 +16,7 @@ struct AppSettings {
     std::string storeUrl = "https://play.google.com/store/apps/details?id=com.zq.quillotruco";
     std::string developerAppsUrl = "https://play.google.com/store/apps/dev?id=quillo-games";
     std::string supportMail = "support@quillo-games.example";
-    std::string remoteConfigUrl = "http://127.0.0.1:7770/config";
+    std::string remoteConfigUrl = "http://127.0.0.1:" + std::to_string(ZQ::Protocol::DEFAULT_PORT) + "/config";
     float remoteConfigTimeoutSeconds = 5.0f;
     // Where analytics events are posted in batches ($QUILLO_ANALYTICS_URL overrides it).
     std::string analyticsUrl = "http://127.0.0.1:7770/analytics";

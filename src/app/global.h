@@ -12,6 +12,7 @@
 
 #include "core/event.h"
 #include "core/json_record.h"
+#include "server/protocol.h"
 
 namespace Norvane::Multiplayer {
 class NetworkController;
@@ -25,7 +26,7 @@ namespace ZQ::App {
 class Global {
 public:
     // The version of the online protocol this build speaks.
-    static constexpr const char* MULTIPLAYER_PROTOCOL_VERSION = "1.7";
+    static constexpr const char* MULTIPLAYER_PROTOCOL_VERSION = ZQ::Protocol::REALTIME_VERSION;
 
     // "Quillo Truco v" + the application's version + " / Server v1.7".
     static const std::string& GameVersion();

@@ -3,14 +3,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/log.h"
+#include "server/server_log.h"
 #include "server/keep_alive.h"
 #include "server/text_rules.h"
 
 namespace ZQ::Server {
 
 using nlohmann::json;
-using ZQ::Core::Log;
 
 ChatService::ChatService(const ServerSettings& settings, TokenCheck tokenCheck, const RoomMembership* rooms)
     : _settings(settings), _tokenCheck(std::move(tokenCheck)), _rooms(rooms), _now(Clock::now()) {}
@@ -20,6 +19,7 @@ bool ChatService::Outsider(const Connection& c, const std::string& channel) cons
 }
 
 void ChatService::MemberLeft(const std::string& room, const std::string& userId) {
+    std::lock_guard lock(_mutex);
     auto channel = _channels.find(room);
     if (channel == _channels.end()) return;
     std::vector<uint64_t> gone;
@@ -33,6 +33,7 @@ void ChatService::MemberLeft(const std::string& room, const std::string& userId)
 // Whoever sat on the channel before the room existed is no member of it: they leave, and what
 // they said stays out of the room's history.
 void ChatService::RoomCreated(const std::string& room) {
+    std::lock_guard lock(_mutex);
     auto channel = _channels.find(room);
     if (channel == _channels.end()) return;
     channel->second.history.clear();
@@ -45,38 +46,78 @@ void ChatService::RoomCreated(const std::string& room) {
 }
 
 void ChatService::OnOpen(const PeerPtr& peer) {
+    std::lock_guard lock(_mutex);
     if (static_cast<int>(_connections.size()) >= _settings.maxConnections) {
         peer->Close("server-full");
         return;
     }
-    _connections.emplace(peer->Id(), Connection{peer, {}, {}, _now, _now, _now,
-                                                RateGuard(_settings)});
+    auto [it, added] = _connections.try_emplace(peer->Id(), peer, _settings);
+    if (added) _liveness.Add(it->second, Clock::now());
 }
 
 void ChatService::OnClosed(const PeerPtr& peer) {
+    std::lock_guard lock(_mutex);
     auto it = _connections.find(peer->Id());
     if (it == _connections.end()) return;
     auto channels = it->second.channels;
     for (const auto& name : channels) Unsubscribe(it->second, name, false);
-    if (!it->second.userId.empty()) Log::Infof("Chat user {} disconnected", it->second.userId);
+    if (!it->second.userId.empty()) ServerLog::Infof("Chat user {} disconnected", it->second.userId);
+    _liveness.Remove(it->second);
     _connections.erase(it);
+}
+
+void ChatService::CloseConnection(Connection& c, std::string_view reason) {
+    if (c.closed) return;
+    c.closed = true;
+    _liveness.Remove(c);
+    c.peer->Close(reason);
+}
+
+void ChatService::CloseAll(std::string_view reason) {
+    std::lock_guard lock(_mutex);
+    for (auto& [id, c] : _connections) CloseConnection(c, reason);
+}
+
+int ChatService::Connections() const {
+    std::lock_guard lock(_mutex);
+    return static_cast<int>(_connections.size());
+}
+
+int ChatService::Channels() const {
+    std::lock_guard lock(_mutex);
+    return static_cast<int>(_channels.size());
 }
 
 void ChatService::Reply(Connection& c, const std::string& text) { c.peer->Send(MakeText(text)); }
 
-void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
-    auto it = _connections.find(peer->Id());
-    if (it == _connections.end()) return;
-    Connection& c = it->second;
-    c.lastHeard = _now = Clock::now();
+// Any message counts as life; one over the rate is dropped (and a flood closed).
+bool ChatService::Admit(Connection& c) {
+    _now = Clock::now();
+    _liveness.Heard(c, _now);
     switch (c.rate.Admit(false, _now)) {
-        case FloodWatch::Verdict::Accepted: break;
-        case FloodWatch::Verdict::FirstDropped: return Reply(c, ErrorText("rate-limited", "too many messages", ""));
-        case FloodWatch::Verdict::Dropped: return;
+        case FloodWatch::Verdict::Accepted: return true;
+        case FloodWatch::Verdict::FirstDropped: Reply(c, ErrorText("rate-limited", "too many messages", "")); break;
+        case FloodWatch::Verdict::Dropped: break;
         case FloodWatch::Verdict::Flood:
-            Log::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
-            return c.peer->Close("flood");
+            ServerLog::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
+            CloseConnection(c, "flood");
+            break;
     }
+    return false;
+}
+
+void ChatService::OnBinary(const PeerPtr& peer) {
+    std::lock_guard lock(_mutex);
+    auto it = _connections.find(peer->Id());
+    if (it != _connections.end() && Admit(it->second)) Reply(it->second, ErrorText("bad-request", "messages are text frames", ""));
+}
+
+void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
+    std::lock_guard lock(_mutex);
+    auto it = _connections.find(peer->Id());
+    if (it == _connections.end() || it->second.closed) return;
+    Connection& c = it->second;
+    if (!Admit(c)) return;
     std::string error;
     auto msg = ParseMessage(text, _settings.maxJsonDepth, error);
     if (!msg) return Reply(c, ErrorText("bad-request", error, ""));
@@ -92,7 +133,7 @@ void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     if (c.userId.empty()) return Reply(c, ErrorText("not-connected", "send connect first", op));
     if (op == "subscribe") return Subscribe(c, msg->body);
     if (op == "publish") return Publish(c, msg->body);
-    if (op == "disconnect") return c.peer->Close("client");
+    if (op == "disconnect") return CloseConnection(c, "client");
     RequestReader r(msg->body);
     r.Require("channel");
     auto channel = r.String("channel");
@@ -113,11 +154,12 @@ void ChatService::Connect(Connection& c, const json& body) {
     else if (_settings.chatRequiresToken && !_tokenCheck(*userId, token.value_or(""))) code = "bad-token";
     if (!code.empty()) {
         Reply(c, ErrorText(code, "chat connect refused", "connect"));
-        c.peer->Close(code);
+        CloseConnection(c, code);
         return;
     }
     c.userId = *userId;
-    Log::Infof("Chat user {} connected from {}", c.userId, c.peer->RemoteAddress());
+    _liveness.Connected(c);
+    ServerLog::Infof("Chat user {} connected from {}", c.userId, c.peer->RemoteAddress());
     Reply(c, json{{"op", "connected"}, {"userId", c.userId}}.dump());
 }
 
@@ -182,11 +224,12 @@ void ChatService::Publish(Connection& c, const json& body) {
 }
 
 void ChatService::Tick(Clock::time_point now) {
+    std::lock_guard lock(_mutex);
     _now = now;
-    auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    if (ms(now - _lastKeepAlive) < 100) return;
-    _lastKeepAlive = now;
-    KeepConnectionsAlive(_connections, _settings, now);
+    static const SharedText ping = MakeText(R"({"op":"ping"})");
+    _liveness.Sweep(
+        _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },
+        [](KeptAlive& c) { static_cast<Connection&>(c).peer->Send(ping); });
 }
 
 }  // namespace ZQ::Server

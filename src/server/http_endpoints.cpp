@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/log.h"
+#include "server/server_log.h"
 #include "server/message_guard.h"
 #include "server/text_rules.h"
 
@@ -64,12 +64,12 @@ bool HttpEndpoints::Append(const std::string& lines) {
     }
     if (_fileBytes > 0 && _fileBytes + lines.size() > _settings.maxAnalyticsFileBytes) {
         fs::rename(_settings.analyticsFile, _settings.analyticsFile + ".1", ec);
-        if (ec) ZQ::Core::Log::Errorf("Cannot rotate analytics file {}: {}", _settings.analyticsFile, ec.message());
+        if (ec) ServerLog::Errorf("Cannot rotate analytics file {}: {}", _settings.analyticsFile, ec.message());
         _fileBytes = 0;
     }
     std::ofstream out(_settings.analyticsFile, std::ios::app);
     if (!out) {
-        ZQ::Core::Log::Errorf("Cannot open analytics file {}", _settings.analyticsFile);
+        ServerLog::Errorf("Cannot open analytics file {}", _settings.analyticsFile);
         return false;
     }
     out << lines;

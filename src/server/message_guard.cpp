@@ -143,11 +143,6 @@ const nlohmann::json* GetObject(const nlohmann::json& j, const char* key) {
     return it != j.end() && it->is_object() ? &*it : nullptr;
 }
 
-const nlohmann::json* GetArray(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_array() ? &*it : nullptr;
-}
-
 std::string ErrorText(std::string_view code, std::string_view message, std::string_view requestOp) {
     nlohmann::json j = {{"op", "error"}, {"code", code}, {"message", message}, {"request", requestOp}};
     return j.dump();

@@ -123,7 +123,6 @@ std::optional<std::string> GetString(const nlohmann::json& j, const char* key);
 std::optional<long long> GetInt(const nlohmann::json& j, const char* key);
 std::optional<bool> GetBool(const nlohmann::json& j, const char* key);
 const nlohmann::json* GetObject(const nlohmann::json& j, const char* key);
-const nlohmann::json* GetArray(const nlohmann::json& j, const char* key);
 
 // {"op":"error","code":..,"message":..,"request":..} as one ready-to-send text.
 std::string ErrorText(std::string_view code, std::string_view message, std::string_view requestOp);

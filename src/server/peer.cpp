@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/log.h"
+#include "server/server_log.h"
 
 namespace ZQ::Server {
 
@@ -14,9 +14,9 @@ void Guarded(const PeerPtr& peer, const char* what, Call&& call) {
         call();
         return;
     } catch (const std::exception& e) {
-        ZQ::Core::Log::Errorf("Closing {}: handling its {} failed: {}", peer->RemoteAddress(), what, e.what());
+        ServerLog::Errorf("Closing {}: handling its {} failed: {}", peer->RemoteAddress(), what, e.what());
     } catch (...) {
-        ZQ::Core::Log::Errorf("Closing {}: handling its {} failed", peer->RemoteAddress(), what);
+        ServerLog::Errorf("Closing {}: handling its {} failed", peer->RemoteAddress(), what);
     }
     peer->Close("internal");
 }
@@ -31,13 +31,17 @@ void HandleMessage(PeerHandler& handler, const PeerPtr& peer, std::string_view t
     Guarded(peer, "message", [&] { handler.OnMessage(peer, text); });
 }
 
+void HandleBinary(PeerHandler& handler, const PeerPtr& peer) {
+    Guarded(peer, "binary frame", [&] { handler.OnBinary(peer); });
+}
+
 void HandleClosed(PeerHandler& handler, const PeerPtr& peer) {
     try {
         handler.OnClosed(peer);
     } catch (const std::exception& e) {
-        ZQ::Core::Log::Errorf("Forgetting {} failed: {}", peer->RemoteAddress(), e.what());
+        ServerLog::Errorf("Forgetting {} failed: {}", peer->RemoteAddress(), e.what());
     } catch (...) {
-        ZQ::Core::Log::Errorf("Forgetting {} failed", peer->RemoteAddress());
+        ServerLog::Errorf("Forgetting {} failed", peer->RemoteAddress());
     }
 }
 

@@ -9,17 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "server/protocol.h"
+
 namespace ZQ::Server {
 
 struct ServerSettings {
     std::string address = "127.0.0.1";
-    uint16_t port = 7770;
+    uint16_t port = Protocol::DEFAULT_PORT;
+    int threads = 0;  // event loops; 0: one per core of the machine, at most 8
+
+    // The event loops to run: `threads`, or the machine's cores (at most 8) when it is 0.
+    int Threads() const;
 
     // Who may connect.
-    std::string appId = "quillo-truco";
-    std::string appVersion = "1.7";
-    std::string chatAppId = "quillo-truco-chat";
-    std::string chatAppVersion = "1.1";
+    std::string appId = Protocol::REALTIME_APP_ID;
+    std::string appVersion = Protocol::REALTIME_VERSION;
+    std::string chatAppId = Protocol::CHAT_APP_ID;
+    std::string chatAppVersion = Protocol::CHAT_VERSION;
     std::vector<std::string> regions = {"sa", "us", "eu"};
 
     // Input bounds.
@@ -32,6 +38,10 @@ struct ServerSettings {
     int maxPlayerProperties = 16;
     std::size_t maxPropertyKeyLength = 64;
     std::size_t maxPropertyValueBytes = 16 * 1024;
+    // Totals (keys and values as JSON text) that keep a room's state, which a joining player
+    // receives in one frame, well under the client's 1 MiB: 16 players and the room fit in 768 KiB.
+    std::size_t maxPlayerPropertiesBytes = 32 * 1024;
+    std::size_t maxRoomPropertiesBytes = 256 * 1024;
     std::size_t maxNameLength = 64;
     int maxLobbyProperties = 16;
     double messagesPerSecond = 100.0;   // per connection, every message
@@ -48,6 +58,8 @@ struct ServerSettings {
     int pingIntervalMs = 2000;
     int peerTimeoutMs = 10000;
     int connectTimeoutMs = 5000;        // time allowed between socket open and the connect message
+    std::size_t roomListPartBytes = 64 * 1024;  // a lobby's room list travels in messages of at most this
+    int maxListedLobbies = 256;                 // lobby statistics name the busiest lobbies only
     int lobbyUpdateIntervalMs = 50;     // room-list deltas and changed statistics are flushed this often
     int statisticsIntervalMs = 5000;    // statistics are also pushed this often, changed or not
     int tickIntervalMs = 25;

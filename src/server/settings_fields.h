@@ -10,6 +10,7 @@ template <typename Visitor>
 void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("address", s.address, "Listen address");
     v("port", s.port, "Listen port (HTTP and WebSocket)");
+    v("threads", s.threads, "Event-loop threads (0: the machine's cores, at most 8)");
     v("app-id", s.appId, "Realtime application id clients must present");
     v("app-version", s.appVersion, "Realtime application version clients must present");
     v("chat-app-id", s.chatAppId, "Chat application id");
@@ -24,6 +25,8 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("max-player-properties", s.maxPlayerProperties, "Most custom properties per player");
     v("max-property-key-length", s.maxPropertyKeyLength, "Longest property key");
     v("max-property-value-bytes", s.maxPropertyValueBytes, "Largest property value as JSON text");
+    v("max-player-properties-bytes", s.maxPlayerPropertiesBytes, "Largest total of a player's properties as JSON text");
+    v("max-room-properties-bytes", s.maxRoomPropertiesBytes, "Largest total of a room's properties as JSON text");
     v("max-name-length", s.maxNameLength, "Longest room, lobby, nickname or channel name");
     v("max-lobby-properties", s.maxLobbyProperties, "Most property keys listed in the lobby");
     v("messages-per-second", s.messagesPerSecond, "Sustained messages per connection per second");
@@ -39,6 +42,8 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("peer-timeout-ms", s.peerTimeoutMs, "Silence after which a peer is dropped");
     v("connect-timeout-ms", s.connectTimeoutMs, "Time allowed to send the connect message");
     v("lobby-update-interval-ms", s.lobbyUpdateIntervalMs, "Room-list delta flush interval");
+    v("max-listed-lobbies", s.maxListedLobbies, "Most lobbies named in lobby statistics (the busiest)");
+    v("room-list-part-bytes", s.roomListPartBytes, "Largest room-list message; longer lists travel in parts");
     v("statistics-interval-ms", s.statisticsIntervalMs, "Periodic lobby statistics interval");
     v("tick-interval-ms", s.tickIntervalMs, "Housekeeping timer interval");
     v("chat-history-length", s.chatHistoryLength, "Messages kept per chat channel");

@@ -2,6 +2,7 @@
 // serving a bystander in a room.
 #include "net/realtime_harness.h"
 #include "server/raw_peer.h"
+#include "server/stalled_peer.h"
 
 namespace QuilloTest {
 namespace {
@@ -13,6 +14,8 @@ ZQ::Server::ServerSettings Strict() {
     s.maxMessageBytes = 4096;
     s.maxRoomProperties = 4;
     s.maxPropertyValueBytes = 256;
+    s.maxRoomPropertiesBytes = 600;
+    s.maxPlayerPropertiesBytes = 600;
     return s;
 }
 
@@ -117,6 +120,15 @@ TEST_F(BadInput, EachBadMessageGetsItsErrorAndTheConnectionStaysUsable) {
         {"room name with an ESC", true, false, R"({"op":"createRoom","room":"\u001bx"})", "createRoomFailed", "bad-request"},
         {"too many room properties", true, true, R"({"op":"setRoomProps","props":{"a":1,"b":2,"c":3,"d":4,"e":5}})", "error", "bad-request"},
         {"property value too large", true, true, json{{"op", "setRoomProps"}, {"props", {{"a", std::string(400, 'v')}}}}.dump(), "error", "bad-request"},
+        {"room properties past their total", true, true,
+         json{{"op", "setRoomProps"}, {"props", {{"a", std::string(250, 'v')}, {"b", std::string(250, 'v')}, {"c", std::string(250, 'v')}}}}.dump(),
+         "error", "limit"},
+        {"player properties past their total", true, false,
+         json{{"op", "setPlayerProps"}, {"props", {{"a", std::string(250, 'v')}, {"b", std::string(250, 'v')}, {"c", std::string(250, 'v')}}}}.dump(),
+         "error", "limit"},
+        {"room created with properties past their total", true, false,
+         json{{"op", "createRoom"}, {"options", {{"props", {{"a", std::string(250, 'v')}, {"b", std::string(250, 'v')}, {"c", std::string(250, 'v')}}}}}}.dump(),
+         "createRoomFailed", "bad-request"},
         {"player properties not a table", true, true, R"({"op":"setPlayerProps","props":[1]})", "error", "bad-request"},
         {"room options outside a room", true, false, R"({"op":"setRoomOptions","isOpen":false})", "error", "not-in-room"},
         {"leave when not in a room", true, false, R"({"op":"leaveRoom"})", "error", "not-in-room"},
@@ -154,7 +166,7 @@ TEST_F(BadInput, AnOversizedMessageClosesTheConnection) {
 TEST_F(BadInput, AFloodIsRateLimitedThenClosed) {
     RawPeer peer(server.Port());
     ASSERT_NE(peer.Connect(), nullptr);
-    for (int i = 0; i < 400; ++i) peer.Send(R"({"op":"ping"})");
+    for (int i = 0; i < 1000; ++i) peer.Send(R"({"op":"ping"})");
     ASSERT_TRUE(peer.WaitClosed());
     EXPECT_EQ(peer.ByeReason(), "flood");
     bool limited = std::any_of(peer.received.begin(), peer.received.end(),
@@ -313,6 +325,41 @@ TEST(Flood, ASteadyFloodIsClosedHoweverOftenARefillLetsOneThrough) {
     }
     ASSERT_TRUE(peer.WaitClosed());
     EXPECT_EQ(peer.ByeReason(), "flood");
+}
+
+}  // namespace
+}  // namespace QuilloTest
+
+namespace QuilloTest {
+namespace {
+
+TEST(Frames, BinaryIsABadRequestAndInvalidUtf8OrOversizeClosesWithoutAGoodbye) {
+    auto s = ServerThread::Defaults();
+    s.maxMessageBytes = 1024;
+    ServerThread server(s);
+    for (const char* path : {"/realtime", "/chat"}) {
+        SCOPED_TRACE(path);
+        StalledPeer binary(server.Port(), 1 << 16, path);
+        ASSERT_TRUE(binary.Ok());
+        binary.Send(R"({"op":"ping"})", true);
+        nlohmann::json error = binary.ReadOp("error");
+        ASSERT_FALSE(error.is_null());
+        EXPECT_EQ(error.value("code", ""), "bad-request");
+        binary.Send(R"({"op":"ping"})");
+        EXPECT_FALSE(binary.ReadOp("pong").is_null());  // and the connection goes on
+
+        StalledPeer broken(server.Port(), 1 << 16, path);
+        ASSERT_TRUE(broken.Ok());
+        broken.Send("{\"op\":\"ping\",\"x\":\"\xC3\"}");
+        EXPECT_TRUE(broken.ReadOp("bye").is_null());
+        EXPECT_EQ(broken.CloseCode(), 1007);
+
+        StalledPeer big(server.Port(), 1 << 16, path);
+        ASSERT_TRUE(big.Ok());
+        big.Send(R"({"op":"ping","pad":")" + std::string(2000, 'x') + R"("})");
+        EXPECT_TRUE(big.ReadOp("bye").is_null());
+        EXPECT_EQ(big.CloseCode(), 1009);
+    }
 }
 
 }  // namespace

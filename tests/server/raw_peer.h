@@ -2,6 +2,7 @@
 // reading back what it answers.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@ struct RawPeer {
                 closeCode = in.closeCode;
             }
             else {
+                largestFrame = std::max(largestFrame, in.text.size());
                 auto j = nlohmann::json::parse(in.text, nullptr, false);
                 if (j.is_object()) received.push_back(j);
                 else ++unreadable;
@@ -96,6 +98,7 @@ struct RawPeer {
     bool opened = false, closed = false;
     int closeCode = 0;
     int unreadable = 0;  // frames that were not a JSON object
+    std::size_t largestFrame = 0;
 };
 
 }  // namespace QuilloTest

@@ -71,6 +71,7 @@ struct ThrowingHandler : PeerHandler {
     void OnMessage(const PeerPtr&, std::string_view text) override {
         if (text == "boom") throw std::runtime_error("broken");
     }
+    void OnBinary(const PeerPtr&) override {}
     void OnClosed(const PeerPtr&) override { throw std::logic_error("also broken"); }
 };
 

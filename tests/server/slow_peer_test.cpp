@@ -10,17 +10,20 @@ namespace {
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 
+// Rates high enough for a flood of events; each fixture picks its time-out.
+ZQ::Server::ServerSettings Lenient(int peerTimeoutMs) {
+    auto s = ServerThread::Defaults();
+    s.pingIntervalMs = 100;
+    s.peerTimeoutMs = peerTimeoutMs;
+    s.messagesPerSecond = s.messageBurst = 10000;
+    s.eventsPerSecond = s.eventBurst = 10000;
+    s.maxSendQueueBytes = 64 * 1024;
+    return s;
+}
+
 class SlowPeers : public ::testing::Test {
 protected:
-    static ZQ::Server::ServerSettings Quick() {
-        auto s = ServerThread::Defaults();
-        s.pingIntervalMs = 100;
-        s.peerTimeoutMs = 400;
-        s.messagesPerSecond = s.messageBurst = 10000;
-        s.eventsPerSecond = s.eventBurst = 10000;
-        s.maxSendQueueBytes = 64 * 1024;
-        return s;
-    }
+    explicit SlowPeers(int peerTimeoutMs = 400) : server(Lenient(peerTimeoutMs)) {}
 
     // Connects a stalled peer into the host's room; returns its actor (0 on failure).
     int Seat(StalledPeer& peer) {
@@ -43,8 +46,14 @@ protected:
     }
     bool Left(int actor) const { return std::count(observer.rec.left.begin(), observer.rec.left.end(), actor) > 0; }
 
-    ServerThread server{Quick()};
+    ServerThread server;
     TestClient host{server.Port()}, observer{server.Port()};
+};
+
+// Only the bound may close them here: the time-out is far away.
+class SlowConsumers : public SlowPeers {
+protected:
+    SlowConsumers() : SlowPeers(30000) {}
 };
 
 TEST_F(SlowPeers, ASilentPeerLeavesItsRoomWithinTheTimeOutPlusOneSecond) {
@@ -69,7 +78,26 @@ TEST_F(SlowPeers, ASilentPeerLeavesItsRoomWithinTheTimeOutPlusOneSecond) {
     }
 }
 
-TEST_F(SlowPeers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
+// Counts the server's slow-consumer closes, from whatever thread logs them.
+class SlowCloseCounter {
+public:
+    SlowCloseCounter() { ZQ::Server::ServerLog::SetSink(&Heard); }
+    ~SlowCloseCounter() { ZQ::Server::ServerLog::SetSink(&ServerLineToStderr); }
+    int Count() const { return Closes().load(); }
+
+private:
+    static std::atomic<int>& Closes() {
+        static std::atomic<int> closes{0};
+        return closes;
+    }
+    static void Heard(ZQ::Core::LogLevel level, const std::string& text) {
+        if (text.find("Closing slow peer") != std::string::npos) ++Closes();
+        ServerLineToStderr(level, text);
+    }
+};
+
+TEST_F(SlowConsumers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
+    SlowCloseCounter slowCloses;
     Open(10);
     std::vector<std::unique_ptr<StalledPeer>> stalled;
     std::vector<int> actors;
@@ -80,15 +108,16 @@ TEST_F(SlowPeers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
     }
     ASSERT_TRUE(PumpUntil({&host, &observer}, [&] { return observer->CurrentRoom()->PlayerCount() == 10; }));
     const json content = {{"pad", std::string(4000, 'x')}};
+    // Only the stalled peers are sent the flood: the two readers must not fall behind themselves.
     bool allGone = PumpUntil({&host, &observer}, [&] {
-        for (int i = 0; i < 5; ++i) host->OpRaiseEvent(5, content, ReceiverGroup::All);
+        for (int i = 0; i < 5; ++i) host->OpRaiseEvent(5, content, actors);
         return std::all_of(actors.begin(), actors.end(), [&](int a) { return Left(a); });
     }, 5000);
     ASSERT_TRUE(allGone);
-    // Each held at most its bound and the frame that did not fit; the two readers hold little.
+    // Each held at most its bound and the frame that did not fit.
     auto counters = server.Server().Counters();
-    EXPECT_LE(counters.peakQueuedBytes, 10 * (64 * 1024 + 4200));
-    EXPECT_EQ(stalled[0]->ReadOp("bye").value("reason", ""), "slow-consumer");
+    EXPECT_LE(counters.peakQueuedBytes, 8 * (64 * 1024 + 4200) + 64 * 1024);
+    EXPECT_EQ(slowCloses.Count(), 8);
     EXPECT_TRUE(host->InRoom() && observer->InRoom());
 }
 

@@ -19,7 +19,7 @@ namespace QuilloTest {
 
 class StalledPeer {
 public:
-    explicit StalledPeer(uint16_t port, int receiveBuffer = 4096) {
+    explicit StalledPeer(uint16_t port, int receiveBuffer = 4096, const std::string& path = "/realtime") : _path(path) {
         _fd = ::socket(AF_INET, SOCK_STREAM, 0);
         ::setsockopt(_fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         timeval tv{3, 0};
@@ -36,9 +36,10 @@ public:
 
     bool Ok() const { return _ok; }
 
-    void Send(const std::string& text) {
+    // A text frame, or with `binary` a binary one.
+    void Send(const std::string& text, bool binary = false) {
         std::string frame;
-        frame.push_back(static_cast<char>(0x81));
+        frame.push_back(static_cast<char>(binary ? 0x82 : 0x81));
         if (text.size() < 126) {
             frame.push_back(static_cast<char>(0x80 | text.size()));
         } else {
@@ -50,6 +51,14 @@ public:
         frame.append(reinterpret_cast<const char*>(mask), 4);
         for (std::size_t i = 0; i < text.size(); ++i) frame.push_back(static_cast<char>(text[i] ^ mask[i % 4]));
         ::send(_fd, frame.data(), frame.size(), MSG_NOSIGNAL);
+    }
+
+    // The close code of the server's close frame, read past everything before it (0: none came).
+    int CloseCode() {
+        std::string payload;
+        while (ReadFrame(payload)) {
+        }
+        return _closeCode;
     }
 
     // Reads text frames until one with this "op"; returns it, or null on time-out or close.
@@ -65,7 +74,7 @@ public:
 private:
     bool Upgrade() {
         std::string request =
-            "GET /realtime HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "GET " + _path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
         ::send(_fd, request.data(), request.size(), MSG_NOSIGNAL);
         std::string head;
@@ -94,10 +103,15 @@ private:
         }
         payload.resize(length);
         if (length > 0 && !ReadExact(payload.data(), length)) return false;
-        return (head[0] & 0x0F) != 0x8;  // a close frame ends the reading
+        if ((head[0] & 0x0F) != 0x8) return true;
+        // A close frame ends the reading.
+        if (payload.size() >= 2) _closeCode = (static_cast<unsigned char>(payload[0]) << 8) | static_cast<unsigned char>(payload[1]);
+        return false;
     }
 
+    std::string _path;
     int _fd = -1;
+    int _closeCode = 0;
     bool _ok = false;
 };
 

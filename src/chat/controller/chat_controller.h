@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "chat/chat_client.h"
+#include "server/protocol.h"
 
 namespace ZQ::Chat {
 
 class ChatController : public Norvane::Chat::ChatListener {
 public:
     // The application version given to the chat service.
-    static constexpr const char* Version = "1.1";
+    static constexpr const char* Version = ZQ::Protocol::CHAT_VERSION;
     // The chat service application id, from the network settings.
     static std::string AppId();
 
