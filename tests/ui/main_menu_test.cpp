@@ -15,6 +15,7 @@
 #include "ui/profile/ui_avatar_selection.h"
 #include "ui/profile/ui_nickname_selection.h"
 #include "ui/profile/ui_profile_popup.h"
+#include "ui/ui_texts.h"
 
 namespace QuilloTest {
 namespace {
@@ -36,6 +37,7 @@ protected:
     void TearDown() override {
         ZQ::UI::Links::SetOpener(nullptr);
         UIMainMenu::GoOnline = nullptr;
+        ZQ::UI::UIMenuOptions::OpenTutorial = nullptr;
         UIMainMenu::OnDebugTaps().Clear();
         ShellTest::TearDown();
     }
@@ -148,6 +150,26 @@ TEST_F(MainMenuTest, OnlineGoesThroughTheVersionCheckToTheGoOnlineStep) {
     menu->OnClickOnline();
     ASSERT_TRUE(ZQ::UI::UIGenericPopupMessage::Exists());
     EXPECT_EQ(ZQ::UI::UIGenericPopupMessage::Instance()->Body(), "Online play is coming soon. Meanwhile, practise against the bots!");
+}
+
+TEST_F(MainMenuTest, EveryTutorialEntryOpensItsFormThroughTheOneTutorialOpening) {
+    std::vector<GameMode> opened;
+    ZQ::UI::UIMenuOptions::OpenTutorial = [&](GameMode form) { opened.push_back(form); };
+    Show();
+    CloseNews();
+    menu->MineiroToggle()->OnClick.Raise();
+    // The start screen's entry opens the form it shows; the side menu's, their own.
+    static_cast<ZQ::Platform::UIButton*>(menu->Find("Tutorial"))->OnClick.Raise();
+    menu->Options()->ClickTutorialPaulista();
+    menu->Options()->ClickTutorialMineiro();
+    EXPECT_EQ(opened, (std::vector<GameMode>{GameMode::Mineiro, GameMode::Paulista, GameMode::Mineiro}));
+    EXPECT_FALSE(ZQ::UI::UIGenericPopupMessage::Exists());
+    // With no tutorial in the program the entries say so, and open nothing.
+    ZQ::UI::UIMenuOptions::OpenTutorial = nullptr;
+    menu->Options()->ClickTutorialPaulista();
+    EXPECT_EQ(opened.size(), 3u);
+    ASSERT_TRUE(ZQ::UI::UIGenericPopupMessage::Exists());
+    EXPECT_EQ(ZQ::UI::UIGenericPopupMessage::Instance()->Body(), ZQ::UI::Word("txt_menu_tutorial_coming-soon"));
 }
 
 TEST_F(MainMenuTest, TheSideMenuShowsAndStoresTheSettings) {
