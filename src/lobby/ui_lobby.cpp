@@ -208,9 +208,10 @@ void UILobby::RefreshLobbyStatistics() {
     auto* network = Network();
     if (!network) return;
     auto& lobby = network->LobbyControl();
-    const std::string form = FormName();
+    // The counts of the lobby shown (the developer lobby's own when that one is in use).
+    const std::string name = LobbyName();
     _rooms->RefreshLobbyStatistics(UI::WordFormat(
-        "txt_lobby_statistics", {std::to_string(lobby.GetPlayersConnected(form)), std::to_string(lobby.GetTotalRoomsCount(form))}));
+        "txt_lobby_statistics", {std::to_string(lobby.GetPlayersConnected(name)), std::to_string(lobby.GetTotalRoomsCount(name))}));
 }
 
 void UILobby::ClickBack() {
