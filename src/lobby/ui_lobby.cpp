@@ -48,6 +48,13 @@ std::tm LocalNow() {
     return t;
 }
 
+// The list runs from under the search bar down to the buttons, which keep their margin over the
+// bottom edge (or over the banner, when one shows).
+constexpr float LIST_TOP = 180;
+constexpr float LIST_BOTTOM = 260;
+constexpr float BUTTONS_BOTTOM = 70;
+constexpr float BANNER_GAP = 5;
+
 UIButton* AddBarButton(UINode* parent, const std::string& name, Style::ButtonRole role, Vec2 size, Vec2 anchor, Vec2 position) {
     auto* b = Style::AddButton(parent, name, role, size);
     b->SetAnchors(anchor, anchor);
@@ -93,16 +100,16 @@ void UILobby::Build() {
     _rooms = Add<LobbyRoomsWidget>(LobbySettings::Current().roomsPerPage);
     _rooms->SetAnchors({0, 0}, {1, 1});
     _rooms->pivot = {0.5f, 0};
-    _rooms->position = {0, 180};
-    _rooms->size = {0, -180 - 260};
+    _rooms->position = {0, LIST_TOP};
 
-    auto* quick = AddBarButton(this, "QuickPlay", Style::ButtonRole::Confirm, {480, 150}, {0.5f, 1}, {-255, -70});
-    quick->normalColor = Color::Rgb(0xe65100), quick->pressedColor = Color::Rgb(0xbf360c);
-    UI::Localize(quick->Label(), "txt_lobby_search-room");
-    quick->OnClick.Add([this] { ClickQuickPlayButton(); });
-    auto* create = AddBarButton(this, "CreateRoom", Style::ButtonRole::Confirm, {480, 150}, {0.5f, 1}, {255, -70});
-    UI::Localize(create->Label(), "txt_lobby_create-room");
-    create->OnClick.Add([this] { ClickCreateRoomButton(); });
+    _quickPlayButton = AddBarButton(this, "QuickPlay", Style::ButtonRole::Confirm, {480, 150}, {0.5f, 1}, {-255, -BUTTONS_BOTTOM});
+    _quickPlayButton->normalColor = Color::Rgb(0xe65100), _quickPlayButton->pressedColor = Color::Rgb(0xbf360c);
+    UI::Localize(_quickPlayButton->Label(), "txt_lobby_search-room");
+    _quickPlayButton->OnClick.Add([this] { ClickQuickPlayButton(); });
+    _createButton = AddBarButton(this, "CreateRoom", Style::ButtonRole::Confirm, {480, 150}, {0.5f, 1}, {255, -BUTTONS_BOTTOM});
+    UI::Localize(_createButton->Label(), "txt_lobby_create-room");
+    _createButton->OnClick.Add([this] { ClickCreateRoomButton(); });
+    LayOutBottom();
 
     // Before the popups': shown together, the newest panel (a popup) must come last.
     auto* backKey = Add<UI::BackbleObject>();
@@ -128,6 +135,27 @@ void UILobby::OnInitialize() {
     // Back from a room or a match: that room's chat is over.
     if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Dispose();
     if (hooks && hooks->DisposeMatch) hooks->DisposeMatch();
+    if (_leaving) return;
+    std::weak_ptr<bool> alive = _alive;
+    _adverts.Load([this, alive](float, float height) {
+        if (!alive.expired() && _initialized) EnableBanner(height);
+    });
+}
+
+void UILobby::EnableBanner(float bannerHeight) {
+    _bannerSpace = bannerHeight + BANNER_GAP;
+    LayOutBottom();
+}
+
+void UILobby::DisableBanner() {
+    _bannerSpace = 0;
+    LayOutBottom();
+}
+
+void UILobby::LayOutBottom() {
+    _rooms->size = {0, -LIST_TOP - LIST_BOTTOM - _bannerSpace};
+    _quickPlayButton->position.y = -BUTTONS_BOTTOM - _bannerSpace;
+    _createButton->position.y = -BUTTONS_BOTTOM - _bannerSpace;
 }
 
 void UILobby::NetworkSetupJoinLobby() {
@@ -222,6 +250,8 @@ void UILobby::ClickBack() {
         DropSubscriptions();
         network->ServerControl().Disconnect([network](DisconnectCause) { network->Dispose(); });
     }
+    _adverts.RemoveBanner();
+    DisableBanner();
     if (onBackToMenu) return onBackToMenu();
     const std::string form = FormName();
     UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [form] {
@@ -229,6 +259,7 @@ void UILobby::ClickBack() {
         // Online play is over: its controllers go (the main menu would do the same).
         App::Global::DeleteChatController();
         App::Global::DeleteNetworkController();
+        ScreenAdverts::ShowInterstitial();
     });
 }
 
@@ -375,6 +406,8 @@ void UILobby::QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried) {
 }
 
 void UILobby::OnGoToRoom() {
+    _adverts.RemoveBanner();
+    DisableBanner();
     if (onGoToRoom) return onGoToRoom();
     UI::UIController::Main().ChangeScene(UI::UIScreen::MULTIPLAYER_ROOM, nullptr);
 }
@@ -397,6 +430,8 @@ void UILobby::DropSubscriptions() {
 
 void UILobby::OnDispose() {
     UIScreenBase::OnDispose();
+    // Only a load still waiting: the banner goes where the lobby says where it goes.
+    _adverts.Cancel();
     _retry.Cancel();
     _routines.StopAll();
     DropSubscriptions();

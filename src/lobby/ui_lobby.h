@@ -3,6 +3,8 @@
 // (search, public/private, filters, pages of three), shows the lobby's statistics, and leads into a
 // room by the list (a private room asks for its password, which goes to the server with the join),
 // by creating one or by quick play. Leaving, or losing the connection, goes back to the main menu.
+// While it is up the lobby's banner shows under the list (which makes room for it), and the
+// lobby's interstitial shows once the player is back in the main menu.
 #pragma once
 
 #include <ctime>
@@ -15,6 +17,7 @@
 #include "lobby/connection_retry.h"
 #include "lobby/lobby_rooms_widget.h"
 #include "lobby/room_match_hooks.h"
+#include "lobby/screen_adverts.h"
 #include "lobby/service_errors.h"
 #include "lobby/ui_create_room_widget.h"
 #include "lobby/ui_join_private_room_popup.h"
@@ -50,6 +53,11 @@ public:
     void HandleClickQuickPlay(const LobbyRoomFilters& filters);
     void OnGoToRoom();
     void RefreshLobbyStatistics();
+    // The list and the buttons under it move up to leave the banner's height (and a small gap)
+    // free at the bottom; DisableBanner gives the room back.
+    void EnableBanner(float bannerHeight);
+    void DisableBanner();
+    float BannerSpace() const { return _bannerSpace; }
 
     // Where leaving goes (the main menu unless a test says otherwise) and how the room screen is
     // shown (the screen switcher unless a test says otherwise).
@@ -65,6 +73,7 @@ public:
     UIJoinPrivateRoomPopup* JoinPrivateRoomPopup() const { return _joinPrivate; }
     UILobbyFiltersWidget* FiltersPopup() const { return _filters; }
     UIQuickPlayFilterWidget* QuickPlayPopup() const { return _quickPlay; }
+    const ScreenAdverts& Adverts() const { return _adverts; }
     bool JoinedLobby() const { return _joinedLobby; }
     bool refreshLobbyStatistics = false;
 
@@ -80,11 +89,14 @@ private:
     void JoinFailed(const RoomConfig& room, bool withPassword);
     void ConnectionLost();
     void DropSubscriptions();
+    void LayOutBottom();
     Norvane::Multiplayer::NetworkController* Network() const { return _link.Network(); }
     const RoomMap& ListedRooms() const { return _rooms->Model().Rooms(); }
 
     Chat::OnlineLink _link;
     ConnectionRetry _retry;
+    ScreenAdverts _adverts{"Interstitial_QuitLobby", "Banner_Lobby", "Lobby"};
+    float _bannerSpace = 0;
     std::unique_ptr<ServiceErrors> _errors;
     Core::Routines _routines;
     bool _joinedLobby = false;
@@ -96,6 +108,8 @@ private:
 
     Platform::UIText* _lobbyNameText = nullptr;
     LobbyRoomsWidget* _rooms = nullptr;
+    Platform::UIButton* _quickPlayButton = nullptr;
+    Platform::UIButton* _createButton = nullptr;
     UILobbyFiltersWidget* _filters = nullptr;
     UIQuickPlayFilterWidget* _quickPlay = nullptr;
     UICreateRoomWidget* _createRoom = nullptr;

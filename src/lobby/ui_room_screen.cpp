@@ -46,6 +46,13 @@ using ZQ::Multiplayer::Messages::ZQPlayerProperties;
 using ZQ::Multiplayer::Messages::ZQRoomProperties;
 namespace Style = UI::Style;
 
+namespace {
+// The bottom buttons' margins over the bottom edge (or over the banner, when one shows).
+constexpr float CHAT_BOTTOM = 80;
+constexpr float START_BOTTOM = 70;
+constexpr float BANNER_GAP = 5;
+}  // namespace
+
 UIRoomScreen::UIRoomScreen(Chat::OnlineLink link) : UIScreenBase("Room", UI::UIScreen::MULTIPLAYER_ROOM), _link(std::move(link)) {
     Stretch();
     Build();
@@ -91,12 +98,12 @@ void UIRoomScreen::Build() {
     _chatButton = Add<Chat::UIChatButton>("ChatButton");
     _chatButton->SetAnchors({0, 1}, {0, 1});
     _chatButton->pivot = {0, 1};
-    _chatButton->position = {40, -80};
+    _chatButton->position = {40, -CHAT_BOTTOM};
     _chatButton->OnClick.Add([this] { ClickChat(); });
     _startButton = Style::AddButton(this, "Start", Style::ButtonRole::Confirm, {560, 150});
     _startButton->SetAnchors({0.5f, 1}, {0.5f, 1});
     _startButton->pivot = {0.5f, 1};
-    _startButton->position = {60, -70};
+    _startButton->position = {60, -START_BOTTOM};
     _startButton->normalColor = Color::Rgb(0xe65100), _startButton->pressedColor = Color::Rgb(0xbf360c);
     UI::Localize(_startButton->Label(), "txt_room_start");
     _startButton->OnClick.Add([this] { MasterSendStartGameEvent(); });
@@ -204,6 +211,25 @@ void UIRoomScreen::OnInitialize() {
     _eventSub = control.onEventCallback.Add([this](const EventData& e) { OnEventReceived(e); });
     UpdateWaitingText();
     InitializeChat();
+    std::weak_ptr<bool> alive = _alive;
+    _adverts.Load([this, alive](float, float height) {
+        if (!alive.expired() && _initialized) EnableBanner(height);
+    });
+}
+
+void UIRoomScreen::EnableBanner(float bannerHeight) {
+    _bannerSpace = bannerHeight + BANNER_GAP;
+    LayOutBottom();
+}
+
+void UIRoomScreen::DisableBanner() {
+    _bannerSpace = 0;
+    LayOutBottom();
+}
+
+void UIRoomScreen::LayOutBottom() {
+    _chatButton->position.y = -CHAT_BOTTOM - _bannerSpace;
+    _startButton->position.y = -START_BOTTOM - _bannerSpace;
 }
 
 void UIRoomScreen::SetStartButtonState() {
@@ -420,6 +446,8 @@ void UIRoomScreen::HandleStartGameEvt() {
     SetRoomSettings();
     SetPlayerStatus(ZQPlayerProperties::STATUS_IN_GAME);
     OnDispose();
+    _adverts.RemoveBanner();
+    DisableBanner();
     Log::Infof("Match start: {} seats, team A {}, team B {}", capacity, teams.teamA.size(), teams.teamB.size());
     if (hooks && hooks->StartMatch) hooks->StartMatch(capacity, teams);
     else Log::Warning("No online match is connected to the room's start");
@@ -467,8 +495,13 @@ void UIRoomScreen::InitializeChat() {
     chat->onDispatchNewMessageNotification = [this, alive = std::weak_ptr<bool>(_alive)] {
         if (!alive.expired()) _chatButton->HandleNotificationReceived();
     };
-    chat->onChatOpened = nullptr;
-    chat->onChatClosed = nullptr;
+    // The panel covers the screen: the banner steps aside while it is open.
+    chat->onChatOpened = [this, alive = std::weak_ptr<bool>(_alive)] {
+        if (!alive.expired()) _adverts.HideBanner();
+    };
+    chat->onChatClosed = [this, alive = std::weak_ptr<bool>(_alive)] {
+        if (!alive.expired()) _adverts.ShowBanner();
+    };
     const auto& local = network->Client().LocalPlayer();
     std::weak_ptr<bool> alive = _alive;
     chat->SetupAndInit(room->Name, local.NickName, local.UserId, [this, alive] {
@@ -503,6 +536,8 @@ void UIRoomScreen::ClickChat() {
 void UIRoomScreen::ClickBack() {
     if (_leaving) return;
     _leaving = true;
+    _adverts.RemoveBanner();
+    DisableBanner();
     auto* network = _link.Network();
     if (network && network->ServerControl().IsConnectedAndReady() && network->RoomControl().InRoom()) {
         std::weak_ptr<bool> alive = _alive;
@@ -516,6 +551,8 @@ void UIRoomScreen::ClickBack() {
 
 void UIRoomScreen::LeftRoom() {
     if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Dispose();
+    // Shown before the lobby opens, so the lobby waits for it to close before loading its own.
+    ScreenAdverts::ShowInterstitial();
     if (onBackToLobby) return onBackToLobby();
     UI::UIController::Main().ChangeScene(UI::UIScreen::MULTIPLAYER_LOBBY, nullptr);
 }
@@ -555,6 +592,7 @@ void UIRoomScreen::Update(float dt) {
 
 void UIRoomScreen::OnDispose() {
     if (!_initialized) return;
+    _adverts.Cancel();
     StopReturnWait();
     StopCountdown();
     UIScreenBase::OnDispose();

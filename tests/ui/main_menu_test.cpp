@@ -3,6 +3,7 @@
 #include "app/global_save.h"
 #include "core/key_value_store.h"
 #include "shell_test_fixture.h"
+#include "ui/house_ads/house_promo.h"
 #include "ui/info/ui_faq_popup.h"
 #include "ui/info/ui_news_popup.h"
 #include "ui/info/ui_notification_popup.h"
@@ -170,6 +171,32 @@ TEST_F(MainMenuTest, EveryTutorialEntryOpensItsFormThroughTheOneTutorialOpening)
     EXPECT_EQ(opened.size(), 3u);
     ASSERT_TRUE(ZQ::UI::UIGenericPopupMessage::Exists());
     EXPECT_EQ(ZQ::UI::UIGenericPopupMessage::Instance()->Body(), ZQ::UI::Word("txt_menu_tutorial_coming-soon"));
+}
+
+TEST_F(MainMenuTest, AChosenPromotionWaitsForTheMenuUnlessItWasChosenWhileOnline) {
+    std::vector<GameMode> opened;
+    ZQ::UI::UIMenuOptions::OpenTutorial = [&](GameMode form) { opened.push_back(form); };
+    Show();
+    CloseNews();
+    // On the menu: at once.
+    UIMainMenu::QueuePromo(ZQ::UI::HousePromo::Tutorial);
+    EXPECT_EQ(opened.size(), 1u);
+    // Elsewhere (a table): the next time the menu shows.
+    menu->SetActive(false);
+    UIMainMenu::QueuePromo(ZQ::UI::HousePromo::Tutorial);
+    EXPECT_EQ(opened.size(), 1u);
+    menu->SetActive(true);
+    EXPECT_EQ(opened.size(), 2u);
+    // In the lobby or a room: never.
+    menu->SetActive(false);
+    ZQ::App::Global::CreateNetworkController();
+    UIMainMenu::QueuePromo(ZQ::UI::HousePromo::Tutorial);
+    menu->SetActive(true);
+    EXPECT_EQ(ZQ::App::Global::networkController(), nullptr) << "the menu let online play go";
+    EXPECT_EQ(opened.size(), 2u);
+    menu->SetActive(false);
+    menu->SetActive(true);
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(MainMenuTest, TheSideMenuShowsAndStoresTheSettings) {
