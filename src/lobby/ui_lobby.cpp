@@ -65,6 +65,13 @@ UIButton* AddBarButton(UINode* parent, const std::string& name, Style::ButtonRol
 
 }  // namespace
 
+std::string UILobby::StatisticsText(int players, int rooms) {
+    const std::string playersText =
+        UI::WordFormat(players == 1 ? "txt_lobby_statistics_player" : "txt_lobby_statistics_players", {std::to_string(players)});
+    const std::string roomsText = UI::WordFormat(rooms == 1 ? "txt_lobby_statistics_room" : "txt_lobby_statistics_rooms", {std::to_string(rooms)});
+    return UI::WordFormat("txt_lobby_statistics", {playersText, roomsText});
+}
+
 std::vector<std::string> UILobby::MasterOnlyKeys() {
     return {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD};
 }
@@ -238,8 +245,7 @@ void UILobby::RefreshLobbyStatistics() {
     auto& lobby = network->LobbyControl();
     // The counts of the lobby shown (the developer lobby's own when that one is in use).
     const std::string name = LobbyName();
-    _rooms->RefreshLobbyStatistics(UI::WordFormat(
-        "txt_lobby_statistics", {std::to_string(lobby.GetPlayersConnected(name)), std::to_string(lobby.GetTotalRoomsCount(name))}));
+    _rooms->RefreshLobbyStatistics(StatisticsText(lobby.GetPlayersConnected(name), lobby.GetTotalRoomsCount(name)));
 }
 
 void UILobby::ClickBack() {

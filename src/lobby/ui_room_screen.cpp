@@ -24,6 +24,7 @@
 #include "platform/ui_image.h"
 #include "ui/backble_object.h"
 #include "ui/ui_controller.h"
+#include "ui/ui_fit_text.h"
 #include "ui/ui_generic_popup_message.h"
 #include "ui/ui_style.h"
 #include "ui/ui_texts.h"
@@ -80,6 +81,9 @@ void UIRoomScreen::Build() {
     _title->bold = true;
     _title->rich = false;
     _title->color = Style::GOLD;
+    // A long room name shrinks onto its one line rather than running into the waiting text.
+    _title->wrap = false;
+    UI::FitText(_title, 32);
     _waitingText = Add<UIText>("WaitingText");
     _waitingText->SetAnchors({0, 0}, {1, 0});
     _waitingText->pivot = {0.5f, 0};
@@ -174,6 +178,7 @@ void UIRoomScreen::OnInitialize() {
     _disconnectSub = network->ServerControl().onDisconnectResultHandler.Add([this](DisconnectCause c) { HandleDisconnection(c); });
 
     _roomTeamListProp = {};
+    _teamA->localPlayerId = _teamB->localPlayerId = LocalUserId();
     _title->SetText(Chat::PlayerText::Clean(room->Name));
     _roomCapacity = room->MaxPlayers;
     _teamB->TeamCapacity(_roomCapacity / 2);
