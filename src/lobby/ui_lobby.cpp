@@ -143,10 +143,21 @@ void UILobby::OnInitialize() {
     if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Dispose();
     if (hooks && hooks->DisposeMatch) hooks->DisposeMatch();
     if (_leaving) return;
+    _bannerCovered = false;
     std::weak_ptr<bool> alive = _alive;
     _adverts.Load([this, alive](float, float height) {
-        if (!alive.expired() && _initialized) EnableBanner(height);
+        if (alive.expired() || !_initialized) return;
+        EnableBanner(height);
+        if (_bannerCovered) _adverts.HideBanner();
     });
+}
+
+void UILobby::KeepBannerUnderPopups() {
+    const bool covered = _filters->visible || _quickPlay->visible || _createRoom->visible || _joinPrivate->visible;
+    if (covered == _bannerCovered) return;
+    _bannerCovered = covered;
+    if (covered) _adverts.HideBanner();
+    else _adverts.ShowBanner();
 }
 
 void UILobby::EnableBanner(float bannerHeight) {
@@ -233,6 +244,7 @@ void UILobby::LobbyJoined(bool ok) {
 }
 
 void UILobby::Update(float dt) {
+    if (_initialized) KeepBannerUnderPopups();
     if (refreshLobbyStatistics)
         if (auto* network = Network())
             _rooms->RefreshLobbyStatistics(UI::WordFormat("txt_lobby_player-count", {std::to_string(network->ServerControl().PlayersConnected())}));

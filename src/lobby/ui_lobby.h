@@ -92,6 +92,7 @@ private:
     void ConnectionLost();
     void DropSubscriptions();
     void LayOutBottom();
+    void KeepBannerUnderPopups();
     Norvane::Multiplayer::NetworkController* Network() const { return _link.Network(); }
     const RoomMap& ListedRooms() const { return _rooms->Model().Rooms(); }
 
@@ -99,6 +100,8 @@ private:
     ConnectionRetry _retry;
     ScreenAdverts _adverts{"Interstitial_QuitLobby", "Banner_Lobby", "Lobby"};
     float _bannerSpace = 0;
+    // The banner is drawn over every scene: it steps aside while one of the lobby's popups is open.
+    bool _bannerCovered = false;
     std::unique_ptr<ServiceErrors> _errors;
     Core::Routines _routines;
     bool _joinedLobby = false;

@@ -83,7 +83,7 @@ void UIRoomScreen::Build() {
     _title->color = Style::GOLD;
     // A long room name shrinks onto its one line rather than running into the waiting text.
     _title->wrap = false;
-    UI::FitText(_title, 32);
+    UI::FitText(_title, 26);
     _waitingText = Add<UIText>("WaitingText");
     _waitingText->SetAnchors({0, 0}, {1, 0});
     _waitingText->pivot = {0.5f, 0};

@@ -60,6 +60,14 @@ TEST_F(LobbyAdvertsTest, EachScreenLoadsItsOwnAdvertsAndTheBannerGoesWhenThePlay
     EXPECT_FLOAT_EQ(Bottom(ana.lobby, "CreateRoom"), quickPlayY - BANNER_H - 5);
     EXPECT_FLOAT_EQ(ana.lobby->Rooms()->size.y, listHeight - BANNER_H - 5);
     auto lobbyAd = net->AnswerLoad(0);
+    // The banner is drawn over every scene: it steps aside while a popup of the lobby is open.
+    ana.lobby->ClickCreateRoomButton();
+    Frame();
+    EXPECT_TRUE(net->bannerHidden);
+    ana.lobby->CreateRoomPopup()->Hide();
+    ASSERT_TRUE(Until([&] { return !ana.lobby->CreateRoomPopup()->visible; }));
+    Frame();
+    EXPECT_FALSE(net->bannerHidden);
 
     // Into a room: the lobby's banner goes (and its room with it), the room's adverts come.
     RoomConfig config;
