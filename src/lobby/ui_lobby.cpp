@@ -22,6 +22,7 @@
 #include "ui/backble_object.h"
 #include "ui/scene_loader.h"
 #include "ui/ui_controller.h"
+#include "ui/ui_fit_text.h"
 #include "ui/ui_generic_popup_message.h"
 #include "ui/ui_style.h"
 #include "ui/ui_texts.h"
@@ -103,6 +104,9 @@ void UILobby::Build() {
     _lobbyNameText->fontSize = 54;
     _lobbyNameText->bold = true;
     _lobbyNameText->color = Style::GOLD;
+    // A long lobby name ("Developer Lobby") shrinks onto its line, clear of the statistics under it.
+    _lobbyNameText->wrap = false;
+    UI::FitText(_lobbyNameText, 30);
 
     _rooms = Add<LobbyRoomsWidget>(LobbySettings::Current().roomsPerPage);
     _rooms->SetAnchors({0, 0}, {1, 1});

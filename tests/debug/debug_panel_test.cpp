@@ -12,6 +12,7 @@
 #include "net/controller/network_controller.h"
 #include "net/controller/network_settings.h"
 #include "net/realtime_harness.h"
+#include "platform/text_fit.h"
 #include "ui/ui_texts.h"
 
 namespace ZQ::QuilloTruco::DebugTool::Testing {
@@ -162,11 +163,18 @@ TEST_F(DevLobbyTest, WithTheServerUpItConnectsOnceWithTheProfileAndOpensTheDevel
     EXPECT_EQ(props["PlayerProfile"].get<std::string>(), Data::QuilloTruco_Data::LocalPlayer().ToJson());
     Advance(0.5f);
     EXPECT_FALSE(UI::UIGenericPopupMessage::Exists()) << "the connecting message went away";
-    // The scene's lobby screen, on the game's controllers, joins the developer lobby.
+    // The scene's lobby screen, on the game's controllers, joins the developer lobby, whose longer
+    // name still sits on its one line.
+    root.size = {1080, 1920};
     auto* lobby = root.Add<Lobby::UILobby>();
     lobby->SetActive(true);
     ASSERT_TRUE(Until([&] { return lobby->JoinedLobby(); }));
     EXPECT_EQ(lobby->LobbyName(), "Developer Lobby");
+    auto* name = static_cast<Platform::UIText*>(lobby->Find("LobbyName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Text(), UI::WordFormat("txt_lobby_name", {"Developer Lobby"}));
+    EXPECT_FALSE(name->wrap);
+    EXPECT_LE(Platform::TextFit::Width(*name), name->RectSize().x + 0.5f);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "User joined lobby Developer Lobby"));
     EXPECT_EQ(Attempts(log), 1) << "the lobby found the connection up";
 }
