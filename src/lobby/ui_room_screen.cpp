@@ -565,8 +565,10 @@ void UIRoomScreen::LeftRoom() {
 void UIRoomScreen::HandleDisconnection(DisconnectCause cause) {
     Log::Infof("Room disconnected: {}", Norvane::Multiplayer::ToString(cause));
     if (_leaving) return;
+    // Inactivity only when the server said so; a server that went away, or went quiet, lost the line.
+    const char* body = cause == DisconnectCause::ServerTimeout ? "txt_multiplayer_message_error_inactivity" : "txt_multiplayer_message_error_lost";
     if (auto* popup = UI::UIGenericPopupMessage::Instance())
-        popup->Show(UI::Word("txt_multiplayer_message_error"), UI::Word("txt_multiplayer_message_error_inactivity"),
+        popup->Show(UI::Word("txt_multiplayer_message_error"), UI::Word(body),
                     [this, alive = std::weak_ptr<bool>(_alive)] {
                         if (!alive.expired()) ClickBack();
                     });

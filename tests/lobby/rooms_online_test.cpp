@@ -104,6 +104,34 @@ TEST_F(RoomsOnline, APlayerSwitchesTeamThroughTheMasterAndOnlyToATeamWithASeat) 
     for (auto* p : {&m, &b, &c}) EXPECT_FALSE(joinShown(*p, TeamsName::B)) << p->nick << ": team B is full";
 }
 
+TEST_F(RoomsOnline, ALostConnectionSaysWhyAndClosingTheMessageLeavesForTheLobby) {
+    struct Case {
+        Norvane::Multiplayer::DisconnectCause cause;
+        const char* body;
+    };
+    using Norvane::Multiplayer::DisconnectCause;
+    const Case cases[] = {
+        {DisconnectCause::ServerTimeout, "txt_multiplayer_message_error_inactivity"},
+        {DisconnectCause::DisconnectByServerLogic, "txt_multiplayer_message_error_lost"},
+        {DisconnectCause::ClientTimeout, "txt_multiplayer_message_error_lost"},
+        {DisconnectCause::Exception, "txt_multiplayer_message_error_lost"},
+    };
+    auto& ana = AddPlayer("Ana");
+    CreateRoom(ana, "Mesa Caida", 2);
+    for (const auto& c : cases) {
+        ana.room->HandleDisconnection(c.cause);
+        ASSERT_TRUE(ZQ::UI::UIGenericPopupMessage::Exists());
+        auto* popup = ZQ::UI::UIGenericPopupMessage::Instance();
+        EXPECT_EQ(popup->Title(), ZQ::UI::Word("txt_multiplayer_message_error"));
+        EXPECT_EQ(popup->Body(), ZQ::UI::Word(c.body)) << Norvane::Multiplayer::ToString(c.cause);
+        popup->Hide();
+        For(300);
+    }
+    ana.room->HandleDisconnection(DisconnectCause::DisconnectByServerLogic);
+    ZQ::UI::UIGenericPopupMessage::Instance()->ClickButton();
+    EXPECT_TRUE(Until([&] { return ana.InLobbyScreen(); })) << "closing the message leaves the room";
+}
+
 TEST_F(RoomsOnline, ALongRoomNameShrinksOntoOneLineInTheListAndTheRoom) {
     const std::string name = "WWWWWWWWWWWWWWWWWWWWWWWW";  // 24 wide letters, the longest a name may be
     root.size = {1080, 1920};  // the design's canvas
