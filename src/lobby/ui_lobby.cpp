@@ -224,7 +224,8 @@ void UILobby::NetworkSetupJoinLobby() {
 void UILobby::ConnectionLost() {
     if (auto* popup = Popup())
         popup->Show(UI::Word("txt_multiplayer_message_error"), UI::Word("txt_multiplayer_message_error_message"), std::function<void()>());
-    ClickBack();
+    // No promotion on top of that news.
+    LeaveToMenu(false);
 }
 
 void UILobby::LobbyJoined(bool ok) {
@@ -264,7 +265,9 @@ void UILobby::RefreshLobbyStatistics() {
     _rooms->RefreshLobbyStatistics(StatisticsText(lobby.GetPlayersConnected(name), lobby.GetTotalRoomsCount(name)));
 }
 
-void UILobby::ClickBack() {
+void UILobby::ClickBack() { LeaveToMenu(true); }
+
+void UILobby::LeaveToMenu(bool showAdvert) {
     if (_leaving) return;
     _leaving = true;
     _retry.Cancel();
@@ -276,12 +279,12 @@ void UILobby::ClickBack() {
     DisableBanner();
     if (onBackToMenu) return onBackToMenu();
     const std::string form = FormName();
-    UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [form] {
+    UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [form, showAdvert] {
         UI::AnalyticsSink::Send("Lobby:Leave:" + form);
         // Online play is over: its controllers go (the main menu would do the same).
         App::Global::DeleteChatController();
         App::Global::DeleteNetworkController();
-        ScreenAdverts::ShowInterstitial();
+        if (showAdvert) ScreenAdverts::ShowInterstitial();
     });
 }
 

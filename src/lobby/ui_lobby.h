@@ -90,6 +90,7 @@ private:
     void QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried);
     void JoinFailed(const RoomConfig& room, bool withPassword);
     void ConnectionLost();
+    void LeaveToMenu(bool showAdvert);
     void DropSubscriptions();
     void LayOutBottom();
     void KeepBannerUnderPopups();

@@ -547,17 +547,18 @@ void UIRoomScreen::ClickBack() {
     if (network && network->ServerControl().IsConnectedAndReady() && network->RoomControl().InRoom()) {
         std::weak_ptr<bool> alive = _alive;
         network->RoomControl().LeaveRoom(false, [this, alive](bool) {
-            if (!alive.expired()) LeftRoom();
+            if (!alive.expired()) LeftRoom(true);
         });
         return;
     }
-    LeftRoom();
+    // Out of the room because the connection went: no promotion on top of that news.
+    LeftRoom(false);
 }
 
-void UIRoomScreen::LeftRoom() {
+void UIRoomScreen::LeftRoom(bool showAdvert) {
     if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Dispose();
     // Shown before the lobby opens, so the lobby waits for it to close before loading its own.
-    ScreenAdverts::ShowInterstitial();
+    if (showAdvert) ScreenAdverts::ShowInterstitial();
     if (onBackToLobby) return onBackToLobby();
     UI::UIController::Main().ChangeScene(UI::UIScreen::MULTIPLAYER_LOBBY, nullptr);
 }

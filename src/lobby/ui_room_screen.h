@@ -94,7 +94,7 @@ private:
     Core::Routine StartGameCountDown(int seconds);
     Core::Routine WaitingPlayersReturnFromGame();
     void Unsubscribe();
-    void LeftRoom();
+    void LeftRoom(bool showAdvert);
     void LayOutBottom();
 
     Chat::OnlineLink _link;

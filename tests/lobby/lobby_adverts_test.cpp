@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "lobby_players.h"
 #include "ui/scene_loader.h"
+#include "ui/ui_texts.h"
 
 namespace LobbyTest {
 namespace {
@@ -124,6 +125,37 @@ TEST_F(LobbyAdvertsTest, EachScreenLoadsItsOwnAdvertsAndTheBannerGoesWhenThePlay
     ASSERT_TRUE(menuShown);
     menuShown();
     EXPECT_TRUE(lobbyAgain->shown);
+}
+
+// Leaving because the connection went is no moment for a promotion.
+TEST_F(LobbyAdvertsTest, ALostConnectionLeavesWithoutAnInterstitial) {
+    auto& ana = AddPlayer("Ana");
+    CreateRoom(ana, "Mesa Caida", 4);
+    ASSERT_EQ(Requested().size(), 2u);
+    auto roomAd = net->AnswerLoad(1);
+    int menus = 0;
+    ZQ::UI::SceneLoader::SetLoader([&](ZQ_Scenes scene, std::function<void()> done) {
+        menus += scene == ZQ_Scenes::MAIN_MENU ? 1 : 0;
+        if (done) done();
+    });
+    ana.lobby->onBackToMenu = nullptr;
+    server.Stop();
+    auto lost = [] {
+        return ZQ::UI::UIGenericPopupMessage::Exists() &&
+               ZQ::UI::UIGenericPopupMessage::Instance()->Body() == ZQ::UI::Word("txt_multiplayer_message_error_lost");
+    };
+    ASSERT_TRUE(Until(lost));
+    ZQ::UI::UIGenericPopupMessage::Instance()->ClickButton();
+    ASSERT_TRUE(Until([&] { return ana.InLobbyScreen(); }));
+    EXPECT_FALSE(roomAd->shown);
+    EXPECT_EQ(net->bannerDestroys, 2) << "the room's banner went with the room";
+    EXPECT_EQ(net->bannerUnit, Unit("Banner_Lobby"));
+    // The lobby loads its own adverts, tries to connect, gives up and goes back to the menu.
+    ASSERT_EQ(Requested().back(), Unit("Interstitial_QuitLobby"));
+    auto lobbyAd = net->AnswerLoad(Requested().size() - 1);
+    ASSERT_TRUE(Until([&] { return menus == 1; }, 20000));
+    EXPECT_TRUE(net->bannerUnit.empty());
+    EXPECT_FALSE(lobbyAd->shown);
 }
 
 TEST_F(LobbyAdvertsTest, TheMatchStartTakesTheRoomsBannerAway) {
