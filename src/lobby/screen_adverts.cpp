@@ -20,7 +20,8 @@ ScreenAdverts::ScreenAdverts(std::string interstitialPlace, std::string bannerPl
 
 ScreenAdverts::~ScreenAdverts() {
     *_alive = false;
-    // A screen that goes takes its banner with it.
+    // A screen that goes takes its banner with it (and is past laying itself out).
+    onBannerSpace = nullptr;
     RemoveBanner();
 }
 
@@ -47,6 +48,7 @@ void ScreenAdverts::LoadNow(BannerShown shown) {
     ads.GetBannerController().LoadAd(ads.AdsSettings().UnitFor(_bannerPlace), [this, alive, run, shown](float width, float height) {
         if (alive.expired() || run != _run || !OwnsBanner()) return;
         Core::Log::Infof("Banner showed in {} with size: ({}, {})", _logName, width, height);
+        SetBannerSpace(height + BANNER_GAP);
         if (shown) shown(width, height);
     });
 }
@@ -66,8 +68,15 @@ void ScreenAdverts::ShowBanner() {
     if (OwnsBanner()) AdServiceController::Instance().GetBannerController().ShowAd();
 }
 
+void ScreenAdverts::SetBannerSpace(float space) {
+    if (space == _bannerSpace) return;
+    _bannerSpace = space;
+    if (onBannerSpace) onBannerSpace(space);
+}
+
 void ScreenAdverts::RemoveBanner() {
     Cancel();
+    SetBannerSpace(0);
     if (!OwnsBanner()) return;
     BannerOwner() = nullptr;
     AdServiceController::Instance().GetBannerController().DestroyAd();

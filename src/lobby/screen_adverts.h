@@ -23,9 +23,15 @@ public:
     ScreenAdverts(const ScreenAdverts&) = delete;
     ScreenAdverts& operator=(const ScreenAdverts&) = delete;
 
+    // The room the banner takes at the bottom of the screen (its height and a small gap) once it
+    // shows, and 0 once it goes: the screen moves what sits there out of its way.
+    static constexpr float BANNER_GAP = 5;
+    std::function<void(float space)> onBannerSpace;
+    float BannerSpace() const { return _bannerSpace; }
+
     // Loads the screen's interstitial and its banner (now, or once the interstitial on screen
     // closes); `shown` hears the banner's size in canvas units once it shows.
-    void Load(BannerShown shown);
+    void Load(BannerShown shown = {});
     // Forgets a load still waiting for an interstitial to close, and a banner not yet shown.
     void Cancel();
     void HideBanner();
@@ -40,11 +46,13 @@ public:
 
 private:
     void LoadNow(BannerShown shown);
+    void SetBannerSpace(float space);
 
     std::string _interstitialPlace;
     std::string _bannerPlace;
     std::string _logName;
     bool _waiting = false;
+    float _bannerSpace = 0;
     unsigned _run = 0;
     // Answers of the advert layer may come after this screen is gone.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -54,7 +54,6 @@ std::tm LocalNow() {
 constexpr float LIST_TOP = 180;
 constexpr float LIST_BOTTOM = 260;
 constexpr float BUTTONS_BOTTOM = 70;
-constexpr float BANNER_GAP = 5;
 
 UIButton* AddBarButton(UINode* parent, const std::string& name, Style::ButtonRole role, Vec2 size, Vec2 anchor, Vec2 position) {
     auto* b = Style::AddButton(parent, name, role, size);
@@ -121,6 +120,7 @@ void UILobby::Build() {
     UI::Localize(_createButton->Label(), "txt_lobby_create-room");
     _createButton->OnClick.Add([this] { ClickCreateRoomButton(); });
     LayOutBottom();
+    _adverts.onBannerSpace = [this](float) { LayOutBottom(); };
 
     // Before the popups': shown together, the newest panel (a popup) must come last.
     auto* backKey = Add<UI::BackbleObject>();
@@ -148,10 +148,7 @@ void UILobby::OnInitialize() {
     if (hooks && hooks->DisposeMatch) hooks->DisposeMatch();
     if (_leaving) return;
     _bannerCovered = false;
-    std::weak_ptr<bool> alive = _alive;
-    _adverts.Load([this, alive](float, float height) {
-        if (alive.expired() || !_initialized) return;
-        EnableBanner(height);
+    _adverts.Load([this](float, float) {
         if (_bannerCovered) _adverts.HideBanner();
     });
 }
@@ -164,20 +161,11 @@ void UILobby::KeepBannerUnderPopups() {
     else _adverts.ShowBanner();
 }
 
-void UILobby::EnableBanner(float bannerHeight) {
-    _bannerSpace = bannerHeight + BANNER_GAP;
-    LayOutBottom();
-}
-
-void UILobby::DisableBanner() {
-    _bannerSpace = 0;
-    LayOutBottom();
-}
-
 void UILobby::LayOutBottom() {
-    _rooms->size = {0, -LIST_TOP - LIST_BOTTOM - _bannerSpace};
-    _quickPlayButton->position.y = -BUTTONS_BOTTOM - _bannerSpace;
-    _createButton->position.y = -BUTTONS_BOTTOM - _bannerSpace;
+    const float space = _adverts.BannerSpace();
+    _rooms->size = {0, -LIST_TOP - LIST_BOTTOM - space};
+    _quickPlayButton->position.y = -BUTTONS_BOTTOM - space;
+    _createButton->position.y = -BUTTONS_BOTTOM - space;
 }
 
 void UILobby::NetworkSetupJoinLobby() {
@@ -276,7 +264,6 @@ void UILobby::LeaveToMenu(bool showAdvert) {
         network->ServerControl().Disconnect([network](DisconnectCause) { network->Dispose(); });
     }
     _adverts.RemoveBanner();
-    DisableBanner();
     if (onBackToMenu) return onBackToMenu();
     const std::string form = FormName();
     UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [form, showAdvert] {
@@ -432,7 +419,6 @@ void UILobby::QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried) {
 
 void UILobby::OnGoToRoom() {
     _adverts.RemoveBanner();
-    DisableBanner();
     if (onGoToRoom) return onGoToRoom();
     UI::UIController::Main().ChangeScene(UI::UIScreen::MULTIPLAYER_ROOM, nullptr);
 }

@@ -55,11 +55,8 @@ public:
     void HandleClickQuickPlay(const LobbyRoomFilters& filters);
     void OnGoToRoom();
     void RefreshLobbyStatistics();
-    // The list and the buttons under it move up to leave the banner's height (and a small gap)
-    // free at the bottom; DisableBanner gives the room back.
-    void EnableBanner(float bannerHeight);
-    void DisableBanner();
-    float BannerSpace() const { return _bannerSpace; }
+    // What the banner takes at the bottom: the list and the buttons under it move up by as much.
+    float BannerSpace() const { return _adverts.BannerSpace(); }
 
     // Where leaving goes (the main menu unless a test says otherwise) and how the room screen is
     // shown (the screen switcher unless a test says otherwise).
@@ -100,7 +97,6 @@ private:
     Chat::OnlineLink _link;
     ConnectionRetry _retry;
     ScreenAdverts _adverts{"Interstitial_QuitLobby", "Banner_Lobby", "Lobby"};
-    float _bannerSpace = 0;
     // The banner is drawn over every scene: it steps aside while one of the lobby's popups is open.
     bool _bannerCovered = false;
     std::unique_ptr<ServiceErrors> _errors;

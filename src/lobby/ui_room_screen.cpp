@@ -51,7 +51,6 @@ namespace {
 // The bottom buttons' margins over the bottom edge (or over the banner, when one shows).
 constexpr float CHAT_BOTTOM = 80;
 constexpr float START_BOTTOM = 70;
-constexpr float BANNER_GAP = 5;
 }  // namespace
 
 UIRoomScreen::UIRoomScreen(Chat::OnlineLink link) : UIScreenBase("Room", UI::UIScreen::MULTIPLAYER_ROOM), _link(std::move(link)) {
@@ -113,6 +112,7 @@ void UIRoomScreen::Build() {
     _startButton->OnClick.Add([this] { MasterSendStartGameEvent(); });
     auto* backKey = Add<UI::BackbleObject>();
     backKey->OnReturn.Add([this] { ClickBack(); });
+    _adverts.onBannerSpace = [this](float) { LayOutBottom(); };
 }
 
 const Room* UIRoomScreen::CurrentRoom() const {
@@ -216,25 +216,12 @@ void UIRoomScreen::OnInitialize() {
     _eventSub = control.onEventCallback.Add([this](const EventData& e) { OnEventReceived(e); });
     UpdateWaitingText();
     InitializeChat();
-    std::weak_ptr<bool> alive = _alive;
-    _adverts.Load([this, alive](float, float height) {
-        if (!alive.expired() && _initialized) EnableBanner(height);
-    });
-}
-
-void UIRoomScreen::EnableBanner(float bannerHeight) {
-    _bannerSpace = bannerHeight + BANNER_GAP;
-    LayOutBottom();
-}
-
-void UIRoomScreen::DisableBanner() {
-    _bannerSpace = 0;
-    LayOutBottom();
+    _adverts.Load();
 }
 
 void UIRoomScreen::LayOutBottom() {
-    _chatButton->position.y = -CHAT_BOTTOM - _bannerSpace;
-    _startButton->position.y = -START_BOTTOM - _bannerSpace;
+    _chatButton->position.y = -CHAT_BOTTOM - _adverts.BannerSpace();
+    _startButton->position.y = -START_BOTTOM - _adverts.BannerSpace();
 }
 
 void UIRoomScreen::SetStartButtonState() {
@@ -452,7 +439,6 @@ void UIRoomScreen::HandleStartGameEvt() {
     SetPlayerStatus(ZQPlayerProperties::STATUS_IN_GAME);
     OnDispose();
     _adverts.RemoveBanner();
-    DisableBanner();
     Log::Infof("Match start: {} seats, team A {}, team B {}", capacity, teams.teamA.size(), teams.teamB.size());
     if (hooks && hooks->StartMatch) hooks->StartMatch(capacity, teams);
     else Log::Warning("No online match is connected to the room's start");
@@ -542,7 +528,6 @@ void UIRoomScreen::ClickBack() {
     if (_leaving) return;
     _leaving = true;
     _adverts.RemoveBanner();
-    DisableBanner();
     auto* network = _link.Network();
     if (network && network->ServerControl().IsConnectedAndReady() && network->RoomControl().InRoom()) {
         std::weak_ptr<bool> alive = _alive;

@@ -55,10 +55,8 @@ public:
     void ClickChat();
     void ClickBack();
     void Update(float dt) override;
-    // The chat and start buttons move up to leave the banner's height free at the bottom.
-    void EnableBanner(float bannerHeight);
-    void DisableBanner();
-    float BannerSpace() const { return _bannerSpace; }
+    // What the banner takes at the bottom: the chat and start buttons move up by as much.
+    float BannerSpace() const { return _adverts.BannerSpace(); }
     const ScreenAdverts& Adverts() const { return _adverts; }
 
     // How the lobby is shown again (the screen switcher unless a test says otherwise).
@@ -99,7 +97,6 @@ private:
 
     Chat::OnlineLink _link;
     ScreenAdverts _adverts{"Interstitial_QuitWaitingPlayers", "Banner_OnlineWaiting", "Room Waiting"};
-    float _bannerSpace = 0;
     int _timeToAutoStart = 10;
     Multiplayer::Messages::RoomTeamListProp _roomTeamListProp;
     int _roomCapacity = 0;

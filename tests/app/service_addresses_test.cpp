@@ -24,15 +24,7 @@ protected:
         for (const char* name : VARIABLES)
             if (const char* value = std::getenv(name)) _saved[name] = value;
     }
-    void TearDown() override {
-        for (const char* name : VARIABLES) {
-            auto it = _saved.find(name);
-            if (it == _saved.end()) ::unsetenv(name);
-            else ::setenv(name, it->second.c_str(), 1);
-        }
-        NetworkSettings::Reload();
-        AppSettings::Reload();
-    }
+    void TearDown() override { LoadWith(_saved); }
     static void LoadWith(const std::map<std::string, std::string>& env) {
         for (const char* name : VARIABLES) {
             auto it = env.find(name);
