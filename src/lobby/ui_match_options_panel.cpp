@@ -65,6 +65,10 @@ UIMatchOptionsPanel::UIMatchOptionsPanel(std::string name, Mode mode) : UINode(s
     SetupToggles({});
 }
 
+// The toggles go before their groups (members go before the base's children otherwise): each one
+// lets go of its group as it goes.
+UIMatchOptionsPanel::~UIMatchOptionsPanel() { ClearChildren(); }
+
 float UIMatchOptionsPanel::AddToggleRow(const char* name, const char* titleKey, const std::vector<std::string>& labels, float y,
                                         UIToggle** out, UIToggleGroup* group) {
     auto* row = Add<UINode>(name);
