@@ -1,20 +1,14 @@
 #include "debug/ui_debug.h"
 
 #include "ads/global_debug.h"
-#include "app/global.h"
-#include "app/quillo_truco_data.h"
 #include "core/log.h"
 #include "debug/debug_gallery_scene.h"
 #include "debug/ui_debug_profile.h"
-#include "net/controller/network_controller.h"
-#include "net/controller/server_control.h"
+#include "engine/game_setup.h"
+#include "lobby/go_online.h"
 #include "platform/app.h"
 #include "ui/backble_object.h"
-#include "ui/scene_loader.h"
-#include "ui/ui_controller.h"
-#include "ui/ui_generic_popup_message.h"
 #include "ui/ui_style.h"
-#include "ui/ui_texts.h"
 
 namespace ZQ::QuilloTruco::DebugTool {
 
@@ -124,43 +118,13 @@ void UIDebug::ClickDevLobby() {
         UpdateDynamicTexts();
         return;
     }
+    // The lobby names itself "Developer Lobby" from this switch. Going online is the lobby's one
+    // way (its connection policy, its messages, the multiplayer scene once connected); the menu's
+    // version check is left out, since the developer lobby is for builds under test.
     GlobalDebug::USE_DEV_LOBBY = true;
-    // Counted from 1, as the main menu counts its attempts.
-    _connectionTrials = 1;
-    App::Global::CreateNetworkController();
-    App::Global::CreateChatController();
-    TryToConnect();
+    Lobby::GoOnline(GameSetup::GameMode);
     UpdateDynamicTexts();
     HideDebug();
-}
-
-// No version check on this path: the developer lobby is for builds under test.
-void UIDebug::TryToConnect() {
-    Core::Log::Infof("TryToConnect {}", _connectionTrials);
-    auto* network = App::Global::networkController();
-    if (!network) return;
-    network->SetPlayerCustomProperties("PlayerProfile", Data::QuilloTruco_Data::LocalPlayer().ToJson());
-    UI::UIGenericPopupMessage::Instance()->Show(UI::Word("txt_multiplayer_message_connecting"),
-                                                UI::WordFormat("txt_multiplayer_message_connecting_message", {std::to_string(_connectionTrials)}),
-                                                std::function<void()>{});
-    network->ServerControl().Connect([this](bool ok) { OnConnectResult(ok); });
-}
-
-void UIDebug::OnConnectResult(bool ok) {
-    auto* network = App::Global::networkController();
-    if (ok && network) {
-        UI::UIGenericPopupMessage::Instance()->Hide();
-        network->Client().SetNickName(Data::QuilloTruco_Data::LocalPlayer().NickName());
-        UI::SceneLoader::Load(ZQ_Scenes::LOBBY_MULTIPLAYER, [] { UI::UIController::Main().UpdateSceneScreens(UI::UIScreen::MULTIPLAYER_LOBBY, nullptr); });
-        return;
-    }
-    if (_connectionTrials >= MAX_CONNECTION_TRIALS || !network) {
-        UI::UIGenericPopupMessage::Instance()->UpdateText(UI::Word("txt_multiplayer_message_error"), UI::Word("txt_multiplayer_message_error_message"), 3.0f);
-        return;
-    }
-    _connectionTrials += 1;
-    UI::UIGenericPopupMessage::Instance()->UpdateText(UI::WordFormat("txt_multiplayer_message_connecting_trying", {std::to_string(_connectionTrials)}));
-    TryToConnect();
 }
 
 void UIDebug::ClickProfile() {

@@ -1,7 +1,8 @@
 // The hidden debug panel, one for the whole run (it sits in the app's overlay, above every scene):
 // show or hide the in-game log viewer, switch adverts off, go online into the separate developer
-// lobby, edit the local profile directly, and open the developer gallery. Its two switches live in
-// GlobalDebug and are never stored.
+// lobby (the lobby's own way online, without the menu's version check), edit the local profile
+// directly, and open the developer gallery. Its two switches live in GlobalDebug and are never
+// stored.
 #pragma once
 
 #include <string>
@@ -16,9 +17,6 @@ class UIDebug_Profile;
 
 class UIDebug : public Platform::UINode, public UI::Singleton<UIDebug> {
 public:
-    // The most connection attempts before the developer lobby gives up, as the main menu's.
-    static constexpr int MAX_CONNECTION_TRIALS = 10;
-
     // Shows the panel, made on first use (in the app's overlay unless a test set another parent).
     static UIDebug& Open();
     static void SetParent(Platform::UINode* parent);
@@ -33,14 +31,12 @@ public:
     void ClickReporter();
     void ClickDisableAds();
     void ClickDevLobby();
-    void TryToConnect();
     void ClickProfile();
     void ClickGallery();
 
     // The in-game log viewer (the app's, when there is one).
     Platform::LogViewer* reporterTool = nullptr;
 
-    int ConnectionTrials() const { return _connectionTrials; }
     UIDebug_Profile& ProfileTool() const { return *_profileTool; }
     Platform::UIButton* ReporterButton() const { return _reporterBtn; }
     const std::string& ReporterLabel() const;
@@ -49,7 +45,6 @@ public:
 
 private:
     Platform::UIButton* AddTool(const std::string& name, float y, void (UIDebug::*click)());
-    void OnConnectResult(bool ok);
 
     Platform::UINode* _debbugerObject;
     Platform::UIButton* _reporterBtn;
@@ -57,7 +52,6 @@ private:
     Platform::UIText* _adsBtnText;
     Platform::UIText* _devLobbyText;
     UIDebug_Profile* _profileTool;
-    int _connectionTrials = 0;
 };
 
 }  // namespace ZQ::QuilloTruco::DebugTool

@@ -4,6 +4,7 @@
 #include "app/quillo_truco_data.h"
 #include "core/log.h"
 #include "lobby/connection_retry.h"
+#include "lobby/lobby_settings.h"
 #include "lobby/room_checks.h"
 #include "net/controller/network_controller.h"
 #include "online/messages/zq_player_properties.h"
@@ -68,9 +69,10 @@ void GoOnline(GameMode form, std::function<void()> onBackToMenu) {
     Retry().Start(network, [onBackToMenu](bool ok) {
         auto* message = UI::UIGenericPopupMessage::Instance();
         if (!ok) {
+            // Over the menu, for a few seconds (or until closed).
             if (message)
                 message->Show(UI::Word("txt_multiplayer_message_error"), UI::Word("txt_multiplayer_message_error_message"),
-                              std::function<void()>());
+                              LobbySettings::Current().messageSeconds, std::function<void()>());
             return BackToMenu(onBackToMenu);
         }
         if (message) message->Hide();

@@ -2,6 +2,7 @@
 
 #include "chat/panel/player_text.h"
 #include "platform/ui_image.h"
+#include "ui/ui_fit_text.h"
 #include "ui/ui_style.h"
 #include "ui/ui_texts.h"
 
@@ -56,6 +57,8 @@ RoomBaseConfig::RoomBaseConfig(std::string name) : UIButton(std::move(name), "")
     _name = AddLabel(this, "Name", {0, 0}, {40, 22}, {640, 64}, 46, TextAlign::Left);
     _name->rich = false;
     _name->bold = true;
+    _name->wrap = false;
+    UI::FitText(_name, 30);
     _occupancy = AddLabel(this, "Occupancy", {1, 0}, {-40, 22}, {220, 64}, 46, TextAlign::Right);
     _occupancy->color = Style::GOLD;
     _info = Add<UINode>("Info");

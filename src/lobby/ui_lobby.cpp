@@ -22,6 +22,7 @@
 #include "ui/backble_object.h"
 #include "ui/scene_loader.h"
 #include "ui/ui_controller.h"
+#include "ui/ui_fit_text.h"
 #include "ui/ui_generic_popup_message.h"
 #include "ui/ui_style.h"
 #include "ui/ui_texts.h"
@@ -48,6 +49,12 @@ std::tm LocalNow() {
     return t;
 }
 
+// The list runs from under the search bar down to the buttons, which keep their margin over the
+// bottom edge (or over the banner, when one shows).
+constexpr float LIST_TOP = 180;
+constexpr float LIST_BOTTOM = 260;
+constexpr float BUTTONS_BOTTOM = 70;
+
 UIButton* AddBarButton(UINode* parent, const std::string& name, Style::ButtonRole role, Vec2 size, Vec2 anchor, Vec2 position) {
     auto* b = Style::AddButton(parent, name, role, size);
     b->SetAnchors(anchor, anchor);
@@ -57,6 +64,13 @@ UIButton* AddBarButton(UINode* parent, const std::string& name, Style::ButtonRol
 }
 
 }  // namespace
+
+std::string UILobby::StatisticsText(int players, int rooms) {
+    const std::string playersText =
+        UI::WordFormat(players == 1 ? "txt_lobby_statistics_player" : "txt_lobby_statistics_players", {std::to_string(players)});
+    const std::string roomsText = UI::WordFormat(rooms == 1 ? "txt_lobby_statistics_room" : "txt_lobby_statistics_rooms", {std::to_string(rooms)});
+    return UI::WordFormat("txt_lobby_statistics", {playersText, roomsText});
+}
 
 std::vector<std::string> UILobby::MasterOnlyKeys() {
     return {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD};
@@ -89,20 +103,24 @@ void UILobby::Build() {
     _lobbyNameText->fontSize = 54;
     _lobbyNameText->bold = true;
     _lobbyNameText->color = Style::GOLD;
+    // A long lobby name ("Developer Lobby") shrinks onto its line, clear of the statistics under it.
+    _lobbyNameText->wrap = false;
+    UI::FitText(_lobbyNameText, 30);
 
     _rooms = Add<LobbyRoomsWidget>(LobbySettings::Current().roomsPerPage);
     _rooms->SetAnchors({0, 0}, {1, 1});
     _rooms->pivot = {0.5f, 0};
-    _rooms->position = {0, 180};
-    _rooms->size = {0, -180 - 260};
+    _rooms->position = {0, LIST_TOP};
 
-    auto* quick = AddBarButton(this, "QuickPlay", Style::ButtonRole::Confirm, {480, 150}, {0.5f, 1}, {-255, -70});
-    quick->normalColor = Color::Rgb(0xe65100), quick->pressedColor = Color::Rgb(0xbf360c);
-    UI::Localize(quick->Label(), "txt_lobby_search-room");
-    quick->OnClick.Add([this] { ClickQuickPlayButton(); });
-    auto* create = AddBarButton(this, "CreateRoom", Style::ButtonRole::Confirm, {480, 150}, {0.5f, 1}, {255, -70});
-    UI::Localize(create->Label(), "txt_lobby_create-room");
-    create->OnClick.Add([this] { ClickCreateRoomButton(); });
+    _quickPlayButton = AddBarButton(this, "QuickPlay", Style::ButtonRole::Confirm, {480, 150}, {0.5f, 1}, {-255, -BUTTONS_BOTTOM});
+    _quickPlayButton->normalColor = Color::Rgb(0xe65100), _quickPlayButton->pressedColor = Color::Rgb(0xbf360c);
+    UI::Localize(_quickPlayButton->Label(), "txt_lobby_search-room");
+    _quickPlayButton->OnClick.Add([this] { ClickQuickPlayButton(); });
+    _createButton = AddBarButton(this, "CreateRoom", Style::ButtonRole::Confirm, {480, 150}, {0.5f, 1}, {255, -BUTTONS_BOTTOM});
+    UI::Localize(_createButton->Label(), "txt_lobby_create-room");
+    _createButton->OnClick.Add([this] { ClickCreateRoomButton(); });
+    LayOutBottom();
+    _adverts.onBannerSpace = [this](float) { LayOutBottom(); };
 
     // Before the popups': shown together, the newest panel (a popup) must come last.
     auto* backKey = Add<UI::BackbleObject>();
@@ -128,6 +146,26 @@ void UILobby::OnInitialize() {
     // Back from a room or a match: that room's chat is over.
     if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Dispose();
     if (hooks && hooks->DisposeMatch) hooks->DisposeMatch();
+    if (_leaving) return;
+    _bannerCovered = false;
+    _adverts.Load([this](float, float) {
+        if (_bannerCovered) _adverts.HideBanner();
+    });
+}
+
+void UILobby::KeepBannerUnderPopups() {
+    const bool covered = _filters->visible || _quickPlay->visible || _createRoom->visible || _joinPrivate->visible;
+    if (covered == _bannerCovered) return;
+    _bannerCovered = covered;
+    if (covered) _adverts.HideBanner();
+    else _adverts.ShowBanner();
+}
+
+void UILobby::LayOutBottom() {
+    const float space = _adverts.BannerSpace();
+    _rooms->size = {0, -LIST_TOP - LIST_BOTTOM - space};
+    _quickPlayButton->position.y = -BUTTONS_BOTTOM - space;
+    _createButton->position.y = -BUTTONS_BOTTOM - space;
 }
 
 void UILobby::NetworkSetupJoinLobby() {
@@ -174,7 +212,8 @@ void UILobby::NetworkSetupJoinLobby() {
 void UILobby::ConnectionLost() {
     if (auto* popup = Popup())
         popup->Show(UI::Word("txt_multiplayer_message_error"), UI::Word("txt_multiplayer_message_error_message"), std::function<void()>());
-    ClickBack();
+    // No promotion on top of that news.
+    LeaveToMenu(false);
 }
 
 void UILobby::LobbyJoined(bool ok) {
@@ -198,6 +237,7 @@ void UILobby::LobbyJoined(bool ok) {
 }
 
 void UILobby::Update(float dt) {
+    if (_initialized) KeepBannerUnderPopups();
     if (refreshLobbyStatistics)
         if (auto* network = Network())
             _rooms->RefreshLobbyStatistics(UI::WordFormat("txt_lobby_player-count", {std::to_string(network->ServerControl().PlayersConnected())}));
@@ -208,12 +248,14 @@ void UILobby::RefreshLobbyStatistics() {
     auto* network = Network();
     if (!network) return;
     auto& lobby = network->LobbyControl();
-    const std::string form = FormName();
-    _rooms->RefreshLobbyStatistics(UI::WordFormat(
-        "txt_lobby_statistics", {std::to_string(lobby.GetPlayersConnected(form)), std::to_string(lobby.GetTotalRoomsCount(form))}));
+    // The counts of the lobby shown (the developer lobby's own when that one is in use).
+    const std::string name = LobbyName();
+    _rooms->RefreshLobbyStatistics(StatisticsText(lobby.GetPlayersConnected(name), lobby.GetTotalRoomsCount(name)));
 }
 
-void UILobby::ClickBack() {
+void UILobby::ClickBack() { LeaveToMenu(true); }
+
+void UILobby::LeaveToMenu(bool showAdvert) {
     if (_leaving) return;
     _leaving = true;
     _retry.Cancel();
@@ -221,13 +263,15 @@ void UILobby::ClickBack() {
         DropSubscriptions();
         network->ServerControl().Disconnect([network](DisconnectCause) { network->Dispose(); });
     }
+    _adverts.RemoveBanner();
     if (onBackToMenu) return onBackToMenu();
     const std::string form = FormName();
-    UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [form] {
+    UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [form, showAdvert] {
         UI::AnalyticsSink::Send("Lobby:Leave:" + form);
         // Online play is over: its controllers go (the main menu would do the same).
         App::Global::DeleteChatController();
         App::Global::DeleteNetworkController();
+        if (showAdvert) ScreenAdverts::ShowInterstitial();
     });
 }
 
@@ -374,6 +418,7 @@ void UILobby::QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried) {
 }
 
 void UILobby::OnGoToRoom() {
+    _adverts.RemoveBanner();
     if (onGoToRoom) return onGoToRoom();
     UI::UIController::Main().ChangeScene(UI::UIScreen::MULTIPLAYER_ROOM, nullptr);
 }
@@ -396,6 +441,8 @@ void UILobby::DropSubscriptions() {
 
 void UILobby::OnDispose() {
     UIScreenBase::OnDispose();
+    // Only a load still waiting: the banner goes where the lobby says where it goes.
+    _adverts.Cancel();
     _retry.Cancel();
     _routines.StopAll();
     DropSubscriptions();

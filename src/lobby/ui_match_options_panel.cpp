@@ -40,7 +40,10 @@ UIMatchOptionsPanel::UIMatchOptionsPanel(std::string name, Mode mode) : UINode(s
         _setGroup = std::make_unique<UIToggleGroup>();
     }
     float y = 0;
-    y = AddToggleRow("Seats", "txt_lobby_options_seats", {"1 v 1", "2 v 2", "3 v 3"}, y, _seats, _seatGroup.get());
+    // The seat choices read as the offline match options do.
+    y = AddToggleRow("Seats", "txt_lobby_options_seats",
+                     {"txt_menu_match-settings_1v1", "txt_menu_match-settings_2v2", "txt_menu_match-settings_3v3"}, y, _seats,
+                     _seatGroup.get());
     y = AddToggleRow("Sets", "txt_lobby_options_sets", {"1", "3", "5"}, y, _sets, _setGroup.get());
     if (mode == Mode::Filters) {
         _deck = AddSwitch("Deck", "txt_lobby_options_deck", {"txt_lobby_rooms-clean", "txt_lobby_rooms-dirty", "txt_lobby_options_both"}, y);
@@ -61,6 +64,10 @@ UIMatchOptionsPanel::UIMatchOptionsPanel(std::string name, Mode mode) : UINode(s
     size = {880, y};
     SetupToggles({});
 }
+
+// The toggles go before their groups (members go before the base's children otherwise): each one
+// lets go of its group as it goes.
+UIMatchOptionsPanel::~UIMatchOptionsPanel() { ClearChildren(); }
 
 float UIMatchOptionsPanel::AddToggleRow(const char* name, const char* titleKey, const std::vector<std::string>& labels, float y,
                                         UIToggle** out, UIToggleGroup* group) {
@@ -84,6 +91,7 @@ float UIMatchOptionsPanel::AddToggleRow(const char* name, const char* titleKey, 
         out[i]->position = {240 + i * 215.0f, 0};
         out[i]->size = {205, 80};
         out[i]->Label()->color = Style::TEXT;
+        if (labels[i].rfind("txt_", 0) == 0) UI::Localize(out[i]->Label(), labels[i]);
     }
     return y + ROW_H;
 }

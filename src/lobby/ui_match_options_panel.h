@@ -20,6 +20,7 @@ public:
     static constexpr int SETS[3] = {1, 3, 5};
 
     UIMatchOptionsPanel(std::string name, Mode mode);
+    ~UIMatchOptionsPanel() override;
 
     // Toggles on for every accepted value (every value when the list is none); the deck and status
     // switches at "both" for none or two entries, else at the one entry.

@@ -24,6 +24,7 @@
 #include "platform/ui_image.h"
 #include "ui/backble_object.h"
 #include "ui/ui_controller.h"
+#include "ui/ui_fit_text.h"
 #include "ui/ui_generic_popup_message.h"
 #include "ui/ui_style.h"
 #include "ui/ui_texts.h"
@@ -45,6 +46,12 @@ using ZQ::Multiplayer::Messages::ZQEventsKeys;
 using ZQ::Multiplayer::Messages::ZQPlayerProperties;
 using ZQ::Multiplayer::Messages::ZQRoomProperties;
 namespace Style = UI::Style;
+
+namespace {
+// The bottom buttons' margins over the bottom edge (or over the banner, when one shows).
+constexpr float CHAT_BOTTOM = 80;
+constexpr float START_BOTTOM = 70;
+}  // namespace
 
 UIRoomScreen::UIRoomScreen(Chat::OnlineLink link) : UIScreenBase("Room", UI::UIScreen::MULTIPLAYER_ROOM), _link(std::move(link)) {
     Stretch();
@@ -73,6 +80,9 @@ void UIRoomScreen::Build() {
     _title->bold = true;
     _title->rich = false;
     _title->color = Style::GOLD;
+    // A long room name shrinks onto its one line rather than running into the waiting text.
+    _title->wrap = false;
+    UI::FitText(_title, 26);
     _waitingText = Add<UIText>("WaitingText");
     _waitingText->SetAnchors({0, 0}, {1, 0});
     _waitingText->pivot = {0.5f, 0};
@@ -91,17 +101,18 @@ void UIRoomScreen::Build() {
     _chatButton = Add<Chat::UIChatButton>("ChatButton");
     _chatButton->SetAnchors({0, 1}, {0, 1});
     _chatButton->pivot = {0, 1};
-    _chatButton->position = {40, -80};
+    _chatButton->position = {40, -CHAT_BOTTOM};
     _chatButton->OnClick.Add([this] { ClickChat(); });
     _startButton = Style::AddButton(this, "Start", Style::ButtonRole::Confirm, {560, 150});
     _startButton->SetAnchors({0.5f, 1}, {0.5f, 1});
     _startButton->pivot = {0.5f, 1};
-    _startButton->position = {60, -70};
+    _startButton->position = {60, -START_BOTTOM};
     _startButton->normalColor = Color::Rgb(0xe65100), _startButton->pressedColor = Color::Rgb(0xbf360c);
     UI::Localize(_startButton->Label(), "txt_room_start");
     _startButton->OnClick.Add([this] { MasterSendStartGameEvent(); });
     auto* backKey = Add<UI::BackbleObject>();
     backKey->OnReturn.Add([this] { ClickBack(); });
+    _adverts.onBannerSpace = [this](float) { LayOutBottom(); };
 }
 
 const Room* UIRoomScreen::CurrentRoom() const {
@@ -167,6 +178,7 @@ void UIRoomScreen::OnInitialize() {
     _disconnectSub = network->ServerControl().onDisconnectResultHandler.Add([this](DisconnectCause c) { HandleDisconnection(c); });
 
     _roomTeamListProp = {};
+    _teamA->localPlayerId = _teamB->localPlayerId = LocalUserId();
     _title->SetText(Chat::PlayerText::Clean(room->Name));
     _roomCapacity = room->MaxPlayers;
     _teamB->TeamCapacity(_roomCapacity / 2);
@@ -204,6 +216,12 @@ void UIRoomScreen::OnInitialize() {
     _eventSub = control.onEventCallback.Add([this](const EventData& e) { OnEventReceived(e); });
     UpdateWaitingText();
     InitializeChat();
+    _adverts.Load();
+}
+
+void UIRoomScreen::LayOutBottom() {
+    _chatButton->position.y = -CHAT_BOTTOM - _adverts.BannerSpace();
+    _startButton->position.y = -START_BOTTOM - _adverts.BannerSpace();
 }
 
 void UIRoomScreen::SetStartButtonState() {
@@ -420,6 +438,7 @@ void UIRoomScreen::HandleStartGameEvt() {
     SetRoomSettings();
     SetPlayerStatus(ZQPlayerProperties::STATUS_IN_GAME);
     OnDispose();
+    _adverts.RemoveBanner();
     Log::Infof("Match start: {} seats, team A {}, team B {}", capacity, teams.teamA.size(), teams.teamB.size());
     if (hooks && hooks->StartMatch) hooks->StartMatch(capacity, teams);
     else Log::Warning("No online match is connected to the room's start");
@@ -467,8 +486,13 @@ void UIRoomScreen::InitializeChat() {
     chat->onDispatchNewMessageNotification = [this, alive = std::weak_ptr<bool>(_alive)] {
         if (!alive.expired()) _chatButton->HandleNotificationReceived();
     };
-    chat->onChatOpened = nullptr;
-    chat->onChatClosed = nullptr;
+    // The panel covers the screen: the banner steps aside while it is open.
+    chat->onChatOpened = [this, alive = std::weak_ptr<bool>(_alive)] {
+        if (!alive.expired()) _adverts.HideBanner();
+    };
+    chat->onChatClosed = [this, alive = std::weak_ptr<bool>(_alive)] {
+        if (!alive.expired()) _adverts.ShowBanner();
+    };
     const auto& local = network->Client().LocalPlayer();
     std::weak_ptr<bool> alive = _alive;
     chat->SetupAndInit(room->Name, local.NickName, local.UserId, [this, alive] {
@@ -503,19 +527,23 @@ void UIRoomScreen::ClickChat() {
 void UIRoomScreen::ClickBack() {
     if (_leaving) return;
     _leaving = true;
+    _adverts.RemoveBanner();
     auto* network = _link.Network();
     if (network && network->ServerControl().IsConnectedAndReady() && network->RoomControl().InRoom()) {
         std::weak_ptr<bool> alive = _alive;
         network->RoomControl().LeaveRoom(false, [this, alive](bool) {
-            if (!alive.expired()) LeftRoom();
+            if (!alive.expired()) LeftRoom(true);
         });
         return;
     }
-    LeftRoom();
+    // Out of the room because the connection went: no promotion on top of that news.
+    LeftRoom(false);
 }
 
-void UIRoomScreen::LeftRoom() {
+void UIRoomScreen::LeftRoom(bool showAdvert) {
     if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Dispose();
+    // Shown before the lobby opens, so the lobby waits for it to close before loading its own.
+    if (showAdvert) ScreenAdverts::ShowInterstitial();
     if (onBackToLobby) return onBackToLobby();
     UI::UIController::Main().ChangeScene(UI::UIScreen::MULTIPLAYER_LOBBY, nullptr);
 }
@@ -523,8 +551,10 @@ void UIRoomScreen::LeftRoom() {
 void UIRoomScreen::HandleDisconnection(DisconnectCause cause) {
     Log::Infof("Room disconnected: {}", Norvane::Multiplayer::ToString(cause));
     if (_leaving) return;
+    // Inactivity only when the server said so; a server that went away, or went quiet, lost the line.
+    const char* body = cause == DisconnectCause::ServerTimeout ? "txt_multiplayer_message_error_inactivity" : "txt_multiplayer_message_error_lost";
     if (auto* popup = UI::UIGenericPopupMessage::Instance())
-        popup->Show(UI::Word("txt_multiplayer_message_error"), UI::Word("txt_multiplayer_message_error_inactivity"),
+        popup->Show(UI::Word("txt_multiplayer_message_error"), UI::Word(body),
                     [this, alive = std::weak_ptr<bool>(_alive)] {
                         if (!alive.expired()) ClickBack();
                     });
@@ -555,6 +585,7 @@ void UIRoomScreen::Update(float dt) {
 
 void UIRoomScreen::OnDispose() {
     if (!_initialized) return;
+    _adverts.Cancel();
     StopReturnWait();
     StopCountdown();
     UIScreenBase::OnDispose();

@@ -4,6 +4,8 @@
 // on a tie), a player asks the master to move it to the other team, a full room closes and counts
 // down on every client, and the master's start signal hands the room to the online match through
 // the match hooks. Back from a match, the start waits until every active player is in the room.
+// While the room is up its banner shows under the buttons (hidden while the chat panel is open),
+// and its interstitial shows as the player leaves the room for the lobby.
 #pragma once
 
 #include <functional>
@@ -15,6 +17,7 @@
 #include "chat/panel/ui_chat_button.h"
 #include "core/routines.h"
 #include "lobby/room_match_hooks.h"
+#include "lobby/screen_adverts.h"
 #include "lobby/ui_waiting_player_element.h"
 #include "net/realtime_types.h"
 #include "online/messages/room_team_list_prop.h"
@@ -52,6 +55,9 @@ public:
     void ClickChat();
     void ClickBack();
     void Update(float dt) override;
+    // What the banner takes at the bottom: the chat and start buttons move up by as much.
+    float BannerSpace() const { return _adverts.BannerSpace(); }
+    const ScreenAdverts& Adverts() const { return _adverts; }
 
     // How the lobby is shown again (the screen switcher unless a test says otherwise).
     std::function<void()> onBackToLobby;
@@ -86,9 +92,11 @@ private:
     Core::Routine StartGameCountDown(int seconds);
     Core::Routine WaitingPlayersReturnFromGame();
     void Unsubscribe();
-    void LeftRoom();
+    void LeftRoom(bool showAdvert);
+    void LayOutBottom();
 
     Chat::OnlineLink _link;
+    ScreenAdverts _adverts{"Interstitial_QuitWaitingPlayers", "Banner_OnlineWaiting", "Room Waiting"};
     int _timeToAutoStart = 10;
     Multiplayer::Messages::RoomTeamListProp _roomTeamListProp;
     int _roomCapacity = 0;

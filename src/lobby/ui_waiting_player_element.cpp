@@ -180,7 +180,7 @@ void UIWaitingPlayerElement::Update(float) {
         y += LINE_H;
     }
     size.y = y + 10;
-    _join->visible = !TeamIsFull();
+    _join->visible = !TeamIsFull() && !ContainsPlayer(localPlayerId);
 }
 
 }  // namespace ZQ::Lobby

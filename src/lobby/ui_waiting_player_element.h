@@ -52,6 +52,8 @@ public:
     Platform::UIButton* JoinButton() const { return _join; }
 
     std::function<void(TeamsName)> onClickJoinTeam;
+    // This client's player: the panel showing it offers no "Join" (it is in that team already).
+    std::string localPlayerId;
 
     void Update(float dt) override;
 

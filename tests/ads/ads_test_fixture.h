@@ -42,6 +42,11 @@ public:
     std::function<void(std::optional<std::string>)> pendingConsent;
     std::vector<std::pair<std::string, std::function<void(InterstitialAdPtr, std::optional<std::string>)>>> pendingLoads;
     int banners = 0, appOpens = 0;
+    // The banner up (its unit; empty when none), whether it is hidden, and its size report.
+    std::string bannerUnit;
+    bool bannerHidden = false;
+    int bannerDestroys = 0;
+    std::function<void(float, float)> pendingBanner;
 
     std::string NetworkName() const override { return "Scripted"; }
     void Initialize(std::function<void(std::optional<std::vector<AdapterStatus>>)> done) override {
@@ -55,10 +60,19 @@ public:
     void LoadInterstitial(const std::string& unit, std::function<void(InterstitialAdPtr, std::optional<std::string>)> done) override {
         pendingLoads.emplace_back(unit, std::move(done));
     }
-    void LoadBanner(const std::string&, std::function<void(float, float)>) override { ++banners; }
-    void HideBanner() override {}
-    void ShowBanner() override {}
-    void DestroyBanner() override {}
+    void LoadBanner(const std::string& unit, std::function<void(float, float)> loaded) override {
+        ++banners;
+        bannerUnit = unit;
+        bannerHidden = false;
+        pendingBanner = std::move(loaded);
+    }
+    void HideBanner() override { bannerHidden = true; }
+    void ShowBanner() override { bannerHidden = false; }
+    void DestroyBanner() override {
+        ++bannerDestroys;
+        bannerUnit.clear();
+        pendingBanner = nullptr;
+    }
     void LoadAndShowAppOpen(const std::string&, std::function<void()> closed) override {
         ++appOpens;
         if (closed) closed();
@@ -75,6 +89,11 @@ public:
         auto done = std::move(pendingConsent);
         pendingConsent = nullptr;
         done(error);
+    }
+    void AnswerBanner(float width, float height) {
+        auto loaded = std::move(pendingBanner);
+        pendingBanner = nullptr;
+        if (loaded) loaded(width, height);
     }
     std::shared_ptr<ScriptedAd> AnswerLoad(std::size_t i = 0) {
         auto ad = std::make_shared<ScriptedAd>();

@@ -7,9 +7,12 @@
 #include "debug/logo_tap_counter.h"
 #include "debug/profile_rules.h"
 #include "debug_test_fixture.h"
+#include "lobby/lobby_settings.h"
+#include "lobby/ui_lobby.h"
 #include "net/controller/network_controller.h"
 #include "net/controller/network_settings.h"
 #include "net/realtime_harness.h"
+#include "platform/text_fit.h"
 #include "ui/ui_texts.h"
 
 namespace ZQ::QuilloTruco::DebugTool::Testing {
@@ -75,6 +78,15 @@ protected:
         DebugPanelTest::TearDown();
         NetworkSettings::Current() = saved;
     }
+    void PointAtClosedPort() {
+        std::uint16_t closedPort = 0;
+        {
+            QuilloTest::ServerThread gone;
+            closedPort = gone.Port();
+        }
+        NetworkSettings::Current().serverHost = "127.0.0.1";
+        NetworkSettings::Current().serverPort = closedPort;
+    }
     static int Attempts(const LogCapture& log) {
         int n = 0;
         for (const auto& line : log.Lines()) n += line.text.rfind("TryToConnect ", 0) == 0 ? 1 : 0;
@@ -83,14 +95,9 @@ protected:
     NetworkSettings saved;
 };
 
+// The developer lobby goes online the lobby's way: its connection policy, its messages.
 TEST_F(DevLobbyTest, WithNoServerItTriesTenTimesThenShowsTheErrorForThreeSeconds) {
-    std::uint16_t closedPort = 0;
-    {
-        QuilloTest::ServerThread gone;
-        closedPort = gone.Port();
-    }
-    NetworkSettings::Current().serverHost = "127.0.0.1";
-    NetworkSettings::Current().serverPort = closedPort;
+    PointAtClosedPort();
     LogCapture log;
     UIDebug& panel = UIDebug::Open();
     panel.ClickDevLobby();
@@ -100,12 +107,18 @@ TEST_F(DevLobbyTest, WithNoServerItTriesTenTimesThenShowsTheErrorForThreeSeconds
     ASSERT_NE(App::Global::chatController(), nullptr);
     ASSERT_TRUE(UI::UIGenericPopupMessage::Exists());
     EXPECT_EQ(UI::UIGenericPopupMessage::Instance()->Title(), UI::Word("txt_multiplayer_message_connecting"));
+    // The message counts the attempts.
+    ASSERT_TRUE(Until([&] {
+        return UI::UIGenericPopupMessage::Instance()->Body() == UI::WordFormat("txt_multiplayer_message_connecting_message", {"3"});
+    }));
     ASSERT_TRUE(Until([&] { return UI::UIGenericPopupMessage::Instance()->Title() == UI::Word("txt_multiplayer_message_error"); }));
-    EXPECT_EQ(Attempts(log), UIDebug::MAX_CONNECTION_TRIALS);
+    EXPECT_EQ(Attempts(log), Lobby::LobbySettings::Current().connectAttempts);
+    EXPECT_EQ(Attempts(log), 10);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "TryToConnect 1"));
     EXPECT_TRUE(log.Contains(LogLevel::Info, "TryToConnect 10"));
     EXPECT_FALSE(log.Contains("TryToConnect 11"));
     EXPECT_EQ(UI::UIGenericPopupMessage::Instance()->Body(), UI::Word("txt_multiplayer_message_error_message"));
+    EXPECT_EQ(App::Global::networkController(), nullptr) << "giving up lets go of the controllers";
     Advance(3.5f);
     EXPECT_FALSE(UI::UIGenericPopupMessage::Exists()) << "the error closes itself";
     EXPECT_TRUE(loaded.empty());
@@ -116,11 +129,23 @@ TEST_F(DevLobbyTest, WithNoServerItTriesTenTimesThenShowsTheErrorForThreeSeconds
     EXPECT_FALSE(GlobalDebug::USE_DEV_LOBBY);
     EXPECT_EQ(panel.DevLobbyLabel(), "Dev Lobby  (False)");
     EXPECT_TRUE(panel.visible);
-    Advance(0.5f);
-    EXPECT_EQ(Attempts(log), UIDebug::MAX_CONNECTION_TRIALS);
+    Advance(1.5f);
+    EXPECT_EQ(Attempts(log), 10);
 }
 
-TEST_F(DevLobbyTest, WithTheServerUpItConnectsOnceWithTheProfileAndOpensTheLobby) {
+TEST_F(DevLobbyTest, ClosingTheConnectingMessageStopsTrying) {
+    PointAtClosedPort();
+    LogCapture log;
+    UIDebug::Open().ClickDevLobby();
+    ASSERT_TRUE(Until([&] { return Attempts(log) == 2; }));
+    UI::UIGenericPopupMessage::Instance()->ClickButton();
+    Advance(3.0f);
+    EXPECT_EQ(Attempts(log), 2);
+    EXPECT_EQ(App::Global::networkController(), nullptr);
+    EXPECT_TRUE(loaded.empty());
+}
+
+TEST_F(DevLobbyTest, WithTheServerUpItConnectsOnceWithTheProfileAndOpensTheDeveloperLobby) {
     QuilloTest::ServerThread server;
     NetworkSettings::Current().serverHost = "127.0.0.1";
     NetworkSettings::Current().serverPort = server.Port();
@@ -138,6 +163,20 @@ TEST_F(DevLobbyTest, WithTheServerUpItConnectsOnceWithTheProfileAndOpensTheLobby
     EXPECT_EQ(props["PlayerProfile"].get<std::string>(), Data::QuilloTruco_Data::LocalPlayer().ToJson());
     Advance(0.5f);
     EXPECT_FALSE(UI::UIGenericPopupMessage::Exists()) << "the connecting message went away";
+    // The scene's lobby screen, on the game's controllers, joins the developer lobby, whose longer
+    // name still sits on its one line.
+    root.size = {1080, 1920};
+    auto* lobby = root.Add<Lobby::UILobby>();
+    lobby->SetActive(true);
+    ASSERT_TRUE(Until([&] { return lobby->JoinedLobby(); }));
+    EXPECT_EQ(lobby->LobbyName(), "Developer Lobby");
+    auto* name = static_cast<Platform::UIText*>(lobby->Find("LobbyName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->Text(), UI::WordFormat("txt_lobby_name", {"Developer Lobby"}));
+    EXPECT_FALSE(name->wrap);
+    EXPECT_LE(Platform::TextFit::Width(*name), name->RectSize().x + 0.5f);
+    EXPECT_TRUE(log.Contains(LogLevel::Info, "User joined lobby Developer Lobby"));
+    EXPECT_EQ(Attempts(log), 1) << "the lobby found the connection up";
 }
 
 TEST_F(DebugPanelTest, TheAvatarSliderRoundsToTheNearestLineHalvesToTheEvenOne) {

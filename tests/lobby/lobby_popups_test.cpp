@@ -13,6 +13,7 @@
 #include "lobby/room_checks.h"
 #include "lobby/ui_create_room_widget.h"
 #include "lobby/ui_join_private_room_popup.h"
+#include "lobby/ui_lobby.h"
 #include "lobby/ui_lobby_filters_widget.h"
 #include "platform/tween.h"
 #include "table/table_chat_host.h"
@@ -44,6 +45,25 @@ protected:
         return r;
     }
 };
+
+TEST_F(PopupsTest, TheLobbysCountsTakeTheirSingularOrPlural) {
+    struct Case {
+        const char* language;
+        int players, rooms;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"en", 1, 1, "<color=yellow>1 player</color> online and <color=yellow>1 active room</color>"},
+        {"en", 2, 0, "<color=yellow>2 players</color> online and <color=yellow>0 active rooms</color>"},
+        {"pt", 1, 3, "<color=yellow>1 jogador</color> online e <color=yellow>3 salas ativas</color>"},
+        {"pt", 0, 1, "<color=yellow>0 jogadores</color> online e <color=yellow>1 sala ativa</color>"},
+        {"es", 11, 1, "<color=yellow>11 jugadores</color> en línea y <color=yellow>1 sala activa</color>"},
+    };
+    for (const auto& c : cases) {
+        I18n::LanguageManager::SetLanguage(c.language);
+        EXPECT_EQ(UILobby::StatisticsText(c.players, c.rooms), c.text) << c.language << " " << c.players << "/" << c.rooms;
+    }
+}
 
 TEST_F(PopupsTest, TheCreateFormChecksTheNameFirstThenThePasswordAndYieldsTheRoom) {
     auto* popup = root.Add<UICreateRoomWidget>();

@@ -9,6 +9,7 @@
 #include "net/controller/room_control.h"
 #include "online/messages/zq_event_sender.h"
 #include "online/messages/zq_room_properties.h"
+#include "platform/text_fit.h"
 #include "ui/android_back_button.h"
 #include "ui/ui_texts.h"
 
@@ -85,9 +86,68 @@ TEST_F(RoomsOnline, APlayerSwitchesTeamThroughTheMasterAndOnlyToATeamWithASeat) 
     For(300);
     EXPECT_TRUE(TeamsAre({&m, &b, &c}, {m.Id(), c.Id()}, {b.Id()}));
 
+    // "Join" shows on a team with a free seat, except to the players already in it.
+    const auto joinShown = [&](TestPlayer& p, TeamsName team) { return p.room->TeamPanel(team)->JoinButton()->visible; };
+    For(50);
+    for (auto* p : {&m, &b, &c}) EXPECT_FALSE(joinShown(*p, TeamsName::A)) << p->nick << ": team A is full";
+    EXPECT_TRUE(joinShown(m, TeamsName::B));
+    EXPECT_TRUE(joinShown(c, TeamsName::B));
+    EXPECT_FALSE(joinShown(b, TeamsName::B)) << "Beto is in team B";
+
     c.room->AskedToSwitchTeam(TeamsName::B);
     EXPECT_TRUE(TeamsAre({&m, &b, &c}, {m.Id()}, {b.Id(), c.Id()}));
     EXPECT_TRUE(Until([&] { return c.panel->Team() == TeamsName::B; })) << "the chat follows the move";
+    For(50);
+    EXPECT_FALSE(joinShown(m, TeamsName::A)) << "Mestre is in team A";
+    EXPECT_TRUE(joinShown(b, TeamsName::A));
+    EXPECT_TRUE(joinShown(c, TeamsName::A));
+    for (auto* p : {&m, &b, &c}) EXPECT_FALSE(joinShown(*p, TeamsName::B)) << p->nick << ": team B is full";
+}
+
+TEST_F(RoomsOnline, ALostConnectionSaysWhyAndClosingTheMessageLeavesForTheLobby) {
+    struct Case {
+        Norvane::Multiplayer::DisconnectCause cause;
+        const char* body;
+    };
+    using Norvane::Multiplayer::DisconnectCause;
+    const Case cases[] = {
+        {DisconnectCause::ServerTimeout, "txt_multiplayer_message_error_inactivity"},
+        {DisconnectCause::DisconnectByServerLogic, "txt_multiplayer_message_error_lost"},
+        {DisconnectCause::ClientTimeout, "txt_multiplayer_message_error_lost"},
+        {DisconnectCause::Exception, "txt_multiplayer_message_error_lost"},
+    };
+    auto& ana = AddPlayer("Ana");
+    CreateRoom(ana, "Mesa Caida", 2);
+    for (const auto& c : cases) {
+        ana.room->HandleDisconnection(c.cause);
+        ASSERT_TRUE(ZQ::UI::UIGenericPopupMessage::Exists());
+        auto* popup = ZQ::UI::UIGenericPopupMessage::Instance();
+        EXPECT_EQ(popup->Title(), ZQ::UI::Word("txt_multiplayer_message_error"));
+        EXPECT_EQ(popup->Body(), ZQ::UI::Word(c.body)) << Norvane::Multiplayer::ToString(c.cause);
+        popup->Hide();
+        For(300);
+    }
+    ana.room->HandleDisconnection(DisconnectCause::DisconnectByServerLogic);
+    ZQ::UI::UIGenericPopupMessage::Instance()->ClickButton();
+    EXPECT_TRUE(Until([&] { return ana.InLobbyScreen(); })) << "closing the message leaves the room";
+}
+
+TEST_F(RoomsOnline, ALongRoomNameShrinksOntoOneLineInTheListAndTheRoom) {
+    const std::string name = "WWWWWWWWWWWWWWWWWWWWWWWW";  // 24 wide letters, the longest a name may be
+    root.size = {1080, 1920};  // the design's canvas
+    auto& ana = AddPlayer("Ana");
+    CreateRoom(ana, name, 2);
+    auto& bia = AddPlayer("Bia");
+    OpenLobby(bia);
+    ASSERT_TRUE(Until([&] { return bia.lobby->Rooms()->RowViews().size() == 1; }));
+    For(50);
+    for (auto* label : {static_cast<ZQ::Platform::UIText*>(ana.room->Find("Title")),
+                        static_cast<ZQ::Platform::UIText*>(bia.lobby->Rooms()->RowViews()[0]->Find("Name"))}) {
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->Text(), name);
+        EXPECT_FALSE(label->wrap);
+        EXPECT_LE(ZQ::Platform::TextFit::Width(*label), label->RectSize().x + 0.5f) << label->Name() << " at " << label->fontSize;
+    }
 }
 
 TEST_F(RoomsOnline, AMembersAttemptToRewriteTheTeamsOrTheLockIsRefused) {

@@ -77,6 +77,9 @@ private:
         }
         return 0;
     }
+
+public:
+    // The server goes away (as a server that falls over would, for its clients); also at the end.
     void Stop() {
         if (_pid > 0) {
             kill(_pid, SIGTERM);
@@ -85,6 +88,8 @@ private:
             _pid = 0;
         }
     }
+
+private:
 
     pid_t _pid = 0;
     int _port = 0;

@@ -56,10 +56,9 @@ Client Start(const std::string& name, const fs::path& script, const fs::path& co
     env["QUILLO_CONFIG_DIR"] = config.string();
     env["QUILLO_SERVER_HOST"] = "127.0.0.1";
     env["QUILLO_SERVER_PORT"] = std::to_string(port);
-    // The menu's configuration, version check and analytics go to the test's server too.
-    const std::string http = "http://127.0.0.1:" + std::to_string(port);
-    env["QUILLO_REMOTE_CONFIG_URL"] = http + "/config";
-    env["QUILLO_ANALYTICS_URL"] = http + "/analytics";
+    // The menu's configuration, version check and analytics follow the server to the test's.
+    env.erase("QUILLO_REMOTE_CONFIG_URL");
+    env.erase("QUILLO_ANALYTICS_URL");
     env["QUILLO_LOBBY_SETTINGS"] = R"({"timeToAutoStart":10})";
     env["LANG"] = "pt_BR.UTF-8";
     env["LANGUAGE"] = "pt_BR";
@@ -132,6 +131,9 @@ TEST(TwoClients, APrivateRoomIsFoundJoinedChattedInAndStartedOnBoth) {
         EXPECT_TRUE(WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0) << c.name << " failed:\n" << log;
         EXPECT_NE(log.find("Script finished with 0 failure(s)"), std::string::npos) << c.name;
         EXPECT_NE(log.find("Match start: 2 seats"), std::string::npos) << c.name << " never reached the match hook";
+        // Given only the server's port, the configuration came from that server as well.
+        EXPECT_NE(log.find("Remote configuration origin"), std::string::npos) << c.name << " did not fetch the configuration";
+        EXPECT_EQ(log.find("Remote configuration unavailable"), std::string::npos) << c.name;
     }
     const std::string guest = Read(clients[1].log);
     EXPECT_NE(guest.find("OnJoinRoomFailed - wrong-password"), std::string::npos) << "the wrong password reached the server and was refused";

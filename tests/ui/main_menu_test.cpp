@@ -3,6 +3,7 @@
 #include "app/global_save.h"
 #include "core/key_value_store.h"
 #include "shell_test_fixture.h"
+#include "ui/house_ads/house_promo.h"
 #include "ui/info/ui_faq_popup.h"
 #include "ui/info/ui_news_popup.h"
 #include "ui/info/ui_notification_popup.h"
@@ -15,6 +16,7 @@
 #include "ui/profile/ui_avatar_selection.h"
 #include "ui/profile/ui_nickname_selection.h"
 #include "ui/profile/ui_profile_popup.h"
+#include "ui/ui_texts.h"
 
 namespace QuilloTest {
 namespace {
@@ -36,6 +38,7 @@ protected:
     void TearDown() override {
         ZQ::UI::Links::SetOpener(nullptr);
         UIMainMenu::GoOnline = nullptr;
+        ZQ::UI::UIMenuOptions::OpenTutorial = nullptr;
         UIMainMenu::OnDebugTaps().Clear();
         ShellTest::TearDown();
     }
@@ -152,6 +155,52 @@ TEST_F(MainMenuTest, OnlineGoesThroughTheVersionCheckToTheGoOnlineStep) {
     menu->OnClickOnline();
     ASSERT_TRUE(ZQ::UI::UIGenericPopupMessage::Exists());
     EXPECT_EQ(ZQ::UI::UIGenericPopupMessage::Instance()->Body(), "Online play is coming soon. Meanwhile, practise against the bots!");
+}
+
+TEST_F(MainMenuTest, EveryTutorialEntryOpensItsFormThroughTheOneTutorialOpening) {
+    std::vector<GameMode> opened;
+    ZQ::UI::UIMenuOptions::OpenTutorial = [&](GameMode form) { opened.push_back(form); };
+    Show();
+    CloseNews();
+    menu->MineiroToggle()->OnClick.Raise();
+    // The start screen's entry opens the form it shows; the side menu's, their own.
+    static_cast<ZQ::Platform::UIButton*>(menu->Find("Tutorial"))->OnClick.Raise();
+    menu->Options()->ClickTutorialPaulista();
+    menu->Options()->ClickTutorialMineiro();
+    EXPECT_EQ(opened, (std::vector<GameMode>{GameMode::Mineiro, GameMode::Paulista, GameMode::Mineiro}));
+    EXPECT_FALSE(ZQ::UI::UIGenericPopupMessage::Exists());
+    // With no tutorial in the program the entries say so, and open nothing.
+    ZQ::UI::UIMenuOptions::OpenTutorial = nullptr;
+    menu->Options()->ClickTutorialPaulista();
+    EXPECT_EQ(opened.size(), 3u);
+    ASSERT_TRUE(ZQ::UI::UIGenericPopupMessage::Exists());
+    EXPECT_EQ(ZQ::UI::UIGenericPopupMessage::Instance()->Body(), ZQ::UI::Word("txt_menu_tutorial_coming-soon"));
+}
+
+TEST_F(MainMenuTest, AChosenPromotionWaitsForTheMenuUnlessItWasChosenWhileOnline) {
+    std::vector<GameMode> opened;
+    ZQ::UI::UIMenuOptions::OpenTutorial = [&](GameMode form) { opened.push_back(form); };
+    Show();
+    CloseNews();
+    // On the menu: at once.
+    UIMainMenu::QueuePromo(ZQ::UI::HousePromo::Tutorial);
+    EXPECT_EQ(opened.size(), 1u);
+    // Elsewhere (a table): the next time the menu shows.
+    menu->SetActive(false);
+    UIMainMenu::QueuePromo(ZQ::UI::HousePromo::Tutorial);
+    EXPECT_EQ(opened.size(), 1u);
+    menu->SetActive(true);
+    EXPECT_EQ(opened.size(), 2u);
+    // In the lobby or a room: never.
+    menu->SetActive(false);
+    ZQ::App::Global::CreateNetworkController();
+    UIMainMenu::QueuePromo(ZQ::UI::HousePromo::Tutorial);
+    menu->SetActive(true);
+    EXPECT_EQ(ZQ::App::Global::networkController(), nullptr) << "the menu let online play go";
+    EXPECT_EQ(opened.size(), 2u);
+    menu->SetActive(false);
+    menu->SetActive(true);
+    EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(MainMenuTest, TheSideMenuShowsAndStoresTheSettings) {

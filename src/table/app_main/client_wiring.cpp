@@ -73,7 +73,7 @@ void ConnectAdvertsAndAnalytics(Platform::App& app) {
 // The menu's entries to the parts of the game that sit above the menus: the tutorials, the
 // hidden debug panel and online play (after the menu's own version check).
 void ConnectMenuEntries() {
-    UI::UIMenuOptions::TutorialsAvailable = true;
+    UI::UIMenuOptions::OpenTutorial = &Tutorial::OpenTutorial;
     UI::UIMainMenu::OnDebugTaps().Add([] { QuilloTruco::DebugTool::UIDebug::Open(); });
     UI::UIMainMenu::GoOnline = [] {
         UI::AnalyticsSink::Send("Menu:Play:Online");

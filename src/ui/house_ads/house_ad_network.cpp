@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/global.h"
 #include "core/key_value_store.h"
 #include "core/log.h"
 #include "platform/app.h"
@@ -135,8 +136,13 @@ void HouseAdNetwork::AskConsent(std::function<void(std::optional<std::string>)> 
 bool HouseAdNetwork::IsConsentFormShown() const { return _consent && _consent->visible && !_consent->IsHiding(); }
 
 HousePromo HouseAdNetwork::NextPromo() {
-    const HousePromo promo = static_cast<HousePromo>(_nextPromo);
+    HousePromo promo = static_cast<HousePromo>(_nextPromo);
     _nextPromo = (_nextPromo + 1) % 3;
+    // A player online already (the lobby, a room) is not asked to go online: the next one stands in.
+    if (promo == HousePromo::Online && App::Global::networkController()) {
+        promo = static_cast<HousePromo>(_nextPromo);
+        _nextPromo = (_nextPromo + 1) % 3;
+    }
     Core::KeyValueStore::Main().SetInt(KEY_NEXT_PROMO, _nextPromo);
     return promo;
 }

@@ -1,6 +1,7 @@
 // The game's own advert service: it starts on the next frame, asks the first-launch privacy
 // question as its consent step, and "loads" promotions of the game itself (the other form, the
-// tutorial, online play, in turn), which it shows as panels over every scene. A promotion whose
+// tutorial, online play, in turn; online play not while the player is online), which it shows as
+// panels over every scene. A promotion whose
 // button is pressed tells OnPromoChosen, which the program connects to the main menu.
 #pragma once
 

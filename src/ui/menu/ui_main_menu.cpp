@@ -272,8 +272,12 @@ void UIMainMenu::AskToQuit() {
 
 void UIMainMenu::QueuePromo(HousePromo promo) {
     UIMainMenu* menu = Exists() ? Instance() : nullptr;
-    if (menu && menu->visible && menu->Initialized()) menu->HandlePromo(promo);
-    else _pendingPromo = promo;
+    if (menu && menu->visible && menu->Initialized()) return menu->HandlePromo(promo);
+    if (App::Global::networkController()) {
+        Core::Log::Infof("The promotion {} chosen while online is not kept", ToString(promo));
+        return;
+    }
+    _pendingPromo = promo;
 }
 
 void UIMainMenu::HandlePromo(HousePromo promo) {

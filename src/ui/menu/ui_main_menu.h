@@ -57,7 +57,9 @@ public:
     static inline std::function<void()> GoOnline;
     // Ten quick taps on the logo (the debug panel attaches here, once, at start-up).
     static Core::Event<>& OnDebugTaps();
-    // A promotion the player chose: handled now when the menu is up, else the next time it shows.
+    // A promotion the player chose: handled now when the menu is up, else the next time it shows;
+    // one chosen while online play is up (in the lobby or a room) is dropped, since acting on it
+    // on the way back, long after, would surprise the player.
     static void QueuePromo(HousePromo promo);
     void HandlePromo(HousePromo promo);
 

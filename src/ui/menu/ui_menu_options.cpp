@@ -13,11 +13,7 @@
 #include "ui/backble_object.h"
 #include "ui/info/ui_notification_popup.h"
 #include "ui/menu/links.h"
-#include "ui/menu/menu_music.h"
-#include "ui/menu/online_entry.h"
-#include "ui/scene_loader.h"
 #include "ui/splash/ui_splash_screen.h"
-#include "ui/ui_controller.h"
 #include "ui/ui_fit_text.h"
 #include "ui/ui_generic_popup_message.h"
 #include "ui/ui_style.h"
@@ -305,20 +301,9 @@ void UIMenuOptions::ChangeLanguage(int option) {
 }
 
 void UIMenuOptions::StartTutorial(GameMode mode) {
-    if (!TutorialsAvailable) {
-        if (UIGenericPopupMessage* popup = UIGenericPopupMessage::Instance())
-            popup->Show(Word("txt_menu_tutorial_title"), Word("txt_menu_tutorial_coming-soon"), std::function<void()>());
-        return;
-    }
-    AnalyticsSink::Send(std::string("Settings:Tutorial:") + ToString(mode));
-    const ZQ_Scenes scene = mode == GameMode::Mineiro ? ZQ_Scenes::TUTORIAL_MINEIRO : ZQ_Scenes::TUTORIAL_PAULISTA;
-    SceneLoader::Load(scene, [] {
-        MenuMusic::Stop();
-        UIController& screens = UIController::Main();
-        const bool shown = std::any_of(screens.Screens().begin(), screens.Screens().end(),
-                                       [](UIScreenBase* s) { return s->ScreenId() == UIScreen::GAME && s->visible; });
-        if (!shown) screens.UpdateSceneScreens(UIScreen::GAME, nullptr);
-    });
+    if (OpenTutorial) return OpenTutorial(mode);
+    if (UIGenericPopupMessage* popup = UIGenericPopupMessage::Instance())
+        popup->Show(Word("txt_menu_tutorial_title"), Word("txt_menu_tutorial_coming-soon"), std::function<void()>());
 }
 
 void UIMenuOptions::ClickTutorialMineiro() { StartTutorial(GameMode::Mineiro); }

@@ -22,8 +22,9 @@ public:
     static constexpr float PANEL_WIDTH = 860;
     static constexpr float CLOSE_SHARE = 0.15f;
 
-    // The tutorials are part of the game (their scenes are registered).
-    static inline bool TutorialsAvailable = false;
+    // Opens the tutorial of a form; the program connects it to the tutorial's own opening, which
+    // sits above the menus. Empty: the entries say the tutorials are coming.
+    static inline std::function<void(GameMode)> OpenTutorial;
     // Language choices, in the switch's order; "" follows the system.
     static constexpr const char* LANGUAGES[] = {"", "pt", "es", "en"};
 
