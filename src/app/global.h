@@ -12,7 +12,7 @@
 
 #include "core/event.h"
 #include "core/json_record.h"
-#include "server/protocol.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 class NetworkController;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "net/realtime_types.h"
-#include "server/protocol.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 class WebSocketLink;

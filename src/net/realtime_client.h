@@ -15,7 +15,7 @@
 
 #include "net/realtime_listener.h"
 #include "net/realtime_types.h"
-#include "server/protocol.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 

@@ -5,7 +5,7 @@
 #include <sys/resource.h>
 
 #include "server/server_log.h"
-#include "server/protocol.h"
+#include "core/protocol.h"
 #include "server/quillo_server.h"
 #include "server/settings_fields.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "server/protocol.h"
+#include "core/protocol.h"
 
 namespace ZQ::Server {
 

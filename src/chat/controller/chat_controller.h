@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chat/chat_client.h"
-#include "server/protocol.h"
+#include "core/protocol.h"
 
 namespace ZQ::Chat {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "net/realtime_client.h"
-#include "server/protocol.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 

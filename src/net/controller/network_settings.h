@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/json_record.h"
-#include "server/protocol.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 

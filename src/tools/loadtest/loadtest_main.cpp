@@ -23,7 +23,7 @@
 #include <sstream>
 #include <thread>
 
-#include "server/protocol.h"
+#include "core/protocol.h"
 #include "tools/loadtest/client_fleet.h"
 
 namespace {
