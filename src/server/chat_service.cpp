@@ -34,6 +34,16 @@ void ChatService::MemberLeft(const std::string& room, const std::string& userId)
 // they said stays out of the room's history.
 void ChatService::RoomCreated(const std::string& room) {
     std::lock_guard lock(_mutex);
+    if (_relay) _relay->ClearHistory(room);
+    DropOutsiders(room);
+}
+
+void ChatService::RoomCreatedElsewhere(const std::string& room) {
+    std::lock_guard lock(_mutex);
+    DropOutsiders(room);
+}
+
+void ChatService::DropOutsiders(const std::string& room) {
     auto channel = _channels.find(room);
     if (channel == _channels.end()) return;
     channel->second.history.clear();
@@ -179,18 +189,57 @@ void ChatService::Subscribe(Connection& c, const json& body) {
         Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "limit"}}.dump());
         return;
     }
+    bool opened = !_channels.count(*name);
     Channel& channel = _channels[*name];
     channel.subscribers.insert(c.peer->Id());
     c.channels.insert(*name);
     Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", true}}.dump());
+    // A channel new to this node may have a history on the others.
+    if (opened && _relay) {
+        channel.seeding = true;
+        _relay->FetchHistory(*name, [this, name = *name](std::vector<ChatLine> lines) { Seeded(name, std::move(lines)); });
+    }
+    if (channel.seeding) channel.waiting.emplace_back(c.peer->Id(), count);
+    else SendHistory(c, *name, channel, count);
+}
+
+void ChatService::SendHistory(Connection& c, const std::string& name, const Channel& channel, long long count) {
     std::size_t keep = count < 0 ? channel.history.size() : std::min<std::size_t>(count, channel.history.size());
     if (keep == 0) return;
     json senders = json::array(), messages = json::array();
     for (auto it = channel.history.end() - static_cast<long>(keep); it != channel.history.end(); ++it) {
-        senders.push_back(it->first);
-        messages.push_back(it->second);
+        senders.push_back(it->sender);
+        messages.push_back(it->message);
     }
-    Reply(c, json{{"op", "messages"}, {"channel", *name}, {"senders", senders}, {"messages", messages}}.dump());
+    Reply(c, json{{"op", "messages"}, {"channel", name}, {"senders", senders}, {"messages", messages}}.dump());
+}
+
+// The shared history arrived: what came in meanwhile is already in it or newer.
+void ChatService::Seeded(const std::string& name, std::vector<ChatLine> lines) {
+    std::lock_guard lock(_mutex);
+    auto it = _channels.find(name);
+    if (it == _channels.end() || !it->second.seeding) return;
+    Channel& channel = it->second;
+    std::set<std::string> seen;
+    for (const auto& l : channel.history) seen.insert(l.id);
+    std::deque<ChatLine> merged;
+    for (auto& l : lines)
+        if (!seen.count(l.id)) merged.push_back(std::move(l));
+    for (auto& l : channel.history) merged.push_back(std::move(l));
+    while (static_cast<int>(merged.size()) > _settings.chatHistoryLength) merged.pop_front();
+    channel.history = std::move(merged);
+    channel.seeding = false;
+    auto waiting = std::move(channel.waiting);
+    channel.waiting.clear();
+    for (auto& [id, count] : waiting) {
+        auto c = _connections.find(id);
+        if (c != _connections.end() && c->second.channels.count(name)) SendHistory(c->second, name, channel, count);
+    }
+}
+
+void ChatService::Append(Channel& channel, ChatLine line) {
+    channel.history.push_back(std::move(line));
+    while (static_cast<int>(channel.history.size()) > _settings.chatHistoryLength) channel.history.pop_front();
 }
 
 void ChatService::Unsubscribe(Connection& c, const std::string& name, bool tell) {
@@ -214,12 +263,27 @@ void ChatService::Publish(Connection& c, const json& body) {
     if (Outsider(c, *name)) return Reply(c, ErrorText("not-member", "only the room's players talk here", "publish"));
     if (!c.channels.count(*name)) return Reply(c, ErrorText("not-subscribed", "subscribe first", "publish"));
     Channel& channel = _channels[*name];
-    channel.history.emplace_back(c.userId, *message);
-    while (static_cast<int>(channel.history.size()) > _settings.chatHistoryLength) channel.history.pop_front();
+    ChatLine line{c.userId, *message, _relay ? _relay->NextLineId() : std::string()};
+    if (_relay) _relay->Published(*name, line);
+    Append(channel, std::move(line));
     auto text = MakeText(json{{"op", "messages"}, {"channel", *name}, {"senders", json::array({c.userId})}, {"messages", json::array({*message})}}.dump());
     for (uint64_t id : channel.subscribers) {
         auto it = _connections.find(id);
         if (it != _connections.end()) it->second.peer->Send(text);
+    }
+}
+
+void ChatService::Deliver(const std::string& name, const ChatLine& line) {
+    std::lock_guard lock(_mutex);
+    auto it = _channels.find(name);
+    if (it == _channels.end()) return;  // nobody here listens; the shared history keeps it
+    Append(it->second, line);
+    auto text = MakeText(json{{"op", "messages"}, {"channel", name}, {"senders", json::array({line.sender})},
+                              {"messages", json::array({line.message})}}
+                             .dump());
+    for (uint64_t id : it->second.subscribers) {
+        auto c = _connections.find(id);
+        if (c != _connections.end()) c->second.peer->Send(text);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/keep_alive.h"
 #include "server/message_guard.h"
@@ -18,6 +19,25 @@
 #include "server/server_settings.h"
 
 namespace ZQ::Server {
+
+struct ChatLine {
+    std::string sender, message;
+    std::string id;  // unique across a cluster (empty on a single server)
+};
+
+// In a cluster: what the chat shares with the other nodes. Called under the chat's lock: a
+// relay only takes note, and answers FetchHistory later from a thread of its own.
+class ChatRelay {
+public:
+    virtual ~ChatRelay() = default;
+    virtual std::string NextLineId() = 0;
+    // A message published here, already delivered to this node's subscribers.
+    virtual void Published(const std::string& channel, const ChatLine& line) = 0;
+    // The channel's shared history, oldest first, for a channel this node has just opened.
+    virtual void FetchHistory(const std::string& channel, std::function<void(std::vector<ChatLine>)> done) = 0;
+    // A room of that name was created here: its channel starts afresh everywhere.
+    virtual void ClearHistory(const std::string& channel) = 0;
+};
 
 class ChatService : public PeerHandler, public RoomMembershipListener {
 public:
@@ -32,6 +52,13 @@ public:
     void Tick(Clock::time_point now);
     void RoomCreated(const std::string& room) override;
     void MemberLeft(const std::string& room, const std::string& userId) override;
+
+    // In a cluster (set before serving).
+    void SetRelay(ChatRelay* relay) { _relay = relay; }
+    // A message published on another node: to this node's subscribers, and into the history.
+    void Deliver(const std::string& channel, const ChatLine& line);
+    // A room of that name was created on another node (its history there is already cleared).
+    void RoomCreatedElsewhere(const std::string& room);
 
     void CloseAll(std::string_view reason);
     int Connections() const;
@@ -50,12 +77,19 @@ private:
     };
     struct Channel {
         std::set<uint64_t> subscribers;
-        std::deque<std::pair<std::string, std::string>> history;  // sender, message
+        std::deque<ChatLine> history;
+        // While the shared history is on its way: who asked for how much of it.
+        bool seeding = false;
+        std::vector<std::pair<uint64_t, long long>> waiting;
     };
 
     void Connect(Connection& c, const nlohmann::json& body);
     void Subscribe(Connection& c, const nlohmann::json& body);
     void Unsubscribe(Connection& c, const std::string& channel, bool tell);
+    void SendHistory(Connection& c, const std::string& name, const Channel& channel, long long count);
+    void Seeded(const std::string& name, std::vector<ChatLine> lines);
+    void Append(Channel& channel, ChatLine line);
+    void DropOutsiders(const std::string& room);
     void Publish(Connection& c, const nlohmann::json& body);
     void Reply(Connection& c, const std::string& text);
     bool Admit(Connection& c);
@@ -66,6 +100,7 @@ private:
     const ServerSettings& _settings;
     TokenCheck _tokenCheck;
     const RoomMembership* _rooms;
+    ChatRelay* _relay = nullptr;
     // Chat traffic is light: one lock serves every shard's connections.
     mutable std::mutex _mutex;
     Clock::time_point _now;

@@ -15,6 +15,8 @@
 
 #include "server/server_log.h"
 #include "server/chat_service.h"
+#include "server/cluster/cluster_membership.h"
+#include "server/cluster/cluster_node.h"
 #include "server/http_endpoints.h"
 #include "server/shards_io.h"
 #include "server/text_rules.h"
@@ -308,16 +310,38 @@ private:
 struct QuilloServer::Impl {
     explicit Impl(ServerSettings s)
         : settings(std::move(s)), meters(static_cast<std::size_t>(settings.Threads())), shards(settings.Threads()),
-          realtime(settings, shards),
-          chat(settings, [this](const std::string& u, const std::string& t) { return realtime.CheckToken(u, t); },
-               &realtime.Membership()),
+          cluster(settings.redis.empty() ? nullptr : std::make_unique<ClusterNode>(settings)), realtime(settings, shards),
+          membership(cluster ? std::make_unique<ClusterMembership>(realtime.Membership(), *cluster) : nullptr),
+          chat(settings, [this](const std::string& u, const std::string& t) { return CheckChatToken(u, t); },
+               membership ? static_cast<const RoomMembership*>(membership.get()) : &realtime.Membership()),
           endpoints(settings), services{settings, endpoints, realtime, chat, shards, meters}, acceptor(IoOf(shards, 0)),
           acceptRetry(IoOf(shards, 0)), signals(IoOf(shards, 0)) {
         realtime.SetMembershipListener(&chat);
     }
     ~Impl() {
+        if (cluster) cluster->Stop();
         beast::error_code ec;
         acceptor.close(ec);
+    }
+
+    // In a cluster a token proves its user on every node, wherever its realtime connection is.
+    bool CheckChatToken(const std::string& userId, const std::string& token) const {
+        return cluster ? cluster->Seal().Verify(userId, token) : realtime.CheckToken(userId, token);
+    }
+
+    bool JoinCluster(std::string& error) {
+        if (!cluster) return true;
+        if (!cluster->Configure(error)) return false;
+        realtime.Users().SetTokenSeal(&cluster->Seal());
+        realtime.SetCluster(cluster.get());
+        chat.SetRelay(cluster.get());
+        cluster->Attach(realtime.Lobbies(), chat, [this] {
+            RealtimeCounters c = realtime.Counters();
+            return NodeLoad{realtime.Users().Online(), c.rooms, c.rooms >= settings.maxRooms || c.connections >= settings.maxConnections};
+        });
+        realtime.Lobbies().SetObserver(cluster.get());
+        cluster->Start();
+        return true;
     }
 
     void Accept() {
@@ -380,7 +404,9 @@ struct QuilloServer::Impl {
     ServerSettings settings;
     std::vector<QueueMeter> meters;
     Shards shards;
+    std::unique_ptr<ClusterNode> cluster;  // none on a single server
     RealtimeService realtime;
+    std::unique_ptr<ClusterMembership> membership;
     ChatService chat;
     HttpEndpoints endpoints;
     Services services;
@@ -412,6 +438,7 @@ bool QuilloServer::Start(std::string& error) {
         error = "cannot listen on " + _impl->settings.address + ":" + std::to_string(_impl->settings.port) + ": " + ec.message();
         return false;
     }
+    if (!_impl->JoinCluster(error)) return false;
     ServerLog::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
     _impl->Accept();
     _impl->StartTimers();
@@ -435,6 +462,7 @@ void QuilloServer::Run(bool handleSignals) {
         });
     }
     _impl->shards.RunAll();
+    if (_impl->cluster) _impl->cluster->Stop();
     ServerLog::Info("quillo-server stopped");
 }
 

@@ -150,9 +150,17 @@ void RealtimeService::Entered(int shard, uint64_t id, const struct Entered& e) {
     Resume(*c);
 }
 
-void RealtimeService::CreateAndEnter(Connection& c, const std::string& name, RoomOptions options, const char* failOp) {
+// Names are unique across a cluster: a room another node holds exists, and the names the server
+// chooses carry the node's id.
+void RealtimeService::CreateAndEnter(Connection& c, const std::string& requested, RoomOptions options, const char* failOp) {
     std::string code;
+    if (_cluster && !requested.empty() && _cluster->RoomNode(requested))
+        return Fail(c, failOp, "room-exists", "a room of that name exists");
+    std::string name = requested.empty() && _cluster ? NewClusterRoomName() : requested;
     SlotPtr slot = _rooms.Reserve(name, c.shard, code);
+    const char* request = std::string_view(failOp) == "createRoomFailed" ? "createRoom" : "joinRandom";
+    // This node is full: another one may take the room.
+    if (!slot && code == "limit" && SentElsewhere(c, request, failOp, "")) return;
     if (!slot) return Fail(c, failOp, code, code == "limit" ? "no more rooms" : "a room of that name exists");
     _rooms.Create(std::move(slot), JoinerOf(c), std::move(options), WhenEntered(c));
 }
@@ -168,7 +176,8 @@ void RealtimeService::OpCreateRoom(Connection& c, const json& body) {
 
 // The room a join or rejoin names, once the request is sound and the connection is in no room;
 // otherwise the failure is sent and nothing is given.
-SlotPtr RealtimeService::RoomToEnter(Connection& c, RequestReader& r, const char* unknownCode, const char* unknownMessage) {
+SlotPtr RealtimeService::RoomToEnter(Connection& c, RequestReader& r, const char* request, const char* unknownCode,
+                                     const char* unknownMessage) {
     r.Require("room");
     auto name = r.String("room");
     if (!r.Ok() || !ValidRoomName(*name)) {
@@ -180,14 +189,36 @@ SlotPtr RealtimeService::RoomToEnter(Connection& c, RequestReader& r, const char
         return nullptr;
     }
     SlotPtr slot = _rooms.Find(*name);
-    if (!slot) Fail(c, "joinRoomFailed", unknownCode, unknownMessage);
+    if (!slot && !SentElsewhere(c, request, "joinRoomFailed", *name)) Fail(c, "joinRoomFailed", unknownCode, unknownMessage);
     return slot;
+}
+
+bool RealtimeService::SentElsewhere(Connection& c, const char* request, const char* failOp, const std::string& room) {
+    if (!_cluster) return false;
+    if (!room.empty() && !_cluster->Reachable()) {
+        // The room may live on another node, which cannot be looked up or vouched for now.
+        Fail(c, failOp, "cluster-unavailable", "the other servers cannot be reached now; try again shortly");
+        return true;
+    }
+    auto to = room.empty() ? _cluster->NodeForNewRoom() : _cluster->RoomNode(room);
+    if (!to || !_cluster->Reachable()) return false;
+    Redirect(c, request, *to, room);
+    return true;
+}
+
+void RealtimeService::Redirect(Connection& c, const char* request, const NodeAddress& to, const std::string& room) {
+    ServerLog::Infof("Redirecting user {} ({}) to node {}", c.user->userId, request, to.node);
+    SendTo(c, json{{"op", "redirect"}, {"request", request}, {"room", room}, {"node", to.node}, {"url", to.url}}.dump());
+}
+
+std::string RealtimeService::NewClusterRoomName() {
+    return "room-" + _cluster->NodeId() + "-" + std::to_string(++_clusterRoomNames);
 }
 
 void RealtimeService::OpJoinRoom(Connection& c, const json& body) {
     RequestReader r(body);
     auto password = r.String("password");
-    if (SlotPtr slot = RoomToEnter(c, r, "room-not-found", "no such room"))
+    if (SlotPtr slot = RoomToEnter(c, r, "joinRoom", "room-not-found", "no such room"))
         _rooms.Join(std::move(slot), JoinerOf(c), password.value_or(""), WhenEntered(c));
 }
 
@@ -231,14 +262,18 @@ void RealtimeService::TryRandom(Connection& c, std::shared_ptr<RandomJoin> join)
         };
         return _rooms.JoinIfMatching(std::move(slot), JoinerOf(c), join->wished, join->maxPlayers, std::move(done));
     }
-    if (join->createIfNone) CreateAndEnter(c, join->name, std::move(join->options), "joinRandomFailed");
+    // Nothing here matches: a room of another node may (not while the cluster is out of reach).
+    std::optional<RemoteCandidate> remote;
+    if (_cluster && _cluster->Reachable()) remote = _lobbies.FirstRemoteCandidate(c.lobby, join->wished, join->maxPlayers);
+    if (remote) Redirect(c, "joinRandom", {remote->node, remote->url}, remote->name);
+    else if (join->createIfNone) CreateAndEnter(c, join->name, std::move(join->options), "joinRandomFailed");
     else Fail(c, "joinRandomFailed", "no-match", "no matching room");
     if (!c.busy) Resume(c);
 }
 
 void RealtimeService::OpRejoinRoom(Connection& c, const json& body) {
     RequestReader r(body);
-    if (SlotPtr slot = RoomToEnter(c, r, "rejoin-failed", "no place kept in that room"))
+    if (SlotPtr slot = RoomToEnter(c, r, "rejoinRoom", "rejoin-failed", "no place kept in that room"))
         _rooms.Rejoin(std::move(slot), JoinerOf(c), WhenEntered(c));
 }
 

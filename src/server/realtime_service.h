@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/cluster_directory.h"
 #include "server/keep_alive.h"
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
@@ -60,6 +61,10 @@ public:
     bool CheckToken(const std::string& userId, const std::string& token) const { return _users.CheckToken(userId, token); }
     const RoomMembership& Membership() const { return _rooms; }
     void SetMembershipListener(RoomMembershipListener* listener) { _rooms.SetMembershipListener(listener); }
+    // Joins a cluster: rooms of other nodes are answered with redirects (set before serving).
+    void SetCluster(const ClusterDirectory* cluster) { _cluster = cluster; }
+    LobbyDirectory& Lobbies() { return _lobbies; }
+    UserDirectory& Users() { return _users; }
 
     static constexpr std::size_t MAX_HELD_MESSAGES = 512;
 
@@ -126,7 +131,7 @@ private:
     void OpRaiseEvent(Connection&, const nlohmann::json&);
     void OpDisconnect(Connection&, const nlohmann::json&);
     void TryRandom(Connection& c, std::shared_ptr<RandomJoin> join);
-    SlotPtr RoomToEnter(Connection& c, RequestReader& r, const char* unknownCode, const char* unknownMessage);
+    SlotPtr RoomToEnter(Connection& c, RequestReader& r, const char* request, const char* unknownCode, const char* unknownMessage);
     void CreateAndEnter(Connection& c, const std::string& name, RoomOptions options, const char* failOp);
 
     // Request checks.
@@ -139,6 +144,12 @@ private:
     bool ReadCreate(RequestReader& r, std::string& name, RoomOptions& options, std::string& error) const;
     const nlohmann::json* ReadPropsChange(const nlohmann::json& body, std::size_t maxCount, std::string& error) const;
 
+    // In a cluster: sends the connection to the node that holds `room` (or may take a new room)
+    // and says so; false when the request is this node's to answer.
+    bool SentElsewhere(Connection& c, const char* request, const char* failOp, const std::string& room);
+    void Redirect(Connection& c, const char* request, const NodeAddress& to, const std::string& room);
+    std::string NewClusterRoomName();
+
     void SendTo(Connection& c, const std::string& text);
     void Fail(Connection& c, const char* failOp, const std::string& code, const std::string& message);
 
@@ -149,6 +160,8 @@ private:
     RoomService _rooms;
     std::vector<std::unique_ptr<ShardState>> _perShard;
     std::atomic<int> _connections{0};
+    const ClusterDirectory* _cluster = nullptr;
+    std::atomic<uint64_t> _clusterRoomNames{0};
 };
 
 }  // namespace ZQ::Server

@@ -107,6 +107,8 @@ void RoomService::Publish(const SlotPtr& slot) {
     s.props = o.props;
     s.password = room.Password();
     s.listEntry = room.ListEntry().dump();
+    for (const auto& [actor, m] : room.Members())
+        if (!m.inactive) s.activeUsers.push_back(m.userId);
     _lobbies.UpdateRoom(std::move(s));
 }
 
