@@ -65,6 +65,7 @@ void LobbyDirectory::UpdateRoom(RoomSummary summary) {
     }
     l.activePlayers += summary.active - it->second.active;
     _playersInRooms += summary.active - it->second.active;
+    if (summary.node.empty()) _localPlayersInRooms += summary.active - it->second.active;
     if (!l.members.empty()) l.dirty.insert(summary.name);
     if (_observer && summary.node.empty()) _observer->LocalRoomChanged(summary);
     it->second = std::move(summary);
@@ -80,6 +81,7 @@ void LobbyDirectory::RemoveRoom(const std::string& lobby, uint64_t sequence, con
     if (it != l->second.rooms.end()) {
         l->second.activePlayers -= it->second.active;
         _playersInRooms -= it->second.active;
+        if (it->second.node.empty()) _localPlayersInRooms -= it->second.active;
         l->second.rooms.erase(it);
         --_rooms;
     }
@@ -211,7 +213,7 @@ void LobbyDirectory::Flush(int online, bool periodic) {
 
 int LobbyDirectory::PlayersInRooms() const {
     std::lock_guard lock(_mutex);
-    return _playersInRooms;
+    return _localPlayersInRooms;
 }
 
 }  // namespace ZQ::Server

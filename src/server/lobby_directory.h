@@ -89,6 +89,7 @@ public:
     // (or always, with `periodic`).
     void Flush(int online, bool periodic);
 
+    // Active players in this node's own rooms.
     int PlayersInRooms() const;
 
 private:
@@ -110,7 +111,7 @@ private:
     LobbyObserver* _observer = nullptr;
     int _remoteOnline = 0;
     std::map<std::string, int> _remoteMembers;
-    int _rooms = 0, _playersInRooms = 0;
+    int _rooms = 0, _playersInRooms = 0, _localPlayersInRooms = 0;  // the first two count the cluster's rooms too
     bool _statisticsDirty = true;
     std::string _lastStatistics;
 };

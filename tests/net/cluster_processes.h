@@ -121,14 +121,9 @@ private:
 
 class Node {
 public:
-    Node(const std::string& id, const Redis& redis, const std::string& secretFile)
+    Node(const std::string& id, const Redis& redis, const std::string& secretFile, std::vector<std::string> extra = {})
         : id(id), port(FreePort()),
-          _process({QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", std::to_string(port), "--threads", "2",
-                    "--redis", redis.Url(), "--node-id", id, "--public-url", "ws://127.0.0.1:" + std::to_string(port),
-                    "--cluster-secret-file", secretFile, "--cluster-heartbeat-ms", "100", "--cluster-node-ttl-ms", "500",
-                    "--lobby-update-interval-ms", "10", "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
-                    "--analytics-file", TempPath(id + ".analytics")},
-                   TempPath(id + ".log")) {
+          _process(Args(id, redis, secretFile, port, std::move(extra)), TempPath(id + ".log")) {
         std::remove(TempPath(id + ".log").c_str());
         _process.Start(port);
     }
@@ -138,6 +133,16 @@ public:
     const uint16_t port;
 
 private:
+    static std::vector<std::string> Args(const std::string& id, const Redis& redis, const std::string& secretFile, uint16_t port,
+                                         std::vector<std::string> extra) {
+        std::vector<std::string> args{QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", std::to_string(port), "--threads", "2",
+                                          "--redis", redis.Url(), "--node-id", id, "--public-url", "ws://127.0.0.1:" + std::to_string(port),
+                    "--cluster-secret-file", secretFile, "--cluster-heartbeat-ms", "100", "--cluster-node-ttl-ms", "500",
+                    "--lobby-update-interval-ms", "10", "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
+                    "--analytics-file", TempPath(id + ".analytics")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
     Process _process;
 };
 

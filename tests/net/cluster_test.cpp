@@ -59,7 +59,8 @@ protected:
         if (std::string(REDIS_SERVER_BIN).empty()) GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
         std::ofstream(_secretFile) << "a secret for the test cluster only\n";
         _redis = std::make_unique<Redis>();
-        for (const char* id : {"n1", "n2", "n3"}) _nodes.push_back(std::make_unique<Node>(id, *_redis, _secretFile));
+        for (int i = 1; i <= 3; ++i)
+            _nodes.push_back(std::make_unique<Node>("n" + std::to_string(i), *_redis, _secretFile, NodeSettings(i)));
     }
     void TearDown() override {
         _nodes.clear();
@@ -67,6 +68,7 @@ protected:
         std::remove(_secretFile.c_str());
     }
     Node& N(int i) { return *_nodes[static_cast<std::size_t>(i - 1)]; }
+    virtual std::vector<std::string> NodeSettings(int) const { return {}; }
 
     std::unique_ptr<Player> Connected(int node, const std::string& nickname) {
         auto p = std::make_unique<Player>(N(node).port, nickname);
@@ -244,6 +246,31 @@ TEST_F(Cluster, ARedisOutageLeavesTheMatchPlayingAndCrossNodeJoinsWaitForIt) {
     ASSERT_TRUE(joined) << N(3).Log();
     ASSERT_TRUE((*ana)->OpRaiseEvent(3, {}, ReceiverGroup::Others));
     ASSERT_TRUE(Pump({ana.get(), bia.get(), caio.get()}, [&] { return bia->realtime.rec.events.size() == 6 && caio->realtime.rec.events.size() == 1; }));
+}
+
+// Node 1 holds one room at most: a second room asked of it is made on another node.
+class FullNode : public Cluster {
+protected:
+    std::vector<std::string> NodeSettings(int node) const override {
+        return node == 1 ? std::vector<std::string>{"--max-rooms", "1"} : std::vector<std::string>{};
+    }
+};
+
+TEST_F(FullNode, ANewRoomGoesToAnotherNode) {
+    auto ana = std::make_unique<Player>(N(1).port, "Ana");
+    ana->realtime->EnableLobbyStatistics = true;
+    ASSERT_TRUE(Connect(ana->realtime));
+    auto bia = Connected(1, "Bia");
+    auto caio = Connected(2, "Caio");
+    auto dan = Connected(3, "Dan");
+    // Node 1 has heard of the other two once it counts their players.
+    ASSERT_TRUE(Pump({ana.get()}, [&] { return (*ana)->PlayersOnMaster() == 4; }));
+    CreateListed(*ana, "um", {});
+    ASSERT_TRUE((*bia)->OpCreateRoom("dois", Options(4)));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->InRoom(); })) << N(1).Log();
+    EXPECT_TRUE(bia->realtime.rec.Has("created"));
+    EXPECT_NE(bia->Port(), N(1).port);
+    EXPECT_EQ((*bia)->CurrentRoom()->Name, "dois");
 }
 
 }  // namespace
