@@ -23,6 +23,11 @@ struct LoadPlan {
     int roomSize = 4;
     int threads = 4;
     std::string appId, appVersion;
+    // Several nodes of a cluster: room r lives on ports[r % n] (empty: `port` alone). With
+    // `joinElsewhere`, a room's other players connect to the next node and join through the
+    // redirect it answers.
+    std::vector<uint16_t> ports;
+    bool joinElsewhere = false;
 };
 
 struct LoadFigures {
@@ -31,6 +36,8 @@ struct LoadFigures {
     uint64_t raised = 0;
     uint64_t delivered = 0;
     LatencyHistogram latencies;  // one per delivered event since the last reset
+    LatencyHistogram joins;      // socket open to joinedRoom, one per client in a room
+    int redirected = 0;          // clients that reached their room through a redirect
     double busiestThread = 0;    // share of the measured time the busiest client thread was on a core
     double meanThread = 0;
 };

@@ -207,6 +207,8 @@ double RunServer(const Options& o, int threads) {
         double connectSeconds = duration<double>(steady_clock::now() - t0).count();
         fmt::print("  clients in rooms {} of {} ({} failed) in {:.2f} s over {} processes of {} threads\n", joined.connected,
                    o.plan.clients, joined.failed, connectSeconds, o.processes, o.plan.threads);
+        fmt::print("  socket open to joinedRoom: p50 {:.2f} ms, p99 {:.2f} ms; {} through a redirect\n", joined.joins.PercentileMs(50),
+                   joined.joins.PercentileMs(99), joined.redirected);
         std::this_thread::sleep_for(duration<double>(o.idle));
         if (pid) {
             long idleKb = ResidentKb(pid);
@@ -252,6 +254,8 @@ int main(int argc, char** argv) {
                                                   ZQ::Protocol::REALTIME_VERSION));
     app.add_option("--host", o.plan.host, "Server address (loopback)")->capture_default_str();
     app.add_option("--port", o.plan.port, "Server port")->capture_default_str();
+    app.add_option("--ports", o.plan.ports, "Ports of several cluster nodes on --host: rooms spread over them")->delimiter(',');
+    app.add_flag("--join-elsewhere", o.plan.joinElsewhere, "With --ports: a room's other players join it through another node");
     app.add_option("--clients,-n", o.plan.clients, "Clients to connect")->capture_default_str();
     app.add_option("--room-size,-k", o.plan.roomSize, "Players per room")->capture_default_str();
     app.add_option("--rate,--rates,-r", o.rates, "Events raised per second in total, each to All; several: steps up to saturation")
