@@ -77,7 +77,7 @@ struct Worker {
     std::atomic<bool> reset{false};
     std::atomic<int> inRoom{0}, failed{0};
     std::mutex collect;  // guards the three below, taken by the worker only at reset and by Collect
-    LatencyHistogram latencies, joins;
+    LatencyHistogram latencies, joins, redirectedJoins;
     uint64_t raised = 0, delivered = 0;
     int redirected = 0;
     std::chrono::steady_clock::time_point lastTick;
@@ -121,7 +121,7 @@ struct Worker {
     }
     void Joined(const Client& c) {
         std::lock_guard lock(collect);
-        joins.Add((NowNs() - c.startNs) / 1000);
+        (c.redirected ? redirectedJoins : joins).Add((NowNs() - c.startNs) / 1000);
         if (c.redirected) ++redirected;
     }
     void Delivered(uint64_t sentNs) {
@@ -282,7 +282,7 @@ void LoadClients::Start() {
         worker->thread = _impl->threads.back().native_handle();
     }
     // Clients of one room share a worker, so a room's events are timed by one thread's clock reads.
-    constexpr int WAVE = 500;
+    const int wave = std::max(0, _impl->plan.wave);
     for (int i = 0; i < _impl->plan.clients; ++i) {
         int index = _impl->plan.firstClient + i;
         int room = index / _impl->plan.roomSize;
@@ -295,8 +295,8 @@ void LoadClients::Start() {
             c->Start(endpoint);
         });
         auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        if ((i + 1) % WAVE == 0)
-            while (InRoom() + Failed() < i + 1 - WAVE && std::chrono::steady_clock::now() < giveUp)
+        if (wave == 0 || (i + 1) % wave == 0)
+            while (InRoom() + Failed() < i + 1 - wave && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -332,6 +332,7 @@ LoadFigures LoadClients::Collect() {
         f.delivered += w->delivered;
         f.latencies.Merge(w->latencies);
         f.joins.Merge(w->joins);
+        f.redirectedJoins.Merge(w->redirectedJoins);
         f.redirected += w->redirected;
         double wall = std::chrono::duration<double>(now - w->wallAtReset).count();
         double busy = wall > 0 ? (ThreadCpuSeconds(w->thread) - w->cpuAtReset) / wall : 0;

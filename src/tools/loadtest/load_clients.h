@@ -28,6 +28,9 @@ struct LoadPlan {
     // redirect it answers.
     std::vector<uint16_t> ports;
     bool joinElsewhere = false;
+    // Connections opened before waiting for the earlier ones to be in their rooms; 0: one at a
+    // time, each waiting for the one before (to time a join alone).
+    int wave = 500;
 };
 
 struct LoadFigures {
@@ -36,7 +39,8 @@ struct LoadFigures {
     uint64_t raised = 0;
     uint64_t delivered = 0;
     LatencyHistogram latencies;  // one per delivered event since the last reset
-    LatencyHistogram joins;      // socket open to joinedRoom, one per client in a room
+    LatencyHistogram joins;      // socket open to joinedRoom, one per client that reached its room directly...
+    LatencyHistogram redirectedJoins;  // ...and per client that came through a redirect (both connections)
     int redirected = 0;          // clients that reached their room through a redirect
     double busiestThread = 0;    // share of the measured time the busiest client thread was on a core
     double meanThread = 0;
