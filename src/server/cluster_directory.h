@@ -3,6 +3,7 @@
 // right now. A single server has no cluster and never asks.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,12 @@ public:
     virtual std::optional<NodeAddress> RoomNode(const std::string& room) const = 0;
     // Another live node that may take a new room (the least busy), when there is one.
     virtual std::optional<NodeAddress> NodeForNewRoom() const = 0;
+    // Claims a room name across the cluster for a room about to be made here: `done(true)` when
+    // it is this node's now (also while the directory cannot be reached: the name is then this
+    // node's to check alone), false when another live node holds it. `done` may run on any thread.
+    virtual void ClaimName(const std::string& room, std::function<void(bool)> done) = 0;
+    // A claimed name whose room was not made after all.
+    virtual void ReleaseName(const std::string& room) = 0;
 };
 
 }  // namespace ZQ::Server

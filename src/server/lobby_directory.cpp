@@ -85,7 +85,9 @@ void LobbyDirectory::RemoveRoom(const std::string& lobby, uint64_t sequence, con
         l->second.rooms.erase(it);
         --_rooms;
     }
-    l->second.sequenceOf.erase(name);
+    // Only this room's own name entry: in a cluster another room may have taken the name meanwhile.
+    if (auto seq = l->second.sequenceOf.find(name); seq != l->second.sequenceOf.end() && seq->second == sequence)
+        l->second.sequenceOf.erase(seq);
     if (!l->second.members.empty()) l->second.dirty.insert(name);
     else DropIfEmpty(lobby);
     _statisticsDirty = true;

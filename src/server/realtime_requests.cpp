@@ -162,7 +162,26 @@ void RealtimeService::CreateAndEnter(Connection& c, const std::string& requested
     // This node is full: another one may take the room.
     if (!slot && code == "limit" && SentElsewhere(c, request, failOp, "")) return;
     if (!slot) return Fail(c, failOp, code, code == "limit" ? "no more rooms" : "a room of that name exists");
-    _rooms.Create(std::move(slot), JoinerOf(c), std::move(options), WhenEntered(c));
+    if (!_cluster) return _rooms.Create(std::move(slot), JoinerOf(c), std::move(options), WhenEntered(c));
+    // Two nodes may be asked for the same name at once: the cluster's directory settles it.
+    c.busy = true;
+    auto made = std::make_shared<std::pair<SlotPtr, RoomOptions>>(slot, std::move(options));
+    _cluster->ClaimName(name, [this, shard = c.shard, id = c.id, made, failOp](bool ours) {
+        _shards.Post(shard, [this, shard, id, made, failOp, ours] { Claimed(shard, id, made->first, std::move(made->second), failOp, ours); });
+    });
+}
+
+void RealtimeService::Claimed(int shard, uint64_t id, SlotPtr slot, RoomOptions options, const char* failOp, bool ours) {
+    Connection* c = Find(shard, id);
+    bool gone = !c || c->closed;
+    if (!ours || gone) {
+        _rooms.Release(slot);
+        if (ours) _cluster->ReleaseName(slot->name);
+        if (gone) return;
+        Fail(*c, failOp, "room-exists", "a room of that name exists");
+        return Resume(*c);
+    }
+    _rooms.Create(std::move(slot), JoinerOf(*c), std::move(options), WhenEntered(*c));
 }
 
 void RealtimeService::OpCreateRoom(Connection& c, const json& body) {

@@ -62,7 +62,7 @@ public:
     const RoomMembership& Membership() const { return _rooms; }
     void SetMembershipListener(RoomMembershipListener* listener) { _rooms.SetMembershipListener(listener); }
     // Joins a cluster: rooms of other nodes are answered with redirects (set before serving).
-    void SetCluster(const ClusterDirectory* cluster) { _cluster = cluster; }
+    void SetCluster(ClusterDirectory* cluster) { _cluster = cluster; }
     LobbyDirectory& Lobbies() { return _lobbies; }
     UserDirectory& Users() { return _users; }
 
@@ -149,6 +149,7 @@ private:
     bool SentElsewhere(Connection& c, const char* request, const char* failOp, const std::string& room);
     void Redirect(Connection& c, const char* request, const NodeAddress& to, const std::string& room);
     std::string NewClusterRoomName();
+    void Claimed(int shard, uint64_t id, SlotPtr slot, RoomOptions options, const char* failOp, bool ours);
 
     void SendTo(Connection& c, const std::string& text);
     void Fail(Connection& c, const char* failOp, const std::string& code, const std::string& message);
@@ -160,7 +161,7 @@ private:
     RoomService _rooms;
     std::vector<std::unique_ptr<ShardState>> _perShard;
     std::atomic<int> _connections{0};
-    const ClusterDirectory* _cluster = nullptr;
+    ClusterDirectory* _cluster = nullptr;
     std::atomic<uint64_t> _clusterRoomNames{0};
 };
 

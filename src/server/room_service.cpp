@@ -38,6 +38,12 @@ SlotPtr RoomService::Reserve(const std::string& requested, int shard, std::strin
     return slot;
 }
 
+void RoomService::Release(const SlotPtr& slot) {
+    std::lock_guard lock(_mutex);
+    auto it = _slots.find(slot->name);
+    if (it != _slots.end() && it->second == slot && !slot->room) _slots.erase(it);
+}
+
 bool RoomService::RoomExists(const std::string& room) const {
     std::lock_guard lock(_mutex);
     return _slots.count(room) > 0;

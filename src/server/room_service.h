@@ -79,6 +79,8 @@ public:
     // Reserves a name (a name of the server's choosing when empty) for a room on `shard`; null with
     // "room-exists" or "limit" in `code`.
     SlotPtr Reserve(const std::string& name, int shard, std::string& code);
+    // Gives a reserved name back when its room is not made after all.
+    void Release(const SlotPtr& slot);
     bool RoomExists(const std::string& room) const override;
     bool IsActiveMember(const std::string& room, const std::string& userId) const override;
     int Rooms() const;

@@ -248,6 +248,35 @@ TEST_F(Cluster, ARedisOutageLeavesTheMatchPlayingAndCrossNodeJoinsWaitForIt) {
     ASSERT_TRUE(Pump({ana.get(), bia.get(), caio.get()}, [&] { return bia->realtime.rec.events.size() == 6 && caio->realtime.rec.events.size() == 1; }));
 }
 
+TEST_F(Cluster, TwoNodesAskedForOneNameAtOnceMakeOneRoomAndTheNameIsFreeAgainWhenItCloses) {
+    auto ana = Connected(1, "Ana");
+    auto bia = Connected(2, "Bia");
+    ASSERT_TRUE((*ana)->OpCreateRoom("mesa", Options(4)));
+    ASSERT_TRUE((*bia)->OpCreateRoom("mesa", Options(4)));
+    auto settled = [](Player& p) { return p->InRoom() || p.realtime.rec.Has("createFailed:room-exists"); };
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return settled(*ana) && settled(*bia); }));
+    EXPECT_NE((*ana)->InRoom(), (*bia)->InRoom()) << "exactly one of them made it";
+    Player& loser = (*ana)->InRoom() ? *bia : *ana;
+    Player& winner = (*ana)->InRoom() ? *ana : *bia;
+    ASSERT_TRUE(loser->OpJoinRoom("mesa"));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return loser->InRoom(); }));
+    EXPECT_EQ(loser.Port(), winner.Port());
+
+    ASSERT_TRUE(winner->OpLeaveRoom(false));
+    ASSERT_TRUE(loser->OpLeaveRoom(false));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return !winner->InRoom() && !loser->InRoom(); }));
+    auto caio = Connected(3, "Caio");
+    ASSERT_TRUE((*caio)->OpCreateRoom("mesa", Options(4)));
+    ASSERT_TRUE(Pump({caio.get()}, [&] {
+        if (caio->realtime.rec.Has("createFailed:room-exists")) {
+            caio->realtime.rec.log.clear();  // the closing had not reached node 3 yet
+            (*caio)->OpCreateRoom("mesa", Options(4));
+        }
+        return (*caio)->InRoom();
+    }));
+    EXPECT_EQ(caio->Port(), N(3).port);
+}
+
 // Node 1 holds one room at most: a second room asked of it is made on another node.
 class FullNode : public Cluster {
 protected:

@@ -17,7 +17,19 @@ namespace {
 
 const std::string BUS = "quillo:bus";
 const std::string NODES = "quillo:nodes";
-std::string NodeKey(const std::string& id) { return "quillo:node:" + id; }
+const std::string NAMES = "quillo:names";
+const std::string NODE_KEY_PREFIX = "quillo:node:";
+// A name is taken when it is held by another node that is still registered; a dead node's names
+// go to whoever asks.
+const std::string CLAIM_SCRIPT = R"(
+local owner = redis.call('HGET', KEYS[1], ARGV[1])
+if owner and owner ~= ARGV[2] and redis.call('EXISTS', ARGV[3] .. owner) == 1 then return 0 end
+redis.call('HSET', KEYS[1], ARGV[1], ARGV[2])
+return 1)";
+const std::string RELEASE_SCRIPT = R"(
+if redis.call('HGET', KEYS[1], ARGV[1]) == ARGV[2] then return redis.call('HDEL', KEYS[1], ARGV[1]) end
+return 0)";
+std::string NodeKey(const std::string& id) { return NODE_KEY_PREFIX + id; }
 std::string RoomsKey(const std::string& id) { return "quillo:rooms:" + id; }
 std::string ChatKey(const std::string& channel) { return "quillo:chat:" + channel; }
 
@@ -144,6 +156,23 @@ std::optional<NodeAddress> ClusterNode::NodeForNewRoom() const {
     return NodeAddress{best->first, best->second.url};
 }
 
+void ClusterNode::ClaimName(const std::string& room, std::function<void(bool)> done) {
+    if (!Reachable()) return done(true);
+    {
+        std::lock_guard lock(_queueMutex);
+        _pending.claims.emplace_back(room, std::move(done));
+    }
+    Wake();
+}
+
+void ClusterNode::ReleaseName(const std::string& room) {
+    {
+        std::lock_guard lock(_queueMutex);
+        _pending.releases.push_back(room);
+    }
+    Wake();
+}
+
 bool ClusterNode::RemoteRoomExists(const std::string& room) const {
     std::lock_guard lock(_mutex);
     return _remoteRooms.count(room) > 0;
@@ -176,6 +205,7 @@ void ClusterNode::LocalRoomRemoved(const std::string&, const std::string& name) 
         std::lock_guard lock(_queueMutex);
         _localRooms.erase(name);
         _pending.rooms[name] = std::nullopt;
+        _pending.releases.push_back(name);
     }
     Wake();
 }
@@ -220,6 +250,7 @@ void ClusterNode::Work() {
             auto until = std::min(nextBeat, _commands->Connected() ? nextBeat : nextAttempt);
             _wake.wait_until(lock, until, [&] {
                 return _stopping.load() || !_pending.rooms.empty() || !_pending.chat.empty() || !_pending.reloads.empty() ||
+                       !_pending.claims.empty() || !_pending.releases.empty() ||
                        (_reloadAll && _commands->Connected());
             });
             if (_stopping) break;
@@ -246,9 +277,12 @@ void ClusterNode::Work() {
             ok = Republish();
             batch.rooms.clear();
         }
+        if (ok) SendNames(batch);
         if (ok) Send(batch);
         ok = ok && _commands->Connected();
         if (!ok) FailChat(batch);
+        // Without Redis a name is this node's to check alone.
+        for (auto& [name, done] : batch.claims) done(true);
         if (ok && (now >= nextBeat || reloadAll || !batch.reloads.empty())) {
             if (now >= nextBeat) {
                 nextBeat = now + beat;
@@ -315,6 +349,24 @@ void ClusterNode::Send(Batch& batch) {
     batch.chat.clear();
 }
 
+void ClusterNode::SendNames(Batch& batch) {
+    std::vector<std::vector<std::string>> commands;
+    for (const auto& name : batch.releases) commands.push_back({"EVAL", RELEASE_SCRIPT, "1", NAMES, name, _settings.nodeId});
+    for (const auto& [name, done] : batch.claims)
+        commands.push_back({"EVAL", CLAIM_SCRIPT, "1", NAMES, name, _settings.nodeId, NODE_KEY_PREFIX});
+    batch.releases.clear();
+    if (commands.empty()) return;
+    auto replies = _commands->Pipeline(commands);
+    if (!replies) return;  // the claims are answered as without Redis
+    std::size_t first = commands.size() - batch.claims.size();
+    for (std::size_t i = 0; i < batch.claims.size(); ++i) {
+        const RedisValue& r = (*replies)[first + i];
+        if (r.kind == RedisValue::Kind::Error) ServerLog::Warningf("Cluster: Redis refused a room name claim: {}", r.text);
+        batch.claims[i].second(r.kind != RedisValue::Kind::Integer || r.integer == 1);
+    }
+    batch.claims.clear();
+}
+
 // Without Redis a channel opens with what this node has; lines said here stay here.
 void ClusterNode::FailChat(Batch& batch) {
     for (auto& job : batch.chat)
@@ -332,6 +384,8 @@ bool ClusterNode::Republish() {
     std::vector<std::vector<std::string>> commands = {{"DEL", key}};
     std::vector<std::string> hset = {"HSET", key};
     for (auto& [name, record] : rooms) {
+        // A name another node took while Redis was away stays that node's claim.
+        commands.push_back({"HSETNX", NAMES, name, _settings.nodeId});
         hset.push_back(name);
         hset.push_back(record);
         if (hset.size() >= 2 + 2 * RECORDS_PER_COMMAND) {

@@ -54,6 +54,8 @@ public:
     bool Reachable() const override;
     std::optional<NodeAddress> RoomNode(const std::string& room) const override;
     std::optional<NodeAddress> NodeForNewRoom() const override;
+    void ClaimName(const std::string& room, std::function<void(bool)> done) override;
+    void ReleaseName(const std::string& room) override;
 
     // The other nodes' rooms, for the chat's room channels.
     bool RemoteRoomExists(const std::string& room) const;
@@ -92,6 +94,8 @@ private:
         std::map<std::string, std::optional<std::string>> rooms;  // record, or nothing when removed
         std::vector<ChatJob> chat;
         std::set<std::string> reloads;
+        std::vector<std::pair<std::string, std::function<void(bool)>>> claims;
+        std::vector<std::string> releases;
     };
 
     void Work();
@@ -100,6 +104,7 @@ private:
     void SetReachable(bool commands, bool subscribed);
     void Send(Batch& batch);
     void FailChat(Batch& batch);
+    void SendNames(Batch& batch);
     bool Republish();
     bool Heartbeat();
     bool Sync(std::set<std::string> reloads);

@@ -215,8 +215,10 @@ double RunServer(const Options& o, int threads) {
         std::this_thread::sleep_for(duration<double>(o.idle));
         if (pid) {
             long idleKb = ResidentKb(pid);
+            // With several nodes the pid is one of them, holding its share of the clients.
+            int held = joined.connected / static_cast<int>(std::max<std::size_t>(1, o.plan.ports.size()));
             fmt::print("  server memory {} KB before clients, {} KB with {} idle clients: {:.1f} KB per idle connection\n", baseKb,
-                       idleKb, joined.connected, static_cast<double>(idleKb - baseKb) / std::max(1, joined.connected));
+                       idleKb, held, static_cast<double>(idleKb - baseKb) / std::max(1, held));
         }
         int missedInRow = 0;
         for (double rate : o.rates) {
