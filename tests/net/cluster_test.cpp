@@ -4,7 +4,7 @@
 // node, and a Redis outage leaves a match playing while joins across nodes wait for it.
 #include <map>
 
-#include "chat/chat_client.h"
+#include "net/chat_recorder.h"
 #include "net/cluster_processes.h"
 #include "net/realtime_harness.h"
 
@@ -14,7 +14,6 @@ namespace {
 using ClusterTest::Node;
 using ClusterTest::Redis;
 using Norvane::Chat::ChatClient;
-using Norvane::Chat::ChatListener;
 using Norvane::Chat::ChatSettings;
 
 // The lobby's rooms as the updates have built them.
@@ -35,22 +34,6 @@ struct Player {
     Lobby lobby;
     RealtimeClient* operator->() { return realtime.client.get(); }
     uint16_t Port() { return realtime->Settings().port; }
-};
-
-struct ChatRecorder : ChatListener {
-    std::vector<std::string> log;  // "sub:C:ok", "sub:C:refused:CODE", "msg:C:TEXT"
-    bool connected = false;
-    void OnConnected() override { connected = true; }
-    void OnSubscribed(const std::vector<std::string>& channels, const std::vector<bool>& results) override {
-        if (results[0]) log.push_back("sub:" + channels[0] + ":ok");
-    }
-    void OnSubscribeRefused(const std::string& channel, const std::string& code) override {
-        log.push_back("sub:" + channel + ":refused:" + code);
-    }
-    void OnGetMessages(const std::string& channel, const std::vector<std::string>&, const std::vector<std::string>& messages) override {
-        for (const auto& m : messages) log.push_back("msg:" + channel + ":" + m);
-    }
-    bool Has(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
 };
 
 class Cluster : public ::testing::Test {
@@ -152,16 +135,19 @@ TEST_F(Cluster, ChatCrossesNodesWithItsHistoryAndRoomChannelsStayMembersOnly) {
         ASSERT_TRUE(chats.back()->Connect("quillo-truco-chat", "1.1", {(*players[i])->UserId(), (*players[i])->AuthValues().Token}));
     }
     ASSERT_TRUE(Pump({ana.get()}, [&] { return heard[0].connected && heard[1].connected && heard[2].connected; }));
+    auto said = [](const std::string& channel, Player& by, const std::string& text) {
+        return "msg:" + channel + ":" + by->UserId() + ":" + text;
+    };
 
     // An open channel: what was said on node 1 before anyone on node 2 listened is its history there.
     ASSERT_TRUE(chats[0]->Subscribe({"geral"}, -1));
     ASSERT_TRUE(Pump({ana.get()}, [&] { return heard[0].Has("sub:geral:ok"); }));
     ASSERT_TRUE(chats[0]->PublishMessage("geral", "oi"));
-    ASSERT_TRUE(Pump({ana.get()}, [&] { return heard[0].Has("msg:geral:oi"); }));
+    ASSERT_TRUE(Pump({ana.get()}, [&] { return heard[0].Has(said("geral", *ana, "oi")); }));
     ASSERT_TRUE(chats[1]->Subscribe({"geral"}, -1));
-    ASSERT_TRUE(Pump({ana.get()}, [&] { return heard[1].Has("msg:geral:oi"); })) << "history across nodes";
+    ASSERT_TRUE(Pump({ana.get()}, [&] { return heard[1].Has(said("geral", *ana, "oi")); })) << "history across nodes";
     ASSERT_TRUE(chats[1]->PublishMessage("geral", "tudo bem?"));
-    ASSERT_TRUE(Pump({ana.get()}, [&] { return heard[0].Has("msg:geral:tudo bem?"); })) << "live across nodes";
+    ASSERT_TRUE(Pump({ana.get()}, [&] { return heard[0].Has(said("geral", *bia, "tudo bem?")); })) << "live across nodes";
 
     // A room's channel: its players talk from any node; a player of no room cannot listen.
     CreateListed(*ana, "sala", {bia.get(), eve.get()});
@@ -174,8 +160,8 @@ TEST_F(Cluster, ChatCrossesNodesWithItsHistoryAndRoomChannelsStayMembersOnly) {
     ASSERT_TRUE(chats[0]->Subscribe({"sala"}, -1));
     ASSERT_TRUE(Pump({ana.get()}, [&] { return heard[0].Has("sub:sala:ok"); }));
     ASSERT_TRUE(chats[0]->PublishMessage("sala", "truco!"));
-    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return heard[1].Has("msg:sala:truco!"); }));
-    EXPECT_FALSE(heard[2].Has("msg:sala:truco!"));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return heard[1].Has(said("sala", *ana, "truco!")); }));
+    EXPECT_FALSE(heard[2].Has(said("sala", *ana, "truco!")));
 }
 
 TEST_F(Cluster, AKilledNodesRoomsLeaveEveryList) {
