@@ -159,6 +159,7 @@ void RealtimeClient::EndConnection(DisconnectCause cause) {
     _link->Abort();
     bool rejoinRefused = _rejoinPending;
     _rejoinPending = false;
+    _lobbyBeforeRedirect = false;
     if (_redirecting) {
         _redirecting = false;
         ReportMatchmakingFailure(_lastMatchmaking.value("op", ""), "redirect-failed",

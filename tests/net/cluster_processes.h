@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -135,11 +136,15 @@ public:
 private:
     static std::vector<std::string> Args(const std::string& id, const Redis& redis, const std::string& secretFile, uint16_t port,
                                          std::vector<std::string> extra) {
+        // An address given in `extra` replaces the node's own (to send clients where nobody listens).
+        bool ownUrl = std::find(extra.begin(), extra.end(), "--public-url") == extra.end();
+        std::string url = ownUrl ? "ws://127.0.0.1:" + std::to_string(port) : "";
         std::vector<std::string> args{QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", std::to_string(port), "--threads", "2",
-                                          "--redis", redis.Url(), "--node-id", id, "--public-url", "ws://127.0.0.1:" + std::to_string(port),
-                    "--cluster-secret-file", secretFile, "--cluster-heartbeat-ms", "100", "--cluster-node-ttl-ms", "500",
+                                      "--redis", redis.Url(), "--node-id", id,
+                    "--cluster-secret-file", secretFile, "--cluster-heartbeat-ms", "100", "--cluster-node-ttl-ms", "1000",
                     "--lobby-update-interval-ms", "10", "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
                     "--analytics-file", TempPath(id + ".analytics")};
+        if (ownUrl) args.insert(args.end(), {"--public-url", url});
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     }

@@ -288,5 +288,24 @@ TEST_F(FullNode, ANewRoomGoesToAnotherNode) {
     EXPECT_EQ((*bia)->CurrentRoom()->Name, "dois");
 }
 
+// Node 3 tells the others a wrong address: a redirect there leads nowhere.
+class UnreachableNode : public Cluster {
+protected:
+    std::vector<std::string> NodeSettings(int node) const override {
+        return node == 3 ? std::vector<std::string>{"--public-url", "ws://127.0.0.1:" + std::to_string(ClusterTest::FreePort())}
+                         : std::vector<std::string>{};
+    }
+};
+
+TEST_F(UnreachableNode, ARedirectThatLeadsNowhereFailsTheJoinAndSaysSo) {
+    auto ana = Connected(3, "Ana");
+    auto bia = Connected(1, "Bia");
+    CreateListed(*ana, "mesa", {bia.get()});
+    ASSERT_TRUE((*bia)->OpJoinRoom("mesa"));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->State() == ClientState::Disconnected; }, 15000));
+    EXPECT_TRUE(bia->realtime.rec.Has("joinFailed:redirect-failed"));
+    EXPECT_FALSE((*bia)->InRoom());
+}
+
 }  // namespace
 }  // namespace QuilloTest

@@ -242,6 +242,7 @@ void ClusterNode::Work() {
     auto beat = std::chrono::milliseconds(_settings.clusterHeartbeatMs);
     auto nextBeat = SteadyClock::now();
     auto nextAttempt = SteadyClock::now();
+    bool warned = false;
     while (true) {
         Batch batch;
         bool republish = false, reloadAll = false;
@@ -262,6 +263,10 @@ void ClusterNode::Work() {
             if (_commands->Connect()) {
                 std::lock_guard lock(_queueMutex);
                 _republish = _reloadAll = true;
+                warned = false;
+            } else if (!warned) {
+                warned = true;
+                ServerLog::Warningf("Cluster: cannot reach Redis at {}:{} ({}); trying again", _host, _port, _commands->LastError());
             }
         }
         {
