@@ -181,26 +181,32 @@ void ChatService::Subscribe(Connection& c, const json& body) {
     if (!r.Ok() || !ValidName(*name, _settings.maxNameLength))
         return Reply(c, ErrorText("bad-request", r.Ok() ? "channel must be a short name" : r.Error(), "subscribe"));
     if (Outsider(c, *name)) {
-        Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "not-member"}}.dump());
+        // In a cluster the news that this user joined a room of another node may still be on
+        // its way: the answer waits for it a moment.
+        if (_relay) return _awaiting.push_back({c.peer->Id(), *name, count, Clock::now() + std::chrono::milliseconds(MEMBERSHIP_GRACE_MS)});
+        return Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "not-member"}}.dump());
+    }
+    AddSubscriber(c, *name, count);
+}
+
+void ChatService::AddSubscriber(Connection& c, const std::string& name, long long count) {
+    bool full = !_channels.count(name) && static_cast<int>(_channels.size()) >= _settings.maxChatChannels;
+    if (full || (!c.channels.count(name) && c.channels.size() >= MAX_CHANNELS_PER_USER)) {
+        Reply(c, json{{"op", "subscribed"}, {"channel", name}, {"ok", false}, {"code", "limit"}}.dump());
         return;
     }
-    bool full = !_channels.count(*name) && static_cast<int>(_channels.size()) >= _settings.maxChatChannels;
-    if (full || (!c.channels.count(*name) && c.channels.size() >= MAX_CHANNELS_PER_USER)) {
-        Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "limit"}}.dump());
-        return;
-    }
-    bool opened = !_channels.count(*name);
-    Channel& channel = _channels[*name];
+    bool opened = !_channels.count(name);
+    Channel& channel = _channels[name];
     channel.subscribers.insert(c.peer->Id());
-    c.channels.insert(*name);
-    Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", true}}.dump());
+    c.channels.insert(name);
+    Reply(c, json{{"op", "subscribed"}, {"channel", name}, {"ok", true}}.dump());
     // A channel new to this node may have a history on the others.
     if (opened && _relay) {
         channel.seeding = true;
-        _relay->FetchHistory(*name, [this, name = *name](std::vector<ChatLine> lines) { Seeded(name, std::move(lines)); });
+        _relay->FetchHistory(name, [this, name = name](std::vector<ChatLine> lines) { Seeded(name, std::move(lines)); });
     }
     if (channel.seeding) channel.waiting.emplace_back(c.peer->Id(), count);
-    else SendHistory(c, *name, channel, count);
+    else SendHistory(c, name, channel, count);
 }
 
 void ChatService::SendHistory(Connection& c, const std::string& name, const Channel& channel, long long count) {
@@ -287,9 +293,24 @@ void ChatService::Deliver(const std::string& name, const ChatLine& line) {
     }
 }
 
+// Subscriptions waiting for their user to become a member of the channel's room.
+void ChatService::TakeUpAwaited(Clock::time_point now) {
+    std::vector<AwaitedSubscription> still;
+    for (auto& a : _awaiting) {
+        auto it = _connections.find(a.connection);
+        if (it == _connections.end() || it->second.closed) continue;
+        Connection& c = it->second;
+        if (!Outsider(c, a.channel)) AddSubscriber(c, a.channel, a.history);
+        else if (now >= a.until) Reply(c, json{{"op", "subscribed"}, {"channel", a.channel}, {"ok", false}, {"code", "not-member"}}.dump());
+        else still.push_back(std::move(a));
+    }
+    _awaiting = std::move(still);
+}
+
 void ChatService::Tick(Clock::time_point now) {
     std::lock_guard lock(_mutex);
     _now = now;
+    if (!_awaiting.empty()) TakeUpAwaited(now);
     static const SharedText ping = MakeText(R"({"op":"ping"})");
     _liveness.Sweep(
         _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },

@@ -65,6 +65,8 @@ public:
     int Channels() const;
 
     static constexpr int MAX_CHANNELS_PER_USER = 4;
+    // In a cluster, how long a room channel's subscription waits for its user to become a member.
+    static constexpr int MEMBERSHIP_GRACE_MS = 1000;
 
 private:
     struct Connection : KeptAlive {
@@ -85,6 +87,8 @@ private:
 
     void Connect(Connection& c, const nlohmann::json& body);
     void Subscribe(Connection& c, const nlohmann::json& body);
+    void AddSubscriber(Connection& c, const std::string& channel, long long history);
+    void TakeUpAwaited(Clock::time_point now);
     void Unsubscribe(Connection& c, const std::string& channel, bool tell);
     void SendHistory(Connection& c, const std::string& name, const Channel& channel, long long count);
     void Seeded(const std::string& name, std::vector<ChatLine> lines);
@@ -101,6 +105,13 @@ private:
     TokenCheck _tokenCheck;
     const RoomMembership* _rooms;
     ChatRelay* _relay = nullptr;
+    struct AwaitedSubscription {
+        uint64_t connection;
+        std::string channel;
+        long long history;
+        Clock::time_point until;
+    };
+    std::vector<AwaitedSubscription> _awaiting;
     // Chat traffic is light: one lock serves every shard's connections.
     mutable std::mutex _mutex;
     Clock::time_point _now;

@@ -244,6 +244,8 @@ TEST_F(Cluster, TwoNodesAskedForOneNameAtOnceMakeOneRoomAndTheNameIsFreeAgainWhe
     EXPECT_NE((*ana)->InRoom(), (*bia)->InRoom()) << "exactly one of them made it";
     Player& loser = (*ana)->InRoom() ? *bia : *ana;
     Player& winner = (*ana)->InRoom() ? *ana : *bia;
+    ASSERT_TRUE(loser->OpJoinLobby(""));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return loser.lobby.Lists("mesa"); }));
     ASSERT_TRUE(loser->OpJoinRoom("mesa"));
     ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return loser->InRoom(); }));
     EXPECT_EQ(loser.Port(), winner.Port());

@@ -249,10 +249,11 @@ void ClusterNode::Work() {
         {
             std::unique_lock lock(_queueMutex);
             auto until = std::min(nextBeat, _commands->Connected() ? nextBeat : nextAttempt);
+            // Without a connection the work waits for the next attempt to make one.
             _wake.wait_until(lock, until, [&] {
-                return _stopping.load() || !_pending.rooms.empty() || !_pending.chat.empty() || !_pending.reloads.empty() ||
-                       !_pending.claims.empty() || !_pending.releases.empty() ||
-                       (_reloadAll && _commands->Connected());
+                return _stopping.load() ||
+                       (_commands->Connected() && (!_pending.rooms.empty() || !_pending.chat.empty() || !_pending.reloads.empty() ||
+                                                   !_pending.claims.empty() || !_pending.releases.empty() || _reloadAll));
             });
             if (_stopping) break;
             std::swap(batch, _pending);
@@ -286,8 +287,12 @@ void ClusterNode::Work() {
         if (ok) Send(batch);
         ok = ok && _commands->Connected();
         if (!ok) FailChat(batch);
-        // Without Redis a name is this node's to check alone.
+        // Without Redis a name is this node's to check alone; names to give back wait for it.
         for (auto& [name, done] : batch.claims) done(true);
+        if (!batch.releases.empty()) {
+            std::lock_guard lock(_queueMutex);
+            _pending.releases.insert(_pending.releases.end(), batch.releases.begin(), batch.releases.end());
+        }
         if (ok && (now >= nextBeat || reloadAll || !batch.reloads.empty())) {
             if (now >= nextBeat) {
                 nextBeat = now + beat;
@@ -359,10 +364,10 @@ void ClusterNode::SendNames(Batch& batch) {
     for (const auto& name : batch.releases) commands.push_back({"EVAL", RELEASE_SCRIPT, "1", NAMES, name, _settings.nodeId});
     for (const auto& [name, done] : batch.claims)
         commands.push_back({"EVAL", CLAIM_SCRIPT, "1", NAMES, name, _settings.nodeId, NODE_KEY_PREFIX});
-    batch.releases.clear();
     if (commands.empty()) return;
     auto replies = _commands->Pipeline(commands);
-    if (!replies) return;  // the claims are answered as without Redis
+    if (!replies) return;  // the claims are answered as without Redis, the names given back later
+    batch.releases.clear();
     std::size_t first = commands.size() - batch.claims.size();
     for (std::size_t i = 0; i < batch.claims.size(); ++i) {
         const RedisValue& r = (*replies)[first + i];
