@@ -105,14 +105,14 @@ void RealtimeClient::Service() {
                                   {"region", _region}, {"nickname", _local.NickName},
                                   {"props", _local.CustomProperties}, {"lobbyStats", EnableLobbyStatistics}};
             // Only a reconnect-and-rejoin claims an earlier identity; a plain connect gets a fresh one.
-            if (_rejoinPending || _redirecting) {
+            if (_rejoinPending || _redirecting || _returning) {
                 auto issued = _issuedTokens.find(_auth.UserId);
                 bool useIssued = _auth.Token.empty() && issued != _issuedTokens.end();
                 connect["userId"] = _auth.UserId;
                 connect["token"] = useIssued ? issued->second : _auth.Token;
             }
             // On another server of the cluster, new rooms still belong to the lobby chosen here.
-            if (_redirecting) connect["lobby"] = _lobby;
+            if (_redirecting || _returning) connect["lobby"] = _lobby;
             _link->Send(connect.dump());
         } else if (in.kind == Kind::Message) {
             _lastHeard = Clock::now();
@@ -155,11 +155,31 @@ void RealtimeClient::OnLinkClosed(bool failed, const std::string& reason) {
                                   : failed ? DisconnectCause::Exception : DisconnectCause::DisconnectByServerLogic);
 }
 
+// The server a redirect named cannot be reached: the request fails and the client goes back to
+// the server it came from, as the same user, instead of ending up disconnected.
+void RealtimeClient::ReturnAfterRedirect(DisconnectCause cause) {
+    _link->Abort();
+    _redirecting = false;
+    _returning = true;
+    _settings.host = _returnHost;
+    _settings.port = _returnPort;
+    _returnHost.clear();
+    ReportMatchmakingFailure(_lastMatchmaking.value("op", ""), "redirect-failed",
+                             std::string("the room's server could not be reached: ") + ToString(cause));
+    _handshakeDone = false;
+    _state = ClientState::Connecting;
+    _connectStarted = _lastHeard = _lastPing = Clock::now();
+    ++_linkGeneration;
+    _link->Open(_settings.host, _settings.port, "/realtime", _settings.maxMessageBytes);
+}
+
 void RealtimeClient::EndConnection(DisconnectCause cause) {
+    if (_redirecting && _state == ClientState::Connecting && !_returnHost.empty()) return ReturnAfterRedirect(cause);
     _link->Abort();
     bool rejoinRefused = _rejoinPending;
     _rejoinPending = false;
-    _lobbyBeforeRedirect = false;
+    _lobbyBeforeRedirect = _returning = false;
+    _returnHost.clear();
     if (_redirecting) {
         _redirecting = false;
         ReportMatchmakingFailure(_lastMatchmaking.value("op", ""), "redirect-failed",

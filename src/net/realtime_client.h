@@ -110,6 +110,7 @@ private:
     // be sent again there.
     bool SendMatchmaking(const Properties& message);
     void OnRedirectMessage(const Properties& m);
+    void ReturnAfterRedirect(DisconnectCause cause);
     void ReportMatchmakingFailure(const std::string& request, const std::string& code, const std::string& message);
     void StartConnect(bool rejoin);
     void Handle(const std::string& text);
@@ -142,6 +143,10 @@ private:
     Properties _lastMatchmaking;
     int _redirects = 0;
     bool _redirecting = false, _lobbyBeforeRedirect = false;
+    // Where the first redirect of a request came from, to go back to if its server cannot be reached.
+    std::string _returnHost;
+    uint16_t _returnPort = 0;
+    bool _returning = false;
     uint64_t _linkGeneration = 0;
     bool _handshakeDone = false;
     Player _local;

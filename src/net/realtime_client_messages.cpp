@@ -99,7 +99,15 @@ void RealtimeClient::OnConnectedMessage(const Properties& m) {
     if (_redirecting) {
         // The same user on the room's server: the game hears only the request's outcome.
         _redirecting = false;
+        _returnHost.clear();
         _link->Send(_lastMatchmaking.dump());
+        return;
+    }
+    if (_returning) {
+        // Back where the redirect came from, in the lobby it was in.
+        _returning = false;
+        if (_lobbyBeforeRedirect) SendOp({{"op", "joinLobby"}, {"lobby", _lobby}});
+        _lobbyBeforeRedirect = false;
         return;
     }
     Notify([](RealtimeListener& l) { l.OnConnected(); });
@@ -200,6 +208,10 @@ void RealtimeClient::OnRedirectMessage(const Properties& m) {
     }
     Log::Infof("Realtime: {} goes on at {}", request, Str(m, "url"));
     _lobbyBeforeRedirect = _lobbyBeforeRedirect || _state == ClientState::JoinedLobby;
+    if (_returnHost.empty()) {
+        _returnHost = _settings.host;
+        _returnPort = _settings.port;
+    }
     _settings.host = host;
     _settings.port = port;
     _redirecting = true;

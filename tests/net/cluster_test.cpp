@@ -299,13 +299,17 @@ protected:
     }
 };
 
-TEST_F(UnreachableNode, ARedirectThatLeadsNowhereFailsTheJoinAndSaysSo) {
+TEST_F(UnreachableNode, ARedirectThatLeadsNowhereFailsTheJoinAndTheClientGoesBackToItsLobby) {
     auto ana = Connected(3, "Ana");
     auto bia = Connected(1, "Bia");
+    std::string userId = (*bia)->UserId();
     CreateListed(*ana, "mesa", {bia.get()});
     ASSERT_TRUE((*bia)->OpJoinRoom("mesa"));
-    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->State() == ClientState::Disconnected; }, 15000));
-    EXPECT_TRUE(bia->realtime.rec.Has("joinFailed:redirect-failed"));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return bia->realtime.rec.Has("joinFailed:redirect-failed"); }, 15000));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->InLobby(); }));
+    EXPECT_EQ(bia->Port(), N(1).port);
+    EXPECT_EQ((*bia)->UserId(), userId);
+    EXPECT_EQ(bia->realtime.rec.cause, DisconnectCause::None) << "never disconnected";
     EXPECT_FALSE((*bia)->InRoom());
 }
 
