@@ -58,7 +58,10 @@ inline bool Accepting(uint16_t port) {
 class Process {
 public:
     Process(std::vector<std::string> args, std::string logFile) : _args(std::move(args)), _logFile(std::move(logFile)) {}
-    ~Process() { Stop(SIGTERM); }
+    ~Process() {
+        Stop(SIGTERM);
+        std::remove(_logFile.c_str());
+    }
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
@@ -128,6 +131,7 @@ public:
         std::remove(TempPath(id + ".log").c_str());
         _process.Start(port);
     }
+    ~Node() { std::remove(TempPath(id + ".analytics").c_str()); }
     void Kill() { _process.Stop(SIGKILL); }
     std::string Log() const { return _process.Log(); }
     const std::string id;
