@@ -1,8 +1,10 @@
 // Events, timed routines on virtual time, the shared random source, JSON records and resources.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "core/event.h"
 #include "core/json_record.h"
@@ -210,6 +212,68 @@ TEST(JsonRecordTest, WritesInFieldOrderAndReadsByNameKeepingDefaults) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "_count"));
     EXPECT_FALSE(FromJson<Sample>("{not json").has_value());
     EXPECT_FALSE(FromJson<Sample>("[1,2]").has_value());
+}
+
+enum class Shade { Light = 0, Dark = 1 };
+
+struct Numbers {
+    int _int = 1;
+    unsigned _unsigned = 2;
+    std::int16_t _short = 3;
+    float _float = 4.0f;
+    Shade _shade = Shade::Light;
+    std::vector<int> _list{5};
+    std::map<std::string, int> _byName{{"k", 6}};
+    Sample _inner;
+};
+ZQ_JSON_FIELDS(Numbers, _int, _unsigned, _short, _float, _shade, _list, _byName, _inner)
+
+// A number the field cannot hold is a read error of that field (its default stays, a warning names
+// it), never a conversion out of range: another player's event or a stored record may hold anything.
+TEST(JsonRecordTest, NumbersBeyondAFieldsRangeKeepItsDefault) {
+    const Numbers fresh;
+    struct Case {
+        const char* json;
+        const char* field;
+    } cases[] = {
+        {R"({"_int": 1e300})", "_int"},
+        {R"({"_int": -1e300})", "_int"},
+        {R"({"_int": 2147483648})", "_int"},
+        {R"({"_int": -2147483649})", "_int"},
+        {R"({"_int": 18446744073709551615})", "_int"},
+        {R"({"_int": 2147483648.0})", "_int"},
+        {R"({"_unsigned": -1})", "_unsigned"},
+        {R"({"_unsigned": 4294967296})", "_unsigned"},
+        {R"({"_unsigned": -1.5})", "_unsigned"},
+        {R"({"_short": 40000})", "_short"},
+        {R"({"_float": 1e39})", "_float"},
+        {R"({"_float": -1e300})", "_float"},
+        {R"({"_shade": 1e300})", "_shade"},
+        {R"({"_list": [1, 1e300, 3]})", "_list"},
+        {R"({"_byName": {"a": 1, "b": 9e18}})", "_byName"},
+        {R"({"_inner": {"_count": 1e300, "_values": [1e300]}})", "_count"},
+        {R"({"_inner": {"_values": [2, 1e300]}})", "_values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        LogCapture log;
+        auto read = FromJson<Numbers>(c.json);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(ToJson(*read), ToJson(fresh));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.field));
+    }
+    // The edges of each range are read.
+    auto edges = FromJson<Numbers>(
+        R"({"_int": -2147483648, "_unsigned": 4294967295, "_short": -32768, "_float": 3.4e38, "_shade": 1,)"
+        R"( "_list": [2147483647, -2.9], "_byName": {"k": 7.0}})");
+    ASSERT_TRUE(edges.has_value());
+    EXPECT_EQ(edges->_int, -2147483647 - 1);
+    EXPECT_EQ(edges->_unsigned, 4294967295u);
+    EXPECT_EQ(edges->_short, -32768);
+    EXPECT_FLOAT_EQ(edges->_float, 3.4e38f);
+    EXPECT_EQ(edges->_shade, Shade::Dark);
+    EXPECT_EQ(edges->_list, (std::vector<int>{2147483647, -2}));
+    EXPECT_EQ(edges->_byName.at("k"), 7);
 }
 
 TEST(ResourcesTest, MissingResourcesAreLoggedAndNothingLeavesTheAssetsFolder) {
