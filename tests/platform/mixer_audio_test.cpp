@@ -98,4 +98,39 @@ TEST_F(MixerAudioTest, PlayerPositionPauseStopAndUnload) {
     EXPECT_EQ(mixer->CreatePlayer(clip), nullptr);
 }
 
+// A channel remembers the last chunk it played after that chunk is freed; unloading one clip after
+// another (as the back end does at shutdown) must not read the chunk the first one freed.
+TEST_F(MixerAudioTest, UnloadingOneClipAfterAnotherTouchesOnlyLiveChunks) {
+    auto a = mixer->LoadClip("a", WriteWav("quillo_a.wav", 1.0f));
+    auto b = mixer->LoadClip("b", WriteWav("quillo_b.wav", 1.0f));
+    ASSERT_TRUE(a && b);
+    auto first = mixer->CreatePlayer(a);
+    auto second = mixer->CreatePlayer(b);
+    first->Play();
+    first->SetTime(0.5f);  // the rest of the clip, as a chunk of its own
+    second->Play();
+    mixer->UnloadClip("a");
+    EXPECT_FALSE(first->IsPlaying());
+    EXPECT_TRUE(second->IsPlaying());
+    mixer->UnloadClip("b");
+    EXPECT_FALSE(second->IsPlaying());
+    first.reset();
+    second.reset();
+}
+
+// A sound held past the back end's end (a screen's music at shutdown) is silent, its clip unloaded.
+TEST_F(MixerAudioTest, ClipsAndPlayersOutlivingTheBackEndAreLetGo) {
+    auto clip = mixer->LoadClip("loop", WriteWav("quillo_loop.wav", 1.0f));
+    ASSERT_TRUE(clip);
+    auto player = mixer->CreatePlayer(clip);
+    player->SetLoop(true);
+    player->Play();
+    backend.reset();
+    EXPECT_FALSE(clip->IsLoaded());
+    EXPECT_EQ(player->Clip(), nullptr);
+    EXPECT_FALSE(player->IsPlaying());
+    player.reset();
+    clip.reset();
+}
+
 }  // namespace
