@@ -173,8 +173,16 @@ TEST(GameSettingsTest, UnusableRecordsAreRefusedWithTheFileAndTheReason) {
         {GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D7/S", true, {2, 4}), "fixed manilha"},
         {GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1}), "at least two"},
         {GameSettings(0, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 3}), "positive"},
+        // Bounds that keep every score far from overflowing.
+        {GameSettings(30000000, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 3}), "at most 1000"},
+        {GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 2147483647}), "may not exceed _maxSetPoints"},
+        {GameSettings(1000, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 1001}), "may not exceed _maxSetPoints"},
+        {GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, std::vector<int>(33, 1)), "at most 32 entries"},
     };
     for (const auto& c : cases) EXPECT_NE(c.settings.Problem(6).find(c.reason), std::string::npos) << c.settings.Problem(6);
+    // The edges of the bounds are allowed.
+    EXPECT_EQ(GameSettings(1000, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 1000}).Problem(6), "");
+    EXPECT_EQ(GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, std::vector<int>(32, 1)).Problem(6), "");
 
     Core::LogCapture log;
     EXPECT_FALSE(GameSettings::Load("Game Settings/Nowhere/Nowhere Truco Clean").has_value());
