@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
+#include <atomic>
 
 #include "core/event.h"
 #include "core/json_record.h"
@@ -308,6 +310,35 @@ TEST(LogTest, DebugTracesOnlyWhenEnabled) {
     Log::SetDebugEnabled(wasDebug);
     EXPECT_FALSE(log.Contains("hidden trace"));
     EXPECT_TRUE(log.Contains(LogLevel::Debug, "shown trace"));
+}
+
+// Tests capture the log while servers, clients and simulator threads write to it.
+TEST(LogTest, CapturesHearEveryThreadAndMayEndWhileOthersLog) {
+    constexpr int THREADS = 4, LINES = 2000;
+    Log::SetConsoleEnabled(false);
+    LogCapture log;
+    std::atomic<bool> done{false};
+    std::thread churn([&] {  // captures that come and go while lines are written
+        while (!done) {
+            LogCapture brief;
+            Log::Info("churn");
+            EXPECT_GE(brief.Count(LogLevel::Info), 1);
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < THREADS; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < LINES; ++i) Log::Warningf("writer {} line {}", t, i);
+        });
+    }
+    for (int i = 0; i < 200; ++i) EXPECT_LE(log.Count(LogLevel::Warning), THREADS * LINES);
+    for (auto& w : writers) w.join();
+    done = true;
+    churn.join();
+    Log::SetConsoleEnabled(true);
+    EXPECT_EQ(log.Count(LogLevel::Warning), THREADS * LINES);
+    EXPECT_TRUE(log.Contains("writer 3 line 1999"));
+    EXPECT_EQ(static_cast<int>(log.Lines().size()), THREADS * LINES + log.Count(LogLevel::Info));
 }
 
 }  // namespace
