@@ -68,6 +68,11 @@ int SuitIndex(char16_t suit) {
 
 }  // namespace
 
+Card Card::FromName(std::string_view name) {
+    if (name.size() < 2 || static_cast<unsigned char>(name[0]) >= 0x80) return Card();
+    return Card(name.substr(1), static_cast<char16_t>(name[0]));
+}
+
 Card::Card(std::string_view value, char16_t suit) {
     const int v = ValueIndex(value);
     const int s = SuitIndex(suit);

@@ -21,6 +21,10 @@ public:
     Card(std::string_view value, char16_t suit);
 
     static Card Hidden();
+    // The card a name stands for: the suit character followed by the value text ("S10", "HK",
+    // "#0"). The one reading of card names, for rules records, decks and other clients' records
+    // alike; a name too short for both, or whose first byte does not stand alone, is the empty card.
+    static Card FromName(std::string_view name);
 
     const std::string& Name() const;
     const std::string& Value() const;

@@ -25,8 +25,8 @@ std::string ManilhaProblem(const std::string& manilhas, bool fixed) {
     if (manilhas.empty()) return "it has no manilhas";
     for (const auto& d : entries) {
         if (!fixed && d.size() != 1) return "manilha \"" + d + "\" must be one suit character";
-        if (fixed && (d.size() != 2 || !Deck::CardExistsInDeck(d.substr(1)))) {
-            return "fixed manilha \"" + d + "\" must be a suit followed by a one-character value";
+        if (fixed && !Deck::CardExistsInDeck(Card::FromName(d).Value())) {
+            return "fixed manilha \"" + d + "\" must be a suit followed by a card value";
         }
         if (std::string("DSHC").find(d[0]) == std::string::npos) return "manilha \"" + d + "\" has an unknown suit";
     }

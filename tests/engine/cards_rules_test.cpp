@@ -1,6 +1,8 @@
 // Building and drawing decks, and ranking cards under a vira in both forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/log.h"
 #include "core/random.h"
 #include "engine/deck.h"
@@ -10,7 +12,7 @@
 namespace ZQ {
 namespace {
 
-Card C(const std::string& name) { return Card(name.substr(1), static_cast<char16_t>(name[0])); }
+Card C(const std::string& name) { return Card::FromName(name); }
 
 Rules Following() {
     Rules r;
@@ -30,6 +32,42 @@ TEST(CardTest, NameIsSuitThenValueAndEqualityIsByContent) {
     EXPECT_EQ(Card("K", u'H'), C("HK"));
     EXPECT_FALSE(Card("K", u'H') == Card("K", u'D'));
     EXPECT_TRUE(Card().IsEmpty());
+}
+
+TEST(CardTest, ANameIsReadAsTheSuitThenTheWholeValue) {
+    struct Case {
+        const char* name;
+        const char* value;
+        char16_t suit;
+    } cases[] = {
+        {"S10", "10", u'S'}, {"HK", "K", u'H'}, {"D7", "7", u'D'}, {"#0", "0", u'#'},
+        {"CX9", "X9", u'C'},  // an odd card from bad data is kept as it is written
+    };
+    for (const auto& c : cases) {
+        const Card card = Card::FromName(c.name);
+        EXPECT_EQ(card.Value(), c.value) << c.name;
+        EXPECT_EQ(card.Suit(), c.suit) << c.name;
+        EXPECT_EQ(card.Name(), c.name);
+    }
+    for (const char* none : {"", "D", "\xC3\xA9" "7"}) EXPECT_TRUE(Card::FromName(none).IsEmpty()) << none;
+}
+
+// The rules, the deck and the record check read a fixed manilha's name the same way, two-character
+// values included.
+TEST(RulesTest, AFixedManilhaOfTenIsTheTenEverywhere) {
+    const GameSettings settings(12, "Q/J/K/A/2/3/10", "10/Q/J/K/A/2/3", "D10/SA/H7/C4", true, {1, 3, 6, 9, 12});
+    EXPECT_EQ(settings.Problem(6), "");
+    Rules r;
+    r.SetCardsPriority(settings.CardsPriority(), settings.Manilhas(), true);
+    EXPECT_EQ(Rules::GetShortCardsList(r.GetManilha(C("S3"))), "D10/SA/H7/C4/");
+    EXPECT_EQ(r.GetCardRank(C("S3"), C("D10")), r.GetCardRank(C("S3"), C("C4")) - 3);
+    Deck deck;
+    Core::LogCapture log;
+    deck.CreateDeck(settings.Cards(), settings.Manilhas());
+    const auto& cards = deck.CurrentDeck();
+    EXPECT_NE(std::find(cards.begin(), cards.end(), C("D10")), cards.end());
+    EXPECT_NE(std::find(cards.begin(), cards.end(), C("H7")), cards.end());
+    EXPECT_EQ(log.Count(Core::LogLevel::Error), 0);
 }
 
 struct RankCase {

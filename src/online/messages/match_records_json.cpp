@@ -64,12 +64,8 @@ void from_json(const Core::Json& j, Card& card) {
     std::string value = TextMember(j, "value");
     char16_t suit = SuitMember(j);
     std::string name = TextMember(j, "name");
-    // A card given only by its name: the suit character followed by the value text.
-    if (value.empty() && suit == 0 && name.size() >= 2 && static_cast<unsigned char>(name[0]) < 0x80) {
-        suit = static_cast<char16_t>(name[0]);
-        value = name.substr(1);
-    }
-    card = (value.empty() && suit == 0) ? Card() : Card(value, suit);
+    // A card given only by its name.
+    card = (value.empty() && suit == 0) ? Card::FromName(name) : Card(value, suit);
 }
 
 void to_json(Core::Json& j, const Turn& r) {

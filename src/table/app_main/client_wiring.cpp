@@ -6,6 +6,7 @@
 #include "app/match_settings_link.h"
 #include "app/quillo_truco_data.h"
 #include "app_main/start_scene.h"
+#include "audio/audio_settings.h"
 #include "audio/sound_manager.h"
 #include "audio/vibrator.h"
 #include "chat/controller/global_network.h"
@@ -19,6 +20,7 @@
 namespace ZQ::Client {
 
 void ConnectServices(Platform::App& app) {
+    Audio::AudioSettings::Use({[] { return App::Global::SFX_VOLUME(); }, [] { return App::Global::VIBRATE(); }});
     Feedback::SetSoundSink([](const std::string& name) { Audio::SoundManager::PlayEffect(name); });
     Feedback::SetVibrationSink([](VibrationCue cue) {
         switch (cue) {
