@@ -157,25 +157,21 @@ std::optional<T> FromJson(std::string_view text, std::string_view what = "JSON t
 #define ZQ_JSON_DETAIL_TO(field) ::ZQ::Core::JsonDetail::WriteField(j, #field, r.field);
 #define ZQ_JSON_DETAIL_FROM(field) ::ZQ::Core::JsonDetail::ReadField(j, #field, r.field);
 
-// Declares to_json / from_json for a record whose JSON member names are its field names, in the
-// listed order (up to 16). ZQ_JSON_FIELDS goes in the record's namespace after the record;
-// ZQ_JSON_FRIEND_FIELDS goes inside the class, for records whose fields are private.
-#define ZQ_JSON_FIELDS(Type, ...)                                                                 \
-    inline void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
+#define ZQ_JSON_DETAIL_FUNCTIONS(prefix, Type, ...)                                              \
+    prefix void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
         j = ::ZQ::Core::Json::object();                                                           \
         ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_TO, __VA_ARGS__)                                      \
     }                                                                                             \
-    inline void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
+    prefix void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
         if (!j.is_object()) return;                                                               \
         ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_FROM, __VA_ARGS__)                                    \
     }
 
-#define ZQ_JSON_FRIEND_FIELDS(Type, ...)                                                          \
-    friend void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
-        j = ::ZQ::Core::Json::object();                                                           \
-        ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_TO, __VA_ARGS__)                                      \
-    }                                                                                             \
-    friend void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
-        if (!j.is_object()) return;                                                               \
-        ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_FROM, __VA_ARGS__)                                    \
-    }
+// Declares to_json / from_json for a record whose JSON member names are its field names, in the
+// listed order (up to 16). ZQ_JSON_FIELDS goes in the record's namespace after the record;
+// ZQ_JSON_FRIEND_FIELDS goes inside the class, for records whose fields are private;
+// ZQ_JSON_DEFINE_FIELDS defines, in one .cpp, functions a header declares (records whose members'
+// own serializers must be declared between the record and its functions).
+#define ZQ_JSON_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(inline, Type, __VA_ARGS__)
+#define ZQ_JSON_FRIEND_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(friend, Type, __VA_ARGS__)
+#define ZQ_JSON_DEFINE_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(, Type, __VA_ARGS__)

@@ -64,6 +64,8 @@ TEST(OnlineCard, TravelsWithItsNameValueAndOneCharacterSuit) {
         {R"({"value":"A","suit":68})", Card("A", u'D')},  // the suit as its character code
         {R"({"name":"C7"})", Card("7", u'C')},            // only the name
         {R"({"value":3,"suit":5.5})", Card()},            // wrong types: nothing usable
+        {R"({"value":"A","suit":4294967364})", Card("A", 0)},  // a code beyond any character, not 68 cut short
+        {R"({"value":"A","suit":1e300})", Card("A", 0)},        // as with no suit at all
         {R"({})", Card()},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include "online/messages/match_records_json.h"
 
+#include <cstdint>
 #include <string>
 
 namespace ZQ {
@@ -46,7 +47,7 @@ char16_t SuitMember(const Core::Json& j) {
     auto it = j.find("suit");
     if (it == j.end()) return 0;
     if (it->is_string()) return SuitFromText(it->get<std::string>());
-    if (it->is_number_unsigned() && it->get<unsigned>() <= 0xFFFF) return static_cast<char16_t>(it->get<unsigned>());
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() <= 0xFFFF) return static_cast<char16_t>(it->get<std::uint64_t>());
     return 0;
 }
 
@@ -68,59 +69,9 @@ void from_json(const Core::Json& j, Card& card) {
     card = (value.empty() && suit == 0) ? Card::FromName(name) : Card(value, suit);
 }
 
-void to_json(Core::Json& j, const Turn& r) {
-    j = Core::Json::object();
-    j["_turnIsCompleted"] = r._turnIsCompleted;
-    j["_turnPoints"] = r._turnPoints;
-    j["_teamAPoints"] = r._teamAPoints;
-    j["_teamBPoints"] = r._teamBPoints;
-    j["_rounds"] = r._rounds;
-    j["_trucoState"] = r._trucoState;
-    j["_trucoPointIndex"] = r._trucoPointIndex;
-    j["_trucoPoints"] = r._trucoPoints;
-}
-
-void from_json(const Core::Json& j, Turn& r) {
-    if (!j.is_object()) return;
-    using Core::JsonDetail::ReadField;
-    ReadField(j, "_turnIsCompleted", r._turnIsCompleted);
-    ReadField(j, "_turnPoints", r._turnPoints);
-    ReadField(j, "_teamAPoints", r._teamAPoints);
-    ReadField(j, "_teamBPoints", r._teamBPoints);
-    ReadField(j, "_rounds", r._rounds);
-    ReadField(j, "_trucoState", r._trucoState);
-    ReadField(j, "_trucoPointIndex", r._trucoPointIndex);
-    ReadField(j, "_trucoPoints", r._trucoPoints);
-}
-
-void to_json(Core::Json& j, const GameSet& r) {
-    j = Core::Json::object();
-    j["_isSetCompleted"] = r._isSetCompleted;
-    j["_teamAScore"] = r._teamAScore;
-    j["_teamBScore"] = r._teamBScore;
-    j["_turns"] = r._turns;
-}
-
-void from_json(const Core::Json& j, GameSet& r) {
-    if (!j.is_object()) return;
-    using Core::JsonDetail::ReadField;
-    ReadField(j, "_isSetCompleted", r._isSetCompleted);
-    ReadField(j, "_teamAScore", r._teamAScore);
-    ReadField(j, "_teamBScore", r._teamBScore);
-    ReadField(j, "_turns", r._turns);
-}
-
-void to_json(Core::Json& j, const Match& r) {
-    j = Core::Json::object();
-    j["_sets"] = r._sets;
-    j["_currentSet"] = r._currentSet;
-}
-
-void from_json(const Core::Json& j, Match& r) {
-    if (!j.is_object()) return;
-    using Core::JsonDetail::ReadField;
-    ReadField(j, "_sets", r._sets);
-    ReadField(j, "_currentSet", r._currentSet);
-}
+ZQ_JSON_DEFINE_FIELDS(Turn, _turnIsCompleted, _turnPoints, _teamAPoints, _teamBPoints, _rounds, _trucoState,
+                      _trucoPointIndex, _trucoPoints)
+ZQ_JSON_DEFINE_FIELDS(GameSet, _isSetCompleted, _teamAScore, _teamBScore, _turns)
+ZQ_JSON_DEFINE_FIELDS(Match, _sets, _currentSet)
 
 }  // namespace ZQ

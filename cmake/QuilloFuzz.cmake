@@ -1,0 +1,36 @@
+# libFuzzer targets, built only when asked: -DQUILLO_FUZZ=ON with clang++. The whole build is then
+# instrumented for coverage (and checked with ASan and UBSan unless QUILLO_SANITIZE says otherwise),
+# so the fuzzer sees into the project's libraries, not only into the target's own file.
+#
+# A target is added with
+#   quillo_fuzz_target(<name> SOURCES <files...> LIBS <libraries...>)
+# from any CMakeLists.txt; its seed corpus is fuzz/corpus/<name>/. Each target also becomes a CTest
+# test that runs it once over its seed corpus, so a seed that crashes is caught by ctest.
+option(QUILLO_FUZZ "Build the libFuzzer targets (clang++ only)" OFF)
+
+if(QUILLO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QUILLO_FUZZ needs clang++ (configure with -DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  if(NOT QUILLO_SANITIZE)
+    set(QUILLO_SANITIZE "address,undefined" CACHE STRING "" FORCE)
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+set(QUILLO_FUZZ_CORPUS_DIR ${CMAKE_SOURCE_DIR}/fuzz/corpus)
+
+function(quillo_fuzz_target name)
+  if(NOT QUILLO_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  quillo_warnings(${name})
+  if(QUILLO_BUILD_TESTS)
+    add_test(NAME ${name}_seeds COMMAND ${name} -runs=0 ${QUILLO_FUZZ_CORPUS_DIR}/${name})
+    set_tests_properties(${name}_seeds PROPERTIES ENVIRONMENT "QUILLO_ASSETS=${QUILLO_ASSETS_DIR}")
+  endif()
+endfunction()
