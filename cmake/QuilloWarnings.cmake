@@ -1,6 +1,8 @@
 # Warnings for the project's own targets: quillo_warnings(<target>).
 function(quillo_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  # g++ warns of locals shadowing locals; clang's nearest is -Wshadow-uncaptured-local.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+    $<IF:$<CXX_COMPILER_ID:GNU>,-Wshadow=local,-Wshadow-uncaptured-local>)
 endfunction()
 
 # A test executable from sources, linked with GoogleTest and registered with CTest.

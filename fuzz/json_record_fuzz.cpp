@@ -4,6 +4,7 @@
 // and read back as itself.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,15 +20,22 @@
 
 namespace {
 
+namespace Messages = ZQ::Multiplayer::Messages;
+
+// What the text reads as, after checking that it writes and reads back as itself.
 template <typename Record>
-Record* RoundTrip(std::string_view text, Record& into) {
+std::optional<Record> RoundTrip(std::string_view text) {
     auto read = ZQ::Core::FromJson<Record>(text);
-    if (!read) return nullptr;
+    if (!read) return std::nullopt;
     const std::string once = ZQ::Core::ToJson(*read);
     auto again = ZQ::Core::FromJson<Record>(once);
     if (!again || ZQ::Core::ToJson(*again) != once) __builtin_trap();
-    into = std::move(*read);
-    return &into;
+    return read;
+}
+
+template <typename... Records>
+void RoundTripEach(std::string_view text) {
+    (RoundTrip<Records>(text), ...);
 }
 
 }  // namespace
@@ -39,25 +47,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    ZQ::GameSettings rules;
-    if (RoundTrip(text, rules)) {
-        for (int seats : {2, 4, 6}) (void)rules.Problem(seats);
+    if (auto rules = RoundTrip<ZQ::GameSettings>(text)) {
+        for (int seats : {2, 4, 6}) (void)rules->Problem(seats);
     }
-    ZQ::TeamsSettings teams;
-    RoundTrip(text, teams);
-    ZQ::AIProfile bot;
-    RoundTrip(text, bot);
-    ZQ::QuilloTruco::Data::PlayerProfile profile;
-    RoundTrip(text, profile);
-    ZQ::Multiplayer::Messages::ZQ_DealerSendMatchUpdateRequest update;
-    RoundTrip(text, update);
-    ZQ::Multiplayer::Messages::ZQ_DealerStartTurnMessageRequest deal;
-    RoundTrip(text, deal);
-    ZQ::Multiplayer::Messages::ZQ_DealerPlayerUseCardRequest card;
-    RoundTrip(text, card);
-    ZQ::Multiplayer::Messages::ZQ_PlayerSignalsRequest signal;
-    RoundTrip(text, signal);
-    ZQ::Multiplayer::Messages::RoomTeamListProp lists;
-    RoundTrip(text, lists);
+    RoundTripEach<ZQ::TeamsSettings, ZQ::AIProfile, ZQ::QuilloTruco::Data::PlayerProfile,
+                  Messages::ZQ_DealerSendMatchUpdateRequest, Messages::ZQ_DealerStartTurnMessageRequest,
+                  Messages::ZQ_DealerPlayerUseCardRequest, Messages::ZQ_PlayerSignalsRequest, Messages::RoomTeamListProp>(text);
     return 0;
 }

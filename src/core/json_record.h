@@ -107,11 +107,12 @@ void ReadField(const Json& j, const char* name, T& value) {
 // Parses text; bad text is logged (with `what` naming the source) and gives nothing.
 std::optional<Json> ParseJson(std::string_view text, std::string_view what = "JSON text");
 
-// Writes a record as compact JSON text in field order.
+// Writes a record as compact JSON text in field order. A text member that is not valid UTF-8 is
+// written with U+FFFD in place of its bad bytes rather than stopping the write.
 template <typename T>
 std::string ToJson(const T& record) {
     Json j = record;
-    return j.dump();
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // Reads a record from JSON text; a text that is not a JSON object gives nothing.

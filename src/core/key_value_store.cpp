@@ -246,7 +246,8 @@ std::string KeyValueStore::Serialise() const {
     for (auto& [key, value] : _values) {
         std::visit([&j, &k = key](auto& v) { j[k] = v; }, value);
     }
-    return j.dump(2) + "\n";
+    // A string that is not valid UTF-8 is saved with U+FFFD for its bad bytes, never left unsaved.
+    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 bool KeyValueStore::Save() {

@@ -29,6 +29,8 @@ public:
     const std::string& Name() const;
     const std::string& Value() const;
     char16_t Suit() const { return _id < KNOWN ? KNOWN_SUITS[_id / 14] : OtherSuit(); }
+    // A suit as UTF-8 text, the way names hold it (a surrogate, which is no character, as U+FFFD).
+    static std::string SuitText(char16_t suit);
     char SuitChar() const { return static_cast<char>(Suit()); }
     bool IsEmpty() const { return _id == EMPTY; }
     bool IsHidden() const { return Suit() == HIDDEN_SUIT; }

@@ -21,7 +21,7 @@ float ScreenShape() {
         const Vec2 c = app->CanvasSize();
         if (c.y > 0) return c.x / c.y;
     }
-    const auto& s = App::AppSettings::Current();
+    const auto& s = ZQ::App::AppSettings::Current();
     return s.headlessScreenHeight > 0 ? float(s.headlessScreenWidth) / float(s.headlessScreenHeight) : 0.5625f;
 }
 

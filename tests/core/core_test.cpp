@@ -278,6 +278,13 @@ TEST(JsonRecordTest, NumbersBeyondAFieldsRangeKeepItsDefault) {
     EXPECT_EQ(edges->_byName.at("k"), 7);
 }
 
+// Writing never stops at a text that is not UTF-8: its bad bytes become U+FFFD.
+TEST(JsonRecordTest, TextThatIsNotUtf8IsWrittenWithReplacements) {
+    Sample s;
+    s._label = "caf\xE9";
+    EXPECT_EQ(ToJson(s), "{\"_count\":7,\"_label\":\"caf\xEF\xBF\xBD\",\"_values\":[],\"_flag\":false}");
+}
+
 TEST(ResourcesTest, MissingResourcesAreLoggedAndNothingLeavesTheAssetsFolder) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("quillo-res-" + std::to_string(::getpid()));

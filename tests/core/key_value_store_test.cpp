@@ -234,6 +234,13 @@ TEST_F(KeyValueStoreTest, NumbersBeyondTheirTypeAreKeptWithinIt) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "huge"));
 }
 
+// A string that is not UTF-8 is saved (with U+FFFD for its bad bytes) rather than stopping the save.
+TEST_F(KeyValueStoreTest, AStringThatIsNotUtf8IsStillSaved) {
+    KeyValueStore store(File());
+    EXPECT_TRUE(store.SetString("name", "Jos\xE9"));
+    EXPECT_EQ(KeyValueStore(File()).GetString("name"), "Jos\xEF\xBF\xBD");
+}
+
 TEST_F(KeyValueStoreTest, MainFollowsTheChosenDirectory) {
     KeyValueStore::SetDirectory(_dir / "one");
     KeyValueStore::Main().SetInt("x", 1);

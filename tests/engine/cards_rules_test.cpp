@@ -52,6 +52,16 @@ TEST(CardTest, ANameIsReadAsTheSuitThenTheWholeValue) {
     for (const char* none : {"", "D", "\xC3\xA9" "7"}) EXPECT_TRUE(Card::FromName(none).IsEmpty()) << none;
 }
 
+// An odd suit from another client's record keeps a name that is valid text, so the card can be
+// written again.
+TEST(CardTest, AnOddSuitsNameIsItsUtf8Text) {
+    EXPECT_EQ(Card("A", u'\u00e9').Name(), "\xC3\xA9" "A");
+    EXPECT_EQ(Card("7", u'\u2660').Name(), "\xE2\x99\xA0" "7");
+    EXPECT_EQ(Card("K", static_cast<char16_t>(0xD800)).Name(), "\xEF\xBF\xBD" "K");
+    EXPECT_EQ(Card::SuitText(u'S'), "S");
+    EXPECT_EQ(Card::SuitText(0), "");
+}
+
 // The rules, the deck and the record check read a fixed manilha's name the same way, two-character
 // values included.
 TEST(RulesTest, AFixedManilhaOfTenIsTheTenEverywhere) {

@@ -7,24 +7,6 @@ namespace ZQ {
 
 namespace {
 
-// The suit is one UTF-16 code unit; it travels as the UTF-8 text of that one character.
-std::string SuitText(char16_t suit) {
-    if (suit == 0) return {};
-    std::string out;
-    auto c = static_cast<unsigned>(suit);
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
-
 // The first character of the text; 0 for an empty text or one that is not a BMP character.
 char16_t SuitFromText(const std::string& text) {
     if (text.empty()) return 0;
@@ -47,8 +29,9 @@ char16_t SuitMember(const Core::Json& j) {
     auto it = j.find("suit");
     if (it == j.end()) return 0;
     if (it->is_string()) return SuitFromText(it->get<std::string>());
-    if (it->is_number_unsigned() && it->get<std::uint64_t>() <= 0xFFFF) return static_cast<char16_t>(it->get<std::uint64_t>());
-    return 0;
+    if (!it->is_number_unsigned() || it->get<std::uint64_t>() > 0xFFFF) return 0;
+    const auto code = static_cast<char16_t>(it->get<std::uint64_t>());
+    return code >= 0xD800 && code <= 0xDFFF ? 0 : code;  // a surrogate is half a character: no suit
 }
 
 }  // namespace
@@ -57,7 +40,7 @@ void to_json(Core::Json& j, const Card& card) {
     j = Core::Json::object();
     j["name"] = card.Name();
     j["value"] = card.Value();
-    j["suit"] = SuitText(card.Suit());
+    j["suit"] = Card::SuitText(card.Suit());  // the UTF-8 text of its one character
 }
 
 void from_json(const Core::Json& j, Card& card) {
