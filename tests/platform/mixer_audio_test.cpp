@@ -99,23 +99,27 @@ TEST_F(MixerAudioTest, PlayerPositionPauseStopAndUnload) {
 }
 
 // A channel remembers the last chunk it played after that chunk is freed; unloading one clip after
-// another (as the back end does at shutdown) must not read the chunk the first one freed.
+// another (as the back end does at shutdown) must not read a chunk freed before: a clip's own, or
+// the rest-of-clip chunk of a player that has ended.
 TEST_F(MixerAudioTest, UnloadingOneClipAfterAnotherTouchesOnlyLiveChunks) {
     auto a = mixer->LoadClip("a", WriteWav("quillo_a.wav", 1.0f));
     auto b = mixer->LoadClip("b", WriteWav("quillo_b.wav", 1.0f));
-    ASSERT_TRUE(a && b);
-    auto first = mixer->CreatePlayer(a);
-    auto second = mixer->CreatePlayer(b);
-    first->Play();
-    first->SetTime(0.5f);  // the rest of the clip, as a chunk of its own
-    second->Play();
-    mixer->UnloadClip("a");
-    EXPECT_FALSE(first->IsPlaying());
-    EXPECT_TRUE(second->IsPlaying());
+    auto c = mixer->LoadClip("c", WriteWav("quillo_c.wav", 1.0f));
+    ASSERT_TRUE(a && b && c);
+    auto whole = mixer->CreatePlayer(a);
+    auto part = mixer->CreatePlayer(b);
+    auto last = mixer->CreatePlayer(c);
+    whole->Play();
+    part->Play();
+    part->SetTime(0.5f);  // the rest of the clip, as a chunk of its own
+    last->Play();
+    mixer->UnloadClip("a");  // frees the chunk its channel last played
+    EXPECT_FALSE(whole->IsPlaying());
+    EXPECT_TRUE(part->IsPlaying());
+    part.reset();  // frees the rest-of-clip chunk its channel last played
+    mixer->UnloadClip("c");
+    EXPECT_FALSE(last->IsPlaying());
     mixer->UnloadClip("b");
-    EXPECT_FALSE(second->IsPlaying());
-    first.reset();
-    second.reset();
 }
 
 // A sound held past the back end's end (a screen's music at shutdown) is silent, its clip unloaded.
