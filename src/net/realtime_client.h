@@ -15,6 +15,7 @@
 
 #include "net/realtime_listener.h"
 #include "net/realtime_types.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 
@@ -22,9 +23,9 @@ class WebSocketLink;
 
 struct ClientSettings {
     std::string host = "127.0.0.1";
-    uint16_t port = 7770;
-    std::string appId = "quillo-truco";
-    std::string appVersion = "1.7";
+    uint16_t port = ZQ::Protocol::DEFAULT_PORT;
+    std::string appId = ZQ::Protocol::REALTIME_APP_ID;
+    std::string appVersion = ZQ::Protocol::REALTIME_VERSION;
     int pingIntervalMs = 2000;
     int timeoutMs = 10000;         // silence from the server after which the client gives up
     int connectTimeoutMs = 10000;  // socket open to "connected"
@@ -97,6 +98,9 @@ public:
     bool OpSetRoomOptions(std::optional<bool> isOpen, std::optional<bool> isVisible, std::optional<int> playerTtl);
     bool OpSetMasterClient(int actorNumber);
     bool OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers);
+    // To the listed actors only (this client too when listed): the ones that are active members
+    // get it, the others nothing. False when the list is empty, repeats an actor or holds one below 1.
+    bool OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors);
 
 private:
     using Clock = std::chrono::steady_clock;

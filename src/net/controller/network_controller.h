@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/realtime_client.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 
@@ -31,7 +32,7 @@ struct SendOptions {
 class NetworkController {
 public:
     // The application version given to the realtime service and shown in the version label.
-    static constexpr const char* Version = "1.7";
+    static constexpr const char* Version = ZQ::Protocol::REALTIME_VERSION;
     // The service application id, from the network settings.
     static std::string AppId();
 
@@ -58,6 +59,8 @@ public:
     bool SetPlayerCustomProperties(const std::string& key, const std::string& data);
     bool SendEvent(std::uint8_t evtCode, const Properties& eventContent, RaiseEventOptions raiseEventOptions,
                    SendOptions sendOptions = SendOptions::SendReliable());
+    // To the listed actors only: what one player alone may see (its hand, a match update it asked for).
+    bool SendEvent(std::uint8_t evtCode, const Properties& eventContent, const std::vector<int>& targetActors);
 
     ClientState State() const { return _client->State(); }
     const Multiplayer::Player& Player() const { return _client->LocalPlayer(); }
