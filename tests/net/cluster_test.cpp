@@ -95,8 +95,7 @@ TEST_F(Cluster, ARoomOfOneNodeIsListedOnTheOthersAndJoinedFromThemThroughTheRedi
     EXPECT_EQ(bia->Port(), N(1).port) << "the client moved to the room's node";
     EXPECT_EQ(bia->realtime.rec.Count("master"), 1) << "the move is not reported to the game as a new connection";
     ASSERT_TRUE((*caio)->OpJoinRandomRoom(Properties::object(), 4));
-    ASSERT_TRUE(Pump({ana.get(), bia.get(), caio.get()}, [&] { return (*caio)->InRoom(); }));
-    EXPECT_EQ((*ana)->CurrentRoom()->Players.size(), 3u);
+    ASSERT_TRUE(Pump({ana.get(), bia.get(), caio.get()}, [&] { return (*caio)->InRoom() && (*ana)->CurrentRoom()->Players.size() == 3; }));
     EXPECT_EQ((*bia)->UserId(), (*ana)->CurrentRoom()->Players.at(2).UserId) << "the same user on the room's node";
 
     ASSERT_TRUE((*ana)->OpRaiseEvent(7, {{"k", 1}}, ReceiverGroup::Others));
