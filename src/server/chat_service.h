@@ -11,6 +11,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/close_tally.h"
+#include "server/console_views.h"
 #include "server/keep_alive.h"
 #include "server/message_guard.h"
 #include "server/peer.h"
@@ -36,6 +38,10 @@ public:
     void CloseAll(std::string_view reason);
     int Connections() const;
     int Channels() const;
+    // For the operator's console: how connections ended, and the channels (names and subscriber
+    // counts, never what was said), at most `limit` of them, the busiest first.
+    const CloseTally& Closes() const { return _closes; }
+    std::vector<ChannelView> ChannelViews(std::size_t limit) const;
 
     static constexpr int MAX_CHANNELS_PER_USER = 4;
 
@@ -72,6 +78,7 @@ private:
     std::unordered_map<uint64_t, Connection> _connections;
     std::map<std::string, Channel> _channels;
     Liveness _liveness;
+    CloseTally _closes;
 };
 
 }  // namespace ZQ::Server

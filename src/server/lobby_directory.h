@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/console_views.h"
 #include "server/peer.h"
 #include "server/server_settings.h"
 
@@ -64,6 +65,8 @@ public:
     void Flush(int online, bool periodic);
 
     int PlayersInRooms() const;
+    // Every lobby with its members, rooms and players, for the console.
+    std::vector<LobbyView> Views() const;
 
 private:
     struct Lobby {

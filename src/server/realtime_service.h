@@ -18,10 +18,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/close_tally.h"
 #include "server/keep_alive.h"
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
 #include "server/peer.h"
+#include "server/relay_latency.h"
 #include "server/room_service.h"
 #include "server/server_settings.h"
 #include "server/shards.h"
@@ -60,6 +62,13 @@ public:
     bool CheckToken(const std::string& userId, const std::string& token) const { return _users.CheckToken(userId, token); }
     const RoomMembership& Membership() const { return _rooms; }
     void SetMembershipListener(RoomMembershipListener* listener) { _rooms.SetMembershipListener(listener); }
+    // For the operator's console: how connections ended, the relay latency, and views of the
+    // lobbies and rooms (no secrets in them).
+    const CloseTally& Closes() const { return _closes; }
+    int Online() const { return _users.Online(); }
+    const RelayLatency& Latency() const { return _latency; }
+    std::vector<LobbyView> Lobbies() const { return _lobbies.Views(); }
+    void ViewRooms(std::size_t limit, std::function<void(RoomViews)> done) { _rooms.Views(limit, std::move(done)); }
 
     static constexpr std::size_t MAX_HELD_MESSAGES = 512;
 
@@ -149,6 +158,8 @@ private:
     RoomService _rooms;
     std::vector<std::unique_ptr<ShardState>> _perShard;
     std::atomic<int> _connections{0};
+    CloseTally _closes;
+    RelayLatency _latency;
 };
 
 }  // namespace ZQ::Server

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/console_views.h"
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
 #include "server/realtime_room.h"
@@ -103,6 +104,10 @@ public:
 
     // Expires inactive players and empty rooms homed on `shard`; runs there.
     void Tick(int shard, Clock::time_point now);
+
+    // The oldest `limit` rooms as the console shows them, gathered on every shard; `done` runs on
+    // the last shard to answer.
+    void Views(std::size_t limit, std::function<void(RoomViews)> done);
 
     uint64_t EventsRelayed() const;
     uint64_t MessagesSent() const;

@@ -81,6 +81,10 @@ struct ServerSettings {
     double analyticsBurst = 20.0;        // ...with this burst
     std::size_t maxAnalyticsFileBytes = 64 * 1024 * 1024;  // then the file moves to "<file>.1" and a new one starts
 
+    // The operator's console (GET /console) and metrics (GET /metrics): off while empty. A secret:
+    // never logged; better given in the settings file than on a command line others can list.
+    std::string consoleToken;
+
     // Reads the members present in a JSON settings file (names as in the README table of
     // docs/realtime-protocol.md); returns an error text, or nothing when the file was applied.
     std::optional<std::string> LoadFile(const std::string& path);

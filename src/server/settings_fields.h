@@ -57,6 +57,7 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
     v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");
     v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
+    v("console-token", s.consoleToken, "Operator token for /console and /metrics (empty: both off)");
 }
 
 }  // namespace ZQ::Server
