@@ -186,10 +186,12 @@ $("login").addEventListener("submit", (ev) => {
   if (!token) return;
   sessionStorage.setItem(TOKEN_KEY, token);
   clearTimeout(timer);
-  poll();
+  document.body.dataset.ready = "yes";  // the form is wired up
+poll();
 });
 $("forget").addEventListener("click", () => {
   sessionStorage.removeItem(TOKEN_KEY);
   showLogin();
 });
+document.body.dataset.ready = "yes";  // the form is wired up
 poll();
