@@ -68,12 +68,22 @@ struct Gathering {
 
 }  // namespace
 
+// Only the oldest `limit` rooms are looked at: under the registry's lock they are picked by plain
+// pointer, so a poll costs the relay nothing for the thousands of rooms it does not show.
 void RoomService::Views(std::size_t limit, std::function<void(RoomViews)> done) {
     std::map<int, std::vector<SlotPtr>> byShard;
     auto gathering = std::make_shared<Gathering>();
     {
         std::lock_guard lock(_mutex);
-        for (const auto& [name, slot] : _slots) byShard[slot->shard].push_back(slot);
+        std::vector<const SlotPtr*> oldest;
+        oldest.reserve(_slots.size());
+        for (const auto& [name, slot] : _slots) oldest.push_back(&slot);
+        auto older = [](const SlotPtr* a, const SlotPtr* b) { return (*a)->sequence < (*b)->sequence; };
+        if (oldest.size() > limit) {
+            std::nth_element(oldest.begin(), oldest.begin() + static_cast<long>(limit), oldest.end(), older);
+            oldest.resize(limit);
+        }
+        for (const SlotPtr* slot : oldest) byShard[(*slot)->shard].push_back(*slot);
         gathering->views.total = _slots.size();
     }
     gathering->limit = limit;
@@ -81,15 +91,11 @@ void RoomService::Views(std::size_t limit, std::function<void(RoomViews)> done) 
     if (byShard.empty()) return gathering->done(std::move(gathering->views));
     gathering->pending = static_cast<int>(byShard.size());
     for (auto& [shard, slots] : byShard) {
-        // Each shard keeps only its oldest `limit`: the rest could never be shown.
-        std::sort(slots.begin(), slots.end(), [](const SlotPtr& a, const SlotPtr& b) { return a->sequence < b->sequence; });
-        _shards.Run(shard, [gathering, slots = std::move(slots), limit] {
+        _shards.Run(shard, [gathering, slots = std::move(slots)] {
             std::vector<RoomView> part;
             auto now = Clock::now();
-            for (const auto& slot : slots) {
-                if (part.size() >= limit) break;
+            for (const auto& slot : slots)
                 if (slot->room) part.push_back(ViewOf(*slot->room, now));
-            }
             gathering->Add(std::move(part));
         });
     }
