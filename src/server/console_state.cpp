@@ -1,5 +1,6 @@
 // The console page's figures as one JSON document: totals, rates, the relay latency, connections
 // closed by reason, memory, the graphs' history, lobbies, rooms with their members, chat channels.
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -29,15 +30,21 @@ ordered_json Latency(const RelayLatency::Totals& t) {
             {"p99", Round(t.Quantile(0.99) * 1000, 0.001)}, {"p999", Round(t.Quantile(0.999) * 1000, 0.001)}};
 }
 
-ordered_json RoomJson(const RoomView& r) {
-    ordered_json members = ordered_json::array();
-    for (const auto& m : r.members)
-        members.push_back({{"actor", m.actor}, {"userId", m.userId}, {"nickname", m.nickname}, {"master", m.actor == r.master},
-                           {"state", m.inactive ? "inactive" : "active"}, {"rejoinSeconds", Round(m.rejoinSeconds, 0.1)}});
-    return {{"name", r.name}, {"lobby", r.lobby}, {"form", r.form}, {"maxPlayers", r.maxPlayers}, {"seats", r.seats},
-            {"active", r.active}, {"open", r.isOpen}, {"visible", r.isVisible}, {"private", r.isPrivate}, {"locked", r.isLocked},
-            {"master", r.master}, {"masterNickname", r.masterNickname}, {"ageSeconds", Round(r.ageSeconds, 0.1)},
-            {"members", std::move(members)}};
+// A JSON string of a text that came in as valid JSON (so valid UTF-8): only quotes, backslashes
+// and control characters need escaping.
+void AppendQuoted(std::string& out, std::string_view text) {
+    out += '"';
+    for (char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += fmt::format("\\u{:04x}", static_cast<unsigned char>(c));
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
 }
 
 }  // namespace
@@ -60,11 +67,6 @@ std::string ConsoleStateJson(const ConsoleFigures& f, const FigureHistory& histo
     j["closed"] = Closed(f.realtimeClosed, f.chatClosed);
     j["memory"] = {{"residentBytes", f.residentBytes}, {"peakResidentBytes", f.peakResidentBytes}, {"queuedBytes", f.queuedBytes}};
 
-    ordered_json samples = ordered_json::array();
-    for (const auto& s : history.Samples(now))
-        samples.push_back({Round(-s.secondsAgo, 0.1), s.players, s.playersInRooms, s.rooms, Round(s.eventsPerSecond, 0.1),
-                           Round(s.deliveriesPerSecond, 0.1), Round(s.p50Ms, 0.001), Round(s.p99Ms, 0.001)});
-    j["history"] = {{"columns", {"t", "players", "inRooms", "rooms", "events", "deliveries", "p50", "p99"}}, {"samples", std::move(samples)}};
 
     auto lobbies = f.lobbyViews;
     std::stable_sort(lobbies.begin(), lobbies.end(), [](const LobbyView& a, const LobbyView& b) {
@@ -75,15 +77,54 @@ std::string ConsoleStateJson(const ConsoleFigures& f, const FigureHistory& histo
     for (const auto& l : lobbies) lobbyList.push_back({{"name", l.name}, {"members", l.members}, {"rooms", l.rooms}, {"players", l.players}});
     j["lobbies"] = std::move(lobbyList);
 
-    ordered_json roomList = ordered_json::array();
-    for (const auto& r : rooms.rooms) roomList.push_back(RoomJson(r));
-    j["roomList"] = {{"shown", rooms.rooms.size()}, {"total", rooms.total}, {"rooms", std::move(roomList)}};
-
     ordered_json channelList = ordered_json::array();
     for (const auto& c : channels) channelList.push_back({{"name", c.name}, {"subscribers", c.subscribers}, {"room", c.roomChannel}});
     j["channels"] = std::move(channelList);
-    // Names come from players: anything that is not valid UTF-8 is replaced, never a reason to fail.
-    return j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    // The history and the rooms come last, written as text: they are most of the document.
+    std::string text = j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
+    text.pop_back();
+    text += R"(,"history":{"columns":["t","players","inRooms","rooms","events","deliveries","p50","p99"],"samples":[)";
+    bool first = true;
+    for (const auto& s : history.Samples(now)) {
+        text += fmt::format("{}[{:.1f},{},{},{},{:.1f},{:.1f},{:.3f},{:.3f}]", first ? "" : ",", -s.secondsAgo, s.players, s.playersInRooms,
+                            s.rooms, s.eventsPerSecond, s.deliveriesPerSecond, s.p50Ms, s.p99Ms);
+        first = false;
+    }
+    text += "]}";
+    text += R"(,"roomList":{"shown":)" + std::to_string(rooms.rooms.size()) + R"(,"total":)" + std::to_string(rooms.total) + R"(,"rooms":[)";
+    for (std::size_t i = 0; i < rooms.rooms.size(); ++i) {
+        if (i > 0) text += ',';
+        text += rooms.rooms[i].text.empty() ? RoomJsonText(rooms.rooms[i]) : rooms.rooms[i].text;
+    }
+    text += "]}}";
+    return text;
+}
+
+// Written by hand: a poll renders up to a couple of hundred of these, and a JSON tree of each
+// would cost several times the text.
+std::string RoomJsonText(const RoomView& r) {
+    std::string out = R"({"name":)";
+    AppendQuoted(out, r.name);
+    out += R"(,"lobby":)";
+    AppendQuoted(out, r.lobby);
+    out += R"(,"form":)";
+    AppendQuoted(out, r.form);
+    auto flag = [](bool b) { return b ? "true" : "false"; };
+    out += fmt::format(R"(,"maxPlayers":{},"seats":{},"active":{},"open":{},"visible":{},"private":{},"locked":{},"master":{},"masterNickname":)",
+                       r.maxPlayers, r.seats, r.active, flag(r.isOpen), flag(r.isVisible), flag(r.isPrivate), flag(r.isLocked), r.master);
+    AppendQuoted(out, r.masterNickname);
+    out += fmt::format(R"(,"ageSeconds":{:.1f},"members":[)", r.ageSeconds);
+    for (std::size_t i = 0; i < r.members.size(); ++i) {
+        const MemberView& m = r.members[i];
+        out += fmt::format(R"({}{{"actor":{},"userId":)", i > 0 ? "," : "", m.actor);
+        AppendQuoted(out, m.userId);
+        out += R"(,"nickname":)";
+        AppendQuoted(out, m.nickname);
+        out += fmt::format(R"(,"master":{},"state":"{}","rejoinSeconds":{:.1f}}})", flag(m.actor == r.master), m.inactive ? "inactive" : "active",
+                           m.rejoinSeconds);
+    }
+    out += "]}";
+    return out;
 }
 
 }  // namespace ZQ::Server

@@ -68,22 +68,16 @@ struct Gathering {
 
 }  // namespace
 
-// Only the oldest `limit` rooms are looked at: under the registry's lock they are picked by plain
-// pointer, so a poll costs the relay nothing for the thousands of rooms it does not show.
-void RoomService::Views(std::size_t limit, std::function<void(RoomViews)> done) {
+// Only the oldest `limit` rooms are looked at, taken in order from the registry's index: a poll
+// costs nothing for the thousands of rooms it does not show.
+void RoomService::Views(std::size_t limit, RoomRenderer render, std::function<void(RoomViews)> done) {
     std::map<int, std::vector<SlotPtr>> byShard;
     auto gathering = std::make_shared<Gathering>();
     {
         std::lock_guard lock(_mutex);
-        std::vector<const SlotPtr*> oldest;
-        oldest.reserve(_slots.size());
-        for (const auto& [name, slot] : _slots) oldest.push_back(&slot);
-        auto older = [](const SlotPtr* a, const SlotPtr* b) { return (*a)->sequence < (*b)->sequence; };
-        if (oldest.size() > limit) {
-            std::nth_element(oldest.begin(), oldest.begin() + static_cast<long>(limit), oldest.end(), older);
-            oldest.resize(limit);
-        }
-        for (const SlotPtr* slot : oldest) byShard[(*slot)->shard].push_back(*slot);
+        std::size_t taken = 0;
+        for (auto it = _oldestFirst.begin(); it != _oldestFirst.end() && taken < limit; ++it, ++taken)
+            byShard[it->second->shard].push_back(it->second);
         gathering->views.total = _slots.size();
     }
     gathering->limit = limit;
@@ -91,11 +85,14 @@ void RoomService::Views(std::size_t limit, std::function<void(RoomViews)> done) 
     if (byShard.empty()) return gathering->done(std::move(gathering->views));
     gathering->pending = static_cast<int>(byShard.size());
     for (auto& [shard, slots] : byShard) {
-        _shards.Run(shard, [gathering, slots = std::move(slots)] {
+        _shards.Run(shard, [gathering, render, slots = std::move(slots)] {
             std::vector<RoomView> part;
             auto now = Clock::now();
-            for (const auto& slot : slots)
-                if (slot->room) part.push_back(ViewOf(*slot->room, now));
+            for (const auto& slot : slots) {
+                if (!slot->room) continue;
+                part.push_back(ViewOf(*slot->room, now));
+                if (render) part.back().text = render(part.back());
+            }
             gathering->Add(std::move(part));
         });
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,10 @@ struct RoomView {
     double ageSeconds = 0;
     unsigned long long sequence = 0;
     std::vector<MemberView> members;
+    std::string text;  // as the console shows it, when the views were asked with a renderer
 };
+// Turns a view into its text on the room's own shard, so that the shards share the work.
+using RoomRenderer = std::function<std::string(const RoomView&)>;
 
 struct RoomViews {
     std::vector<RoomView> rooms;  // the oldest first

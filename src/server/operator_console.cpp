@@ -74,7 +74,7 @@ void OperatorConsole::State(std::function<void(ConsoleReply)> reply) {
     auto f = std::make_shared<ConsoleFigures>(ReadFigures(_realtime, _chat, _queued(), _started));
     auto channels = _chat.ChannelViews(CHANNELS_SHOWN);
     int threads = _settings.Threads();
-    _realtime.ViewRooms(ROOMS_SHOWN, [this, f, channels = std::move(channels), threads, reply = std::move(reply)](RoomViews rooms) {
+    _realtime.ViewRooms(ROOMS_SHOWN, RoomJsonText, [this, f, channels = std::move(channels), threads, reply = std::move(reply)](RoomViews rooms) {
         reply({200, "application/json", ConsoleStateJson(*f, _history, rooms, channels, threads), {{"Cache-Control", "no-store"}}});
     });
 }

@@ -59,5 +59,7 @@ private:
 std::string ConsoleStateJson(const ConsoleFigures& f, const FigureHistory& history, const RoomViews& rooms,
                              const std::vector<ChannelView>& channels, int threads);
 std::string MetricsText(const ConsoleFigures& f);
+// One room of the state's room list, as JSON text.
+std::string RoomJsonText(const RoomView& room);
 
 }  // namespace ZQ::Server

@@ -68,7 +68,9 @@ public:
     int Online() const { return _users.Online(); }
     const RelayLatency& Latency() const { return _latency; }
     std::vector<LobbyView> Lobbies() const { return _lobbies.Views(); }
-    void ViewRooms(std::size_t limit, std::function<void(RoomViews)> done) { _rooms.Views(limit, std::move(done)); }
+    void ViewRooms(std::size_t limit, RoomRenderer render, std::function<void(RoomViews)> done) {
+        _rooms.Views(limit, std::move(render), std::move(done));
+    }
 
     static constexpr std::size_t MAX_HELD_MESSAGES = 512;
 

@@ -107,7 +107,7 @@ public:
 
     // The oldest `limit` rooms as the console shows them, gathered on every shard; `done` runs on
     // the last shard to answer.
-    void Views(std::size_t limit, std::function<void(RoomViews)> done);
+    void Views(std::size_t limit, RoomRenderer render, std::function<void(RoomViews)> done);
 
     uint64_t EventsRelayed() const;
     uint64_t MessagesSent() const;
@@ -142,6 +142,7 @@ private:
     RoomMembershipListener* _membershipListener = nullptr;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, SlotPtr> _slots;
+    std::map<uint64_t, SlotPtr> _oldestFirst;  // the same rooms by sequence, for the console's views
     uint64_t _sequence = 0;
     std::vector<std::unique_ptr<ShardRooms>> _perShard;
 };

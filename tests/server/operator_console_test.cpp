@@ -5,6 +5,7 @@
 
 #include "server/console_scene.h"
 #include "server/http_exchange.h"
+#include "server/operator_console.h"
 #include "server/prometheus_text.h"
 #include "server/relay_latency.h"
 
@@ -184,6 +185,26 @@ TEST(OperatorConsoleMetrics, RateLimitedMessagesAreCounted) {
     ASSERT_EQ(p.Parse(Get(server.Port(), "/metrics", Bearer(settings.consoleToken)).body), "");
     EXPECT_GE(p.Value("quillo_rate_limited_messages_total", {{"service", "realtime"}}), 3);
     EXPECT_EQ(p.Value("quillo_rate_limited_messages_total", {{"service", "chat"}}), 0);
+}
+
+TEST(ConsoleRoomText, PlayerChosenNamesSurviveTheHandWrittenJson) {
+    ZQ::Server::RoomView r;
+    r.name = R"(mesa "do Zé" \ 1)";
+    r.lobby = "Paulista";
+    r.form = "Mineiro";
+    r.master = 2;
+    r.masterNickname = "Bia \"a\" brava";
+    r.ageSeconds = 12.34;
+    r.members = {{1, "u1", "Ana\\", true, 30.06}, {2, "u2", "Bia \"a\" brava", false, 0}};
+    json j = json::parse(ZQ::Server::RoomJsonText(r), nullptr, false);
+    ASSERT_TRUE(j.is_object());
+    EXPECT_EQ(j["name"], r.name);
+    EXPECT_EQ(j["masterNickname"], r.masterNickname);
+    EXPECT_EQ(j["ageSeconds"], 12.3);
+    EXPECT_EQ(j["members"][0]["nickname"], "Ana\\");
+    EXPECT_EQ(j["members"][0]["state"], "inactive");
+    EXPECT_EQ(j["members"][0]["rejoinSeconds"], 30.1);
+    EXPECT_EQ(j["members"][1]["master"], true);
 }
 
 TEST(RelayLatencyBuckets, DurationsFallIntoTheBucketThatHoldsThemAndQuantilesReadTheirBounds) {
