@@ -1,8 +1,9 @@
 // Two client programs, offscreen, against a quillo-server program, each driven by its automation
 // script: the host makes a private room of two seats; the guest finds it by search, fails with a
 // wrong password and joins with the right one; they chat both ways; the full room counts down and
-// the start reaches the match hook on both. The scripts save screenshots of the lobby, the create
-// popup, the room and the chat panel into the build tree.
+// the start reaches the match hook on both, in each of the three languages. The scripts save
+// screenshots of the lobby, the create popup, the search, the refused password, the room and the
+// chat panel into the build tree (two_clients_<language>_*.png).
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -42,7 +43,44 @@ void WritePreferences(const fs::path& dir, const std::string& profile) {
     std::ofstream(dir / "preferences.json") << "{\"localPlayer\":\"" << escaped << "\",\"UI-Game-Hint-Show\":1}";
 }
 
-Client Start(const std::string& name, const fs::path& script, const fs::path& config, const fs::path& workDir, int port) {
+struct Language {
+    std::string code, locale;
+    std::string wrongPassword, starting;  // the texts the scripts check, as the sheet has them
+};
+// A short name in test listings instead of the bytes of the whole struct.
+void PrintTo(const Language& lang, std::ostream* out) { *out << lang.code; }
+
+const std::vector<Language>& Languages() {
+    static const std::vector<Language> all = {
+        {"pt", "pt_BR", "Senha incorreta. Tente de novo.", "Começando a partida!"},
+        {"es", "es_ES", "Contraseña incorrecta. Inténtalo de nuevo.", "¡Empieza la partida!"},
+        {"en", "en_US", "Wrong password. Please try again.", "The match is starting!"},
+    };
+    return all;
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Replace(std::string& text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) text.replace(at, from.size(), to);
+}
+
+// The script in the language: its checked texts and its screenshots' names.
+fs::path LocalScript(const fs::path& source, const Language& lang, const fs::path& workDir) {
+    std::string body = Read(source);
+    Replace(body, "Senha incorreta. Tente de novo.", lang.wrongPassword);
+    Replace(body, "Começando a partida!", lang.starting);
+    Replace(body, "screenshot two_clients_", "screenshot two_clients_" + lang.code + "_");
+    const fs::path out = workDir / source.filename();
+    std::ofstream(out) << body;
+    return out;
+}
+
+Client Start(const std::string& name, const fs::path& script, const fs::path& config, const fs::path& workDir, int port,
+             const Language& lang) {
     Client c{name, 0, -1, workDir / (name + ".log")};
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -60,8 +98,9 @@ Client Start(const std::string& name, const fs::path& script, const fs::path& co
     env.erase("QUILLO_REMOTE_CONFIG_URL");
     env.erase("QUILLO_ANALYTICS_URL");
     env["QUILLO_LOBBY_SETTINGS"] = R"({"timeToAutoStart":10})";
-    env["LANG"] = "pt_BR.UTF-8";
-    env["LANGUAGE"] = "pt_BR";
+    env["LANG"] = lang.locale + ".UTF-8";
+    env["LANGUAGE"] = lang.locale;
+    env.erase("LC_ALL");
     std::vector<std::string> envText;
     for (auto& [k, v] : env) envText.push_back(k + "=" + v);
     std::vector<char*> envp;
@@ -107,23 +146,22 @@ void WaitAll(std::vector<Client>& clients, int seconds) {
     }
 }
 
-std::string Read(const fs::path& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+class TwoClients : public ::testing::TestWithParam<Language> {};
 
-TEST(TwoClients, APrivateRoomIsFoundJoinedChattedInAndStartedOnBoth) {
+const char* const SHOTS[] = {"lobby", "create", "search", "password", "room", "chat"};
+
+TEST_P(TwoClients, APrivateRoomIsFoundJoinedChattedInAndStartedOnBoth) {
+    const Language& lang = GetParam();
     ServerProcess server;
-    const fs::path work = fs::path(LOBBY_TEST_BINARY_DIR) / "two_clients";
+    const fs::path work = fs::path(LOBBY_TEST_BINARY_DIR) / "two_clients" / lang.code;
     fs::create_directories(work);
-    for (const char* shot : {"two_clients_lobby.png", "two_clients_create.png", "two_clients_room.png", "two_clients_chat.png"})
-        fs::remove(work / shot);
+    for (const char* shot : SHOTS) fs::remove(work / ("two_clients_" + lang.code + "_" + shot + ".png"));
     WritePreferences(work / "config_host", Profile("Ana Anfitriã", "truco_avatar_0005"));
     WritePreferences(work / "config_guest", Profile("Bia Convidada", "truco_avatar_0012"));
     const fs::path scripts = LOBBY_TEST_SOURCE_DIR;
     std::vector<Client> clients{
-        Start("host", scripts / "two_clients_host.script", work / "config_host", work, server.Port()),
-        Start("guest", scripts / "two_clients_guest.script", work / "config_guest", work, server.Port()),
+        Start("host", LocalScript(scripts / "two_clients_host.script", lang, work), work / "config_host", work, server.Port(), lang),
+        Start("guest", LocalScript(scripts / "two_clients_guest.script", lang, work), work / "config_guest", work, server.Port(), lang),
     };
     WaitAll(clients, 150);
     for (auto& c : clients) {
@@ -137,9 +175,14 @@ TEST(TwoClients, APrivateRoomIsFoundJoinedChattedInAndStartedOnBoth) {
     }
     const std::string guest = Read(clients[1].log);
     EXPECT_NE(guest.find("OnJoinRoomFailed - wrong-password"), std::string::npos) << "the wrong password reached the server and was refused";
-    for (const char* shot : {"two_clients_lobby.png", "two_clients_create.png", "two_clients_room.png", "two_clients_chat.png"})
-        EXPECT_TRUE(fs::exists(work / shot) && fs::file_size(work / shot) > 1000) << shot;
+    for (const char* shot : SHOTS) {
+        const fs::path file = work / ("two_clients_" + lang.code + "_" + shot + ".png");
+        EXPECT_TRUE(fs::exists(file) && fs::file_size(file) > 1000) << file;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TwoClients, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<Language>& param) { return param.param.code; });
 
 }  // namespace
 }  // namespace LobbyTest
