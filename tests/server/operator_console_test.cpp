@@ -151,6 +151,12 @@ TEST_F(OperatorConsole, MetricsParseAndCarryTheFigures) {
     ASSERT_TRUE(Pump([&] { return bia.rec.events.size() == 40; }));
     bia->Disconnect();
     ASSERT_TRUE(Pump([&] { return bia->State() == ClientState::Disconnected; }));
+    // A lobby whose name needs escaping in a label.
+    const std::string oddLobby = R"(sala "da" \ esquina)";
+    TestClient dora(server.Port(), "Dora");
+    ASSERT_TRUE(Connect(dora));
+    ASSERT_TRUE(dora->OpJoinLobby(oddLobby));
+    ASSERT_TRUE(PumpUntil({&dora}, [&] { return dora->InLobby(); }));
     PromText p;
     ASSERT_TRUE(Pump([&] {
         p = Metrics();
@@ -161,7 +167,9 @@ TEST_F(OperatorConsole, MetricsParseAndCarryTheFigures) {
     EXPECT_EQ(p.types["quillo_events_relayed_total"], "counter");
     EXPECT_EQ(p.Value("quillo_rooms"), 2);
     EXPECT_EQ(p.Value("quillo_players_in_rooms"), 2);
-    EXPECT_EQ(p.Value("quillo_realtime_connections"), 2);
+    EXPECT_EQ(p.Value("quillo_realtime_connections"), 3);
+    EXPECT_EQ(p.Value("quillo_players_in_lobbies"), 1);
+    EXPECT_EQ(p.Value("quillo_lobby_players", {{"lobby", oddLobby}}), 1);
     EXPECT_EQ(p.Value("quillo_chat_connections"), 1);
     EXPECT_EQ(p.Value("quillo_events_relayed_total"), 40);
     EXPECT_EQ(p.Value("quillo_lobby_rooms", {{"lobby", "Paulista"}}), 1);
@@ -185,6 +193,30 @@ TEST(OperatorConsoleMetrics, RateLimitedMessagesAreCounted) {
     ASSERT_EQ(p.Parse(Get(server.Port(), "/metrics", Bearer(settings.consoleToken)).body), "");
     EXPECT_GE(p.Value("quillo_rate_limited_messages_total", {{"service", "realtime"}}), 3);
     EXPECT_EQ(p.Value("quillo_rate_limited_messages_total", {{"service", "chat"}}), 0);
+}
+
+// The reader the metrics are checked with must itself refuse what the format does not allow.
+TEST(PrometheusReader, RefusesTextOutsideTheFormat) {
+    const std::string ok = "# HELP a_total A.\n# TYPE a_total counter\na_total{x=\"1\"} 3\n";
+    ASSERT_EQ(PromText().Parse(ok), "");
+    const std::string h = "# TYPE h histogram\n";
+    struct Case { const char* name; std::string text; };
+    for (const Case& k : std::vector<Case>{
+             {"no final line break", "# TYPE a gauge\na 1"},
+             {"a sample before its TYPE", "a 1\n"},
+             {"a sample of another family", "# TYPE a gauge\nb 1\n"},
+             {"a bad metric name", "# TYPE 1a gauge\n1a 1\n"},
+             {"a bad value", "# TYPE a gauge\na one\n"},
+             {"an unknown escape", "# TYPE a gauge\na{l=\"\\t\"} 1\n"},
+             {"an unquoted label", "# TYPE a gauge\na{l=1} 1\n"},
+             {"a second TYPE", "# TYPE a gauge\n# TYPE a gauge\na 1\n"},
+             {"an unknown type", "# TYPE a meter\na 1\n"},
+             {"an empty line", "# TYPE a gauge\n\na 1\n"},
+             {"buckets that fall", h + "h_bucket{le=\"1\"} 3\nh_bucket{le=\"+Inf\"} 2\nh_sum 1\nh_count 2\n"},
+             {"no +Inf bucket", h + "h_bucket{le=\"1\"} 3\nh_sum 1\nh_count 3\n"},
+             {"a count unlike +Inf", h + "h_bucket{le=\"+Inf\"} 3\nh_sum 1\nh_count 4\n"},
+         })
+        EXPECT_NE(PromText().Parse(k.text), "") << k.name;
 }
 
 TEST(ConsoleRoomText, PlayerChosenNamesSurviveTheHandWrittenJson) {
