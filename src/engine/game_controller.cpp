@@ -40,6 +40,8 @@ GameController::GameController() {
     gInstance = this;
 }
 
+GameController::GameController(NotTheInstance) {}
+
 GameController::~GameController() {
     _routines.StopAll();
     for (auto& c : _controllers) c->Dispose();
