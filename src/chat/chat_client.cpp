@@ -132,7 +132,10 @@ void ChatClient::Handle(const std::string& text) {
         _listener.OnConnected();
     } else if (op == "subscribed") {
         auto ok = m.find("ok");
-        _listener.OnSubscribed({Str(m, "channel")}, {ok != m.end() && ok->is_boolean() && ok->get<bool>()});
+        bool accepted = ok != m.end() && ok->is_boolean() && ok->get<bool>();
+        std::string channel = Str(m, "channel");
+        _listener.OnSubscribed({channel}, {accepted});
+        if (!accepted) _listener.OnSubscribeRefused(channel, Str(m, "code"));
     } else if (op == "unsubscribed") {
         _listener.OnUnsubscribed({Str(m, "channel")});
     } else if (op == "messages") {

@@ -30,6 +30,10 @@ public:
     virtual void OnDisconnected() {}
     virtual void OnChatStateChange(ChatState) {}
     virtual void OnSubscribed(const std::vector<std::string>& /*channels*/, const std::vector<bool>& /*results*/) {}
+    // Follows OnSubscribed with a false result, with the server's reason: "not-member" (the channel
+    // is a room's and this user is not one of its active players) or "limit".
+    virtual void OnSubscribeRefused(const std::string& /*channel*/, const std::string& /*code*/) {}
+    // Also when the server ends a subscription itself (the player left the channel's room).
     virtual void OnUnsubscribed(const std::vector<std::string>&) {}
     // Senders are user ids stamped by the server; messages are the published texts, oldest first.
     virtual void OnGetMessages(const std::string& /*channel*/, const std::vector<std::string>& /*senders*/,

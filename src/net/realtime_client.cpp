@@ -23,7 +23,8 @@ Properties OptionsJson(const RoomOptions& o) {
     return {{"maxPlayers", o.MaxPlayers},   {"isOpen", o.IsOpen},
             {"isVisible", o.IsVisible},     {"playerTtl", o.PlayerTtl},
             {"emptyRoomTtl", o.EmptyRoomTtl}, {"publishUserId", o.PublishUserId},
-            {"props", o.CustomRoomProperties}, {"lobbyProps", o.CustomRoomPropertiesForLobby}};
+            {"props", o.CustomRoomProperties}, {"lobbyProps", o.CustomRoomPropertiesForLobby},
+            {"masterOnlyProps", o.MasterOnlyProperties}};
 }
 
 }  // namespace
@@ -228,6 +229,15 @@ bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, Recei
     if (!content.is_object() && !content.is_null()) return false;
     Properties body = content.is_null() ? Properties::object() : content;
     return InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"receivers", static_cast<int>(receivers)}, {"content", body}});
+}
+
+bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors) {
+    if (!content.is_object() && !content.is_null()) return false;
+    std::vector<int> sorted = targetActors;
+    std::sort(sorted.begin(), sorted.end());
+    if (sorted.empty() || sorted.front() < 1 || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+    Properties body = content.is_null() ? Properties::object() : content;
+    return InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"targets", targetActors}, {"content", body}});
 }
 
 const Player& RealtimeClient::LocalPlayer() const {

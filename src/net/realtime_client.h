@@ -94,6 +94,9 @@ public:
     bool OpSetRoomOptions(std::optional<bool> isOpen, std::optional<bool> isVisible, std::optional<int> playerTtl);
     bool OpSetMasterClient(int actorNumber);
     bool OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers);
+    // To the listed actors only (this client too when listed): the ones that are active members
+    // get it, the others nothing. False when the list is empty, repeats an actor or holds one below 1.
+    bool OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors);
 
 private:
     using Clock = std::chrono::steady_clock;

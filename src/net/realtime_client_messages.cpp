@@ -21,6 +21,14 @@ bool Bool(const Properties& m, const char* key, bool fallback = false) {
     auto it = m.find(key);
     return it != m.end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
+std::vector<std::string> Strings(const Properties& m, const char* key) {
+    std::vector<std::string> out;
+    auto it = m.find(key);
+    if (it != m.end() && it->is_array())
+        for (const auto& k : *it)
+            if (k.is_string()) out.push_back(k.get<std::string>());
+    return out;
+}
 Properties Obj(const Properties& m, const char* key) {
     auto it = m.find(key);
     return it != m.end() && it->is_object() ? *it : Properties::object();
@@ -152,10 +160,8 @@ void RealtimeClient::OnJoinedRoomMessage(const Properties& m) {
     room.EmptyRoomTtl = Int(r, "emptyRoomTtl");
     room.MasterClientId = Int(r, "master");
     room.CustomProperties = Obj(r, "props");
-    auto keys = r.find("lobbyProps");
-    if (keys != r.end() && keys->is_array())
-        for (const auto& k : *keys)
-            if (k.is_string()) room.PropertiesListedInLobby.push_back(k.get<std::string>());
+    room.PropertiesListedInLobby = Strings(r, "lobbyProps");
+    room.MasterOnlyProperties = Strings(r, "masterOnlyProps");
     auto players = r.find("players");
     if (players != r.end() && players->is_array())
         for (const auto& p : *players)

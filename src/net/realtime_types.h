@@ -68,6 +68,9 @@ struct RoomOptions {
     bool PublishUserId = true;
     Properties CustomRoomProperties = Properties::object();
     std::vector<std::string> CustomRoomPropertiesForLobby;
+    // Keys only the room's master client may write; another member's write touching one is
+    // refused whole ("not-master").
+    std::vector<std::string> MasterOnlyProperties;
 };
 
 // The room the client is in.
@@ -82,6 +85,7 @@ struct Room {
     int MasterClientId = 0;
     Properties CustomProperties = Properties::object();
     std::vector<std::string> PropertiesListedInLobby;
+    std::vector<std::string> MasterOnlyProperties;
     std::map<int, Player> Players;
 
     const Player* GetPlayer(int actorNumber) const;

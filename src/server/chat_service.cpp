@@ -8,8 +8,37 @@ namespace ZQ::Server {
 using nlohmann::json;
 using ZQ::Core::Log;
 
-ChatService::ChatService(const ServerSettings& settings, TokenCheck tokenCheck)
-    : _settings(settings), _tokenCheck(std::move(tokenCheck)), _now(Clock::now()) {}
+ChatService::ChatService(const ServerSettings& settings, TokenCheck tokenCheck, const RoomMembership* rooms)
+    : _settings(settings), _tokenCheck(std::move(tokenCheck)), _rooms(rooms), _now(Clock::now()) {}
+
+bool ChatService::Outsider(const Connection& c, const std::string& channel) const {
+    return _rooms && _rooms->RoomExists(channel) && !_rooms->IsActiveMember(channel, c.userId);
+}
+
+void ChatService::MemberLeft(const std::string& room, const std::string& userId) {
+    auto channel = _channels.find(room);
+    if (channel == _channels.end()) return;
+    std::vector<uint64_t> gone;
+    for (uint64_t id : channel->second.subscribers) {
+        auto it = _connections.find(id);
+        if (it != _connections.end() && it->second.userId == userId) gone.push_back(id);
+    }
+    for (uint64_t id : gone) Unsubscribe(_connections.at(id), room, true);
+}
+
+// Whoever sat on the channel before the room existed is no member of it: they leave, and what
+// they said stays out of the room's history.
+void ChatService::RoomCreated(const std::string& room) {
+    auto channel = _channels.find(room);
+    if (channel == _channels.end()) return;
+    channel->second.history.clear();
+    std::vector<uint64_t> outsiders;
+    for (uint64_t id : channel->second.subscribers) {
+        auto it = _connections.find(id);
+        if (it != _connections.end() && Outsider(it->second, room)) outsiders.push_back(id);
+    }
+    for (uint64_t id : outsiders) Unsubscribe(_connections.at(id), room, true);
+}
 
 void ChatService::OnOpen(const PeerPtr& peer) {
     if (static_cast<int>(_connections.size()) >= _settings.maxConnections) {
@@ -86,9 +115,13 @@ void ChatService::Subscribe(Connection& c, const json& body) {
     long long count = GetInt(body, "history").value_or(0);
     if (!name || name->empty() || name->size() > _settings.maxNameLength)
         return Reply(c, ErrorText("bad-request", "channel must be a short string", "subscribe"));
+    if (Outsider(c, *name)) {
+        Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "not-member"}}.dump());
+        return;
+    }
     bool full = !_channels.count(*name) && static_cast<int>(_channels.size()) >= _settings.maxChatChannels;
     if (full || (!c.channels.count(*name) && c.channels.size() >= MAX_CHANNELS_PER_USER)) {
-        Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}}.dump());
+        Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "limit"}}.dump());
         return;
     }
     Channel& channel = _channels[*name];
@@ -120,6 +153,7 @@ void ChatService::Publish(Connection& c, const json& body) {
     auto message = GetString(body, "message");
     if (!name || !message || message->size() > _settings.maxChatMessageBytes)
         return Reply(c, ErrorText("bad-request", "channel and a bounded message string", "publish"));
+    if (Outsider(c, *name)) return Reply(c, ErrorText("not-member", "only the room's players talk here", "publish"));
     if (!c.channels.count(*name)) return Reply(c, ErrorText("not-subscribed", "subscribe first", "publish"));
     Channel& channel = _channels[*name];
     channel.history.emplace_back(c.userId, *message);

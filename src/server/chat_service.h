@@ -12,19 +12,23 @@
 
 #include "server/message_guard.h"
 #include "server/peer.h"
+#include "server/room_membership.h"
 #include "server/server_settings.h"
 
 namespace ZQ::Server {
 
-class ChatService : public PeerHandler {
+class ChatService : public PeerHandler, public RoomMembershipListener {
 public:
     using TokenCheck = std::function<bool(const std::string& userId, const std::string& token)>;
-    ChatService(const ServerSettings& settings, TokenCheck tokenCheck);
+    // `rooms`, when given, makes every channel named after one of its rooms members-only.
+    ChatService(const ServerSettings& settings, TokenCheck tokenCheck, const RoomMembership* rooms = nullptr);
 
     void OnOpen(const PeerPtr& peer) override;
     void OnMessage(const PeerPtr& peer, std::string_view text) override;
     void OnClosed(const PeerPtr& peer) override;
     void Tick(Clock::time_point now);
+    void RoomCreated(const std::string& room) override;
+    void MemberLeft(const std::string& room, const std::string& userId) override;
 
     void CloseAll(std::string_view reason) {
         for (auto& [id, c] : _connections) c.peer->Close(reason);
@@ -53,9 +57,12 @@ private:
     void Unsubscribe(Connection& c, const std::string& channel, bool tell);
     void Publish(Connection& c, const nlohmann::json& body);
     void Reply(Connection& c, const std::string& text);
+    // A channel named after a room that exists, and this connection's user not among its active members.
+    bool Outsider(const Connection& c, const std::string& channel) const;
 
     const ServerSettings& _settings;
     TokenCheck _tokenCheck;
+    const RoomMembership* _rooms;
     Clock::time_point _now;
     std::unordered_map<uint64_t, Connection> _connections;
     std::map<std::string, Channel> _channels;

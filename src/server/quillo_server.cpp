@@ -209,8 +209,10 @@ private:
 struct QuilloServer::Impl {
     explicit Impl(ServerSettings s)
         : settings(std::move(s)), realtime(settings),
-          chat(settings, [this](const std::string& u, const std::string& t) { return realtime.CheckToken(u, t); }),
-          endpoints(settings), acceptor(io), timer(io), shutdownTimer(io), signals(io) {}
+          chat(settings, [this](const std::string& u, const std::string& t) { return realtime.CheckToken(u, t); }, &realtime),
+          endpoints(settings), acceptor(io), timer(io), shutdownTimer(io), signals(io) {
+        realtime.SetMembershipListener(&chat);
+    }
     ~Impl() {
         // Sessions hold sockets of `io`: let the services drop their peers while it still exists.
         beast::error_code ec;

@@ -62,6 +62,12 @@ RoomMember* Room::FindUser(const std::string& userId) {
     return nullptr;
 }
 
+const RoomMember* Room::FindUser(const std::string& userId) const {
+    for (const auto& [actor, m] : _members)
+        if (m.userId == userId) return &m;
+    return nullptr;
+}
+
 int Room::ActiveCount() const {
     return static_cast<int>(std::count_if(_members.begin(), _members.end(), [](const auto& p) { return !p.second.inactive; }));
 }
@@ -85,7 +91,7 @@ json Room::StateJson() const {
             {"maxPlayers", _options.maxPlayers}, {"isOpen", _options.isOpen},
             {"isVisible", _options.isVisible},   {"playerTtl", _options.playerTtlMs},
             {"emptyRoomTtl", _options.emptyRoomTtlMs}, {"props", _options.props},
-            {"lobbyProps", _options.lobbyProps}, {"master", _master},
+            {"lobbyProps", _options.lobbyProps}, {"masterOnlyProps", _options.masterOnlyProps}, {"master", _master},
             {"players", std::move(players)}};
 }
 
@@ -97,6 +103,10 @@ json Room::ListEntry() const {
     }
     return {{"name", _name}, {"maxPlayers", _options.maxPlayers}, {"players", SlotCount()},
             {"isOpen", _options.isOpen}, {"props", std::move(props)}, {"removed", false}};
+}
+
+bool Room::IsMasterOnly(const std::string& key) const {
+    return std::find(_options.masterOnlyProps.begin(), _options.masterOnlyProps.end(), key) != _options.masterOnlyProps.end();
 }
 
 bool Room::Matches(const json& props) const {

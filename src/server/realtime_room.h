@@ -37,6 +37,7 @@ struct RoomOptions {
     bool publishUserId = true;
     nlohmann::json props = nlohmann::json::object();
     std::vector<std::string> lobbyProps;
+    std::vector<std::string> masterOnlyProps;  // keys only the master client may write
 };
 
 class Room {
@@ -62,6 +63,7 @@ public:
     void Remove(int actor);
     RoomMember* Find(int actor);
     RoomMember* FindUser(const std::string& userId);
+    const RoomMember* FindUser(const std::string& userId) const;
     std::map<int, RoomMember>& Members() { return _members; }
     int ActiveCount() const;
     int SlotCount() const { return static_cast<int>(_members.size()); }
@@ -72,6 +74,7 @@ public:
     nlohmann::json MemberJson(const RoomMember& m) const;
     nlohmann::json StateJson() const;
     nlohmann::json ListEntry() const;  // what a lobby member sees
+    bool IsMasterOnly(const std::string& key) const;
     // Whether `props` all match (the password compared against the held one).
     bool Matches(const nlohmann::json& props) const;
 

@@ -1,5 +1,8 @@
 // Room operations of the realtime service: create, join, join random, rejoin, leave, properties,
 // options, master client, events and time-to-live expiry.
+#include <algorithm>
+#include <cstdint>
+
 #include "core/log.h"
 #include "server/realtime_service.h"
 
@@ -34,6 +37,18 @@ bool RealtimeService::ValidProps(const json& props, std::size_t maxCount, std::s
     return true;
 }
 
+// A list of property keys (strings as a property key may be), at most `maxCount` long.
+bool RealtimeService::ReadKeyList(const json& j, std::size_t maxCount, std::vector<std::string>& out) const {
+    if (!j.is_array() || j.size() > maxCount) return false;
+    for (const auto& k : j) {
+        if (!k.is_string() || k.get_ref<const std::string&>().empty() ||
+            k.get_ref<const std::string&>().size() > _settings.maxPropertyKeyLength)
+            return false;
+        out.push_back(k.get<std::string>());
+    }
+    return true;
+}
+
 bool RealtimeService::ReadRoomOptions(const json& j, RoomOptions& out, std::string& error) const {
     if (!j.is_object()) {
         error = "options must be an object";
@@ -63,7 +78,20 @@ bool RealtimeService::ReadRoomOptions(const json& j, RoomOptions& out, std::stri
         if (!error.empty()) return false;
         out.lobbyProps = keys->get<std::vector<std::string>>();
     }
+    if (auto it = j.find("masterOnlyProps"); it != j.end()) {
+        if (!ReadKeyList(*it, static_cast<std::size_t>(_settings.maxRoomProperties), out.masterOnlyProps)) {
+            error = "masterOnlyProps must be a list of property keys";
+            return false;
+        }
+    }
     return true;
+}
+
+bool RealtimeService::IsActiveMember(const std::string& room, const std::string& userId) const {
+    auto it = _rooms.find(room);
+    if (it == _rooms.end()) return false;
+    const RoomMember* m = it->second->FindUser(userId);
+    return m && !m->inactive;
 }
 
 Room* RealtimeService::CurrentRoom(User& u) { return u.room.empty() ? nullptr : u.roomPtr; }
@@ -104,6 +132,7 @@ void RealtimeService::CreateAndEnter(User& u, const std::string& requested, Room
     _rooms.emplace(name, std::move(room));
     _lobbies[u.lobby].rooms.emplace(r.Sequence(), &r);
     Log::Infof("Room {} created by {} in lobby \"{}\"", name, u.userId, u.lobby);
+    if (_membershipListener) _membershipListener->RoomCreated(name);
     Enter(u, r, true);
 }
 
@@ -224,6 +253,7 @@ void RealtimeService::LeaveCurrentRoom(User& u, bool asInactive) {
         room->Remove(actor);
     }
     Log::Infof("User {} left room {}{}", u.userId, room->Name(), keep ? " as inactive" : "");
+    if (_membershipListener) _membershipListener->MemberLeft(room->Name(), u.userId);
     MemberGone(*room, actor, keep);
 }
 
@@ -316,6 +346,10 @@ void RealtimeService::OpSetRoomProps(Connection&, User& u, const json& body) {
     std::string error;
     if (!props || !ValidProps(*props, static_cast<std::size_t>(_settings.maxRoomProperties), error))
         return Send(u, MakeText(ErrorText("bad-request", error.empty() ? "props must be an object" : error, "setRoomProps")));
+    if (room->Master() != u.actor)
+        for (auto it = props->begin(); it != props->end(); ++it)
+            if (room->IsMasterOnly(it.key()))
+                return Send(u, MakeText(ErrorText("not-master", "only the master client may write " + it.key(), "setRoomProps")));
     if (room->PropCountAfter(*props) > static_cast<std::size_t>(_settings.maxRoomProperties))
         return Send(u, MakeText(ErrorText("limit", "too many room properties", "setRoomProps")));
     json seen = room->MergeProps(*props);
@@ -349,6 +383,19 @@ void RealtimeService::OpSetMaster(Connection&, User& u, const json& body) {
     Broadcast(*room, {{"op", "masterSwitched"}, {"actor", target->actor}});
 }
 
+// Targets are actor numbers: a non-empty list of distinct positive integers, no longer than a room
+// can be large. Returns false when the list is not that.
+bool RealtimeService::ReadTargets(const json& j, std::vector<int>& out) const {
+    if (!j.is_array() || j.empty() || j.size() > static_cast<std::size_t>(_settings.maxPlayersPerRoom)) return false;
+    for (const auto& t : j) {
+        if (!t.is_number_integer() || t.get<long long>() < 1 || t.get<long long>() > INT32_MAX) return false;
+        int actor = t.get<int>();
+        if (std::find(out.begin(), out.end(), actor) != out.end()) return false;
+        out.push_back(actor);
+    }
+    return true;
+}
+
 void RealtimeService::OpRaiseEvent(Connection&, User& u, const json& body) {
     Room* room = CurrentRoom(u);
     if (!room) return Send(u, MakeText(ErrorText("not-in-room", "not in a room", "raiseEvent")));
@@ -357,14 +404,23 @@ void RealtimeService::OpRaiseEvent(Connection&, User& u, const json& body) {
     const json* content = GetObject(body, "content");
     auto it = body.find("content");
     bool contentOk = it == body.end() || it->is_null() || content;
-    if (!code || *code < 0 || *code > 255 || receivers < 0 || receivers > 2 || !contentOk)
-        return Send(u, MakeText(ErrorText("bad-request", "code 0-255, receivers 0-2, content an object", "raiseEvent")));
+    std::vector<int> targets;
+    auto targetsIt = body.find("targets");
+    bool targetsOk = targetsIt == body.end() || (!body.contains("receivers") && ReadTargets(*targetsIt, targets));
+    if (!code || *code < 0 || *code > 255 || receivers < 0 || receivers > 2 || !contentOk || !targetsOk)
+        return Send(u, MakeText(ErrorText("bad-request", "code 0-255, receivers 0-2 or targets, content an object", "raiseEvent")));
     ++_eventsRelayed;
     // The sender is the server's own knowledge of who raised it, never a field of the request.
     // Written by hand: this is the hottest path, and a copy of the content into a new document
     // would cost more than the relay itself.
     auto text = MakeText(R"({"op":"event","code":)" + std::to_string(*code) + R"(,"sender":)" + std::to_string(u.actor) +
                          R"(,"content":)" + (content ? content->dump() : std::string("{}")) + "}");
+    if (!targets.empty()) {
+        // Only active members among the targets: an unknown or inactive actor gets nothing.
+        for (int actor : targets)
+            if (RoomMember* m = room->Find(actor)) SendMember(*m, text);
+        return;
+    }
     if (receivers == 2) {
         if (RoomMember* master = room->Find(room->Master())) SendMember(*master, text);
         return;

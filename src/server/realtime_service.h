@@ -12,10 +12,12 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/message_guard.h"
 #include "server/peer.h"
 #include "server/realtime_room.h"
+#include "server/room_membership.h"
 #include "server/server_settings.h"
 
 namespace ZQ::Server {
@@ -29,7 +31,7 @@ struct RealtimeCounters {
     uint64_t messagesSent = 0;    // frames queued to peers
 };
 
-class RealtimeService : public PeerHandler {
+class RealtimeService : public PeerHandler, public RoomMembership {
 public:
     explicit RealtimeService(const ServerSettings& settings);
 
@@ -44,6 +46,10 @@ public:
     void CloseAll(std::string_view reason);
     // Whether a user id is connected and its token matches (the chat service asks this).
     bool CheckToken(const std::string& userId, const std::string& token) const;
+    bool RoomExists(const std::string& room) const override { return _rooms.count(room) > 0; }
+    bool IsActiveMember(const std::string& room, const std::string& userId) const override;
+    // Told of new rooms and of members that stop being active (the chat's room channels).
+    void SetMembershipListener(RoomMembershipListener* listener) { _membershipListener = listener; }
 
 private:
     struct User;
@@ -109,6 +115,8 @@ private:
     bool ReadRoomOptions(const nlohmann::json& j, RoomOptions& out, std::string& error) const;
     bool ValidProps(const nlohmann::json& props, std::size_t maxCount, std::string& error) const;
     bool ValidName(const std::string& name) const;
+    bool ReadKeyList(const nlohmann::json& j, std::size_t maxCount, std::vector<std::string>& out) const;
+    bool ReadTargets(const nlohmann::json& j, std::vector<int>& out) const;
     void CreateAndEnter(User& u, const std::string& name, RoomOptions options, const char* failOp);
     void Enter(User& u, Room& room, bool created);
     void Reactivate(User& u, Room& room, RoomMember& m);
@@ -136,6 +144,7 @@ private:
     void Fail(User& u, const char* failOp, const std::string& code, const std::string& message);
 
     const ServerSettings& _settings;
+    RoomMembershipListener* _membershipListener = nullptr;
     Clock::time_point _now;
     std::unordered_map<uint64_t, Connection> _connections;
     std::unordered_map<std::string, User> _users;

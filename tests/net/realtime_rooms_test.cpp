@@ -1,6 +1,7 @@
 // Rooms against a real server on loopback: create, join, join random, passwords, full rooms,
 // properties, receiver groups, the master client and its hand-over.
 #include "net/realtime_harness.h"
+#include "server/raw_peer.h"
 
 namespace QuilloTest {
 namespace {
@@ -164,6 +165,85 @@ TEST_F(RealtimeRooms, EventsGoToTheirReceiverGroupStampedWithTheTrueSender) {
             EXPECT_EQ(got[1].Code, 14);
         }
     }
+}
+
+TEST_F(RealtimeRooms, TargetedEventsReachOnlyTheActiveActorsListed) {
+    ASSERT_TRUE(Created(a, "hands", [] {
+        RoomOptions o = Options(5);
+        o.PlayerTtl = 60000;
+        return o;
+    }()));
+    ASSERT_TRUE(Joined(b, "hands"));
+    ASSERT_TRUE(Joined(c, "hands"));
+    // Actor 4 is a bare peer kept as an inactive player: whatever reaches its socket shows.
+    QuilloTest::RawPeer away(server.Port());
+    ASSERT_NE(away.Connect(), nullptr);
+    away.Send(R"({"op":"joinRoom","room":"hands"})");
+    ASSERT_NE(away.WaitOp("joinedRoom"), nullptr);
+    away.Send(R"({"op":"leaveRoom","inactive":true})");
+    ASSERT_NE(away.WaitOp("leftRoom"), nullptr);
+    ASSERT_TRUE(PumpUntil(all, [&] { return a.rec.left == std::vector<int>{-4}; }));
+    struct Case { std::vector<int> targets; std::vector<int> receivers; };
+    const std::vector<Case> cases = {
+        {{2}, {2}},          // one player's hand reaches that player alone
+        {{3, 1}, {1, 3}},    // the sender too when it lists itself
+        {{4, 2}, {2}},       // an inactive actor gets nothing
+        {{9, 3}, {3}},       // nor an actor the room never had
+    };
+    for (const auto& k : cases) {
+        for (auto* t : all) t->rec.events.clear();
+        ASSERT_TRUE(a->OpRaiseEvent(20, {{"hand", "secret"}}, k.targets));
+        ASSERT_TRUE(a->OpRaiseEvent(21, {}, ReceiverGroup::All));  // a marker after it, to everyone
+        ASSERT_TRUE(PumpUntil(all, [&] {
+            return std::all_of(all.begin(), all.end(), [](auto* t) { return !t->rec.events.empty() && t->rec.events.back().Code == 21; });
+        }));
+        for (int actor = 1; actor <= 3; ++actor) {
+            const auto& got = all[actor - 1]->rec.events;
+            bool wanted = std::count(k.receivers.begin(), k.receivers.end(), actor) > 0;
+            ASSERT_EQ(got.size(), wanted ? 2u : 1u) << "actor " << actor;
+            if (!wanted) continue;
+            EXPECT_EQ(got[0].Code, 20);
+            EXPECT_EQ(got[0].Sender, 1);
+            EXPECT_EQ(got[0].CustomData["hand"], "secret");
+        }
+    }
+    away.Poll();
+    EXPECT_TRUE(std::none_of(away.received.begin(), away.received.end(), [](const auto& j) { return j.value("op", "") == "event"; }));
+    // Lists the server would refuse are not sent at all.
+    EXPECT_FALSE(a->OpRaiseEvent(20, {}, std::vector<int>{}));
+    EXPECT_FALSE(a->OpRaiseEvent(20, {}, std::vector<int>{2, 2}));
+    EXPECT_FALSE(a->OpRaiseEvent(20, {}, std::vector<int>{0}));
+}
+
+TEST_F(RealtimeRooms, MasterOnlyPropertiesAreRefusedWholeFromAnyoneButTheMaster) {
+    RoomOptions o = Options(4, {{"Teams", "{}"}, {"Is_Locked", 0}, {"Status", "open"}});
+    o.MasterOnlyProperties = {"Teams", "Is_Locked", "Password"};
+    ASSERT_TRUE(Created(a, "teams", o));
+    ASSERT_TRUE(Joined(b, "teams"));
+    ASSERT_TRUE(Joined(c, "teams"));
+    EXPECT_EQ(b->CurrentRoom()->MasterOnlyProperties, (std::vector<std::string>{"Teams", "Is_Locked", "Password"}));
+    // One master-only key in a write refuses all of it.
+    ASSERT_TRUE(b->OpSetRoomProperties({{"Status", "mine"}, {"Teams", "{\"teamA\":[\"b\"]}"}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return b.rec.Has("error:setRoomProps:not-master"); }));
+    ASSERT_TRUE(b->OpSetRoomProperties({{"Password", "taken"}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return b.rec.Count("error:setRoomProps:not-master") == 2; }));
+    // Other keys stay open to every member, and the master writes its own keys.
+    ASSERT_TRUE(b->OpSetRoomProperties({{"Status", "mine"}}));
+    ASSERT_TRUE(a->OpSetRoomProperties({{"Teams", "{\"teamA\":[\"a\"]}"}, {"Is_Locked", 1}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return c.rec.roomPropChanges.size() == 2; }));
+    EXPECT_EQ(c.rec.roomPropChanges[0], (Properties{{"Status", "mine"}}));
+    const Properties& seen = c->CurrentRoom()->CustomProperties;
+    EXPECT_EQ(seen["Teams"], "{\"teamA\":[\"a\"]}");
+    EXPECT_EQ(seen["Is_Locked"], 1);
+    EXPECT_EQ(seen["Status"], "mine");
+    EXPECT_FALSE(seen.contains("Password"));
+    // The right follows the master role.
+    ASSERT_TRUE(a->OpSetMasterClient(2));
+    ASSERT_TRUE(PumpUntil(all, [&] { return b->LocalPlayer().IsMasterClient; }));
+    ASSERT_TRUE(a->OpSetRoomProperties({{"Is_Locked", 0}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return a.rec.Has("error:setRoomProps:not-master"); }));
+    ASSERT_TRUE(b->OpSetRoomProperties({{"Is_Locked", 0}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return c->CurrentRoom()->CustomProperties["Is_Locked"] == 0; }));
 }
 
 TEST_F(RealtimeRooms, MasterPassesOnWhenItLeavesAndCanBeSetExplicitlyOnlyByTheMaster) {

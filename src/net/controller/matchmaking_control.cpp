@@ -27,30 +27,44 @@ void MatchmakingControl::Setup() {
     matchmakingInitialized = true;
 }
 
-RoomOptions MatchmakingControl::OptionsFor(int maxPlayers, const Properties& props, const std::vector<std::string>& exposed) {
+RoomOptions MatchmakingControl::OptionsFor(int maxPlayers, const Properties& props, const std::vector<std::string>& exposed,
+                                           const std::vector<std::string>& masterOnly) {
     RoomOptions options;
     options.MaxPlayers = maxPlayers;
     options.CustomRoomProperties = props.is_object() ? props : Properties::object();
     options.CustomRoomPropertiesForLobby = exposed;
+    options.MasterOnlyProperties = masterOnly;
     options.PublishUserId = true;
     return options;
 }
 
 void MatchmakingControl::CreateRoom(const std::string& roomName, int maxPlayers, const Properties& roomCustomProperties,
                                     const std::vector<std::string>& exposedRoomProperties, std::function<void(bool)> callback) {
+    CreateRoom(roomName, maxPlayers, roomCustomProperties, exposedRoomProperties, {}, std::move(callback));
+}
+
+void MatchmakingControl::CreateRoom(const std::string& roomName, int maxPlayers, const Properties& roomCustomProperties,
+                                    const std::vector<std::string>& exposedRoomProperties,
+                                    const std::vector<std::string>& masterOnlyProperties, std::function<void(bool)> callback) {
     Setup();
     onJoinRoomCallback = std::move(callback);
-    if (!_owner.Client().OpCreateRoom(roomName, OptionsFor(maxPlayers, roomCustomProperties, exposedRoomProperties)))
-        ReportJoinResult(false);
+    auto options = OptionsFor(maxPlayers, roomCustomProperties, exposedRoomProperties, masterOnlyProperties);
+    if (!_owner.Client().OpCreateRoom(roomName, options)) ReportJoinResult(false);
 }
 
 void MatchmakingControl::JoinRandomRoom(const std::string& roomName, int maxPlayers, const Properties& roomCustomProperties,
                                         const std::vector<std::string>& exposedRoomProperties, std::function<void(bool)> callback) {
+    JoinRandomRoom(roomName, maxPlayers, roomCustomProperties, exposedRoomProperties, {}, std::move(callback));
+}
+
+void MatchmakingControl::JoinRandomRoom(const std::string& roomName, int maxPlayers, const Properties& roomCustomProperties,
+                                        const std::vector<std::string>& exposedRoomProperties,
+                                        const std::vector<std::string>& masterOnlyProperties, std::function<void(bool)> callback) {
     Setup();
     onJoinRoomCallback = std::move(callback);
     // The service matches the seat count as one byte, as the room stores it.
     int seats = maxPlayers & 0xFF;
-    auto options = OptionsFor(seats, roomCustomProperties, exposedRoomProperties);
+    auto options = OptionsFor(seats, roomCustomProperties, exposedRoomProperties, masterOnlyProperties);
     if (!_owner.Client().OpJoinRandomOrCreateRoom(options.CustomRoomProperties, seats, roomName, options))
         ReportJoinResult(false);
 }

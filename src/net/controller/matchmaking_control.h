@@ -33,6 +33,14 @@ public:
     // creates roomName with the same options as CreateRoom.
     void JoinRandomRoom(const std::string& roomName, int maxPlayers, const Properties& roomCustomProperties,
                         const std::vector<std::string>& exposedRoomProperties, std::function<void(bool)> callback);
+    // The same, with room property keys only the room's master client may write (the teams, the
+    // lock, the password).
+    void CreateRoom(const std::string& roomName, int maxPlayers, const Properties& roomCustomProperties,
+                    const std::vector<std::string>& exposedRoomProperties, const std::vector<std::string>& masterOnlyProperties,
+                    std::function<void(bool)> callback);
+    void JoinRandomRoom(const std::string& roomName, int maxPlayers, const Properties& roomCustomProperties,
+                        const std::vector<std::string>& exposedRoomProperties,
+                        const std::vector<std::string>& masterOnlyProperties, std::function<void(bool)> callback);
     // A private room is joined by giving its password; the service checks it.
     void JoinRoom(const std::string& roomName, std::function<void(bool)> callback, const std::string& password = "");
 
@@ -50,7 +58,8 @@ public:
     void ReportLeaveResult(bool ok);
 
 private:
-    static RoomOptions OptionsFor(int maxPlayers, const Properties& props, const std::vector<std::string>& exposed);
+    static RoomOptions OptionsFor(int maxPlayers, const Properties& props, const std::vector<std::string>& exposed,
+                                  const std::vector<std::string>& masterOnly);
     void RoomEntered();
 
     NetworkController& _owner;

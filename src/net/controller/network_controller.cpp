@@ -76,6 +76,10 @@ bool NetworkController::SendEvent(std::uint8_t evtCode, const Properties& eventC
     return _client->OpRaiseEvent(evtCode, eventContent, raiseEventOptions.Receivers);
 }
 
+bool NetworkController::SendEvent(std::uint8_t evtCode, const Properties& eventContent, const std::vector<int>& targetActors) {
+    return _client->OpRaiseEvent(evtCode, eventContent, targetActors);
+}
+
 void NetworkController::Dispose() {
     Log::Info("Dispose NetworkController");
     auto retire = [this](auto& control) {

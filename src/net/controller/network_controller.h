@@ -58,6 +58,8 @@ public:
     bool SetPlayerCustomProperties(const std::string& key, const std::string& data);
     bool SendEvent(std::uint8_t evtCode, const Properties& eventContent, RaiseEventOptions raiseEventOptions,
                    SendOptions sendOptions = SendOptions::SendReliable());
+    // To the listed actors only: what one player alone may see (its hand, a match update it asked for).
+    bool SendEvent(std::uint8_t evtCode, const Properties& eventContent, const std::vector<int>& targetActors);
 
     ClientState State() const { return _client->State(); }
     const Multiplayer::Player& Player() const { return _client->LocalPlayer(); }

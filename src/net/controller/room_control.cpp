@@ -59,6 +59,12 @@ void RoomControl::OnRoomPropertiesUpdate(const Properties& changed) {
 
 void RoomControl::OnEvent(const EventData& event) { onEventCallback.Raise(event); }
 
+void RoomControl::OnServerError(const std::string& code, const std::string& message, const std::string& request) {
+    if (request != "setRoomProps") return;
+    Log::Warningf("Room properties refused - {} - {}", code, message);
+    onRoomPropertiesRefused.Raise(code);
+}
+
 // Text values are written as they are, anything else as its JSON.
 void RoomControl::LogChanges(const Properties& changed) {
     for (auto it = changed.begin(); it != changed.end(); ++it) {

@@ -27,6 +27,9 @@ public:
     ZQ::Core::Event<const Player&> onPlayerLeftRoom;
     ZQ::Core::Event<const Player&> onMasterSwitched;
     ZQ::Core::Event<const EventData&> onEventCallback;
+    // The service refused a room-property write of this client (code: "not-master" for a key only
+    // the master may write, "bad-request", "limit"); nothing of that write was applied.
+    ZQ::Core::Event<const std::string& /*code*/> onRoomPropertiesRefused;
 
     void Setup();
     bool InRoom() const;
@@ -43,6 +46,7 @@ public:
     void OnPlayerPropertiesUpdate(const Player& player, const Properties& changed) override;
     void OnRoomPropertiesUpdate(const Properties& changed) override;
     void OnEvent(const EventData& event) override;
+    void OnServerError(const std::string& code, const std::string& message, const std::string& request) override;
 
 private:
     static void LogChanges(const Properties& changed);
