@@ -120,6 +120,8 @@ protected:
     // one process (the simulator, the online tests) each have their own.
     struct NotTheInstance {};
     explicit GameController(NotTheInstance);
+    // Makes this controller the one instance after all (a derived controller that decides later).
+    void RegisterAsInstance();
 
     void SubscribeDealer();
     Core::Routines& Routines() { return _routines; }
