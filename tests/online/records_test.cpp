@@ -106,7 +106,7 @@ TEST(OnlineRecords, EveryRequestRecordRoundTripsInItsMemberOrder) {
     ExpectRoundTrip(ZQ_BotSetupRequest{3, PlayerProfile(9, "Zé", "a1")}, {"playerToReplace", "profile"});
     ExpectRoundTrip(ZQ_PlayerReplaceBotRequest{3, "u3"}, {"playerToReplace", "photonPlayerId"});
     ExpectRoundTrip(ZQ_PlayerIsAwayRequest{1, "u1"}, {"playerSeatId", "photonPlayerId"});
-    ExpectRoundTrip(ZQ_DealerAskForMatchUpdateRequest{"u4"}, {"photonPlayerId"});
+    ExpectRoundTrip(ZQ_DealerAskForMatchUpdateRequest{"u4", 7}, {"photonPlayerId", "progress"});
     ExpectRoundTrip(ZQ_DealerStartNewSetMessageRequest{true, 1}, {"updateSet", "set"});
     ExpectRoundTrip(ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C'), Card("J", u'D')},
                                                      {{0, {Card("A", u'S')}}, {1, {Card("7", u'H'), Card("3", u'C')}}},

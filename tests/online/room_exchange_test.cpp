@@ -154,9 +154,9 @@ protected:
         exchanges.push_back(Json(C::EvtBotReplacePlayer, 0, ZQ_BotSetupRequest{1, PlayerProfile(0, "Bot Zé", "truco_avatar_0007")}));
         exchanges.push_back(Json(C::EvtPlayerReplaceBot, 0, ZQ_PlayerReplaceBotRequest{1, ids[1]}));
         exchanges.push_back(Json(C::EvtPlayerIsAway, 1, ZQ_PlayerIsAwayRequest{1, ids[1]}));
-        exchanges.push_back(Json(C::EvtDealerPlayerJoiningAskForMatchUpdate, 2, ZQ_DealerAskForMatchUpdateRequest{ids[2]}));
+        exchanges.push_back(Json(C::EvtDealerPlayerJoiningAskForMatchUpdate, 2, ZQ_DealerAskForMatchUpdateRequest{ids[2], 0}));
         exchanges.push_back(Json(C::EvtDealerServerSendMatchUpdate, 0, MatchUpdate()));
-        exchanges.push_back(Json(C::EvtDealerNotifyMasterMatchUpdated, 2, ZQ_DealerAskForMatchUpdateRequest{ids[2]}));
+        exchanges.push_back(Json(C::EvtDealerNotifyMasterMatchUpdated, 2, ZQ_DealerAskForMatchUpdateRequest{ids[2], 0}));
         exchanges.push_back(Json(C::EvtDealerNewSet, 0, ZQ_DealerStartNewSetMessageRequest{true, 1}));
         exchanges.push_back(Json(C::EvtDealerNewTurn, 0,
                                  ZQ_DealerStartTurnMessageRequest{2, {Card("5", u'C'), Card("K", u'D')},

@@ -2,12 +2,13 @@
 
 #include "online/match/game_controller_multiplayer.h"
 #include "online/match/player_online.h"
+#include "online/match/zq_game_network_controller.h"
 
 namespace ZQ::Multiplayer {
 
 AiOnlineController::AiOnlineController(GameControllerMultiplayer& game, Seat& seat) : AIController(game, seat), _game(game) {}
 
-bool AiOnlineController::OnMaster() const { return _game.IsMasterClient(); }
+bool AiOnlineController::OnMaster() const { return _game.Network().ActingMaster(); }
 
 void AiOnlineController::InitializeMyMove() {
     if (OnMaster()) AIController::InitializeMyMove();

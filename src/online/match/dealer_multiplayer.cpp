@@ -36,16 +36,16 @@ std::string DealerMultiplayer::HandOf11Decision() const { return "h:" + std::to_
 
 void DealerMultiplayer::OnInitialize(int totalMatchSets) {
     auto& n = _network;
-    n.onDealerStartNewSetCallback = [this](const auto& r) { ListenToNewSetMessage(r); };
-    n.onDealerStartNewTurnCallback = [this](const auto& r) { ListenToStartNewTurnMessage(r); };
-    n.onDealerPlayerUseCardCallback = [this](const auto& r) { ListenToPlayerUseCardMessage(r); };
-    n.onDealerPlayerHandOf11Callback = [this](const auto& r) { ListenToPlayerResponseForHandOf11Message(r); };
-    n.onDealerPlayerSkipTurnCallback = [this](const auto& r) { ListenToSkipTurnMessage(r); };
-    n.onDealerPlayerAskTrucoCallback = [this](const auto& r) { ListenToPlayerAskTrucoMessage(r); };
-    n.onDealerPlayerTrucoResponseCallback = [this](const auto& r) { ListenToMessagePlayerTrucoChallengeResponse(r); };
-    n.onDealerPlayerTimeoutCallback = [this](const auto& r) { ListenToMessagePlayerMoveTimeoutResponse(r); };
-    n.onDealerPlayerTrucoChallengeTimeoutCallback = [this](const auto& r) { ListenToMessagePlayerTrucoChallengeTimeoutResponse(r); };
-    n.onDealerPlayerHandOf11ChallengeTimeoutCallback = [this](const auto& r) { ListenToMessagePlayerHandOf11ChallengeTimeoutResponse(r); };
+    n.onDealerStartNewSetCallback = [this](const auto& r) { return ListenToNewSetMessage(r); };
+    n.onDealerStartNewTurnCallback = [this](const auto& r) { return ListenToStartNewTurnMessage(r); };
+    n.onDealerPlayerUseCardCallback = [this](const auto& r) { return ListenToPlayerUseCardMessage(r); };
+    n.onDealerPlayerHandOf11Callback = [this](const auto& r) { return ListenToPlayerResponseForHandOf11Message(r); };
+    n.onDealerPlayerSkipTurnCallback = [this](const auto& r) { return ListenToSkipTurnMessage(r); };
+    n.onDealerPlayerAskTrucoCallback = [this](const auto& r) { return ListenToPlayerAskTrucoMessage(r); };
+    n.onDealerPlayerTrucoResponseCallback = [this](const auto& r) { return ListenToMessagePlayerTrucoChallengeResponse(r); };
+    n.onDealerPlayerTimeoutCallback = [this](const auto& r) { return ListenToMessagePlayerMoveTimeoutResponse(r); };
+    n.onDealerPlayerTrucoChallengeTimeoutCallback = [this](const auto& r) { return ListenToMessagePlayerTrucoChallengeTimeoutResponse(r); };
+    n.onDealerPlayerHandOf11ChallengeTimeoutCallback = [this](const auto& r) { return ListenToMessagePlayerHandOf11ChallengeTimeoutResponse(r); };
     n.onDealerAskForMatchUpdateCallback = [this](const auto& r) { ListenToPlayerAskingForMatchUpdateResponse(r); };
     n.OnPlayerIsAwayCallback = [this](const auto& r) { ListenToPlayerIsAwayResponse(r); };
     n.onDealerReceiveMatchUpdateCallback = [this](const auto& r) { ListenToMatchUpdateResponse(r); };
@@ -102,14 +102,7 @@ void DealerMultiplayer::StartNewSet(bool updateSet) {
     // Every client waits for the master's word; the master's own comes back to it too.
     _awaitingMasterStep = MasterStep::NewSet;
     _awaitingUpdateSet = updateSet;
-    if (_earlyNewSet && _earlyNewSet->updateSet == updateSet) {
-        const bool update = _earlyNewSet->updateSet;
-        _earlyNewSet.reset();
-        _awaitingMasterStep = MasterStep::None;
-        Dealer::StartNewSet(update);
-        return;
-    }
-    if (IsMasterClient()) SendNewSetMessage(updateSet);
+    if (_network.ActingMaster()) SendNewSetMessage(updateSet);
 }
 
 void DealerMultiplayer::SendNewSetMessage(bool willUpdateSet) {
@@ -117,22 +110,24 @@ void DealerMultiplayer::SendNewSetMessage(bool willUpdateSet) {
     _network.SendToAll(C::EvtDealerNewSet, Messages::ZQ_DealerStartNewSetMessageRequest{willUpdateSet, set});
 }
 
-void DealerMultiplayer::ListenToNewSetMessage(const ZQ_DealerStartNewSetMessageResponse& response) {
+Arrival DealerMultiplayer::ListenToNewSetMessage(const ZQ_DealerStartNewSetMessageResponse& response) {
     const auto& r = response.record;
-    const int expected = _gameMatch.CurrentSetIndex() + (r.updateSet ? 1 : 0);
-    if (r.set != expected) {
+    const int current = _gameMatch.CurrentSetIndex();
+    if (r.set < current || (r.set == current && r.updateSet)) {
         Log::Warningf("Dropped a new set {} that does not follow this match", r.set);
-        return;
+        return Arrival::Handled;
     }
-    if (_awaitingMasterStep != MasterStep::NewSet) {
-        // This client is still finishing the last set: the new one starts when it gets there.
-        _earlyNewSet = r;
-        return;
+    // This client is still finishing the last set: the new one starts when it gets there.
+    if (_awaitingMasterStep != MasterStep::NewSet || r.updateSet != _awaitingUpdateSet) return Arrival::Later;
+    if (r.set != current + (r.updateSet ? 1 : 0)) {
+        Log::Warningf("Dropped a new set {} that does not follow this match", r.set);
+        return Arrival::Handled;
     }
     _awaitingMasterStep = MasterStep::None;
-    _earlyNewSet.reset();
+    ++_progress;
     LogMessage(fmt::format("Set {} starts", r.set));
     Dealer::StartNewSet(r.updateSet);
+    return Arrival::Handled;
 }
 
 void DealerMultiplayer::ClearTransientState() {
@@ -144,20 +139,16 @@ void DealerMultiplayer::ClearTransientState() {
 
 void DealerMultiplayer::StartNewTurn() {
     ClearTransientState();
-    if (IsMasterClient()) {
+    if (_network.ActingMaster()) {
         DealAsMaster();
         return;
     }
     _awaitingMasterStep = MasterStep::NewTurn;
-    if (_earlyDeal && _earlyDeal->dealId > _dealId) {
-        const auto deal = *_earlyDeal;
-        _earlyDeal.reset();
-        ApplyDeal(deal);
-    }
 }
 
 void DealerMultiplayer::DealAsMaster() {
     _awaitingMasterStep = MasterStep::None;
+    ++_progress;
     _dealId += 1;
     _challengeCount = 0;
     _dealtHere = true;
@@ -200,33 +191,32 @@ void DealerMultiplayer::SendStartNewTurnMessage() {
     }
 }
 
-void DealerMultiplayer::ListenToStartNewTurnMessage(const ZQ_DealerStartTurnMessageResponse& response) {
+Arrival DealerMultiplayer::ListenToStartNewTurnMessage(const ZQ_DealerStartTurnMessageResponse& response) {
     const auto& deal = response.record;
     if (deal.voidDeal >= 0) {
+        if (deal.voidDeal > _dealId) return Arrival::Later;  // a deal this client has not got to yet
         _voidPending = false;
         if (_turnInProgress && deal.voidDeal == _dealId) VoidTurn(deal.voidDeal);
         else LogMessage(fmt::format("The void of deal {} came after its turn ended; nothing to undo", deal.voidDeal));
         FlushDeferredUpdates();
-        return;
+        return Arrival::Handled;
     }
-    if (IsMasterClient()) return;  // the master dealt it
+    if (IsMasterClient()) return Arrival::Handled;  // the master dealt it
     if (deal.dealId <= _dealId) {
         Log::Warningf("Dropped the deal {}: it is not a new one", deal.dealId);
-        return;
+        return Arrival::Handled;
     }
-    if (_awaitingMasterStep != MasterStep::NewTurn) {
-        // This client is still finishing the last turn: the deal waits until it gets there.
-        _earlyDeal = deal;
-        return;
-    }
+    // This client is still finishing the last turn: the deal waits until it gets there.
+    if (_awaitingMasterStep != MasterStep::NewTurn) return Arrival::Later;
     ApplyDeal(deal);
+    return Arrival::Handled;
 }
 
 void DealerMultiplayer::ApplyDeal(const Messages::ZQ_DealerStartTurnMessageRequest& deal) {
     ClearTransientState();
-    _earlyDeal.reset();
     _awaitingMasterStep = MasterStep::None;
     _dealId = deal.dealId;
+    ++_progress;
     _challengeCount = 0;
     _dealtHere = false;
     _turnInProgress = true;
@@ -261,8 +251,17 @@ void DealerMultiplayer::NewRound() { _network.OnSendMessagePlayerReady(_host.Loc
 
 void DealerMultiplayer::TurnCompleted(TeamsName turnWinner) {
     _turnInProgress = false;
+    ++_progress;
     LogMessage(fmt::format("The turn of deal {} goes to team {}", _dealId, ToString(turnWinner)));
     Dealer::TurnCompleted(turnWinner);
+}
+
+// A round that decides the turn ends it for the room at this point of the room's order of events,
+// whatever each client still shows: a new master deciding whether to deal again, and a void it
+// sends, are judged by this, the same on every client.
+void DealerMultiplayer::SetRoundResult() {
+    Dealer::SetRoundResult();
+    if (TurnFinished()) _turnInProgress = false;
 }
 
 void DealerMultiplayer::EndSet() {
@@ -286,12 +285,14 @@ void DealerMultiplayer::OnBecameMaster() {
         _network.SendToAll(C::EvtDealerNewTurn, voided);
     }
     CheckExpiredDecisions();
+    FlushDeferredUpdates();
 }
 
 void DealerMultiplayer::VoidTurn(int dealId) {
     LogMessage(fmt::format("The turn of deal {} is void: the new master deals it again", dealId));
     _game.CancelPendingSteps();
     ClearTransientState();
+    ++_progress;
     _network.onEveryoneReadyCallback = nullptr;
     if (GameSet* set = CurrentSet(); set && !set->_turns.empty() && !set->_turns.back()->TurnIsCompleted()) {
         set->_turns.pop_back();

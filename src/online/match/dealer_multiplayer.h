@@ -52,6 +52,7 @@ public:
     void PlayerUseCard(Player& player, const Card& card, bool isHided) override;
     void PlayerEndsMove() override;
     void TurnCompleted(TeamsName turnWinner) override;
+    void SetRoundResult() override;
     void EndSet() override;
     void PlayerAskTruco(Player& player) override;
     void PlayerAcceptedTrucoChallenge(TrucoResponse response, Player& player) override;
@@ -61,28 +62,28 @@ public:
 
     // Sending and receiving.
     virtual void SendNewSetMessage(bool willUpdateSet);
-    virtual void ListenToNewSetMessage(const ZQ_DealerStartNewSetMessageResponse& response);
+    virtual Arrival ListenToNewSetMessage(const ZQ_DealerStartNewSetMessageResponse& response);
     virtual void SendStartNewTurnMessage();
-    virtual void ListenToStartNewTurnMessage(const ZQ_DealerStartTurnMessageResponse& response);
+    virtual Arrival ListenToStartNewTurnMessage(const ZQ_DealerStartTurnMessageResponse& response);
     virtual void SendPlayerUseCardMessage(Player& player, const Card& card, bool isHided);
-    virtual void ListenToPlayerUseCardMessage(const ZQ_DealerPlayerUseCardResponse& response);
+    virtual Arrival ListenToPlayerUseCardMessage(const ZQ_DealerPlayerUseCardResponse& response);
     virtual void SendPlayerResponseForHandOf11Message(HandOfElevenResponse response, Player& player);
-    virtual void ListenToPlayerResponseForHandOf11Message(const ZQ_DealerPlayerHandOfElevenResponse& response);
+    virtual Arrival ListenToPlayerResponseForHandOf11Message(const ZQ_DealerPlayerHandOfElevenResponse& response);
     virtual void SendSkipTurnMessage(Player& player);
-    virtual void ListenToSkipTurnMessage(const ZQ_DealerPlayerSkipTurnResponse& response);
+    virtual Arrival ListenToSkipTurnMessage(const ZQ_DealerPlayerSkipTurnResponse& response);
     virtual void SendPlayerAskTrucoMessage(Player& player);
-    virtual void ListenToPlayerAskTrucoMessage(const ZQ_DealerPlayerAskTrucoResponse& response);
+    virtual Arrival ListenToPlayerAskTrucoMessage(const ZQ_DealerPlayerAskTrucoResponse& response);
     virtual void SendMessagePlayerTrucoChallengeResponse(TrucoResponse response, Player& player);
-    virtual void ListenToMessagePlayerTrucoChallengeResponse(const ZQ_DealerPlayerTrucoChallengeResponse& response);
+    virtual Arrival ListenToMessagePlayerTrucoChallengeResponse(const ZQ_DealerPlayerTrucoChallengeResponse& response);
     virtual void TimeoutPlayerMove(PlayerOnline& player);
     virtual void SendMessagePlayerMoveTimeout(PlayerOnline& player);
-    virtual void ListenToMessagePlayerMoveTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response);
+    virtual Arrival ListenToMessagePlayerMoveTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response);
     virtual void TimeoutPlayerTrucoChallenge(PlayerOnline& player);
     virtual void SendMessagePlayerTrucoChallengeTimeout(PlayerOnline& player);
-    virtual void ListenToMessagePlayerTrucoChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response);
+    virtual Arrival ListenToMessagePlayerTrucoChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response);
     virtual void TimeoutPlayerHandOf11Challenge(PlayerOnline& player);
     virtual void SendMessagePlayerHandOf11ChallengeTimeout(PlayerOnline& player);
-    virtual void ListenToMessagePlayerHandOf11ChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response);
+    virtual Arrival ListenToMessagePlayerHandOf11ChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response);
 
     void ListenToPlayerIsAwayResponse(const ZQ_PlayerIsAwayResponse& response);
     void ListenToPlayerAskingForMatchUpdateResponse(const ZQ_DealerAskForMatchUpdateResponse& response);
@@ -114,6 +115,9 @@ public:
     std::string TrucoDecision() const;
     std::string HandOf11Decision() const;
     int DealId() const { return _dealId; }
+    // How far this copy of the match has gone: one step for every set started, deal, action
+    // applied, turn ended and turn voided, the same count on every client that saw the same match.
+    long long Progress() const { return _progress; }
     // This client dealt the turn being played, so it knows every hand.
     bool DealtHere() const { return _dealtHere; }
 
@@ -137,6 +141,8 @@ protected:
                          const char* what) const;
     PlayerOnline* SeatOf(int seatId) const;
     bool Refuse(const char* what, int seatId, const std::string& why) const;
+    // A refused event is handled: it will never apply.
+    static Arrival Done(bool);
     void CountedAskTruco(Player& player);
     void SeatAskedTruco(Player& player);
     void DealAsMaster();
@@ -148,6 +154,12 @@ protected:
     void DecideForSeat(PlayerOnline& seat, PlayerOnline::Decision decision);
     // The master itself decides for a bot's seat and for a seat whose player is away.
     bool MasterDecidesFor(const PlayerOnline& seat) const;
+    // Where an action's decision stands against this client's match: the one open now, one this
+    // client has not reached yet, or one already past.
+    enum class Position { Now, Later, Past };
+    Position MovePosition(const std::string& at) const;
+    Position TrucoPosition(const std::string& at) const;
+    Position HandOf11Position(const std::string& at) const;
     bool DecisionOpen(const PlayerOnline& seat, PlayerOnline::Decision decision) const;
     bool ReplayCard(PlayerOnline& seat, const Messages::ZQ_DealerPlayerUseCardRequest& play);
     bool CardArrivalAllowed(const ZQ_DealerPlayerUseCardResponse& response) const;
@@ -181,6 +193,7 @@ protected:
     Player* _lastPlayerToDiscard = nullptr;
     std::string _moveStep;  // the end-of-move point of the card being played
     int _dealId = 0;
+    long long _progress = 0;
     int _challengeCount = 0;
     bool _turnInProgress = false;
     bool _dealtHere = false;  // this client dealt the turn being played, so it knows every hand
@@ -190,9 +203,6 @@ protected:
     MasterStep _awaitingMasterStep = MasterStep::None;
     bool _awaitingUpdateSet = false;
     std::vector<Norvane::Multiplayer::Player> _deferredUpdates;
-    // The master's next set or deal, come before this client finished the last one.
-    std::optional<Messages::ZQ_DealerStartNewSetMessageRequest> _earlyNewSet;
-    std::optional<Messages::ZQ_DealerStartTurnMessageRequest> _earlyDeal;
     Core::RoutineId _seatBackRoutine = 0;
 };
 

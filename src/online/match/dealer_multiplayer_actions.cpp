@@ -1,6 +1,8 @@
 // The seats' actions in an online match: sent by the client that decided them, checked and
 // replayed by every other client, and the decision timers that run out.
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "ai/ai_decision_maker.h"
 #include "core/log.h"
@@ -16,6 +18,8 @@ namespace ZQ::Multiplayer {
 using Core::Log;
 using C = Messages::ZQEventsCode;
 using Decision = PlayerOnline::Decision;
+
+Arrival DealerMultiplayer::Done(bool) { return Arrival::Handled; }
 
 bool DealerMultiplayer::Refuse(const char* what, int seatId, const std::string& why) const {
     const std::string line = fmt::format("Refused the {} for seat {}: {}", what, seatId, why);
@@ -38,6 +42,7 @@ bool DealerMultiplayer::SenderMayActFor(const PlayerOnline& seat, const Norvane:
 
 void DealerMultiplayer::Applied(AppliedAction::Kind kind, const Player& seat, Card card, bool hidden, TrucoResponse answer,
                                 HandOfElevenResponse handOf11) {
+    ++_progress;
     if (journal) journal(fmt::format("Applied {} of seat {} {}{} {}", static_cast<int>(kind), seat.SeatId(), card.Name(), hidden ? " hidden" : "",
                                      static_cast<int>(answer)));
     if (!onActionApplied.HasSubscribers()) return;
@@ -49,6 +54,55 @@ void DealerMultiplayer::Applied(AppliedAction::Kind kind, const Player& seat, Ca
     a.answer = answer;
     a.handOf11 = handOf11;
     onActionApplied.Raise(a);
+}
+
+namespace {
+// The numbers of a decision name: "m:7:2:1" -> {7, 2, 1}; nothing for another kind or a bad name.
+std::vector<int> DecisionNumbers(const std::string& at, char kind) {
+    std::vector<int> out;
+    if (at.size() < 3 || at[0] != kind || at[1] != ':') return out;
+    std::size_t start = 2;
+    while (start <= at.size()) {
+        const std::size_t end = at.find(':', start);
+        const std::string part = at.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part.empty() || part.find_first_not_of("0123456789") != std::string::npos) return {};
+        out.push_back(std::stoi(part));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+}  // namespace
+
+DealerMultiplayer::Position DealerMultiplayer::MovePosition(const std::string& at) const {
+    const auto n = DecisionNumbers(at, 'm');
+    if (n.size() != 3) return Position::Past;
+    if (n[0] != _dealId) return n[0] < _dealId ? Position::Past : Position::Later;
+    if (!_turnInProgress) return Position::Past;
+    const auto mine = std::make_pair(_currentRound, _playersMovements);
+    const auto theirs = std::make_pair(n[1], n[2]);
+    if (theirs < mine) return Position::Past;
+    if (mine < theirs) return Position::Later;
+    if (_gameState == GameLogicState::WaitingPlayerMove) return Position::Now;
+    return _gameState == GameLogicState::EndingTurn || _gameState == GameLogicState::EndingSet ? Position::Past : Position::Later;
+}
+
+DealerMultiplayer::Position DealerMultiplayer::TrucoPosition(const std::string& at) const {
+    const auto n = DecisionNumbers(at, 't');
+    if (n.size() != 2) return Position::Past;
+    if (n[0] != _dealId) return n[0] < _dealId ? Position::Past : Position::Later;
+    if (!_turnInProgress || n[1] < _challengeCount) return Position::Past;
+    if (n[1] > _challengeCount) return Position::Later;
+    return _gameState == GameLogicState::WaitingTrucoAnswers ? Position::Now : Position::Past;
+}
+
+DealerMultiplayer::Position DealerMultiplayer::HandOf11Position(const std::string& at) const {
+    const auto n = DecisionNumbers(at, 'h');
+    if (n.size() != 1) return Position::Past;
+    if (n[0] != _dealId) return n[0] < _dealId ? Position::Past : Position::Later;
+    if (!_turnInProgress) return Position::Past;
+    if (_gameState == GameLogicState::WaitingHandOf11Answers) return Position::Now;
+    return _gameState == GameLogicState::StartingNewTurn ? Position::Later : Position::Past;
 }
 
 // ---- Cards --------------------------------------------------------------------------------------
@@ -84,8 +138,9 @@ void DealerMultiplayer::SendPlayerUseCardMessage(Player& player, const Card& car
     _network.SendToAll(C::EvtDealerPlayerUseCard, play);
 }
 
-void DealerMultiplayer::ListenToPlayerUseCardMessage(const ZQ_DealerPlayerUseCardResponse& response) {
+Arrival DealerMultiplayer::ListenToPlayerUseCardMessage(const ZQ_DealerPlayerUseCardResponse& response) {
     const auto& play = response.record;
+    if (MovePosition(play.at) == Position::Later) return Arrival::Later;
     const bool own = _pendingOwnPlay && response.sender.UserId == _network.LocalUserId() &&
                      play.playerID == _pendingOwnPlay->seatId && play.at == _pendingOwnPlay->at;
     std::optional<OwnPlay> mine;
@@ -96,7 +151,7 @@ void DealerMultiplayer::ListenToPlayerUseCardMessage(const ZQ_DealerPlayerUseCar
     if (!CardArrivalAllowed(response)) {
         if (mine) TakeBackOwnPlay(*mine);
         FlushDeferredUpdates();
-        return;
+        return Arrival::Handled;
     }
     PlayerOnline* seat = SeatOf(play.playerID);
     _moveStep = "end:" + play.at;
@@ -106,10 +161,11 @@ void DealerMultiplayer::ListenToPlayerUseCardMessage(const ZQ_DealerPlayerUseCar
         RecordPlayerCard(*seat, mine->card, mine->hidden);
         Applied(AppliedAction::Kind::Card, *seat, mine->card, mine->hidden);
         FlushDeferredUpdates();
-        return;
+        return Arrival::Handled;
     }
     RegisterReady(_moveStep, StepCallback(_moveStep));
     if (!ReplayCard(*seat, play)) Log::Errorf("The checked card of seat {} could not be played here", seat->SeatId());
+    return Arrival::Handled;
 }
 
 bool DealerMultiplayer::CardArrivalAllowed(const ZQ_DealerPlayerUseCardResponse& response) const {
@@ -117,7 +173,7 @@ bool DealerMultiplayer::CardArrivalAllowed(const ZQ_DealerPlayerUseCardResponse&
     PlayerOnline* seat = SeatOf(play.playerID);
     if (!seat) return Refuse("card", play.playerID, "no such seat");
     if (!SenderMayActFor(*seat, response.sender, response.senderIsMaster, "card")) return false;
-    if (play.at != MoveDecision() || _gameState != GameLogicState::WaitingPlayerMove || _currentPlayerTurn != seat->SeatId())
+    if (MovePosition(play.at) != Position::Now || _currentPlayerTurn != seat->SeatId())
         return Refuse("card", seat->SeatId(), "it is not that seat's move");
     if (play.isHided && !CanHideCard()) return Refuse("card", seat->SeatId(), "no card may go face down in the first round");
     std::string why;
@@ -188,17 +244,19 @@ void DealerMultiplayer::SendPlayerAskTrucoMessage(Player& player) {
     _network.SendToAll(C::EvtDealerPlayerAskTruco, Messages::ZQ_DealerPlayerAskTrucoRequest{player.SeatId(), MoveDecision()});
 }
 
-void DealerMultiplayer::ListenToPlayerAskTrucoMessage(const ZQ_DealerPlayerAskTrucoResponse& response) {
+Arrival DealerMultiplayer::ListenToPlayerAskTrucoMessage(const ZQ_DealerPlayerAskTrucoResponse& response) {
     const auto& r = response.record;
+    const Position at = MovePosition(r.at);
+    if (at == Position::Later) return Arrival::Later;
     PlayerOnline* seat = SeatOf(r.playerID);
-    if (!seat) return (void)Refuse("truco", r.playerID, "no such seat");
-    if (!SenderMayActFor(*seat, response.sender, response.senderIsMaster, "truco")) return;
-    if (r.at != MoveDecision() || _gameState != GameLogicState::WaitingPlayerMove || _currentPlayerTurn != seat->SeatId())
-        return (void)Refuse("truco", seat->SeatId(), "it is not that seat's move");
-    if (!CanAskTruco(*seat)) return (void)Refuse("truco", seat->SeatId(), "the rules do not allow it now");
+    if (!seat) return Done(Refuse("truco", r.playerID, "no such seat"));
+    if (!SenderMayActFor(*seat, response.sender, response.senderIsMaster, "truco")) return Arrival::Handled;
+    if (at != Position::Now || _currentPlayerTurn != seat->SeatId()) return Done(Refuse("truco", seat->SeatId(), "it is not that seat's move"));
+    if (!CanAskTruco(*seat)) return Done(Refuse("truco", seat->SeatId(), "the rules do not allow it now"));
     seat->SetTrucoState();
     Applied(AppliedAction::Kind::Truco, *seat);
     CountedAskTruco(*seat);
+    return Arrival::Handled;
 }
 
 void DealerMultiplayer::PlayerAcceptedTrucoChallenge(TrucoResponse response, Player& player) {
@@ -215,22 +273,24 @@ void DealerMultiplayer::SendMessagePlayerTrucoChallengeResponse(TrucoResponse re
                           Messages::ZQ_DealerPlayerTrucoChallengeRequest{player.SeatId(), response, TrucoDecision()});
 }
 
-void DealerMultiplayer::ListenToMessagePlayerTrucoChallengeResponse(const ZQ_DealerPlayerTrucoChallengeResponse& response) {
+Arrival DealerMultiplayer::ListenToMessagePlayerTrucoChallengeResponse(const ZQ_DealerPlayerTrucoChallengeResponse& response) {
     const auto& r = response.record;
+    const Position at = TrucoPosition(r.at);
+    if (at == Position::Later) return Arrival::Later;
     PlayerOnline* seat = SeatOf(r.playerID);
-    if (!seat) return (void)Refuse("truco answer", r.playerID, "no such seat");
-    if (!SenderMayActFor(*seat, response.sender, response.senderIsMaster, "truco answer")) return;
-    if (r.at != TrucoDecision() || _gameState != GameLogicState::WaitingTrucoAnswers)
-        return (void)Refuse("truco answer", seat->SeatId(), "that challenge is not open");
+    if (!seat) return Done(Refuse("truco answer", r.playerID, "no such seat"));
+    if (!SenderMayActFor(*seat, response.sender, response.senderIsMaster, "truco answer")) return Arrival::Handled;
+    if (at != Position::Now) return Done(Refuse("truco answer", seat->SeatId(), "that challenge is not open"));
     const bool challenged = std::find(_playersBeingChallenged.begin(), _playersBeingChallenged.end(), seat) != _playersBeingChallenged.end();
     if (!challenged || !seat->CallbackTrucoResponse.HasSubscribers() ||
         (_challengingPlayer && _host.GetTeamController().IsSameTeam(*_challengingPlayer, *seat)))
-        return (void)Refuse("truco answer", seat->SeatId(), "the seat is not one that must answer");
+        return Done(Refuse("truco answer", seat->SeatId(), "the seat is not one that must answer"));
     if (r.trucoResponse == TrucoResponse::Raise && !CanRaiseTrucoChallenge())
-        return (void)Refuse("truco answer", seat->SeatId(), "the stake cannot go higher");
+        return Done(Refuse("truco answer", seat->SeatId(), "the stake cannot go higher"));
     seat->ShowTrucoResponse(r.trucoResponse);
     Applied(AppliedAction::Kind::Answer, *seat, {}, false, r.trucoResponse);
     Dealer::PlayerAcceptedTrucoChallenge(r.trucoResponse, *seat);
+    return Arrival::Handled;
 }
 
 // ---- Hand of eleven and folding ---------------------------------------------------------------------
@@ -248,19 +308,21 @@ void DealerMultiplayer::SendPlayerResponseForHandOf11Message(HandOfElevenRespons
                           Messages::ZQ_DealerPlayerHandOfElevenRequest{player.SeatId(), response, HandOf11Decision()});
 }
 
-void DealerMultiplayer::ListenToPlayerResponseForHandOf11Message(const ZQ_DealerPlayerHandOfElevenResponse& response) {
+Arrival DealerMultiplayer::ListenToPlayerResponseForHandOf11Message(const ZQ_DealerPlayerHandOfElevenResponse& response) {
     const auto& r = response.record;
+    const Position at = HandOf11Position(r.at);
+    if (at == Position::Later) return Arrival::Later;
     PlayerOnline* seat = SeatOf(r.playerID);
-    if (!seat) return (void)Refuse("hand-of-eleven answer", r.playerID, "no such seat");
-    if (!SenderMayActFor(*seat, response.sender, response.senderIsMaster, "hand-of-eleven answer")) return;
+    if (!seat) return Done(Refuse("hand-of-eleven answer", r.playerID, "no such seat"));
+    if (!SenderMayActFor(*seat, response.sender, response.senderIsMaster, "hand-of-eleven answer")) return Arrival::Handled;
     const bool answered = std::any_of(_handOfElevenChallengeResponses.begin(), _handOfElevenChallengeResponses.end(),
                                       [&](const auto& a) { return a.playerSeatId == seat->SeatId(); });
-    if (r.at != HandOf11Decision() || _gameState != GameLogicState::WaitingHandOf11Answers || answered ||
-        _host.GetTeamController().GetPlayerTeam(*seat) != GetTeamInHandOf11())
-        return (void)Refuse("hand-of-eleven answer", seat->SeatId(), "the seat has no open hand of eleven to answer");
+    if (at != Position::Now || answered || _host.GetTeamController().GetPlayerTeam(*seat) != GetTeamInHandOf11())
+        return Done(Refuse("hand-of-eleven answer", seat->SeatId(), "the seat has no open hand of eleven to answer"));
     seat->ShowHandOf11Response(r.response);
     Applied(AppliedAction::Kind::HandOf11, *seat, {}, false, TrucoResponse::Accept, r.response);
     Dealer::PlayerResponseForHandOf11(r.response, *seat);
+    return Arrival::Handled;
 }
 
 void DealerMultiplayer::PlayerSkipTurn(Player& player) {
@@ -275,15 +337,17 @@ void DealerMultiplayer::SendSkipTurnMessage(Player& player) {
     _network.SendToAll(C::EvtDealerPlayerSkipTurn, Messages::ZQ_DealerPlayerSkipTurnRequest{player.SeatId(), MoveDecision()});
 }
 
-void DealerMultiplayer::ListenToSkipTurnMessage(const ZQ_DealerPlayerSkipTurnResponse& response) {
+Arrival DealerMultiplayer::ListenToSkipTurnMessage(const ZQ_DealerPlayerSkipTurnResponse& response) {
     const auto& r = response.record;
+    const Position at = MovePosition(r.at);
+    if (at == Position::Later) return Arrival::Later;
     PlayerOnline* seat = SeatOf(r.playerID);
-    if (!seat) return (void)Refuse("fold", r.playerID, "no such seat");
-    if (!SenderMayActFor(*seat, response.sender, response.senderIsMaster, "fold")) return;
-    if (r.at != MoveDecision() || _gameState != GameLogicState::WaitingPlayerMove || _currentPlayerTurn != seat->SeatId())
-        return (void)Refuse("fold", seat->SeatId(), "it is not that seat's move");
+    if (!seat) return Done(Refuse("fold", r.playerID, "no such seat"));
+    if (!SenderMayActFor(*seat, response.sender, response.senderIsMaster, "fold")) return Arrival::Handled;
+    if (at != Position::Now || _currentPlayerTurn != seat->SeatId()) return Done(Refuse("fold", seat->SeatId(), "it is not that seat's move"));
     Applied(AppliedAction::Kind::Fold, *seat);
     Dealer::PlayerSkipTurn(*seat);
+    return Arrival::Handled;
 }
 
 void DealerMultiplayer::ListenToPlayerIsAwayResponse(const ZQ_PlayerIsAwayResponse& response) {
@@ -331,7 +395,7 @@ void DealerMultiplayer::DecideForSeat(PlayerOnline& seat, Decision decision) {
 }
 
 void DealerMultiplayer::CheckExpiredDecisions() {
-    if (!IsMasterClient()) return;
+    if (!_network.ActingMaster()) return;
     for (Player* p : _host.Players()) {
         auto* seat = static_cast<PlayerOnline*>(p);
         if (seat->TimerExpired() && MasterDecidesFor(*seat)) DecideForSeat(*seat, seat->TimedDecision());
@@ -339,7 +403,7 @@ void DealerMultiplayer::CheckExpiredDecisions() {
 }
 
 void DealerMultiplayer::TimeoutPlayerMove(PlayerOnline& player) {
-    if (!IsMasterClient() || !DecisionOpen(player, Decision::Move)) return;
+    if (!_network.ActingMaster() || !DecisionOpen(player, Decision::Move)) return;
     if (MasterDecidesFor(player)) DecideForSeat(player, Decision::Move);
     else SendMessagePlayerMoveTimeout(player);
 }
@@ -349,7 +413,7 @@ void DealerMultiplayer::SendMessagePlayerMoveTimeout(PlayerOnline& player) {
 }
 
 void DealerMultiplayer::TimeoutPlayerTrucoChallenge(PlayerOnline& player) {
-    if (!IsMasterClient() || !DecisionOpen(player, Decision::TrucoAnswer)) return;
+    if (!_network.ActingMaster() || !DecisionOpen(player, Decision::TrucoAnswer)) return;
     if (MasterDecidesFor(player)) DecideForSeat(player, Decision::TrucoAnswer);
     else SendMessagePlayerTrucoChallengeTimeout(player);
 }
@@ -360,7 +424,7 @@ void DealerMultiplayer::SendMessagePlayerTrucoChallengeTimeout(PlayerOnline& pla
 }
 
 void DealerMultiplayer::TimeoutPlayerHandOf11Challenge(PlayerOnline& player) {
-    if (!IsMasterClient() || !DecisionOpen(player, Decision::HandOf11Answer)) return;
+    if (!_network.ActingMaster() || !DecisionOpen(player, Decision::HandOf11Answer)) return;
     if (MasterDecidesFor(player)) DecideForSeat(player, Decision::HandOf11Answer);
     else SendMessagePlayerHandOf11ChallengeTimeout(player);
 }
@@ -379,22 +443,28 @@ PlayerOnline* OwnSeatFor(GameControllerMultiplayer& game, int seatId) {
 }
 }  // namespace
 
-void DealerMultiplayer::ListenToMessagePlayerMoveTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response) {
+Arrival DealerMultiplayer::ListenToMessagePlayerMoveTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response) {
+    const Position at = MovePosition(response.record.at);
+    if (at == Position::Later) return Arrival::Later;
     PlayerOnline* seat = OwnSeatFor(_game, response.record.playerID);
-    if (!seat || response.record.at != MoveDecision()) return;
-    DecideForSeat(*seat, Decision::Move);
+    if (seat && at == Position::Now) DecideForSeat(*seat, Decision::Move);
+    return Arrival::Handled;
 }
 
-void DealerMultiplayer::ListenToMessagePlayerTrucoChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response) {
+Arrival DealerMultiplayer::ListenToMessagePlayerTrucoChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response) {
+    const Position at = TrucoPosition(response.record.at);
+    if (at == Position::Later) return Arrival::Later;
     PlayerOnline* seat = OwnSeatFor(_game, response.record.playerID);
-    if (!seat || response.record.at != TrucoDecision()) return;
-    DecideForSeat(*seat, Decision::TrucoAnswer);
+    if (seat && at == Position::Now) DecideForSeat(*seat, Decision::TrucoAnswer);
+    return Arrival::Handled;
 }
 
-void DealerMultiplayer::ListenToMessagePlayerHandOf11ChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response) {
+Arrival DealerMultiplayer::ListenToMessagePlayerHandOf11ChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response) {
+    const Position at = HandOf11Position(response.record.at);
+    if (at == Position::Later) return Arrival::Later;
     PlayerOnline* seat = OwnSeatFor(_game, response.record.playerID);
-    if (!seat || response.record.at != HandOf11Decision()) return;
-    DecideForSeat(*seat, Decision::HandOf11Answer);
+    if (seat && at == Position::Now) DecideForSeat(*seat, Decision::HandOf11Answer);
+    return Arrival::Handled;
 }
 
 }  // namespace ZQ::Multiplayer

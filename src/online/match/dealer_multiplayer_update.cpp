@@ -9,6 +9,7 @@
 #include "engine/rules.h"
 #include "engine/team_controller.h"
 #include "engine/ui_game.h"
+#include "net/controller/room_control.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/game_controller_multiplayer.h"
 #include "online/match/online_table_ui.h"
@@ -25,6 +26,22 @@ using C = Messages::ZQEventsCode;
 void DealerMultiplayer::ListenToPlayerAskingForMatchUpdateResponse(const ZQ_DealerAskForMatchUpdateResponse& response) {
     if (!IsMasterClient() || !_game.SeatOfUser(response.sender.UserId)) return;
     LogMessage(fmt::format("Player {} requested an Update for his Match", response.sender.NickName));
+    using Phase = ZQGameNetworkController::UpdatePhase;
+    if (_network.Phase() == Phase::AwaitingUpdate) {
+        // Back from a drop ourselves: whoever saw more of the match leads it.
+        if (response.record.progress > _progress) {
+            LogMessage(fmt::format("{} saw more of the match: it becomes the master", response.sender.NickName));
+            _network.Network().RoomControl().SetPlayerAsNewMaster(response.sender);
+            return;
+        }
+        // Answered once it is clear that no player still away saw more.
+        _deferredUpdates.push_back(response.sender);
+        return;
+    }
+    if (_network.Phase() == Phase::Rebuilding) {
+        _deferredUpdates.push_back(response.sender);
+        return;
+    }
     // While a card of ours is on its way, or a void, our copy is not the room's yet: answer after.
     if (_pendingOwnPlay || _voidPending) {
         _deferredUpdates.push_back(response.sender);
@@ -34,7 +51,8 @@ void DealerMultiplayer::ListenToPlayerAskingForMatchUpdateResponse(const ZQ_Deal
 }
 
 void DealerMultiplayer::FlushDeferredUpdates() {
-    if (_pendingOwnPlay || _voidPending || _deferredUpdates.empty()) return;
+    if (_pendingOwnPlay || _voidPending || _deferredUpdates.empty() || _network.Phase() != ZQGameNetworkController::UpdatePhase::Live)
+        return;
     auto waiting = std::move(_deferredUpdates);
     _deferredUpdates.clear();
     if (!IsMasterClient()) return;
@@ -76,6 +94,7 @@ ZQ_DealerSendMatchUpdateRequest DealerMultiplayer::PackageMatchUpdateRequest(con
     u.trucoChallengeResponses = _trucoChallengeResponses;
     u.handOfElevenChallengeResponses = _handOfElevenChallengeResponses;
     u.playersReady = _network.PlayersReadyList;
+    u.state.progress = _progress;
     u.state.dealId = _dealId;
     u.state.challengeCount = _challengeCount;
     u.state.turnInProgress = _turnInProgress;
@@ -152,12 +171,18 @@ void DealerMultiplayer::UpdateMatch_DealerState(const ZQ_DealerSendMatchUpdateRe
         if (Player* p = SeatOf(id)) _playersBeingChallenged.push_back(p);
     _trucoChallengeResponses = u.trucoChallengeResponses;
     _handOfElevenChallengeResponses = u.handOfElevenChallengeResponses;
+    // A challenged seat whose answer the room has not applied yet may still answer, whatever its
+    // bubble shows (its client shows an answer the moment it decides, before the room hears it).
+    for (Player* seat : std::vector(_playersBeingChallenged)) {
+        const bool answered = std::any_of(_trucoChallengeResponses.begin(), _trucoChallengeResponses.end(),
+                                          [&](const auto& r) { return r.playerSeatId == seat->SeatId(); });
+        if (!answered) SetPlayersBeingChallenged(*seat);
+    }
     _dealId = u.state.dealId;
+    _progress = u.state.progress;
     _challengeCount = u.state.challengeCount;
     _turnInProgress = u.state.turnInProgress;
     _awaitingMasterStep = MasterStep::None;
-    _earlyDeal.reset();
-    _earlyNewSet.reset();
     _proofs.Load(u.state.proofs);
     _game.ApplySeatStates(u.state.seats);
 }
@@ -258,6 +283,9 @@ void DealerMultiplayer::UpdateMatch_Complete() {
         ui->SetChatButton(true, true);
     }
     _network.EndRebuild();
+    // Having become the master while rebuilding, it takes up what the room waits for.
+    _network.TakeUpMasterDuties();
+    FlushDeferredUpdates();
     if (_seatBackRoutine) _network.Routines().Stop(_seatBackRoutine);
     _seatBackRoutine = _network.Routines().Start(AwaitSeatBackRoutine());
 }
@@ -268,7 +296,7 @@ Core::Routine DealerMultiplayer::AwaitSeatBackRoutine() {
         PlayerOnline* own = SeatOf(_host.LocalPlayerSeatId());
         if (own && own->IsOnline() && !_game.IsBotSeat(own->SeatId())) break;
         if (_network.Phase() == ZQGameNetworkController::UpdatePhase::Live)
-            _network.SendToMaster(C::EvtDealerNotifyMasterMatchUpdated, Messages::ZQ_DealerAskForMatchUpdateRequest{_network.LocalUserId()});
+            _network.SendToMaster(C::EvtDealerNotifyMasterMatchUpdated, Messages::ZQ_DealerAskForMatchUpdateRequest{_network.LocalUserId(), 0});
         co_await Core::WaitSeconds{ZQGameNetworkController::UPDATE_RETRY_SECONDS};
     }
     _seatBackRoutine = 0;

@@ -206,7 +206,7 @@ void GameControllerMultiplayer::ReplacePlayerWithAI(int playerID, const SeatProf
 }
 
 void GameControllerMultiplayer::ListenToMatchUpdatedResponse(const ZQ_DealerAskForMatchUpdateResponse& response) {
-    if (!IsMasterClient()) return;
+    if (!_network.ActingMaster()) return;
     Log::Infof("Match Updated for player {}", response.sender.NickName);
     PlayerOnline* seat = SeatOfUser(response.sender.UserId);
     if (!seat) return;

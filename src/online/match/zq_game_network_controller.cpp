@@ -1,6 +1,7 @@
 #include "online/match/zq_game_network_controller.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "ai/ai_profile.h"
 #include "app/player_profile.h"
@@ -11,6 +12,7 @@
 #include "net/controller/room_control.h"
 #include "net/controller/server_control.h"
 #include "online/match/game_controller_multiplayer.h"
+#include "online/match/dealer_multiplayer.h"
 #include "online/match/game_settings_multiplayer.h"
 #include "online/match/online_table_ui.h"
 #include "online/match/player_online.h"
@@ -128,7 +130,43 @@ void ZQGameNetworkController::OnEventReceived(const EventData& event) {
         if (!update) _heldEvents.push_back(event);
         return;
     }
-    Dispatch(event);
+    const auto* room = CurrentRoom();
+    const RoomPlayer* sender = room ? room->GetPlayer(event.Sender) : nullptr;
+    if (sender) Deliver(event, *sender);
+}
+
+namespace {
+// Events that never wait behind others: they do not depend on where the match is.
+bool Unordered(std::uint8_t code) {
+    return code == C::EvtGamePlayerReady || code == C::EvtPlayerSendSignal || code == C::EvtDealerPlayerJoiningAskForMatchUpdate ||
+           code == C::EvtDealerNotifyMasterMatchUpdated || code == C::EvtDealerServerSendMatchUpdate || code == C::EvtGameSetup;
+}
+}  // namespace
+
+void ZQGameNetworkController::Deliver(const EventData& event, const RoomPlayer& sender) {
+    if (Unordered(event.Code)) {
+        Dispatch(event, sender);
+        return;
+    }
+    if (_waiting.empty() && Dispatch(event, sender) == Arrival::Handled) return;
+    _waiting.push_back({event, sender, Core::Scheduler::Main().Time()});
+    if (!_retryRoutine) _retryRoutine = _routines.Start(RetryWaiting());
+}
+
+// Once a frame, the waiting events are handed on again in order, as far as this client has got.
+Core::Routine ZQGameNetworkController::RetryWaiting() {
+    while (!_waiting.empty()) {
+        co_await Core::WaitFrame{};
+        while (!_waiting.empty()) {
+            Waiting& head = _waiting.front();
+            if (Dispatch(head.event, head.sender) == Arrival::Later) {
+                if (Core::Scheduler::Main().Time() - head.since < CATCH_UP_LIMIT_SECONDS) break;
+                Log::Warningf("Dropped event {} from {}: this client never reached the point it is for", head.event.Code, head.sender.NickName);
+            }
+            _waiting.pop_front();
+        }
+    }
+    _retryRoutine = 0;
 }
 
 void ZQGameNetworkController::BeginRebuild() { _phase = UpdatePhase::Rebuilding; }
@@ -142,17 +180,16 @@ void ZQGameNetworkController::EndRebuild() {
             _heldEvents.push_back(e);  // a handler started waiting again: keep the rest
             continue;
         }
-        if (ZQEventFilter::Accept(e, CurrentRoom())) Dispatch(e);
+        if (!ZQEventFilter::Accept(e, CurrentRoom())) continue;
+        const auto* room = CurrentRoom();
+        if (const RoomPlayer* sender = room ? room->GetPlayer(e.Sender) : nullptr) Deliver(e, *sender);
     }
 }
 
-void ZQGameNetworkController::Dispatch(const EventData& event) {
-    const auto* room = CurrentRoom();
-    const RoomPlayer* sender = room ? room->GetPlayer(event.Sender) : nullptr;
-    if (!sender) return;
-    if (DispatchPlayerEvents(event, *sender)) return;
-    if (DispatchDealerEvents(event, *sender)) return;
-    DispatchTimeouts(event, *sender);
+Arrival ZQGameNetworkController::Dispatch(const EventData& event, const RoomPlayer& sender) {
+    if (DispatchPlayerEvents(event, sender)) return Arrival::Handled;
+    if (auto dealt = DispatchDealerEvents(event, sender)) return *dealt;
+    return DispatchTimeouts(event, sender);
 }
 
 namespace {
@@ -168,11 +205,16 @@ std::optional<Received<Record>> Read(const EventData& e, const char* key, const 
 }
 
 template <typename Record, typename Slot>
-void Hand(const EventData& e, const Norvane::Multiplayer::Player& sender, const Slot& slot) {
+Arrival Hand(const EventData& e, const Norvane::Multiplayer::Player& sender, const Slot& slot) {
     auto route = Messages::RouteOf(e.Code);
-    if (!route) return;
+    if (!route) return Arrival::Handled;
     auto r = Read<Record>(e, route->contentKey, sender);
-    if (r && slot) slot(*r);
+    if (!r || !slot) return Arrival::Handled;
+    if constexpr (std::is_same_v<decltype(slot(*r)), Arrival>) return slot(*r);
+    else {
+        slot(*r);
+        return Arrival::Handled;
+    }
 }
 
 }  // namespace
@@ -208,42 +250,34 @@ bool ZQGameNetworkController::DispatchPlayerEvents(const EventData& e, const Roo
     }
 }
 
-bool ZQGameNetworkController::DispatchDealerEvents(const EventData& e, const RoomPlayer& sender) {
+std::optional<Arrival> ZQGameNetworkController::DispatchDealerEvents(const EventData& e, const RoomPlayer& sender) {
     namespace M = Messages;
     switch (e.Code) {
         case C::EvtDealerPlayerJoiningAskForMatchUpdate:
-            Hand<M::ZQ_DealerAskForMatchUpdateRequest>(e, sender, onDealerAskForMatchUpdateCallback);
-            return true;
+            return Hand<M::ZQ_DealerAskForMatchUpdateRequest>(e, sender, onDealerAskForMatchUpdateCallback);
         case C::EvtDealerServerSendMatchUpdate:
-            Hand<M::ZQ_DealerSendMatchUpdateRequest>(e, sender, onDealerReceiveMatchUpdateCallback);
-            return true;
-        case C::EvtDealerNotifyMasterMatchUpdated:
-            Hand<M::ZQ_DealerAskForMatchUpdateRequest>(e, sender, onMatchUpdatedCallback);
-            return true;
-        case C::EvtDealerNewSet: Hand<M::ZQ_DealerStartNewSetMessageRequest>(e, sender, onDealerStartNewSetCallback); return true;
-        case C::EvtDealerNewTurn: Hand<M::ZQ_DealerStartTurnMessageRequest>(e, sender, onDealerStartNewTurnCallback); return true;
-        case C::EvtDealerPlayerUseCard: Hand<M::ZQ_DealerPlayerUseCardRequest>(e, sender, onDealerPlayerUseCardCallback); return true;
+            return Hand<M::ZQ_DealerSendMatchUpdateRequest>(e, sender, onDealerReceiveMatchUpdateCallback);
+        case C::EvtDealerNotifyMasterMatchUpdated: return Hand<M::ZQ_DealerAskForMatchUpdateRequest>(e, sender, onMatchUpdatedCallback);
+        case C::EvtDealerNewSet: return Hand<M::ZQ_DealerStartNewSetMessageRequest>(e, sender, onDealerStartNewSetCallback);
+        case C::EvtDealerNewTurn: return Hand<M::ZQ_DealerStartTurnMessageRequest>(e, sender, onDealerStartNewTurnCallback);
+        case C::EvtDealerPlayerUseCard: return Hand<M::ZQ_DealerPlayerUseCardRequest>(e, sender, onDealerPlayerUseCardCallback);
         case C::EvtDealerPlayerHandOf11Response:
-            Hand<M::ZQ_DealerPlayerHandOfElevenRequest>(e, sender, onDealerPlayerHandOf11Callback);
-            return true;
-        case C::EvtDealerPlayerSkipTurn: Hand<M::ZQ_DealerPlayerSkipTurnRequest>(e, sender, onDealerPlayerSkipTurnCallback); return true;
-        case C::EvtDealerPlayerAskTruco: Hand<M::ZQ_DealerPlayerAskTrucoRequest>(e, sender, onDealerPlayerAskTrucoCallback); return true;
+            return Hand<M::ZQ_DealerPlayerHandOfElevenRequest>(e, sender, onDealerPlayerHandOf11Callback);
+        case C::EvtDealerPlayerSkipTurn: return Hand<M::ZQ_DealerPlayerSkipTurnRequest>(e, sender, onDealerPlayerSkipTurnCallback);
+        case C::EvtDealerPlayerAskTruco: return Hand<M::ZQ_DealerPlayerAskTrucoRequest>(e, sender, onDealerPlayerAskTrucoCallback);
         case C::EvtDealerPlayerTrucoChallengeResponse:
-            Hand<M::ZQ_DealerPlayerTrucoChallengeRequest>(e, sender, onDealerPlayerTrucoResponseCallback);
-            return true;
-        default: return false;
+            return Hand<M::ZQ_DealerPlayerTrucoChallengeRequest>(e, sender, onDealerPlayerTrucoResponseCallback);
+        default: return std::nullopt;
     }
 }
 
-bool ZQGameNetworkController::DispatchTimeouts(const EventData& e, const RoomPlayer& sender) {
+Arrival ZQGameNetworkController::DispatchTimeouts(const EventData& e, const RoomPlayer& sender) {
     using Timeout = Messages::ZQ_DealerPlayerTimeoutRequest;
     switch (e.Code) {
-        case C::EvtDealerPlayerMoveTimeout: Hand<Timeout>(e, sender, onDealerPlayerTimeoutCallback); return true;
-        case C::EvtDealerPlayerTrucoChallengeTimeout: Hand<Timeout>(e, sender, onDealerPlayerTrucoChallengeTimeoutCallback); return true;
-        case C::EvtDealerPlayerHandOf11ChallengeTimeout:
-            Hand<Timeout>(e, sender, onDealerPlayerHandOf11ChallengeTimeoutCallback);
-            return true;
-        default: return false;
+        case C::EvtDealerPlayerMoveTimeout: return Hand<Timeout>(e, sender, onDealerPlayerTimeoutCallback);
+        case C::EvtDealerPlayerTrucoChallengeTimeout: return Hand<Timeout>(e, sender, onDealerPlayerTrucoChallengeTimeoutCallback);
+        case C::EvtDealerPlayerHandOf11ChallengeTimeout: return Hand<Timeout>(e, sender, onDealerPlayerHandOf11ChallengeTimeoutCallback);
+        default: return Arrival::Handled;
     }
 }
 
@@ -301,15 +335,33 @@ void ZQGameNetworkController::PlayerGameIsLoaded() {
 void ZQGameNetworkController::RequestForMatchUpdate() {
     _phase = UpdatePhase::AwaitingUpdate;
     _heldEvents.clear();
+    // What waited for this client's old match means nothing to the match it will get.
+    _waiting.clear();
     if (_updateRequestRoutine) _routines.Stop(_updateRequestRoutine);
     _updateRequestRoutine = _routines.Start(UpdateRequestRoutine());
 }
 
 // Asks, and asks again while no update came (the master may have changed or dropped meanwhile).
+// A client that came back as the master has nobody to ask: it waits, as long as a player with the
+// seat may still come back, for one whose match went further (see the dealer's update requests),
+// and then goes on from its own.
 Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
-    for (int attempt = 0; attempt < UPDATE_ATTEMPTS; ++attempt) {
-        if (_phase != UpdatePhase::AwaitingUpdate) break;
-        SendToMaster(C::EvtDealerPlayerJoiningAskForMatchUpdate, Messages::ZQ_DealerAskForMatchUpdateRequest{LocalUserId()});
+    const double started = Core::Scheduler::Main().Time();
+    int asked = 0;
+    while (_phase == UpdatePhase::AwaitingUpdate) {
+        if (LocalPlayerIsMasterClient()) {
+            if (!InactivePeers() || Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) {
+                _updateRequestRoutine = 0;
+                ResumeOwnState();
+                co_return;
+            }
+            co_await Core::WaitSeconds{0.5f};
+            continue;
+        }
+        if (asked++ >= UPDATE_ATTEMPTS) break;
+        Messages::ZQ_DealerAskForMatchUpdateRequest request{LocalUserId(), 0};
+        request.progress = _game && _game->MultiplayerDealer() ? _game->MultiplayerDealer()->Progress() : 0;
+        SendToMaster(C::EvtDealerPlayerJoiningAskForMatchUpdate, request);
         co_await Core::WaitSeconds{UPDATE_RETRY_SECONDS};
     }
     _updateRequestRoutine = 0;
@@ -342,10 +394,45 @@ void ZQGameNetworkController::OnMasterSwitched(const RoomPlayer& player) {
     if (!LocalPlayerIsMasterClient()) return;
     // The new master answers for what its predecessor left: the pending step, a turn it cannot
     // continue, and leavers no bot has replaced yet.
-    if (_game && _game->GameStarted()) {
-        if (onBecameMaster) onBecameMaster();
-        ReplaceBotForLeavers();
+    if (_phase == UpdatePhase::AwaitingUpdate) {
+        // Ask the new master, or, being it, see whether anyone present can tell what happened.
+        RequestForMatchUpdate();
+        return;
     }
+    if (_phase == UpdatePhase::Live) TakeUpMasterDuties();
+}
+
+void ZQGameNetworkController::TakeUpMasterDuties() {
+    if (!ActingMaster() || !_game || !_game->GameStarted()) return;
+    if (onBecameMaster) onBecameMaster();
+    ReplaceBotForLeavers();
+}
+
+bool ZQGameNetworkController::InactivePeers() const {
+    if (!_game) return false;
+    for (Player* p : _game->Players()) {
+        auto* seat = static_cast<PlayerOnline*>(p);
+        if (seat->SeatId() == _game->LocalPlayerSeatId()) continue;
+        const RoomPlayer* owner = FindRoomPlayer(seat->OnlineUserID);
+        if (owner && owner->IsInactive) return true;
+    }
+    return false;
+}
+
+void ZQGameNetworkController::ResumeOwnState() {
+    if (_phase == UpdatePhase::Live) return;
+    Log::Info("## Returning Player - Nobody here has a newer match; going on from this one");
+    if (_updateRequestRoutine) _routines.Stop(_updateRequestRoutine);
+    _updateRequestRoutine = 0;
+    if (_ui) {
+        _ui->HideConnectionPopup();
+        _ui->SetLocalControlsActive(true);
+        _ui->SetChatButton(true, true);
+    }
+    EndRebuild();
+    // A report sent just before the drop may never have reached the room.
+    if (onEveryoneReadyCallback && _game) OnSendMessagePlayerReady(_game->LocalPlayerSeatId(), _readyStep);
+    TakeUpMasterDuties();
 }
 
 void ZQGameNetworkController::OnPlayerLeftRoom(const RoomPlayer& player) {
@@ -357,7 +444,7 @@ void ZQGameNetworkController::OnPlayerLeftRoom(const RoomPlayer& player) {
         if (onMatchCancelled) onMatchCancelled();
         return;
     }
-    if (LocalPlayerIsMasterClient()) ReplaceBotForLeavers();
+    if (ActingMaster()) ReplaceBotForLeavers();
 }
 
 // Every seat whose player is no longer an active member, and that no bot holds yet, gets one.
@@ -516,6 +603,8 @@ void ZQGameNetworkController::Dispose() {
     }
     _initialized = false;
     _heldEvents.clear();
+    _waiting.clear();
+    _retryRoutine = 0;
     onGameSetupCallback = nullptr;
     onEveryoneReadyCallback = nullptr;
     OnPlayerIsAwayCallback = nullptr;

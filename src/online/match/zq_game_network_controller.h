@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,6 +60,8 @@ public:
     // The address the internet test reads by default; a setting of this controller.
     static constexpr const char* DEFAULT_INTERNET_CHECK_URL = "http://connectivitycheck.gstatic.com/generate_204";
     static constexpr const char* LOAD_STEP = "load";
+    // An event this client has still not caught up with after this long is given up.
+    static constexpr float CATCH_UP_LIMIT_SECONDS = 30.0f;
 
     explicit ZQGameNetworkController(NetworkController& network);
     ~ZQGameNetworkController();
@@ -109,6 +113,9 @@ public:
     }
 
     bool LocalPlayerIsMasterClient() const;
+    // The master, and not waiting for its own match to be brought up to date: only then does it
+    // deal, decide timeouts and bots, and answer for the room.
+    bool ActingMaster() const { return LocalPlayerIsMasterClient() && _phase == UpdatePhase::Live; }
     std::string LocalUserId() const;
     const RoomPlayer* LocalRoomPlayer() const;
     const Norvane::Multiplayer::Room* CurrentRoom() const;
@@ -133,6 +140,15 @@ public:
     void BeginRebuild();
     // The rebuild is done: the events that came meanwhile are handled in order.
     void EndRebuild();
+    // A returning client that is the master and that nobody present can bring up to date goes on
+    // from its own match: what came meanwhile is handled, and it takes up the master's duties.
+    void ResumeOwnState();
+    // The master's duties once its match is live again: what its predecessor left pending, and
+    // bots for the players who left meanwhile.
+    void TakeUpMasterDuties();
+    // Whether some seat's player is in the room but inactive: gone for now, perhaps with a newer
+    // match than a returning master's.
+    bool InactivePeers() const;
 
     int roomCapacity = 0;
     std::vector<Messages::PlayerReady> PlayersReadyList;
@@ -149,18 +165,18 @@ public:
     std::function<void(const ZQ_PlayerReplaceBotResponse&)> onReplaceBotCallback;
     std::function<void(const ZQ_DealerAskForMatchUpdateResponse&)> onMatchUpdatedCallback;
     std::function<void(const ZQ_PlayerSignalsResponse&)> onSignalReceivedCallback;
-    std::function<void(const ZQ_DealerStartNewSetMessageResponse&)> onDealerStartNewSetCallback;
-    std::function<void(const ZQ_DealerStartTurnMessageResponse&)> onDealerStartNewTurnCallback;
-    std::function<void(const ZQ_DealerPlayerUseCardResponse&)> onDealerPlayerUseCardCallback;
-    std::function<void(const ZQ_DealerPlayerHandOfElevenResponse&)> onDealerPlayerHandOf11Callback;
-    std::function<void(const ZQ_DealerPlayerSkipTurnResponse&)> onDealerPlayerSkipTurnCallback;
-    std::function<void(const ZQ_DealerPlayerAskTrucoResponse&)> onDealerPlayerAskTrucoCallback;
-    std::function<void(const ZQ_DealerPlayerTrucoChallengeResponse&)> onDealerPlayerTrucoResponseCallback;
+    std::function<Arrival(const ZQ_DealerStartNewSetMessageResponse&)> onDealerStartNewSetCallback;
+    std::function<Arrival(const ZQ_DealerStartTurnMessageResponse&)> onDealerStartNewTurnCallback;
+    std::function<Arrival(const ZQ_DealerPlayerUseCardResponse&)> onDealerPlayerUseCardCallback;
+    std::function<Arrival(const ZQ_DealerPlayerHandOfElevenResponse&)> onDealerPlayerHandOf11Callback;
+    std::function<Arrival(const ZQ_DealerPlayerSkipTurnResponse&)> onDealerPlayerSkipTurnCallback;
+    std::function<Arrival(const ZQ_DealerPlayerAskTrucoResponse&)> onDealerPlayerAskTrucoCallback;
+    std::function<Arrival(const ZQ_DealerPlayerTrucoChallengeResponse&)> onDealerPlayerTrucoResponseCallback;
     std::function<void(const ZQ_DealerAskForMatchUpdateResponse&)> onDealerAskForMatchUpdateCallback;
     std::function<void(const ZQ_DealerReceiveMatchUpdateResponse&)> onDealerReceiveMatchUpdateCallback;
-    std::function<void(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTimeoutCallback;
-    std::function<void(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTrucoChallengeTimeoutCallback;
-    std::function<void(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerHandOf11ChallengeTimeoutCallback;
+    std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTimeoutCallback;
+    std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTrucoChallengeTimeoutCallback;
+    std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerHandOf11ChallengeTimeoutCallback;
 
     // Told when the match must be left (a reconnection that failed, the popup closed); the game
     // controller sets it to LeaveGame.
@@ -177,10 +193,14 @@ private:
         if (!route) return false;
         return _network.SendEvent(code, Messages::MakeEventContent(route->contentKey, record), {receivers});
     }
-    void Dispatch(const Norvane::Multiplayer::EventData& event);
+    // Hands an event on in the room's order: while one waits for this client to catch up, the
+    // events after it wait behind it (ready reports, signals and the master's own business excepted).
+    void Deliver(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
+    Arrival Dispatch(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
     bool DispatchPlayerEvents(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
-    bool DispatchDealerEvents(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
-    bool DispatchTimeouts(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
+    std::optional<Arrival> DispatchDealerEvents(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
+    Arrival DispatchTimeouts(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
+    Core::Routine RetryWaiting();
     void SubscribeEvents();
     void UnsubscribeEvents();
     void StopSequences();
@@ -203,6 +223,13 @@ private:
     Core::RoutineId testInternetRoutine = 0, reconnectingRoutine = 0, _updateRequestRoutine = 0;
     UpdatePhase _phase = UpdatePhase::Live;
     std::vector<Norvane::Multiplayer::EventData> _heldEvents;
+    struct Waiting {
+        Norvane::Multiplayer::EventData event;
+        RoomPlayer sender;  // as it was when the event arrived
+        double since = 0;
+    };
+    std::deque<Waiting> _waiting;
+    Core::RoutineId _retryRoutine = 0;
     Core::Routines _routines;
 };
 

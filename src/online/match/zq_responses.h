@@ -10,6 +10,11 @@
 
 namespace ZQ::Multiplayer {
 
+// What became of an event handed to the dealer: handled (applied, or refused for good), or to be
+// handed again later, because this client has not yet reached the point of the match it is for
+// (a client just back from a drop catches up with the room step by step).
+enum class Arrival { Handled, Later };
+
 template <typename Request>
 struct Received {
     Request record;

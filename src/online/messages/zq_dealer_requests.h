@@ -19,17 +19,21 @@
 
 namespace ZQ::Multiplayer::Messages {
 
-// photonPlayerId: the player whose match is concerned (the asker, or the client now up to date).
+// photonPlayerId: the player whose match is concerned (the asker, or the client now up to date);
+// progress (ours): how far the asker's own copy of the match had gone, so a master that came back
+// from a drop itself can tell whether the asker saw more of the match than it did.
 struct ZQ_DealerAskForMatchUpdateRequest {
     std::string photonPlayerId;
+    long long progress = 0;
 };
-ZQ_JSON_FIELDS(ZQ_DealerAskForMatchUpdateRequest, photonPlayerId)
+ZQ_JSON_FIELDS(ZQ_DealerAskForMatchUpdateRequest, photonPlayerId, progress)
 
 // What a match update carries beyond the dealer's fields: the deal number and the truco challenges
 // of the current turn, whether a turn is being played, the synchronisation point the master waits
 // at ("" for none), who holds each seat now, and the proofs of the cards still held (the asker's
 // own with their cards).
 struct MatchUpdateState {
+    long long progress = 0;
     int dealId = 0;
     int challengeCount = 0;
     bool turnInProgress = false;
@@ -38,7 +42,7 @@ struct MatchUpdateState {
     std::vector<SeatState> seats;
     std::vector<SeatHandProof> proofs;
 };
-ZQ_JSON_FIELDS(MatchUpdateState, dealId, challengeCount, turnInProgress, matchEnded, readyStep, seats, proofs)
+ZQ_JSON_FIELDS(MatchUpdateState, progress, dealId, challengeCount, turnInProgress, matchEnded, readyStep, seats, proofs)
 
 // The whole state of a running match, for the player photonPlayerId. challengingPlayerSeatId is
 // -1 when nobody asked truco; savedPlayerData holds one entry per seat in the master's seat order.

@@ -305,7 +305,8 @@ void OnlineMatchDriver::RecordTurn(Client& c) {
     if (master) {
         ++_stats.turns;
         for (auto& other : _clients) {
-            if (other.get() == &c) continue;
+            // A client that left took its copy away; what it saw last is no longer the room's.
+            if (other.get() == &c || other->phase == Phase::Left) continue;
             auto it = other->turns.find({setIndex, turnIndex});
             if (it != other->turns.end() && it->second != record) {
                 ++_stats.desyncs;
