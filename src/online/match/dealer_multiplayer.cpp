@@ -151,6 +151,7 @@ void DealerMultiplayer::DealAsMaster() {
     ++_progress;
     _dealId += 1;
     _challengeCount = 0;
+    _handOf11Decided = false;
     _dealtHere = true;
     _turnInProgress = true;
     RegisterReady("deal:" + std::to_string(_dealId), [this] { Dealer::NewRound(); });
@@ -218,6 +219,7 @@ void DealerMultiplayer::ApplyDeal(const Messages::ZQ_DealerStartTurnMessageReque
     _dealId = deal.dealId;
     ++_progress;
     _challengeCount = 0;
+    _handOf11Decided = false;
     _dealtHere = false;
     _turnInProgress = true;
     RegisterReady("deal:" + std::to_string(_dealId), [this] { Dealer::NewRound(); });

@@ -196,6 +196,7 @@ protected:
     long long _progress = 0;
     int _challengeCount = 0;
     bool _turnInProgress = false;
+    bool _handOf11Decided = false;  // the hand of eleven of the current deal is answered
     bool _dealtHere = false;  // this client dealt the turn being played, so it knows every hand
     bool _voidPending = false;
     HandProofs _proofs;

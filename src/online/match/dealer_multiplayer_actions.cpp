@@ -76,9 +76,11 @@ std::vector<int> DecisionNumbers(const std::string& at, char kind) {
 
 DealerMultiplayer::Position DealerMultiplayer::MovePosition(const std::string& at) const {
     const auto n = DecisionNumbers(at, 'm');
-    if (n.size() != 3) return Position::Past;
+    if (n.size() != 3 && n.size() != 4) return Position::Past;
     if (n[0] != _dealId) return n[0] < _dealId ? Position::Past : Position::Later;
     if (!_turnInProgress) return Position::Past;
+    // A truco ask: one made before the last challenge this client applied is past.
+    if (n.size() == 4 && n[3] != _challengeCount) return n[3] < _challengeCount ? Position::Past : Position::Later;
     const auto mine = std::make_pair(_currentRound, _playersMovements);
     const auto theirs = std::make_pair(n[1], n[2]);
     if (theirs < mine) return Position::Past;
@@ -101,7 +103,7 @@ DealerMultiplayer::Position DealerMultiplayer::HandOf11Position(const std::strin
     if (n.size() != 1) return Position::Past;
     if (n[0] != _dealId) return n[0] < _dealId ? Position::Past : Position::Later;
     if (!_turnInProgress) return Position::Past;
-    if (_gameState == GameLogicState::WaitingHandOf11Answers) return Position::Now;
+    if (_gameState == GameLogicState::WaitingHandOf11Answers) return _handOf11Decided ? Position::Past : Position::Now;
     return _gameState == GameLogicState::StartingNewTurn ? Position::Later : Position::Past;
 }
 
@@ -241,7 +243,9 @@ void DealerMultiplayer::SeatAskedTruco(Player& player) {
 }
 
 void DealerMultiplayer::SendPlayerAskTrucoMessage(Player& player) {
-    _network.SendToAll(C::EvtDealerPlayerAskTruco, Messages::ZQ_DealerPlayerAskTrucoRequest{player.SeatId(), MoveDecision()});
+    // An ask names the challenges made before it too: once it is applied, a late copy is past.
+    const std::string at = MoveDecision() + ":" + std::to_string(_challengeCount);
+    _network.SendToAll(C::EvtDealerPlayerAskTruco, Messages::ZQ_DealerPlayerAskTrucoRequest{player.SeatId(), at});
 }
 
 Arrival DealerMultiplayer::ListenToPlayerAskTrucoMessage(const ZQ_DealerPlayerAskTrucoResponse& response) {
@@ -322,6 +326,8 @@ Arrival DealerMultiplayer::ListenToPlayerResponseForHandOf11Message(const ZQ_Dea
     seat->ShowHandOf11Response(r.response);
     Applied(AppliedAction::Kind::HandOf11, *seat, {}, false, TrucoResponse::Accept, r.response);
     Dealer::PlayerResponseForHandOf11(r.response, *seat);
+    // The team has decided once the answers are counted (and the list emptied).
+    if (_handOfElevenChallengeResponses.empty()) _handOf11Decided = true;
     return Arrival::Handled;
 }
 

@@ -98,6 +98,7 @@ ZQ_DealerSendMatchUpdateRequest DealerMultiplayer::PackageMatchUpdateRequest(con
     u.state.dealId = _dealId;
     u.state.challengeCount = _challengeCount;
     u.state.turnInProgress = _turnInProgress;
+    u.state.handOf11Decided = _handOf11Decided;
     u.state.matchEnded = _game.MatchEnded();
     u.state.readyStep = _network.ReadyPending() ? _network.CurrentReadyStep() : std::string();
     u.state.seats = _game.SeatStates();
@@ -182,6 +183,7 @@ void DealerMultiplayer::UpdateMatch_DealerState(const ZQ_DealerSendMatchUpdateRe
     _progress = u.state.progress;
     _challengeCount = u.state.challengeCount;
     _turnInProgress = u.state.turnInProgress;
+    _handOf11Decided = u.state.handOf11Decided;
     _awaitingMasterStep = MasterStep::None;
     _proofs.Load(u.state.proofs);
     _game.ApplySeatStates(u.state.seats);

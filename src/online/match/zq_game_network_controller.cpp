@@ -119,6 +119,9 @@ bool ZQGameNetworkController::IsActiveMember(const std::string& userId) const {
 
 void ZQGameNetworkController::OnEventReceived(const EventData& event) {
     if (!ZQEventFilter::Accept(event, CurrentRoom())) return;
+    const auto* room = CurrentRoom();
+    const RoomPlayer* sender = room ? room->GetPlayer(event.Sender) : nullptr;
+    if (!sender) return;
     // A returning client keeps everything that comes while it waits for its update and rebuilds
     // from it, and handles it all in order afterwards. The master may or may not have seen an
     // event when it packed the update; one it had seen is refused on the replay (its decision is
@@ -127,12 +130,11 @@ void ZQGameNetworkController::OnEventReceived(const EventData& event) {
                                 event.Code == C::EvtDealerNotifyMasterMatchUpdated;
     const bool update = event.Code == C::EvtDealerServerSendMatchUpdate;
     if (_phase != UpdatePhase::Live && !masterBusiness && !(update && _phase == UpdatePhase::AwaitingUpdate)) {
-        if (!update) _heldEvents.push_back(event);
+        // Kept with its sender as it was on arrival: by the replay the sender may have left.
+        if (!update) _heldEvents.push_back({event, *sender, Core::Scheduler::Main().Time()});
         return;
     }
-    const auto* room = CurrentRoom();
-    const RoomPlayer* sender = room ? room->GetPlayer(event.Sender) : nullptr;
-    if (sender) Deliver(event, *sender);
+    Deliver(event, *sender);
 }
 
 namespace {
@@ -175,14 +177,12 @@ void ZQGameNetworkController::EndRebuild() {
     _phase = UpdatePhase::Live;
     auto held = std::move(_heldEvents);
     _heldEvents.clear();
-    for (const auto& e : held) {
+    for (const auto& h : held) {
         if (_phase != UpdatePhase::Live) {
-            _heldEvents.push_back(e);  // a handler started waiting again: keep the rest
+            _heldEvents.push_back(h);  // a handler started waiting again: keep the rest
             continue;
         }
-        if (!ZQEventFilter::Accept(e, CurrentRoom())) continue;
-        const auto* room = CurrentRoom();
-        if (const RoomPlayer* sender = room ? room->GetPlayer(e.Sender) : nullptr) Deliver(e, *sender);
+        Deliver(h.event, h.sender);
     }
 }
 

@@ -222,12 +222,12 @@ private:
     Core::SubscriptionId _eventSub = 0, _enteredSub = 0, _leftSub = 0, _masterSub = 0, _disconnectSub = 0;
     Core::RoutineId testInternetRoutine = 0, reconnectingRoutine = 0, _updateRequestRoutine = 0;
     UpdatePhase _phase = UpdatePhase::Live;
-    std::vector<Norvane::Multiplayer::EventData> _heldEvents;
     struct Waiting {
         Norvane::Multiplayer::EventData event;
         RoomPlayer sender;  // as it was when the event arrived
         double since = 0;
     };
+    std::vector<Waiting> _heldEvents;
     std::deque<Waiting> _waiting;
     Core::RoutineId _retryRoutine = 0;
     Core::Routines _routines;

@@ -3,8 +3,9 @@
 //
 // Beyond the members every client reads, the records carry a few of their own at the end (readers
 // that do not know a member ignore it): `at`, the decision an action or a timeout answers ("m:7:2:1"
-// the move of deal 7, round 2, after 1 card; "t:7:3" the third truco challenge of deal 7; "h:7" the
-// hand of eleven of deal 7), so a late or repeated event never counts for a later decision; the deal
+// the move of deal 7, round 2, after 1 card, "m:7:2:1:0" a truco asked there before any other
+// challenge of the deal; "t:7:3" the third truco challenge of deal 7; "h:7" the hand of eleven of
+// deal 7), so a late or repeated event never counts for a later decision; the deal
 // number; and the proofs that let every client check a played card against the cards dealt without
 // anyone but its holder knowing them (online/match/hand_proofs.h).
 #pragma once
@@ -37,12 +38,13 @@ struct MatchUpdateState {
     int dealId = 0;
     int challengeCount = 0;
     bool turnInProgress = false;
+    bool handOf11Decided = false;
     bool matchEnded = false;
     std::string readyStep;
     std::vector<SeatState> seats;
     std::vector<SeatHandProof> proofs;
 };
-ZQ_JSON_FIELDS(MatchUpdateState, progress, dealId, challengeCount, turnInProgress, matchEnded, readyStep, seats, proofs)
+ZQ_JSON_FIELDS(MatchUpdateState, progress, dealId, challengeCount, turnInProgress, handOf11Decided, matchEnded, readyStep, seats, proofs)
 
 // The whole state of a running match, for the player photonPlayerId. challengingPlayerSeatId is
 // -1 when nobody asked truco; savedPlayerData holds one entry per seat in the master's seat order.
