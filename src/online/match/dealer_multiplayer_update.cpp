@@ -31,7 +31,7 @@ void DealerMultiplayer::ListenToPlayerAskingForMatchUpdateResponse(const ZQ_Deal
         // Back from a drop ourselves: whoever saw more of the match leads it.
         if (response.record.progress > _progress) {
             LogMessage(fmt::format("{} saw more of the match: it becomes the master", response.sender.NickName));
-            _network.Network().RoomControl().SetPlayerAsNewMaster(response.sender);
+            _network.HandMasterTo(response.sender);
             return;
         }
         // Answered once it is clear that no player still away saw more.

@@ -49,6 +49,11 @@ private:
 
 ZQGameNetworkController::ZQGameNetworkController(NetworkController& network) : _network(network) {}
 
+void ZQGameNetworkController::Note(const std::string& line) {
+    Log::Info(line);
+    if (journal) journal(line);
+}
+
 ZQGameNetworkController::~ZQGameNetworkController() { Dispose(); }
 
 void ZQGameNetworkController::Initialize(int capacity, const Messages::RoomTeamListProp& roomTeamList) {
@@ -333,6 +338,7 @@ void ZQGameNetworkController::PlayerGameIsLoaded() {
 }
 
 void ZQGameNetworkController::RequestForMatchUpdate() {
+    Note("Asking for the match");
     _phase = UpdatePhase::AwaitingUpdate;
     _heldEvents.clear();
     // What waited for this client's old match means nothing to the match it will get.
@@ -350,6 +356,12 @@ Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
     int asked = 0;
     while (_phase == UpdatePhase::AwaitingUpdate) {
         if (LocalPlayerIsMasterClient()) {
+            // The role is on its way to a player with a newer match: wait for the switch.
+            if (_handingOverSince >= 0 && Core::Scheduler::Main().Time() - _handingOverSince < UPDATE_RETRY_SECONDS) {
+                co_await Core::WaitSeconds{0.25f};
+                continue;
+            }
+            _handingOverSince = -1;
             if (!InactivePeers() || Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) {
                 _updateRequestRoutine = 0;
                 ResumeOwnState();
@@ -379,18 +391,24 @@ void ZQGameNetworkController::SetNewMaster() {
     if (room) {
         for (const auto& [actor, player] : room->Players) {
             if (player.IsLocal || actor == _network.Player().ActorNumber || player.IsInactive || !SeatIsOnline(player.UserId)) continue;
-            Log::Infof("Player {} will be the new master of the room", player.NickName);
+            Note(fmt::format("Player {} will be the new master of the room", player.NickName));
             _network.RoomControl().SetPlayerAsNewMaster(player);
             return;
         }
     }
-    Log::Info("No available players to be new Master");
+    Note("No available players to be new Master");
 }
 
-void ZQGameNetworkController::OnPlayerEnteredRoom(const RoomPlayer& player) { Log::Infof("Player {} Entered Room", player.NickName); }
+void ZQGameNetworkController::OnPlayerEnteredRoom(const RoomPlayer& player) { Note(fmt::format("Player {} Entered Room", player.NickName)); }
+
+void ZQGameNetworkController::HandMasterTo(const RoomPlayer& player) {
+    _handingOverSince = Core::Scheduler::Main().Time();
+    _network.RoomControl().SetPlayerAsNewMaster(player);
+}
 
 void ZQGameNetworkController::OnMasterSwitched(const RoomPlayer& player) {
-    Log::Infof("Player {} is now the owner of the room", player.NickName);
+    Note(fmt::format("Player {} is now the owner of the room", player.NickName));
+    _handingOverSince = -1;
     if (!LocalPlayerIsMasterClient()) return;
     // The new master answers for what its predecessor left: the pending step, a turn it cannot
     // continue, and leavers no bot has replaced yet.
@@ -421,7 +439,7 @@ bool ZQGameNetworkController::InactivePeers() const {
 
 void ZQGameNetworkController::ResumeOwnState() {
     if (_phase == UpdatePhase::Live) return;
-    Log::Info("## Returning Player - Nobody here has a newer match; going on from this one");
+    Note("## Returning Player - Nobody here has a newer match; going on from this one");
     if (_updateRequestRoutine) _routines.Stop(_updateRequestRoutine);
     _updateRequestRoutine = 0;
     if (_ui) {
@@ -436,7 +454,7 @@ void ZQGameNetworkController::ResumeOwnState() {
 }
 
 void ZQGameNetworkController::OnPlayerLeftRoom(const RoomPlayer& player) {
-    Log::Infof("Player {} Left Room", player.NickName);
+    Note(fmt::format("Player {} Left Room", player.NickName));
     if (!_game || !_game->GameStarted()) {
         if (!_game || _game->MultiplayerSettings().FromGlobal()) GameSettingsMultiplayer::Unload();
         if (!_network.ServerControl().IsConnected()) return;
@@ -495,7 +513,7 @@ void ZQGameNetworkController::OnApplicationPause(bool paused) {
 void ZQGameNetworkController::OnServerDisconnected(DisconnectCause cause) {
     if (!_initialized) return;
     if (cause != DisconnectCause::Exception && cause != DisconnectCause::ServerTimeout && cause != DisconnectCause::ClientTimeout) return;
-    Log::Info("Server disconnected will test internet connection to try reconnect");
+    Note("Server disconnected will test internet connection to try reconnect");
     UnsubscribeEvents();
     PutAwayLocalControls();
     StopSequences();
@@ -518,7 +536,7 @@ Core::Routine ZQGameNetworkController::TestInternetConnection() {
         }
         co_await Core::WaitSeconds{INTERNET_RETRY_SECONDS};
     }
-    Log::Info("Internet connection is available!");
+    Note("Internet connection is available!");
     if (_ui) _ui->HideConnectionPopup();
     testInternetRoutine = 0;
     StartReconnecting();
@@ -535,7 +553,7 @@ Core::Routine ZQGameNetworkController::RoutineReconnect() {
     if (_ui) _ui->ShowConnectionPopup("txt_game_connection_issue-title", "txt_game_connection_issue-updating-match", [this] { LeaveMatch("the player closed the connection popup"); });
     co_await Core::WaitFrame{};
     if (server.IsConnectedAndReady() && _network.RoomControl().InRoom()) {
-        Log::Info("## Returning Player - Is connected but out of date, Refreshing...");
+        Note("## Returning Player - Is connected but out of date, Refreshing...");
         if (LocalPlayerIsMasterClient()) {
             SetNewMaster();
             co_await Core::WaitSeconds{0.5f};
@@ -554,7 +572,7 @@ Core::Routine ZQGameNetworkController::RoutineReconnect() {
         }
         co_await Core::WaitFrame{};
     }
-    Log::Info("## Returning Player - Player is disconnected, trying to reconnect again");
+    Note("## Returning Player - Player is disconnected, trying to reconnect again");
     reconnectingRoutine = 0;
     if (server.ReconnectToServerAndRoom()) {
         Log::Info("## Returning Player - Trying to return to room");
@@ -574,7 +592,7 @@ void ZQGameNetworkController::OnRejoinResult(bool ok) {
         LeaveMatch("the room refused the rejoin");
         return;
     }
-    Log::Info("## Returning Player - Success in return to room");
+    Note("## Returning Player - Success in return to room");
     if (LocalPlayerIsMasterClient()) SetNewMaster();
     SubscribeEvents();
     RequestForMatchUpdate();
@@ -582,6 +600,7 @@ void ZQGameNetworkController::OnRejoinResult(bool ok) {
 
 void ZQGameNetworkController::LeaveMatch(const char* why) {
     Log::Warningf("Leaving the match: {}", why);
+    if (journal) journal(std::string("Leaving the match: ") + why);
     _phase = UpdatePhase::Live;
     if (onLeaveMatch) {
         auto leave = onLeaveMatch;

@@ -149,6 +149,9 @@ public:
     // Whether some seat's player is in the room but inactive: gone for now, perhaps with a newer
     // match than a returning master's.
     bool InactivePeers() const;
+    // Hands the master role to a returning player whose match went further than this one's; this
+    // client then asks that player for its update.
+    void HandMasterTo(const RoomPlayer& player);
 
     int roomCapacity = 0;
     std::vector<Messages::PlayerReady> PlayersReadyList;
@@ -185,6 +188,8 @@ public:
     std::function<void()> onMatchCancelled;
     // Told whenever the local client becomes the master client during the match.
     std::function<void()> onBecameMaster;
+    // Also told this controller's own log lines, when set (see DealerMultiplayer::journal).
+    std::function<void(const std::string&)> journal;
 
 private:
     template <typename Record>
@@ -204,6 +209,7 @@ private:
     void SubscribeEvents();
     void UnsubscribeEvents();
     void StopSequences();
+    void Note(const std::string& line);
     void PutAwayLocalControls();
     void LeaveMatch(const char* why);
     void StartReconnecting();
@@ -222,6 +228,7 @@ private:
     Core::SubscriptionId _eventSub = 0, _enteredSub = 0, _leftSub = 0, _masterSub = 0, _disconnectSub = 0;
     Core::RoutineId testInternetRoutine = 0, reconnectingRoutine = 0, _updateRequestRoutine = 0;
     UpdatePhase _phase = UpdatePhase::Live;
+    double _handingOverSince = -1;  // when this client asked to hand the master role on; -1 for never
     struct Waiting {
         Norvane::Multiplayer::EventData event;
         RoomPlayer sender;  // as it was when the event arrived

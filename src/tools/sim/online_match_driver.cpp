@@ -232,6 +232,12 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
     if (!teams) return;
     c.match = std::make_unique<ZQGameNetworkController>(*c.network);
     c.match->internetCheck = [&c] { return std::make_unique<SimInternetCheck>(c); };
+    if (_config.diagnose) {
+        c.match->journal = [&c](const std::string& line) {
+            c.journal.push_back(fmt::format("{:.1f} net: {}", Now(), line));
+            if (c.journal.size() > 60) c.journal.erase(c.journal.begin());
+        };
+    }
     c.match->Initialize(_config.seats, *teams);
     c.table = std::make_unique<Multiplayer::HeadlessOnlineTable>(*c.match, Multiplayer::GameSettingsMultiplayer(_config.decisionSeconds, false));
     auto& game = c.table->Game();
