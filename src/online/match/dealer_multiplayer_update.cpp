@@ -28,6 +28,7 @@ void DealerMultiplayer::ListenToPlayerAskingForMatchUpdateResponse(const ZQ_Deal
     LogMessage(fmt::format("Player {} requested an Update for his Match", response.sender.NickName));
     using Phase = ZQGameNetworkController::UpdatePhase;
     if (_network.Phase() == Phase::AwaitingUpdate) {
+        _network.HeardFrom(response.sender.UserId);
         // Back from a drop ourselves: whoever saw more of the match leads it.
         if (response.record.progress > _progress) {
             LogMessage(fmt::format("{} saw more of the match: it becomes the master", response.sender.NickName));

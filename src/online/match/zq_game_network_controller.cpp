@@ -339,6 +339,7 @@ void ZQGameNetworkController::PlayerGameIsLoaded() {
 
 void ZQGameNetworkController::RequestForMatchUpdate() {
     Note("Asking for the match");
+    if (_phase != UpdatePhase::AwaitingUpdate) _heardFrom.clear();
     _phase = UpdatePhase::AwaitingUpdate;
     _heldEvents.clear();
     // What waited for this client's old match means nothing to the match it will get.
@@ -362,7 +363,7 @@ Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
                 continue;
             }
             _handingOverSince = -1;
-            if (!InactivePeers() || Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) {
+            if (!PeersToHearFrom() || Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) {
                 _updateRequestRoutine = 0;
                 ResumeOwnState();
                 co_return;
@@ -426,13 +427,13 @@ void ZQGameNetworkController::TakeUpMasterDuties() {
     ReplaceBotForLeavers();
 }
 
-bool ZQGameNetworkController::InactivePeers() const {
+bool ZQGameNetworkController::PeersToHearFrom() const {
     if (!_game) return false;
     for (Player* p : _game->Players()) {
         auto* seat = static_cast<PlayerOnline*>(p);
         if (seat->SeatId() == _game->LocalPlayerSeatId()) continue;
-        const RoomPlayer* owner = FindRoomPlayer(seat->OnlineUserID);
-        if (owner && owner->IsInactive) return true;
+        if (!FindRoomPlayer(seat->OnlineUserID)) continue;  // gone for good
+        if (std::find(_heardFrom.begin(), _heardFrom.end(), seat->OnlineUserID) == _heardFrom.end()) return true;
     }
     return false;
 }

@@ -146,9 +146,12 @@ public:
     // The master's duties once its match is live again: what its predecessor left pending, and
     // bots for the players who left meanwhile.
     void TakeUpMasterDuties();
-    // Whether some seat's player is in the room but inactive: gone for now, perhaps with a newer
-    // match than a returning master's.
-    bool InactivePeers() const;
+    // Whether some seat's player still in the room has not yet told this returning master how far
+    // its own match went (by asking for an update): gone for now, or just back, perhaps with a
+    // newer match.
+    bool PeersToHearFrom() const;
+    // A returning player told how far its match went.
+    void HeardFrom(const std::string& userId) { _heardFrom.push_back(userId); }
     // Hands the master role to a returning player whose match went further than this one's; this
     // client then asks that player for its update.
     void HandMasterTo(const RoomPlayer& player);
@@ -229,6 +232,7 @@ private:
     Core::RoutineId testInternetRoutine = 0, reconnectingRoutine = 0, _updateRequestRoutine = 0;
     UpdatePhase _phase = UpdatePhase::Live;
     double _handingOverSince = -1;  // when this client asked to hand the master role on; -1 for never
+    std::vector<std::string> _heardFrom;  // returning players that asked this master for their match
     struct Waiting {
         Norvane::Multiplayer::EventData event;
         RoomPlayer sender;  // as it was when the event arrived

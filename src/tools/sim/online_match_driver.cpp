@@ -95,9 +95,10 @@ std::map<const OnlineMatchDriver::Client*, OnlineTurnCapture>& Captures() {
 }  // namespace
 
 OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::move(config)) {
-    for (int i = 0; i < _config.seats; ++i) {
+    for (int i = 0; i < _config.seats + _config.extraMembers; ++i) {
         auto c = std::make_unique<Client>();
         c->index = i;
+        c->spectator = i >= _config.seats;
         c->nickName = "Sim" + std::to_string(_config.matchIndex) + "-" + std::to_string(i);
         c->network = std::make_unique<Norvane::Multiplayer::NetworkController>();
         auto& settings = c->network->Client().Settings();
@@ -177,6 +178,7 @@ void OnlineMatchDriver::CreateOrJoin(Client& c) {
         c.network->RoomControl().onEventCallback.Add([this, &c](const Norvane::Multiplayer::EventData& e) {
             c.recent.push_back(fmt::format("{}@{:.1f} from {}: {}", e.Code, Now(), e.Sender, e.CustomData.dump()));
             if (c.recent.size() > 30) c.recent.erase(c.recent.begin());
+            if (onEventReceived) onEventReceived(c, e);
             if (e.Code == Multiplayer::Messages::ZQEventsCode::EvtRoomStartGame && c.phase == Phase::InRoom) OnStartEvent(c);
         });
     };
@@ -191,7 +193,7 @@ void OnlineMatchDriver::CreateOrJoin(Client& c) {
             {ZQRoomProperties::GAME_MODE, ToString(GameSetup::GameMode)},
             {ZQRoomProperties::Room_Locked_State, 0}};
         c.network->MatchmakingControl().CreateRoom(
-            _config.roomName, _config.seats, props, ZQRoomProperties::CreatedRoomLobbyKeys(),
+            _config.roomName, _config.seats + _config.extraMembers, props, ZQRoomProperties::CreatedRoomLobbyKeys(),
             {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD}, done);
         return;
     }
@@ -205,12 +207,15 @@ void OnlineMatchDriver::CreateOrJoin(Client& c) {
 void OnlineMatchDriver::StartWhenFull(Client& c) {
     if (_started) return;
     const auto* room = c.network->RoomControl().CurrentRoom();
-    if (!room || room->PlayerCount() < _config.seats) return;
+    if (!room || room->PlayerCount() < static_cast<int>(_clients.size())) return;
     for (const auto& other : _clients)
         if (other->phase != Phase::InRoom) return;
     RoomTeamListProp teams;
     int i = 0;
-    for (const auto& [actor, player] : room->Players) (i++ % 2 == 0 ? teams.teamA : teams.teamB).push_back(player.UserId);
+    for (const auto& other : _clients) {
+        if (other->spectator) continue;
+        (i++ % 2 == 0 ? teams.teamA : teams.teamB).push_back(other->network->Client().UserId());
+    }
     auto& client = c.network->Client();
     client.OpSetRoomProperties({{ZQRoomProperties::TEAMS_LIST, Core::ToJson(teams)}, {ZQRoomProperties::Room_Locked_State, 1}});
     client.OpSetRoomOptions(false, std::nullopt, 0);
@@ -221,6 +226,13 @@ void OnlineMatchDriver::StartWhenFull(Client& c) {
 // The hand-off a room screen makes on the start event: the match network controller, initialised,
 // and the online table, started.
 void OnlineMatchDriver::OnStartEvent(Client& c) {
+    if (c.spectator) {
+        // It watches: it says its table is loaded, so the room's first point does not wait for it.
+        Multiplayer::Messages::ZQEventSender::Send(*c.network, Multiplayer::Messages::ZQEventsCode::EvtGamePlayerReady,
+                                                   Multiplayer::Messages::ZQ_ReadyRequest{-1, c.network->Client().UserId(), "load"});
+        c.phase = Phase::Done;
+        return;
+    }
     const auto* room = c.network->RoomControl().CurrentRoom();
     if (!room) return;
     auto it = room->CustomProperties.find(ZQRoomProperties::TEAMS_LIST);
@@ -396,13 +408,18 @@ void OnlineMatchDriver::Pause(int i, bool paused) {
 
 void OnlineMatchDriver::CheckRebuild(Client& c) {
     if (!c.match) return;
+    using UpdatePhase = ZQGameNetworkController::UpdatePhase;
     const auto phase = c.match->Phase();
-    const bool rebuilt = c.lastPhase == ZQGameNetworkController::UpdatePhase::Rebuilding && phase == ZQGameNetworkController::UpdatePhase::Live;
+    const bool back = c.lastPhase != UpdatePhase::Live && phase == UpdatePhase::Live;
+    const bool rebuilt = back && c.lastPhase == UpdatePhase::Rebuilding;
     c.lastPhase = phase;
-    if (!rebuilt) return;
+    if (!back) return;
+    // Back in the match: rebuilt from the master's update, or (a master nobody could update) from
+    // its own.
     ++_stats.rejoins;
     c.recovering = false;
     _lastProgress = Now();
+    if (!rebuilt) return;
     // The rebuilt match must hold every turn the master had finished when it packed the update.
     bool agrees = true;
     Client* m = Master();
@@ -481,7 +498,7 @@ void OnlineMatchDriver::CheckFinished() {
         _stats.completed = true;
         std::string reference;
         for (const auto& c : _clients) {
-            if (c->phase != Phase::Done) continue;
+            if (c->phase != Phase::Done || c->spectator) continue;
             const std::string record = MatchRecord(*c);
             if (reference.empty()) reference = record;
             else if (record != reference) {

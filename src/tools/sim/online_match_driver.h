@@ -38,6 +38,9 @@ struct OnlineMatchConfig {
     // A match where nothing moves for this long (game seconds) is stuck.
     float stuckSeconds = 400.0f;
     bool trace = false;
+    // Room members beyond the seats: they join the room and report the table loaded, but hold no
+    // seat (the tests send forged events from one).
+    int extraMembers = 0;
     // Keep each dealer's last lines and the last events, and print them for a match that goes wrong.
     bool diagnose = false;
     long long matchIndex = 0;
@@ -67,6 +70,7 @@ public:
         bool requested = false;      // the current step's request is out
         double offlineUntil = -1;    // game time until which its internet test fails
         bool observing = false;      // its dealer's turn ends are being recorded
+        bool spectator = false;      // in the room without a seat
         bool recovering = false;     // dropped and not yet given its seat back
         Multiplayer::ZQGameNetworkController::UpdatePhase lastPhase = Multiplayer::ZQGameNetworkController::UpdatePhase::Live;
         std::map<std::pair<int, int>, std::string> turns;  // (set, turn) -> the turn's record
@@ -101,6 +105,8 @@ public:
 
     // Told after every turn any client completes: (client, set, turn).
     std::function<void(Client&, int, int)> onTurnEnd;
+    // Told every event a client receives, before its match hears of it.
+    std::function<void(Client&, const Norvane::Multiplayer::EventData&)> onEventReceived;
     // Told whenever a client's match is rebuilt from an update and agrees (or not) with the master.
     std::function<void(Client&, bool agrees)> onRebuilt;
 
