@@ -339,7 +339,10 @@ void ZQGameNetworkController::PlayerGameIsLoaded() {
 
 void ZQGameNetworkController::RequestForMatchUpdate() {
     Note("Asking for the match");
-    if (_phase != UpdatePhase::AwaitingUpdate) _heardFrom.clear();
+    if (_phase != UpdatePhase::AwaitingUpdate) {
+        _heardFrom.clear();
+        _presentSince.clear();
+    }
     _phase = UpdatePhase::AwaitingUpdate;
     _heldEvents.clear();
     // What waited for this client's old match means nothing to the match it will get.
@@ -354,7 +357,6 @@ void ZQGameNetworkController::RequestForMatchUpdate() {
 // and then goes on from its own.
 Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
     const double started = Core::Scheduler::Main().Time();
-    int asked = 0;
     while (_phase == UpdatePhase::AwaitingUpdate) {
         if (LocalPlayerIsMasterClient()) {
             // The role is on its way to a player with a newer match: wait for the switch.
@@ -363,6 +365,13 @@ Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
                 continue;
             }
             _handingOverSince = -1;
+            // A player who is here and never asked was never away: its match is the room's, and
+            // it is the one to lead.
+            if (const RoomPlayer* live = PresentPeerNotHeardFrom(started)) {
+                Note("Player " + live->NickName + " stayed in the match: it becomes the master");
+                HandMasterTo(*live);
+                continue;
+            }
             if (!PeersToHearFrom() || Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) {
                 _updateRequestRoutine = 0;
                 ResumeOwnState();
@@ -371,7 +380,7 @@ Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
             co_await Core::WaitSeconds{0.5f};
             continue;
         }
-        if (asked++ >= UPDATE_ATTEMPTS) break;
+        if (Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) break;
         Messages::ZQ_DealerAskForMatchUpdateRequest request{LocalUserId(), 0};
         request.progress = _game && _game->MultiplayerDealer() ? _game->MultiplayerDealer()->Progress() : 0;
         SendToMaster(C::EvtDealerPlayerJoiningAskForMatchUpdate, request);
@@ -425,6 +434,22 @@ void ZQGameNetworkController::TakeUpMasterDuties() {
     if (!ActingMaster() || !_game || !_game->GameStarted()) return;
     if (onBecameMaster) onBecameMaster();
     ReplaceBotForLeavers();
+}
+
+const ZQGameNetworkController::RoomPlayer* ZQGameNetworkController::PresentPeerNotHeardFrom(double waitStarted) {
+    if (!_game) return nullptr;
+    const double now = Core::Scheduler::Main().Time();
+    for (Player* p : _game->Players()) {
+        auto* seat = static_cast<PlayerOnline*>(p);
+        if (seat->SeatId() == _game->LocalPlayerSeatId()) continue;
+        const RoomPlayer* owner = FindRoomPlayer(seat->OnlineUserID);
+        if (!owner || owner->IsInactive) continue;
+        if (std::find(_heardFrom.begin(), _heardFrom.end(), seat->OnlineUserID) != _heardFrom.end()) continue;
+        // A player just back asks at once; one that stays silent this long stayed.
+        auto seen = _presentSince.try_emplace(seat->OnlineUserID, std::max(now, waitStarted)).first->second;
+        if (now - seen >= LIVE_PEER_GRACE_SECONDS) return owner;
+    }
+    return nullptr;
 }
 
 bool ZQGameNetworkController::PeersToHearFrom() const {

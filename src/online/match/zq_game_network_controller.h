@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <optional>
 #include <functional>
 #include <memory>
@@ -54,9 +55,14 @@ public:
     static constexpr float INTERNET_TEST_LIMIT_SECONDS = PLAYER_TTL_MS / 1000.0f;
     // How long a stale connection may take to close before the client gives up on it.
     static constexpr float DISCONNECT_WAIT_LIMIT_SECONDS = 10.0f;
-    // A returning client asks for its match update again this often, this many times, then leaves.
+    // A returning client asks for its match update again this often, for as long as a dropped
+    // player's place is kept (the same bound as the internet test), then leaves; a client rebuilt
+    // from an update asks this many times to be given its seat back.
     static constexpr float UPDATE_RETRY_SECONDS = 5.0f;
     static constexpr int UPDATE_ATTEMPTS = 6;
+    // A returning master takes a player in the room who has not asked it for the match within
+    // this time for one who never left.
+    static constexpr float LIVE_PEER_GRACE_SECONDS = 5.0f;
     // The address the internet test reads by default; a setting of this controller.
     static constexpr const char* DEFAULT_INTERNET_CHECK_URL = "http://connectivitycheck.gstatic.com/generate_204";
     static constexpr const char* LOAD_STEP = "load";
@@ -150,6 +156,7 @@ public:
     // its own match went (by asking for an update): gone for now, or just back, perhaps with a
     // newer match.
     bool PeersToHearFrom() const;
+    const RoomPlayer* PresentPeerNotHeardFrom(double waitStarted);
     // A returning player told how far its match went.
     void HeardFrom(const std::string& userId) { _heardFrom.push_back(userId); }
     // Hands the master role to a returning player whose match went further than this one's; this
@@ -233,6 +240,7 @@ private:
     UpdatePhase _phase = UpdatePhase::Live;
     double _handingOverSince = -1;  // when this client asked to hand the master role on; -1 for never
     std::vector<std::string> _heardFrom;  // returning players that asked this master for their match
+    std::map<std::string, double> _presentSince;  // when each player was first seen here, silent
     struct Waiting {
         Norvane::Multiplayer::EventData event;
         RoomPlayer sender;  // as it was when the event arrived
