@@ -1,5 +1,6 @@
 // Whole online matches between real clients of a real server, in both forms and at every table
 // size: every client reaches the end, no client disagrees with the master after any turn.
+#include "online/match/player_online.h"
 #include "online_match_harness.h"
 
 namespace OnlineMatchTest {
@@ -23,6 +24,31 @@ TEST_P(WholeOnlineMatch, EveryClientReachesTheEndAndAgreesWithTheMaster) {
     EXPECT_GT(stats.turns, 0);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     for (int i = 0; i < driver.ClientCount(); ++i) EXPECT_TRUE(driver.ClientAt(i).table->Table().EndScreenShown()) << i;
+}
+
+TEST_F(OnlineMatchFixture, SeatsShowThePublishedProfilesAndTheServiceNameWhenThereIsNone) {
+    auto config = Config(ZQ::GameMode::Paulista, 4);
+    config.withoutProfile = 2;
+    OnlineMatchDriver driver(config);
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    for (int i = 0; i < 4; ++i) {
+        auto& game = driver.ClientAt(i).table->Game();
+        for (ZQ::Player* p : game.Players()) {
+            auto* seat = static_cast<ZQ::Multiplayer::PlayerOnline*>(p);
+            int owner = 0;
+            while (driver.ClientAt(owner).network->Client().UserId() != seat->OnlineUserID) ++owner;
+            auto* panel = dynamic_cast<ZQ::HeadlessPlayerUI*>(seat->PlayerUI());
+            ASSERT_NE(panel, nullptr);
+            if (owner == 2) {
+                EXPECT_EQ(panel->Name(), driver.ClientAt(2).nickName) << "seen by " << i;
+                EXPECT_EQ(panel->Avatar(), "truco_avatar_0000") << "seen by " << i;
+            } else {
+                EXPECT_EQ(panel->Name(), "Player " + std::to_string(owner)) << "seen by " << i;
+                EXPECT_EQ(panel->Avatar(), "truco_avatar_000" + std::to_string(owner)) << "seen by " << i;
+            }
+            EXPECT_EQ(seat->PlayerProfile().nickName, panel->Name());
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, WholeOnlineMatch,

@@ -174,6 +174,8 @@ protected:
     void Applied(AppliedAction::Kind kind, const Player& seat, Card card = {}, bool hidden = false,
                  TrucoResponse answer = TrucoResponse::Accept, HandOfElevenResponse handOf11 = HandOfElevenResponse::Accept);
     void FlushDeferredUpdates();
+    void DeferUpdateFor(const Norvane::Multiplayer::Player& player);
+    Match LightMatchCopy() const;
     // The match-update rebuild, one step a frame.
     void UpdateMatch_ClearOldState();
     void UpdateMatch_DealerState(const Messages::ZQ_DealerSendMatchUpdateRequest& u);

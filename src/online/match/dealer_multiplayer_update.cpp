@@ -36,19 +36,51 @@ void DealerMultiplayer::ListenToPlayerAskingForMatchUpdateResponse(const ZQ_Deal
             return;
         }
         // Answered once it is clear that no player still away saw more.
-        _deferredUpdates.push_back(response.sender);
+        DeferUpdateFor(response.sender);
         return;
     }
     if (_network.Phase() == Phase::Rebuilding) {
-        _deferredUpdates.push_back(response.sender);
+        DeferUpdateFor(response.sender);
         return;
     }
     // While a card of ours is on its way, or a void, our copy is not the room's yet: answer after.
     if (_pendingOwnPlay || _voidPending) {
-        _deferredUpdates.push_back(response.sender);
+        DeferUpdateFor(response.sender);
         return;
     }
     SendMatchUpdateMessage(response.sender);
+}
+
+void DealerMultiplayer::DeferUpdateFor(const Norvane::Multiplayer::Player& player) {
+    for (const auto& waiting : _deferredUpdates)
+        if (waiting.UserId == player.UserId) return;  // asked again: one answer will do
+    _deferredUpdates.push_back(player);
+}
+
+// The match as an update carries it: every turn's points, but the rounds only of the turn being
+// played. The rounds of finished turns are never shown again, and a long match would otherwise
+// outgrow what one message to the server may hold.
+Match DealerMultiplayer::LightMatchCopy() const {
+    Match copy;
+    copy._currentSet = _gameMatch._currentSet;
+    for (const auto& set : _gameMatch._sets) {
+        auto s = std::make_shared<GameSet>(*set);
+        s->_turns.clear();
+        for (const auto& turn : set->_turns) {
+            auto t = std::make_shared<Turn>();
+            t->_turnIsCompleted = turn->_turnIsCompleted;
+            t->_turnPoints = turn->_turnPoints;
+            t->_teamAPoints = turn->_teamAPoints;
+            t->_teamBPoints = turn->_teamBPoints;
+            t->_trucoState = turn->_trucoState;
+            t->_trucoPointIndex = turn->_trucoPointIndex;
+            t->_trucoPoints = turn->_trucoPoints;
+            if (turn.get() == CurrentTurn()) t->_rounds = turn->_rounds;
+            s->_turns.push_back(std::move(t));
+        }
+        copy._sets.push_back(std::move(s));
+    }
+    return copy;
 }
 
 void DealerMultiplayer::FlushDeferredUpdates() {
@@ -91,7 +123,7 @@ ZQ_DealerSendMatchUpdateRequest DealerMultiplayer::PackageMatchUpdateRequest(con
     u.currentPlayerTurn = _currentPlayerTurn;
     u.playersMovements = _playersMovements;
     u.currentRound = _currentRound;
-    u.gameMatch = _gameMatch;
+    u.gameMatch = LightMatchCopy();
     u.trucoChallengeResponses = _trucoChallengeResponses;
     u.handOfElevenChallengeResponses = _handOfElevenChallengeResponses;
     u.playersReady = _network.PlayersReadyList;

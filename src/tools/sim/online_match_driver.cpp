@@ -104,8 +104,9 @@ OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::mo
         auto& settings = c->network->Client().Settings();
         settings.host = _config.host;
         settings.port = static_cast<uint16_t>(_config.port);
-        const QuilloTruco::Data::PlayerProfile profile(0, c->nickName, "truco_avatar_000" + std::to_string(i % 8));
-        c->network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
+        const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
+        if (i != _config.withoutProfile)
+            c->network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
         c->network->Client().SetNickName(c->nickName);
         _clients.push_back(std::move(c));
     }
@@ -432,7 +433,13 @@ void OnlineMatchDriver::CheckRebuild(Client& c) {
             const auto& b = *theirs->GameMatch().Sets()[s];
             for (std::size_t t = 0; t < a.Turns().size() && t < b.Turns().size(); ++t) {
                 if (!a.Turns()[t]->TurnIsCompleted() || !b.Turns()[t]->TurnIsCompleted()) continue;
-                if (TurnRecord(a, t) != TurnRecord(b, t)) agrees = false;
+                // An update carries a finished turn's points, not its rounds.
+                if (a.Turns()[t]->Rounds().empty() || b.Turns()[t]->Rounds().empty()) {
+                    if (a.Turns()[t]->TeamAScore() != b.Turns()[t]->TeamAScore() || a.Turns()[t]->TeamBScore() != b.Turns()[t]->TeamBScore())
+                        agrees = false;
+                } else if (TurnRecord(a, t) != TurnRecord(b, t)) {
+                    agrees = false;
+                }
             }
         }
     }

@@ -41,6 +41,8 @@ struct OnlineMatchConfig {
     // Room members beyond the seats: they join the room and report the table loaded, but hold no
     // seat (the tests send forged events from one).
     int extraMembers = 0;
+    // A client that publishes no profile (its seat must still show a name and an avatar).
+    int withoutProfile = -1;
     // Keep each dealer's last lines and the last events, and print them for a match that goes wrong.
     bool diagnose = false;
     long long matchIndex = 0;
