@@ -39,6 +39,10 @@ float AIController::DrawPause() const { return Core::Random::Range(_aiDecisionsT
 Core::Routine AIController::MoveRoutine() {
     co_await Core::WaitSeconds{DrawPause()};
     const AIMoveDecision decision = MakeMoveDecision();
+    if (FoldsInsteadOfMove()) {
+        _player->SkipTurn();
+        co_return;
+    }
     Dealer* dealer = _host.GetDealer();
     if (decision.AskTruco() && dealer && dealer->CanAskTruco(*_player)) {
         _player->AskTruco();

@@ -24,6 +24,8 @@ public:
     void ResumeMyMove() override;
     void FinishMyTurn(ZQ::Player& player, const Card& card, bool isHided) override;
     virtual AIMoveDecision MakeMoveDecision();
+    // Asked right after each move decision: true gives the turn up instead (the default bot never does).
+    virtual bool FoldsInsteadOfMove() { return false; }
     void StopAllTrucoChallengeReceivedRoutines() override;
     void StartTrucoChallengeReceivedRoutine(bool canRaise) override;
     virtual TrucoResponse MakeTrucoChallengeDecision();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/resources.h"
+#include "net/controller/network_settings.h"
 
 namespace ZQ::App {
 
@@ -16,6 +17,9 @@ AppSettings Load() {
     if (const char* url = std::getenv("QUILLO_REMOTE_CONFIG_URL"); url != nullptr && *url != '\0') {
         settings.remoteConfigUrl = url;
     }
+    if (const char* url = std::getenv("QUILLO_ANALYTICS_URL"); url != nullptr && *url != '\0') settings.analyticsUrl = url;
+    if (settings.remoteConfigUrl.empty()) settings.remoteConfigUrl = AppSettings::GameServerUrl("/config");
+    if (settings.analyticsUrl.empty()) settings.analyticsUrl = AppSettings::GameServerUrl("/analytics");
     return settings;
 }
 
@@ -29,5 +33,13 @@ AppSettings& Held() {
 AppSettings& AppSettings::Current() { return Held(); }
 
 void AppSettings::Reload() { Held() = Load(); }
+
+std::string AppSettings::GameServerUrl(const std::string& path) {
+    const auto& server = Norvane::Multiplayer::NetworkSettings::Current();
+    // A numeric IPv6 address goes in brackets in a URL.
+    const bool ipv6 = server.serverHost.find(':') != std::string::npos;
+    const std::string host = ipv6 ? "[" + server.serverHost + "]" : server.serverHost;
+    return "http://" + host + ":" + std::to_string(server.serverPort) + path;
+}
 
 }  // namespace ZQ::App

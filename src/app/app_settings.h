@@ -1,7 +1,11 @@
 // The settings the implementer supplies rather than the player: store links, the support mail, the
-// remote-configuration address and the internet-check address. Compiled-in defaults, which the
-// resource "Settings/App Settings" (a JSON object with the same member names) and the environment
-// ($QUILLO_REMOTE_CONFIG_URL) may override; programs and tests may also set them directly.
+// remote-configuration and analytics addresses and the internet-check address. Compiled-in
+// defaults, which the resource "Settings/App Settings" (a JSON object with the same member names)
+// and the environment ($QUILLO_REMOTE_CONFIG_URL, $QUILLO_ANALYTICS_URL) may override; programs and
+// tests may also set them directly. The configuration and analytics are served by the game's own
+// server, so an address that nothing sets is that server's (the realtime service's host and port,
+// see net/controller/network_settings.h) with /config or /analytics: pointing the game at another
+// server moves all three together.
 #pragma once
 
 #include <string>
@@ -14,8 +18,13 @@ struct AppSettings {
     std::string storeUrl = "https://play.google.com/store/apps/details?id=com.zq.quillotruco";
     std::string developerAppsUrl = "https://play.google.com/store/apps/dev?id=quillo-games";
     std::string supportMail = "support@quillo-games.example";
-    std::string remoteConfigUrl = "http://127.0.0.1:7770/config";
+    // Empty: the game server's /config (filled in when the settings are loaded).
+    std::string remoteConfigUrl;
     float remoteConfigTimeoutSeconds = 5.0f;
+    // Where analytics events are posted in batches ($QUILLO_ANALYTICS_URL overrides it); empty: the
+    // game server's /analytics.
+    std::string analyticsUrl;
+    float analyticsTimeoutSeconds = 10.0f;
     std::string internetCheckUrl = "http://connectivitycheck.gstatic.com/generate_204";
     // The window size used when there is no window (headless builds, tests).
     int headlessScreenWidth = 1080;
@@ -23,11 +32,14 @@ struct AppSettings {
 
     // The settings in force: loaded on first use.
     static AppSettings& Current();
-    // Back to the defaults with the resource and environment applied.
+    // Back to the defaults with the resource and environment applied (the server's address as the
+    // network settings have it now).
     static void Reload();
+    // "http://host:port" + path on the game server the network settings name.
+    static std::string GameServerUrl(const std::string& path);
 };
 
 ZQ_JSON_FIELDS(AppSettings, storeUrl, developerAppsUrl, supportMail, remoteConfigUrl, remoteConfigTimeoutSeconds,
-               internetCheckUrl, headlessScreenWidth, headlessScreenHeight)
+               analyticsUrl, analyticsTimeoutSeconds, internetCheckUrl, headlessScreenWidth, headlessScreenHeight)
 
 }  // namespace ZQ::App

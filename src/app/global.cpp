@@ -54,6 +54,8 @@ bool Global::VIBRATE() { return GlobalSave::VIBRATE(); }
 void Global::VIBRATE(bool value) { GlobalSave::VIBRATE(value ? 1 : 0); }
 bool Global::ANIMATE_MANILHA() { return GlobalSave::ANIMATE_MANILHA(); }
 void Global::ANIMATE_MANILHA(bool value) { GlobalSave::ANIMATE_MANILHA(value ? 1 : 0); }
+bool Global::FAST_PLAY() { return GlobalSave::FAST_PLAY(); }
+void Global::FAST_PLAY(bool value) { GlobalSave::FAST_PLAY(value ? 1 : 0); }
 
 const std::optional<Core::Json>& Global::MultiplayerGameSettings() {
     auto& held = State().currLoadedMultiplayerSettings;

@@ -12,6 +12,7 @@
 
 #include "core/event.h"
 #include "core/json_record.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 class NetworkController;
@@ -25,7 +26,7 @@ namespace ZQ::App {
 class Global {
 public:
     // The version of the online protocol this build speaks.
-    static constexpr const char* MULTIPLAYER_PROTOCOL_VERSION = "1.7";
+    static constexpr const char* MULTIPLAYER_PROTOCOL_VERSION = ZQ::Protocol::REALTIME_VERSION;
 
     // "Quillo Truco v" + the application's version + " / Server v1.7".
     static const std::string& GameVersion();
@@ -43,6 +44,11 @@ public:
     static void VIBRATE(bool value);
     static bool ANIMATE_MANILHA();
     static void ANIMATE_MANILHA(bool value);
+    // Faster offline play: the bots' pauses and the table's waits and animations run at
+    // FAST_PLAY_SPEED times their normal pace. Off by default; the offline table applies it.
+    static constexpr float FAST_PLAY_SPEED = 2.0f;
+    static bool FAST_PLAY();
+    static void FAST_PLAY(bool value);
 
     // "Game Settings/Game Settings Multiplayer", loaded on first use and held until unloaded.
     static const std::optional<Core::Json>& MultiplayerGameSettings();

@@ -16,12 +16,14 @@ float GlobalSave::_bgmVol = 1;
 float GlobalSave::_sfxVol = 1;
 int GlobalSave::_vibrate = 1;
 int GlobalSave::_animateManilha = 1;
+int GlobalSave::_fastPlay = 0;
 int GlobalSave::_msetGameType = 0;
 int GlobalSave::_msetPlayerCount = 2;
 int GlobalSave::_msetSetCount = 1;
 int GlobalSave::_msetDeckType = 1;
 int GlobalSave::_msetIronHand = 1;
 int GlobalSave::_msetTableType = 0;
+int GlobalSave::_msetBotLevel = 0;
 
 namespace {
 
@@ -54,6 +56,8 @@ bool GlobalSave::VIBRATE() { return ReadInt(KEY_VIBRATE, 1, _vibrate) == 1; }
 void GlobalSave::VIBRATE(int value) { WriteInt(KEY_VIBRATE, value, _vibrate); }
 bool GlobalSave::ANIMATE_MANILHA() { return ReadInt(KEY_ANIMATE_MANILHA, 1, _animateManilha) == 1; }
 void GlobalSave::ANIMATE_MANILHA(int value) { WriteInt(KEY_ANIMATE_MANILHA, value, _animateManilha); }
+bool GlobalSave::FAST_PLAY() { return ReadInt(KEY_FAST_PLAY, 0, _fastPlay) == 1; }
+void GlobalSave::FAST_PLAY(int value) { WriteInt(KEY_FAST_PLAY, value, _fastPlay); }
 int GlobalSave::GAME_MODE() { return ReadInt(KEY_GAME_MODE, 0, _msetGameType); }
 void GlobalSave::GAME_MODE(int value) { WriteInt(KEY_GAME_MODE, value, _msetGameType); }
 int GlobalSave::NUM_OF_PLAYERS() { return ReadInt(KEY_NUM_OF_PLAYERS, 2, _msetPlayerCount); }
@@ -66,6 +70,8 @@ int GlobalSave::IRON_HAND_TYPE() { return ReadInt(KEY_IRON_HAND_TYPE, 1, _msetIr
 void GlobalSave::IRON_HAND_TYPE(int value) { WriteInt(KEY_IRON_HAND_TYPE, value, _msetIronHand); }
 int GlobalSave::TABLE_TYPE() { return ReadInt(KEY_TABLE_TYPE, 0, _msetTableType); }
 void GlobalSave::TABLE_TYPE(int value) { WriteInt(KEY_TABLE_TYPE, value, _msetTableType); }
+int GlobalSave::BOT_LEVEL() { return ReadInt(KEY_BOT_LEVEL, 0, _msetBotLevel); }
+void GlobalSave::BOT_LEVEL(int value) { WriteInt(KEY_BOT_LEVEL, value, _msetBotLevel); }
 
 void GlobalSave::SaveMatchSettings(int players, int sets, int deck, int ironHand, int table) {
     NUM_OF_PLAYERS(players);
@@ -74,6 +80,9 @@ void GlobalSave::SaveMatchSettings(int players, int sets, int deck, int ironHand
     IRON_HAND_TYPE(ironHand);
     TABLE_TYPE(table);
 }
+
+std::string GlobalSave::LANGUAGE() { return KeyValueStore::Main().GetString(KEY_LANGUAGE); }
+void GlobalSave::LANGUAGE(const std::string& code) { KeyValueStore::Main().SetString(KEY_LANGUAGE, code); }
 
 // From the system's entropy, not the game's seedable source: it must differ between installs
 // and must not disturb the game's random sequence.

@@ -14,6 +14,8 @@ public:
     static constexpr const char* KEY_SFX_VOLUME = "Settings_SFX_Volume";
     static constexpr const char* KEY_VIBRATE = "Settings_Vibrate";
     static constexpr const char* KEY_ANIMATE_MANILHA = "Settings_Manilha";
+    // Shorter bot pauses and table waits in offline matches; off unless the player turns it on.
+    static constexpr const char* KEY_FAST_PLAY = "Settings_FastPlay";
     static constexpr const char* KEY_FIRST_TIME = "General_First_Time";
     static constexpr const char* KEY_NEWS_LAST_VERSION = "General_News_Last_Version";
     static constexpr const char* KEY_GAME_MODE = "MatchSettings_GameMode";
@@ -22,6 +24,7 @@ public:
     static constexpr const char* KEY_DECK_TYPE = "MatchSettings_DeckType";
     static constexpr const char* KEY_IRON_HAND_TYPE = "MatchSettings_IronHandType";
     static constexpr const char* KEY_TABLE_TYPE = "MatchSettings_TableType";
+    static constexpr const char* KEY_BOT_LEVEL = "MatchSettings_BotLevel";
     // Kept by other screens; named here so every persisted key is listed in one place.
     static constexpr const char* KEY_LOCAL_PLAYER = "localPlayer";
     static constexpr const char* KEY_GAME_HINT_SHOW = "UI-Game-Hint-Show";
@@ -30,6 +33,8 @@ public:
     static constexpr const char* KEY_OLD_NOTIFICATION = "OldNotification";
     // The anonymous id sent with the remote-configuration request; made once per install.
     static constexpr const char* KEY_INSTALLATION_ID = "General_Installation_Id";
+    // The language the player chose ("pt", "es", "en"); absent or empty: the system's.
+    static constexpr const char* KEY_LANGUAGE = "Settings_Language";
 
     static bool FIRST_TIME();
     static void FIRST_TIME(int value);
@@ -43,6 +48,8 @@ public:
     static void VIBRATE(int value);
     static bool ANIMATE_MANILHA();
     static void ANIMATE_MANILHA(int value);
+    static bool FAST_PLAY();
+    static void FAST_PLAY(int value);
     static int GAME_MODE();
     static void GAME_MODE(int value);
     static int NUM_OF_PLAYERS();
@@ -55,9 +62,16 @@ public:
     static void IRON_HAND_TYPE(int value);
     static int TABLE_TYPE();
     static void TABLE_TYPE(int value);
+    // 0 Normal, 1 Expert.
+    static int BOT_LEVEL();
+    static void BOT_LEVEL(int value);
 
     // The five offline match options, stored in this order: seats, sets, deck, iron hand, table.
     static void SaveMatchSettings(int players, int sets, int deck, int ironHand, int table);
+
+    // The chosen language code, or empty to follow the system.
+    static std::string LANGUAGE();
+    static void LANGUAGE(const std::string& code);
 
     // The anonymous installation id, created and stored on first use.
     static std::string INSTALLATION_ID();
@@ -69,12 +83,14 @@ private:
     static float _sfxVol;
     static int _vibrate;
     static int _animateManilha;
+    static int _fastPlay;
     static int _msetGameType;
     static int _msetPlayerCount;
     static int _msetSetCount;
     static int _msetDeckType;
     static int _msetIronHand;
     static int _msetTableType;
+    static int _msetBotLevel;
 };
 
 }  // namespace ZQ::App

@@ -13,9 +13,13 @@ void MatchSettingsLink::Connect() {
                                       static_cast<int>(table));
     };
     GameSetup::SetSaver(std::move(saver));
+    GameSetup::SetBotLevelSaver([](BotLevel level) { GlobalSave::BOT_LEVEL(static_cast<int>(level)); });
 }
 
-void MatchSettingsLink::Disconnect() { GameSetup::SetSaver({}); }
+void MatchSettingsLink::Disconnect() {
+    GameSetup::SetSaver({});
+    GameSetup::SetBotLevelSaver({});
+}
 
 void MatchSettingsLink::LoadStoredOptions() {
     GameSetup::GameMode = static_cast<ZQ::GameMode>(GlobalSave::GAME_MODE());
@@ -24,6 +28,7 @@ void MatchSettingsLink::LoadStoredOptions() {
     GameSetup::SelectedDeck = static_cast<DeckType>(GlobalSave::DECK_TYPE());
     GameSetup::SelectedIronHandMode = static_cast<IronHandType>(GlobalSave::IRON_HAND_TYPE());
     GameSetup::SelectedTable = static_cast<TableType>(GlobalSave::TABLE_TYPE());
+    GameSetup::SelectedBotLevel = GlobalSave::BOT_LEVEL() == 1 ? BotLevel::Expert : BotLevel::Normal;
 }
 
 }  // namespace ZQ::App

@@ -1,5 +1,8 @@
 #include "app/player_profile.h"
 
+#include "app/avatar_catalog.h"
+#include "app/nickname_rules.h"
+
 namespace ZQ::QuilloTruco::Data {
 
 PlayerProfile::PlayerProfile(std::uint32_t userId, const std::string& nickName, const std::string& avatar) {
@@ -7,9 +10,10 @@ PlayerProfile::PlayerProfile(std::uint32_t userId, const std::string& nickName, 
 }
 
 void PlayerProfile::SetNickname(const std::string& name) {
-    _nickName = name;
+    // Every way in (the nickname popup, the debug panel, a repair) saves the same clean form.
+    _nickName = App::NicknameRules::Clean(name);
     SetCustomProfile(true);
-    onChangeNicknameUpdate.Raise(name);
+    onChangeNicknameUpdate.Raise(_nickName);
 }
 
 void PlayerProfile::SetAvatar(const std::string& name) {
@@ -34,6 +38,14 @@ std::string PlayerProfile::ToJson() const { return Core::ToJson(*this); }
 
 std::optional<PlayerProfile> PlayerProfile::FromJson(std::string_view text) {
     return Core::FromJson<PlayerProfile>(text, "Player profile");
+}
+
+std::optional<PlayerProfile> PlayerProfile::FromPeerJson(std::string_view text) {
+    auto profile = FromJson(text);
+    if (!profile) return std::nullopt;
+    profile->_nickName = App::NicknameRules::Clean(profile->_nickName);
+    profile->_avatar = App::AvatarCatalog::AcceptRemote(profile->_avatar);
+    return profile;
 }
 
 }  // namespace ZQ::QuilloTruco::Data

@@ -34,6 +34,9 @@ public:
     std::string ToJson() const;
     // A profile from its JSON text; nothing (and a logged error) when the text is not one.
     static std::optional<PlayerProfile> FromJson(std::string_view text);
+    // Another player's published profile, made safe to show: its nickname cleaned as our own
+    // are, and its avatar kept only when it is one of the game's (else the default avatar).
+    static std::optional<PlayerProfile> FromPeerJson(std::string_view text);
 
     Core::Event<const std::string&> onChangeNicknameUpdate;
     Core::Event<const std::string&> onChangeAvatarUpdate;

@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/global_save.h"
+#include "app/nickname_rules.h"
 #include "core/key_value_store.h"
 #include "core/log.h"
 
@@ -14,17 +15,6 @@ std::optional<PlayerProfile> QuilloTruco_Data::_profile;
 
 namespace {
 
-// Characters, not bytes: "Zé" is two characters.
-std::size_t CharacterCount(const std::string& text) {
-    std::size_t count = 0;
-    for (unsigned char c : text) if ((c & 0xC0) != 0x80) ++count;
-    return count;
-}
-
-bool IsUsableNickname(const std::string& name) {
-    if (name.find_first_not_of(" \t\r\n\v\f") == std::string::npos) return false;
-    return CharacterCount(name) > 2;
-}
 
 }  // namespace
 
@@ -50,8 +40,11 @@ std::optional<PlayerProfile> QuilloTruco_Data::LoadProfileData() {
         Core::Log::Error("The stored player profile cannot be read; a new one is made");
         return std::nullopt;
     }
-    if (!IsUsableNickname(profile->NickName())) {
-        profile->SetNickname(DefaultName());
+    // Stored by an older build or edited by hand: a nickname that is not clean is cleaned, and
+    // one too short to be a nickname is replaced.
+    const std::string stored = profile->NickName();
+    if (!App::NicknameRules::IsAcceptable(stored) || App::NicknameRules::Clean(stored) != stored) {
+        profile->SetNickname(App::NicknameRules::IsAcceptable(stored) ? stored : DefaultName());
         // Saved now: the repaired name must not depend on a later change to reach the store.
         SaveProfileData(*profile);
     }

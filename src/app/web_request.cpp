@@ -56,7 +56,7 @@ struct WebRequest::Impl {
     tcp::resolver resolver{ioc};
     beast::tcp_stream stream{ioc};
     beast::flat_buffer buffer;
-    http::request<http::empty_body> request;
+    http::request<http::string_body> request;
     http::response_parser<http::string_body> parser;
     Clock::time_point deadline;
     State state = State::Running;
@@ -114,26 +114,46 @@ struct WebRequest::Impl {
     }
 };
 
-std::unique_ptr<WebRequest> WebRequest::Start(const std::string& url, Headers headers, float timeoutSeconds) {
-    auto impl = std::make_unique<Impl>();
+namespace {
+
+std::unique_ptr<WebRequest::Impl> Prepare(const std::string& url, http::verb method, float timeoutSeconds,
+                                          const WebRequest::Headers& headers, std::string body) {
+    auto impl = std::make_unique<WebRequest::Impl>();
     impl->url = url;
     impl->deadline = Clock::now() + std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000));
-    impl->parser.body_limit(MAX_BODY_BYTES);
+    impl->parser.body_limit(WebRequest::MAX_BODY_BYTES);
     auto target = ParseUrl(url);
     if (!target) {
         impl->Fail("unsupported address (only http:// is served)");
-        return std::unique_ptr<WebRequest>(new WebRequest(std::move(impl)));
+        return impl;
     }
     auto& request = impl->request;
     request.version(11);
-    request.method(http::verb::get);
+    request.method(method);
     request.target(target->target);
     request.set(http::field::host, target->host);
     request.set(http::field::user_agent, "QuilloTruco");
     request.set(http::field::connection, "close");
     for (auto& [name, value] : headers) request.set(name, value);
+    if (method == http::verb::post) {
+        request.body() = std::move(body);
+        request.prepare_payload();
+    }
     impl->Begin(*target);
-    return std::unique_ptr<WebRequest>(new WebRequest(std::move(impl)));
+    return impl;
+}
+
+}  // namespace
+
+std::unique_ptr<WebRequest> WebRequest::Start(const std::string& url, Headers headers, float timeoutSeconds) {
+    return std::unique_ptr<WebRequest>(new WebRequest(Prepare(url, http::verb::get, timeoutSeconds, headers, {})));
+}
+
+std::unique_ptr<WebRequest> WebRequest::Post(const std::string& url, std::string body, const std::string& contentType,
+                                             float timeoutSeconds) {
+    Headers headers{{"Content-Type", contentType}};
+    return std::unique_ptr<WebRequest>(
+        new WebRequest(Prepare(url, http::verb::post, timeoutSeconds, headers, std::move(body))));
 }
 
 WebRequest::WebRequest(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}

@@ -1,4 +1,4 @@
-// A non-blocking HTTP GET for the frame loop: Start() returns at once, and the frame loop calls
+// A non-blocking HTTP request (GET, or POST with a body) for the frame loop: Start() returns at once, and the frame loop calls
 // Poll() once per frame until the request has ended; nothing ever blocks the main thread and no
 // thread is started. Results are read on the main thread after Poll() reports the end. Only plain
 // http:// addresses are served (our own configuration server); anything else fails at once.
@@ -24,6 +24,9 @@ public:
     // send, receive) must end within `timeoutSeconds`, else the request fails.
     static std::unique_ptr<WebRequest> Start(const std::string& url, Headers headers = {},
                                              float timeoutSeconds = 10.0f);
+    // Starts a POST of `body` (of the given content type) to `url`, with the same rules.
+    static std::unique_ptr<WebRequest> Post(const std::string& url, std::string body, const std::string& contentType,
+                                            float timeoutSeconds = 10.0f);
 
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
@@ -44,8 +47,10 @@ public:
     const std::string& Error() const;
     const std::string& Url() const;
 
-private:
+    // The exchange itself, known only to the .cpp file.
     struct Impl;
+
+private:
     explicit WebRequest(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> _impl;
 };

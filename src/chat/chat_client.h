@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "net/realtime_types.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 class WebSocketLink;
@@ -43,7 +44,7 @@ public:
 
 struct ChatSettings {
     std::string host = "127.0.0.1";
-    uint16_t port = 7770;
+    uint16_t port = ZQ::Protocol::DEFAULT_PORT;
     std::string region = "US";
     int pingIntervalMs = 2000;
     int timeoutMs = 10000;

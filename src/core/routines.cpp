@@ -138,6 +138,7 @@ void Scheduler::Resume(RoutineTask* task) {
     tCurrentScheduler = this;
     task->running = true;
     task->wait = WaitKind::Ready;
+    ++_resumes;
     ++_ticking;  // the task stays put while its routine runs, whatever the routine stops or starts
     task->handle.resume();
     --_ticking;
@@ -259,14 +260,21 @@ Routine NextFrameRoutine(std::function<void()> fn) {
 }
 }  // namespace
 
-Routines::Routines() : _ownerId(++gNextOwner), _scheduler(&Scheduler::Main()) {}
+Routines::Routines() : _ownerId(++gNextOwner), _scheduler(&Scheduler::Main()), _schedulerLifetime(_scheduler->_lifetime) {}
 Routines::~Routines() { StopAll(); }
 
-RoutineId Routines::Start(Routine routine) { return _scheduler->Start(_ownerId, std::move(routine)); }
+RoutineId Routines::Start(Routine routine) {
+    if (SchedulerGone()) return 0;
+    return _scheduler->Start(_ownerId, std::move(routine));
+}
 RoutineId Routines::Delay(float seconds, std::function<void()> fn) { return Start(DelayRoutine(seconds, std::move(fn))); }
 RoutineId Routines::NextFrame(std::function<void()> fn) { return Start(NextFrameRoutine(std::move(fn))); }
-void Routines::Stop(RoutineId id) { _scheduler->Stop(id); }
-void Routines::StopAll() { _scheduler->StopOwner(_ownerId); }
-bool Routines::IsRunning(RoutineId id) const { return _scheduler->IsRunning(id); }
+void Routines::Stop(RoutineId id) {
+    if (!SchedulerGone()) _scheduler->Stop(id);
+}
+void Routines::StopAll() {
+    if (!SchedulerGone()) _scheduler->StopOwner(_ownerId);
+}
+bool Routines::IsRunning(RoutineId id) const { return !SchedulerGone() && _scheduler->IsRunning(id); }
 
 }  // namespace ZQ::Core

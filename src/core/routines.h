@@ -77,6 +77,9 @@ using RoutineId = std::uint64_t;
 class Scheduler {
 public:
     static Scheduler& Main();
+    Scheduler() = default;
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
 
     // Advances game time by dt × TimeScale and real time by realDt (dt when negative), then resumes
     // every routine whose wait is over.
@@ -95,6 +98,8 @@ public:
     void SetTimeScale(float scale) { _timeScale = scale < 0 ? 0 : scale; }
     std::size_t ActiveCount() const;
     std::uint64_t FrameCount() const { return _frames; }
+    // How many times a routine has run a step: the frame loop redraws when a tick ran any.
+    std::uint64_t ResumeCount() const { return _resumes; }
 
     // Drops every routine (between tests).
     void Reset();
@@ -122,10 +127,16 @@ private:
     double _realTime = 0;
     float _timeScale = 1.0f;
     std::uint64_t _frames = 0;
+    std::uint64_t _resumes = 0;
     RoutineId _nextId = 0;
+    // Owners hold it weakly: a thread's scheduler goes at the thread's end, before the owners that
+    // live in static storage (the main thread's at exit), which must not reach for it then.
+    std::shared_ptr<bool> _lifetime = std::make_shared<bool>(true);
 };
 
-// The owner of a group of routines. Dispose (or destruction) stops every one of them.
+// The owner of a group of routines. Dispose (or destruction) stops every one of them. Once its
+// thread's scheduler is gone (the thread ended, the program is exiting) it stops nothing and
+// reports nothing running.
 class Routines {
 public:
     Routines();
@@ -144,8 +155,11 @@ public:
     bool IsRunning(RoutineId id) const;
 
 private:
+    bool SchedulerGone() const { return _schedulerLifetime.expired(); }
+
     std::uint64_t _ownerId;
     Scheduler* _scheduler;
+    std::weak_ptr<bool> _schedulerLifetime;
 };
 
 }  // namespace ZQ::Core

@@ -12,6 +12,17 @@ public:
     virtual ~IAdverts() = default;
     virtual void LoadInterstitial(const std::string& placement) = 0;
     virtual void ShowInterstitial(const std::string& placement, std::function<void()> onClosed) = 0;
+
+    // The adverts of every match whose owner sets none: the program connects its advert service
+    // here (null: none).
+    static IAdverts* Shared() { return SharedSlot(); }
+    static void SetShared(IAdverts* adverts) { SharedSlot() = adverts; }
+
+private:
+    static IAdverts*& SharedSlot() {
+        static IAdverts* shared = nullptr;
+        return shared;
+    }
 };
 
 class NoAdverts : public IAdverts {

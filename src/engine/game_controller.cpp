@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "ai/ai_controller.h"
+#include "ai/bot_factory.h"
 #include "core/log.h"
 #include "core/resources.h"
 #include "engine/feedback.h"
@@ -19,9 +19,9 @@ std::function<GameController::LocalProfile()>& ProfileSource() {
     return source;
 }
 
-NoAdverts& DefaultAdverts() {
+IAdverts& DefaultAdverts() {
     static NoAdverts none;
-    return none;
+    return IAdverts::Shared() ? *IAdverts::Shared() : none;
 }
 
 std::string AnyText(const std::any& value) {
@@ -159,7 +159,7 @@ std::unique_ptr<PlayerController> GameController::AddHumanController(Seat& seat)
 }
 
 std::unique_ptr<PlayerController> GameController::AddOtherPlayersController(Seat& seat) {
-    return std::make_unique<AIController>(*this, seat);
+    return MakeBotController(GameSetup::SelectedBotLevel, *this, seat);
 }
 
 PlayerController* GameController::ControllerOf(int seatId) const {

@@ -13,12 +13,18 @@ GameSetup::Saver& SaverSlot() {
     static GameSetup::Saver saver;
     return saver;
 }
+std::function<void(BotLevel)>& BotLevelSaverSlot() {
+    static std::function<void(BotLevel)> saver;
+    return saver;
+}
 }  // namespace
 
 const char* ToString(GameMode mode) { return mode == GameMode::Mineiro ? "Mineiro" : "Paulista"; }
 const char* ToString(DeckType deck) { return deck == DeckType::Dirty ? "Dirty" : "Clean"; }
+const char* ToString(BotLevel level) { return level == BotLevel::Expert ? "Expert" : "Normal"; }
 
 void GameSetup::SetSaver(Saver saver) { SaverSlot() = std::move(saver); }
+void GameSetup::SetBotLevelSaver(std::function<void(BotLevel)> saver) { BotLevelSaverSlot() = std::move(saver); }
 
 void GameSetup::SetGameMode(ZQ::GameMode mode) {
     GameMode = mode;
@@ -36,6 +42,11 @@ void GameSetup::RegisterSettings(int teamsQtt, int sets, DeckType deck, IronHand
     SelectedIronHandMode = ironHand;
     SelectedTable = table;
     if (save) SaveSettings(teamsQtt, sets, deck, ironHand, table);
+}
+
+void GameSetup::SetBotLevel(BotLevel level, bool save) {
+    SelectedBotLevel = level;
+    if (save && BotLevelSaverSlot()) BotLevelSaverSlot()(level);
 }
 
 void GameSetup::SaveSettings(int teamsQtt, int sets, DeckType deck, IronHandType ironHand, TableType table) {

@@ -18,9 +18,12 @@ enum class SetsOpt { BestOfOne = 1, BestOfThree = 3, BestOfFive = 5 };
 enum class DeckType { Clean = 0, Dirty = 1 };
 enum class IronHandType { Visible = 0, NotVisible = 1 };
 enum class TableType { Classic = 0, Alternative = 1 };
+// How the computer plays its seats: the default bots, or the ones that search before every choice.
+enum class BotLevel { Normal = 0, Expert = 1 };
 
 const char* ToString(GameMode mode);
 const char* ToString(DeckType deck);
+const char* ToString(BotLevel level);
 
 class GameSetup {
 public:
@@ -30,6 +33,7 @@ public:
     static inline DeckType SelectedDeck = DeckType::Clean;
     static inline IronHandType SelectedIronHandMode = IronHandType::Visible;
     static inline TableType SelectedTable = TableType::Classic;
+    static inline BotLevel SelectedBotLevel = BotLevel::Normal;
 
     struct Saver {
         std::function<void(ZQ::GameMode)> gameMode;
@@ -37,11 +41,14 @@ public:
     };
     // Connected by the settings layer; without it the options live only for the process.
     static void SetSaver(Saver saver);
+    static void SetBotLevelSaver(std::function<void(BotLevel)> saver);
 
     static void SetGameMode(ZQ::GameMode mode);
     static void RegisterSettings(int teamsQtt, int sets, DeckType deck, bool save);
     static void RegisterSettings(int teamsQtt, int sets, DeckType deck, IronHandType ironHand, TableType table, bool save);
     static void SaveSettings(int teamsQtt, int sets, DeckType deck, IronHandType ironHand, TableType table);
+    // The level of every bot seat offline (and of the bot that takes a leaver's seat online).
+    static void SetBotLevel(BotLevel level, bool save);
 
     // "Game Settings/<Form>/<Form> Truco <Deck>".
     static std::string GameSettingsPath();

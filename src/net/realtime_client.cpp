@@ -194,12 +194,16 @@ bool RealtimeClient::OpJoinRoom(const std::string& roomName, const std::string& 
 }
 
 bool RealtimeClient::OpJoinRandomRoom(const Properties& expected, int maxPlayers) {
-    return SendOp({{"op", "joinRandom"}, {"props", expected}, {"maxPlayers", maxPlayers}, {"createIfNone", false}});
+    if (!expected.is_object() && !expected.is_null()) return false;
+    Properties props = expected.is_null() ? Properties::object() : expected;
+    return SendOp({{"op", "joinRandom"}, {"props", props}, {"maxPlayers", maxPlayers}, {"createIfNone", false}});
 }
 
 bool RealtimeClient::OpJoinRandomOrCreateRoom(const Properties& expected, int maxPlayers, const std::string& roomName,
                                               const RoomOptions& options) {
-    return SendOp({{"op", "joinRandom"}, {"props", expected}, {"maxPlayers", maxPlayers}, {"createIfNone", true},
+    if (!expected.is_object() && !expected.is_null()) return false;
+    Properties props = expected.is_null() ? Properties::object() : expected;
+    return SendOp({{"op", "joinRandom"}, {"props", props}, {"maxPlayers", maxPlayers}, {"createIfNone", true},
                    {"room", roomName}, {"options", OptionsJson(options)}});
 }
 

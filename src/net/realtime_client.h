@@ -15,6 +15,7 @@
 
 #include "net/realtime_listener.h"
 #include "net/realtime_types.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 
@@ -22,9 +23,9 @@ class WebSocketLink;
 
 struct ClientSettings {
     std::string host = "127.0.0.1";
-    uint16_t port = 7770;
-    std::string appId = "quillo-truco";
-    std::string appVersion = "1.7";
+    uint16_t port = ZQ::Protocol::DEFAULT_PORT;
+    std::string appId = ZQ::Protocol::REALTIME_APP_ID;
+    std::string appVersion = ZQ::Protocol::REALTIME_VERSION;
     int pingIntervalMs = 2000;
     int timeoutMs = 10000;         // silence from the server after which the client gives up
     int connectTimeoutMs = 10000;  // socket open to "connected"

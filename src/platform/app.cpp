@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/log.h"
+#include "core/redraw.h"
 #include "core/routines.h"
 #include "platform/device.h"
 #include "platform/tween.h"
@@ -14,6 +15,22 @@
 namespace ZQ::Platform {
 
 App* App::_current = nullptr;
+
+namespace {
+// Whether an OpenGL renderer's GL is one of Mesa's CPU rasterisers.
+bool EmulatedGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0) return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned int GL_RENDERER_NAME = 0x1F01;
+    const char* name = getString ? reinterpret_cast<const char*>(getString(GL_RENDERER_NAME)) : nullptr;
+    if (!name) return false;
+    for (const char* cpu : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"})
+        if (std::strstr(name, cpu)) return true;
+    return false;
+}
+}  // namespace
 
 App::~App() {
     _scenes.OnSceneActivated.Clear();
@@ -55,6 +72,14 @@ bool App::Init(const AppOptions& options) {
     Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options.vsync && !software) flags |= SDL_RENDERER_PRESENTVSYNC;
     _renderer = SDL_CreateRenderer(_window, -1, flags);
+    if (_renderer && !software && !options.keepSoftwareGl && EmulatedGl(_renderer)) {
+        // A GL drawn by the CPU (no graphics card) draws this game slower than SDL's own software
+        // renderer and holds some 70 MB more: use that one, on the window's own pixels.
+        Core::Log::Info("The OpenGL here is a software rasteriser; using the software renderer");
+        SDL_DestroyRenderer(_renderer);
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
+    }
     if (!_renderer) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_SOFTWARE);
     if (!_renderer) {
         Core::Log::Errorf("No renderer: {}", SDL_GetError());
@@ -66,6 +91,7 @@ bool App::Init(const AppOptions& options) {
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
     Core::Log::Infof("Window {}x{} on {} with the {} renderer", options.width, options.height, driver ? driver : "?", info.name);
     _render = std::make_unique<RenderContext>(_renderer);
+    _render->Resources().SetPixelScale(PixelsPerUnit());
     _overlay = std::make_unique<UINode>("Overlay");
     _logs = _overlay->Add<LogViewer>();
     _input.SetOverlay(_overlay.get());
@@ -74,7 +100,11 @@ bool App::Init(const AppOptions& options) {
     _input.OnTextInputWanted.Set([](bool on) { on ? SDL_StartTextInput() : SDL_StopTextInput(); });
     SDL_StopTextInput();
     _scenes.OnSceneUnloading.Add([this] { _input.SetRoot(nullptr); });
-    _scenes.OnSceneActivated.Add([this](int) { _input.SetRoot(&_scenes.Active()->Root()); });
+    _scenes.OnSceneActivated.Add([this](int) {
+        _input.SetRoot(&_scenes.Active()->Root());
+        _redraw = true;
+        _render->Resources().ReleaseUnused();  // the pictures of the scene that went
+    });
     Device::SetWindow(_window);
     Device::KeepScreenAwake(true);
     _current = this;
@@ -109,6 +139,8 @@ void App::SetPaused(bool paused) {
 }
 
 void App::HandleEvent(const SDL_Event& e) {
+    // A pointer moving with no button down changes nothing on screen; every other event may.
+    if (e.type != SDL_MOUSEMOTION || e.motion.state != 0) _redraw = true;
     switch (e.type) {
         case SDL_QUIT: Quit(0); break;
         case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
@@ -142,11 +174,15 @@ void App::PollEvents() {
 }
 
 void App::Draw() {
-    SDL_SetRenderDrawColor(_renderer, 12, 40, 24, 255);
-    SDL_RenderClear(_renderer);
+    _render->Resources().SetPixelScale(PixelsPerUnit());
+    Scene* active = _scenes.Active();
+    if (!active || !active->CoversWindow()) {
+        SDL_SetRenderDrawColor(_renderer, 12, 40, 24, 255);
+        SDL_RenderClear(_renderer);
+    }
     Transform toPixels = Transform::Scaling({PixelsPerUnit(), PixelsPerUnit()});
     Vec2 canvas = CanvasSize();
-    if (Scene* s = _scenes.Active()) {
+    if (Scene* s = active) {
         s->Root().size = canvas;
         s->Root().pivot = {0, 0};
         s->Root().DrawTree(*_render, toPixels, 1.0f);
@@ -157,16 +193,33 @@ void App::Draw() {
     _render->EndFrame();
 }
 
-void App::Frame(float dt) {
-    Uint64 begin = SDL_GetPerformanceCounter();
+void App::RequestRedraw() { Core::Redraw::Request(); }
+
+bool App::NeedsDrawing() {
+    const bool requested = Core::Redraw::Take();
+    const Vec2 canvas = CanvasSize();
+    const bool resized = canvas.x != _drawnCanvas.x || canvas.y != _drawnCanvas.y;
+    return (_redraw || requested || resized || _scenes.Loading()) && !_paused;
+}
+
+bool App::Frame(float dt) {
+    const Uint64 begin = SDL_GetPerformanceCounter();
+    const double toMs = 1000.0 / SDL_GetPerformanceFrequency();
     _time += dt;
     _input.BeginFrame(_time);
     PollEvents();
     _input.Update(_time);
     Device::PollWeb();
     OnFrame.Raise(dt);
-    Core::Scheduler::Main().Tick(dt);
-    TweenManager::Main().Tick(dt);
+    Core::Scheduler& routines = Core::Scheduler::Main();
+    const std::uint64_t resumes = routines.ResumeCount();
+    routines.Tick(dt);
+    if (routines.ResumeCount() != resumes) _redraw = true;
+    TweenManager& tweens = TweenManager::Main();
+    if (tweens.MovingCount() > 0) _redraw = true;
+    // Slow decorations alone are drawn at a calmer rate.
+    else if (tweens.AmbientCount() > 0 && _time - _lastDrawnTime >= AMBIENT_FRAME_SECONDS) _redraw = true;
+    tweens.Tick(dt);
     _scenes.Update();
     if (Scene* s = _scenes.Active()) {
         s->Root().size = CanvasSize();
@@ -174,29 +227,45 @@ void App::Frame(float dt) {
         s->Root().UpdateTree(dt);
     }
     _overlay->UpdateTree(dt);
-    Draw();
-    SDL_RenderPresent(_renderer);
-    double ms = (SDL_GetPerformanceCounter() - begin) * 1000.0 / SDL_GetPerformanceFrequency();
-    _stats.Add(ms);
+    const bool draw = NeedsDrawing();
+    double ms = 0;
+    if (draw) {
+        _redraw = false;
+        _drawnCanvas = CanvasSize();
+        _lastDrawnTime = _time;
+        ++_drawnFrames;
+        Draw();
+        SDL_RenderFlush(_renderer);  // the queued drawing runs here, so it counts as the frame's work
+        const Uint64 presenting = SDL_GetPerformanceCounter();
+        SDL_RenderPresent(_renderer);
+        // A vsynced present waits for the screen; that wait is not the frame's work.
+        ms = ((_vsync ? presenting : SDL_GetPerformanceCounter()) - begin) * toMs;
+    } else {
+        ms = (SDL_GetPerformanceCounter() - begin) * toMs;
+    }
+    _stats.Add(ms, draw);
     if (_firstFrameSeconds < 0) {
         _firstFrameSeconds = FrameStats::ProcessAgeSeconds();
         if (_firstFrameSeconds < 0)
             _firstFrameSeconds = double(SDL_GetPerformanceCounter() - _startCounter) / SDL_GetPerformanceFrequency();
     }
+    return draw;
 }
 
 int App::Run() {
     const double target = 1.0 / 60.0;
+    const double frequency = double(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     float dt = float(target);
     while (!_quit) {
         Frame(dt);
-        if (!_vsync && _options.paced) {
-            double spent = double(SDL_GetPerformanceCounter() - last) / SDL_GetPerformanceFrequency();
-            if (spent < target) SDL_Delay(Uint32((target - spent) * 1000));
+        // Paced here whatever the renderer claims: some report vsync without waiting for it.
+        if (_options.paced) {
+            const double spent = double(SDL_GetPerformanceCounter() - last) / frequency;
+            if (spent < target - 0.001) SDL_Delay(Uint32((target - spent) * 1000));
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        dt = std::min(0.1f, float(double(now - last) / SDL_GetPerformanceFrequency()));
+        dt = std::min(0.1f, float(double(now - last) / frequency));
         last = now;
     }
     OnApplicationQuit.Raise();
@@ -221,6 +290,7 @@ SDL_Surface* App::ReadFrame() {
 }
 
 bool App::SaveScreenshot(const std::filesystem::path& file) {
+    _redraw = true;  // the window shows this picture from the next frame too
     // Redraw without presenting, so the picture is the current state whatever the back buffer held.
     Draw();
     SDL_Surface* s = ReadFrame();

@@ -1,13 +1,17 @@
 // The client's window and frame loop. A portrait window (540 x 960 by default, resizable) shows a
 // logical canvas 1920 units high whose width follows the window's shape (1080 at 9:16). Each frame:
 // SDL events become input, the per-frame listeners run, timed routines and animations advance by
-// the frame's delta, the scene loader and the active scene step, then the tree draws and the frame
-// is presented (vsync, else paced to about 60 frames per second). Hiding or minimising the window
-// pauses the application and showing it resumes it; listeners hear both, and the quit.
+// the frame's delta, the scene loader and the active scene step; then, only when something may have
+// changed (input, a window event, a running animation, a routine that ran, a scene change, or a
+// Core::Redraw request), the tree draws and the frame is presented. The loop paces itself to about
+// 60 frames per second whatever the renderer says of vsync, and sleeps between frames. Hiding or
+// minimising the window pauses the application and showing it resumes it; listeners hear both,
+// and the quit.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,8 +29,11 @@ struct AppOptions {
     int width = 540;
     int height = 960;
     bool softwareRenderer = false;
+    // Keep an OpenGL renderer even when its GL is a software rasteriser (llvmpipe): by default the
+    // client's own software renderer is taken then, which costs less CPU and memory.
+    bool keepSoftwareGl = false;
     bool vsync = true;
-    bool paced = true;  // without vsync, sleep to about 60 frames per second
+    bool paced = true;  // sleep between frames, to about 60 frames per second
     std::string title = "Quillo Truco";
 };
 
@@ -43,8 +50,12 @@ public:
     bool Init(const AppOptions& options);
     // Runs frames until Quit(); returns the exit code.
     int Run();
-    // One frame with a given delta (tests and benchmarks run frames themselves).
-    void Frame(float dt);
+    // One frame with a given delta (tests and benchmarks run frames themselves). True when the
+    // frame was drawn (something had changed).
+    bool Frame(float dt);
+    // The next frame draws whatever happens (the same as Core::Redraw::Request()).
+    static void RequestRedraw();
+    std::uint64_t DrawnFrames() const { return _drawnFrames; }
     void Quit(int exitCode = 0);
     bool IsQuitting() const { return _quit; }
     bool IsPaused() const { return _paused; }
@@ -76,6 +87,7 @@ private:
     void HandleEvent(const SDL_Event& e);
     void SetPaused(bool paused);
     void Draw();
+    bool NeedsDrawing();
     SDL_Surface* ReadFrame();
 
     static App* _current;
@@ -89,6 +101,11 @@ private:
     InputSystem _input;
     FrameStats _stats;
     bool _quit = false, _paused = false, _vsync = false;
+    static constexpr double AMBIENT_FRAME_SECONDS = 1.0 / 20;
+    bool _redraw = true;  // something changed since the last drawn frame
+    double _lastDrawnTime = -1;
+    Vec2 _drawnCanvas;
+    std::uint64_t _drawnFrames = 0;
     int _exitCode = 0;
     Uint64 _startCounter = 0;
     double _firstFrameSeconds = -1;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/redraw.h"
 #ifdef QUILLO_HAS_WEB_REQUEST
 #include "app/web_request.h"
 #endif
@@ -83,6 +84,7 @@ void Device::PollWeb() {
         list.erase(list.begin() + i);
         bool ok = p.request->GetState() == App::WebRequest::State::Succeeded;
         if (p.done) p.done(ok, p.request->StatusCode(), p.request->Body());
+        Core::Redraw::Request();  // whoever waited on the reply may show it
     }
 }
 

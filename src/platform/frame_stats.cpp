@@ -10,8 +10,8 @@
 
 namespace ZQ::Platform {
 
-double FrameStats::Mean() const {
-    return _times.empty() ? 0 : std::accumulate(_times.begin(), _times.end(), 0.0) / _times.size();
+double FrameStats::MeanOf(const std::vector<double>& times) {
+    return times.empty() ? 0 : std::accumulate(times.begin(), times.end(), 0.0) / times.size();
 }
 
 double FrameStats::Percentile(double p) const {

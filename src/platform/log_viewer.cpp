@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/redraw.h"
 #include "platform/render_context.h"
 
 namespace ZQ::Platform {
@@ -13,6 +14,7 @@ LogViewer::LogViewer() : UINode("LogViewer") {
         if (level == Core::LogLevel::Debug) return;
         _lines.push_back({level, text});
         if (_lines.size() > MAX_LINES) _lines.pop_front();
+        if (visible) Core::Redraw::Request();
     });
 }
 

@@ -107,7 +107,41 @@ void RenderContext::Sliced(SDL_Texture* tex, const Transform& m, Rect r, float b
 
 void RenderContext::Rounded(const Transform& m, Rect r, float radius, Color colour, float alpha) {
     if (radius <= 0.5f) return Fill(m, r, colour, alpha);
-    Sliced(_roundMask, m, r, MASK / 2.0f - 1, radius, colour, alpha);
+    if (m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) return Sliced(_roundMask, m, r, MASK / 2.0f - 1, radius, colour, alpha);
+    // Unturned: only the four corners come from the mask; the cross between them is three plain
+    // fills, which cost a fraction of a stretched, tinted picture (and never overlap, so a
+    // see-through colour stays even).
+    const float edge = std::min({radius, r.w / 2, r.h / 2});
+    auto snapX = [&m](float x) { return (std::round(m.a * x + m.e) - m.e) / m.a; };
+    auto snapY = [&m](float y) { return (std::round(m.d * y + m.f) - m.f) / m.d; };
+    const float x0 = snapX(r.x), x1 = snapX(r.x + edge), x2 = snapX(r.x + r.w - edge), x3 = snapX(r.x + r.w);
+    const float y0 = snapY(r.y), y1 = snapY(r.y + edge), y2 = snapY(r.y + r.h - edge), y3 = snapY(r.y + r.h);
+    const float c = (MASK / 2.0f - 1) / MASK;  // the corner's share of the mask
+    Quad(_roundMask, m, {x0, y0, x1 - x0, y1 - y0}, colour, alpha, {0, 0, c, c});
+    Quad(_roundMask, m, {x2, y0, x3 - x2, y1 - y0}, colour, alpha, {1 - c, 0, c, c});
+    Quad(_roundMask, m, {x0, y2, x1 - x0, y3 - y2}, colour, alpha, {0, 1 - c, c, c});
+    Quad(_roundMask, m, {x2, y2, x3 - x2, y3 - y2}, colour, alpha, {1 - c, 1 - c, c, c});
+    if (x2 > x1) Fill(m, {x1, y0, x2 - x1, y3 - y0}, colour, alpha);
+    if (y2 > y1) {
+        Fill(m, {x0, y1, x1 - x0, y2 - y1}, colour, alpha);
+        Fill(m, {x2, y1, x3 - x2, y2 - y1}, colour, alpha);
+    }
+}
+
+void RenderContext::DrawPicture(const Picture& picture, const Transform& m, Rect r, Color tint, float alpha) {
+    SDL_Texture* texture = picture.ForWidth(r.w * m.Scale());
+    const Rect& hole = picture.Hole();
+    if (hole.w <= 0 || m.b != 0 || m.c != 0 || m.a <= 0 || m.d <= 0) return Quad(texture, m, r, tint, alpha);
+    // The strips meet on whole pixels, so no seam shows between them.
+    auto snapX = [&m](float x) { return (std::round(m.a * x + m.e) - m.e) / m.a; };
+    auto snapY = [&m](float y) { return (std::round(m.d * y + m.f) - m.f) / m.d; };
+    const float x1 = snapX(r.x + r.w * hole.x), x2 = snapX(r.x + r.w * (hole.x + hole.w));
+    const float y1 = snapY(r.y + r.h * hole.y), y2 = snapY(r.y + r.h * (hole.y + hole.h));
+    const float u1 = (x1 - r.x) / r.w, u2 = (x2 - r.x) / r.w, v1 = (y1 - r.y) / r.h, v2 = (y2 - r.y) / r.h;
+    Quad(texture, m, {r.x, r.y, r.w, y1 - r.y}, tint, alpha, {0, 0, 1, v1});
+    Quad(texture, m, {r.x, y2, r.w, r.y + r.h - y2}, tint, alpha, {0, v2, 1, 1 - v2});
+    Quad(texture, m, {r.x, y1, x1 - r.x, y2 - y1}, tint, alpha, {0, v1, u1, v2 - v1});
+    Quad(texture, m, {x2, y1, r.x + r.w - x2, y2 - y1}, tint, alpha, {u2, v1, 1 - u2, v2 - v1});
 }
 
 void RenderContext::PushClip(Rect p) {
@@ -144,13 +178,24 @@ TextTexture RenderContext::Text(FontStyle style, int px, const std::string& text
 }
 
 Vec2 RenderContext::Measure(FontStyle style, int px, const std::string& text) {
+    // Every text measures its words on every drawn frame: the sizes are kept, so the one face per
+    // style is seldom set to another size.
+    std::string key = std::to_string(int(style)) + ":" + std::to_string(px) + ":" + text;
+    if (auto it = _measures.find(key); it != _measures.end()) return it->second;
     TTF_Font* font = _resources.Font(style, px);
     int w = 0, h = 0;
     if (font) {
         TTF_SizeUTF8(font, text.c_str(), &w, &h);
         if (h == 0) h = TTF_FontHeight(font);
     }
-    return {float(w), float(h)};
+    if (_measures.size() > 8192) _measures.clear();
+    return _measures[std::move(key)] = {float(w), float(h)};
+}
+
+std::size_t RenderContext::TextBytes() const {
+    std::size_t bytes = 0;
+    for (const auto& [key, run] : _texts) bytes += std::size_t(run.tex.w) * std::size_t(run.tex.h) * 4;
+    return bytes;
 }
 
 void RenderContext::EndFrame() {

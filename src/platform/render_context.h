@@ -36,6 +36,9 @@ public:
     // Nine-slice: `border` texture pixels of each edge keep their size as `edge` local units.
     void Sliced(SDL_Texture* texture, const Transform& m, Rect local, float border, float edge, Color tint, float alpha);
     void Rounded(const Transform& m, Rect local, float radius, Color colour, float alpha);
+    // A whole picture, from its copy nearest the drawn size; of a picture with a see-through
+    // middle only the border is drawn (four strips), when it is not turned.
+    void DrawPicture(const Picture& picture, const Transform& m, Rect local, Color tint, float alpha);
 
     void PushClip(Rect pixels);
     void PopClip();
@@ -46,6 +49,9 @@ public:
     Vec2 Measure(FontStyle style, int pixelSize, const std::string& text);
     // Once per frame: forgets runs not drawn for a while.
     void EndFrame();
+    // Rasterised runs held, and their pixels' bytes.
+    std::size_t TextCount() const { return _texts.size(); }
+    std::size_t TextBytes() const;
 
 private:
     struct CachedText {
@@ -57,6 +63,7 @@ private:
     SDL_Texture* _roundMask = nullptr;
     std::vector<SDL_Rect> _clips;
     std::unordered_map<std::string, CachedText> _texts;
+    std::unordered_map<std::string, Vec2> _measures;  // sizes of runs measured, by style, size and text
     std::uint64_t _frame = 0;
 };
 

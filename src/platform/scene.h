@@ -31,6 +31,9 @@ public:
     // Runs once when the scene becomes the active one.
     virtual void OnActivated() {}
     virtual void Update(float /*dt*/) {}
+    // True when the scene always covers the whole window with opaque pictures (a table's felt):
+    // the frame is then not cleared first.
+    virtual bool CoversWindow() const { return false; }
 
 private:
     std::unique_ptr<UINode> _root;

@@ -41,6 +41,7 @@ public:
     void Update();  // once per frame
 
     Scene* Active() const { return _active.get(); }
+    bool Loading() const { return _loading != nullptr; }
     int ActiveId() const { return _activeId; }
     Core::Event<int> OnSceneActivated;
     // Raised just before the active scene is destroyed, so nothing keeps pointers into it.

@@ -11,6 +11,7 @@ struct TweenState {
     float delay = 0;
     float elapsed = 0;
     bool active = true;
+    bool ambient = false;
     Ease ease = Ease::OutQuad;
     std::function<void(float)> apply;
     std::function<void()> onUpdate;
@@ -32,6 +33,10 @@ Tween& Tween::SetEase(Ease ease) {
 }
 Tween& Tween::SetDelay(float seconds) {
     if (_state) _state->delay = std::max(0.0f, seconds);
+    return *this;
+}
+Tween& Tween::SetAmbient() {
+    if (_state) _state->ambient = true;
     return *this;
 }
 Tween& Tween::OnUpdate(std::function<void()> fn) {
@@ -70,6 +75,7 @@ Tween TweenManager::Start(std::uint64_t owner, float duration, std::function<voi
 }
 
 void TweenManager::Tick(float dt) {
+    dt *= _timeScale;
     auto snapshot = _tweens;  // tweens started by a callback wait for the next tick
     for (auto& s : snapshot) {
         if (!s->active) continue;
@@ -100,7 +106,18 @@ std::size_t TweenManager::ActiveCount() const {
     return std::count_if(_tweens.begin(), _tweens.end(), [](const auto& s) { return s->active; });
 }
 
-void TweenManager::Reset() { _tweens.clear(); }
+std::size_t TweenManager::MovingCount() const {
+    return std::count_if(_tweens.begin(), _tweens.end(), [](const auto& s) { return s->active && !s->ambient && s->delay <= 0; });
+}
+
+std::size_t TweenManager::AmbientCount() const {
+    return std::count_if(_tweens.begin(), _tweens.end(), [](const auto& s) { return s->active && s->ambient; });
+}
+
+void TweenManager::Reset() {
+    _tweens.clear();
+    _timeScale = 1;
+}
 
 namespace {
 std::uint64_t NextOwnerId() {

@@ -25,6 +25,8 @@ public:
 
     Tween& SetEase(Ease ease);
     Tween& SetDelay(float seconds);
+    // A slow decoration (a pulse): the frame loop may draw it at a lower rate than a movement.
+    Tween& SetAmbient();
     Tween& OnUpdate(std::function<void()> fn);
     Tween& OnComplete(std::function<void()> fn);
 
@@ -47,10 +49,18 @@ public:
     void Tick(float dt);
     void KillOwner(std::uint64_t owner, bool complete);
     std::size_t ActiveCount() const;
+    // Active tweens that change something this frame and are not ambient (none still waiting out
+    // its delay), and the ambient ones.
+    std::size_t MovingCount() const;
+    std::size_t AmbientCount() const;
+    // Every tween runs this many times faster (1 normally; the offline table's fast play).
+    void SetTimeScale(float scale) { _timeScale = scale > 0 ? scale : 1; }
+    float TimeScale() const { return _timeScale; }
     void Reset();
 
 private:
     std::vector<std::shared_ptr<TweenState>> _tweens;
+    float _timeScale = 1;
 };
 
 class Tweens {

@@ -1,5 +1,6 @@
 #include "platform/ui_image.h"
 
+#include "core/redraw.h"
 #include "platform/render_context.h"
 
 namespace ZQ::Platform {
@@ -9,6 +10,7 @@ void UIImage::SetPicture(std::string path) {
     _picture = std::move(path);
     _texture.reset();
     _loaded = false;
+    Core::Redraw::Request();
 }
 
 void UIImage::Draw(RenderContext& ctx, const Transform& m, float alpha) {
@@ -18,7 +20,7 @@ void UIImage::Draw(RenderContext& ctx, const Transform& m, float alpha) {
     }
     Rect r = LocalRect();
     if (_texture && sliceBorder > 0) ctx.Sliced(_texture->Full(), m, r, sliceBorder, sliceEdge, tint, alpha);
-    else if (_texture) ctx.Quad(_texture->ForWidth(r.w * m.Scale()), m, r, tint, alpha);
+    else if (_texture) ctx.DrawPicture(*_texture, m, r, tint, alpha);
     else if (_picture.empty()) ctx.Rounded(m, r, cornerRadius, tint, alpha);
 }
 

@@ -14,6 +14,8 @@ public:
     void SetPicture(std::string resourcePath);
     const std::string& Picture() const { return _picture; }
     void SetTexture(TexturePtr texture) { _texture = std::move(texture), _loaded = true; }
+    // Lets go of the texture; it is loaded again when next drawn.
+    void ReleaseTexture() { _texture.reset(), _loaded = false; }
     bool HasTexture() const { return _texture != nullptr; }
 
     Color tint{255, 255, 255, 255};

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/redraw.h"
 #include "platform/render_context.h"
 
 namespace ZQ::Platform {
@@ -31,6 +32,14 @@ void UIInputField::SetText(const std::string& text) {
 }
 
 void UIInputField::Changed() { OnValueChanged.Raise(_edit.Text()); }
+
+std::string UIInputField::Shown(std::string_view text) const {
+    if (!masked) return std::string(text);
+    std::string dots;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) dots += "\u2022";
+    return dots;
+}
 
 void UIInputField::OnTextInput(std::string_view text) {
     if (_edit.Insert(text) > 0) Changed();
@@ -63,9 +72,11 @@ void UIInputField::OnKey(int key, bool ctrl) {
 void UIInputField::Update(float dt) {
     _blink += dt;
     bool empty = _edit.Text().empty();
-    _shown->SetText(empty ? _placeholder : _edit.Text());
+    _shown->SetText(empty ? _placeholder : Shown(_edit.Text()));
     _shown->color = empty ? Color::Rgb(0x9e9e9e) : Color::Rgb(0x212121);
-    _caret->visible = _focused && std::fmod(_blink, 1.0f) < 0.5f;
+    const bool caret = _focused && std::fmod(_blink, 1.0f) < 0.5f;
+    if (caret != _caret->visible) Core::Redraw::Request();  // the caret blinks on its own
+    _caret->visible = caret;
 }
 
 // The caret sits after the characters before it, measured in the font the text is drawn with.
@@ -77,7 +88,7 @@ void UIInputField::Draw(RenderContext& ctx, const Transform& m, float alpha) {
         return;
     }
     int px = std::max(4, int(std::lround(_shown->fontSize * scale)));
-    float before = ctx.Measure(FontStyle::Regular, px, _edit.Text().substr(0, _edit.Caret())).x / scale;
+    float before = ctx.Measure(FontStyle::Regular, px, Shown(_edit.Text().substr(0, _edit.Caret()))).x / scale;
     _caret->position = {24 + before + 2, 0};
 }
 

@@ -1,6 +1,7 @@
 // A one-line text input field: a panel showing the text (or a greyed placeholder) with a blinking
 // caret while focused. Text comes from SDL text input; Backspace, Delete, arrows, Home and End
-// edit; Ctrl+V pastes the clipboard; Return submits.
+// edit; Ctrl+V pastes the clipboard; Return submits. A masked field (passwords) shows a dot for
+// each character it holds.
 #pragma once
 
 #include "core/event.h"
@@ -16,8 +17,10 @@ public:
 
     const std::string& Text() const { return _edit.Text(); }
     void SetText(const std::string& text);
+    void SetPlaceholder(std::string placeholder) { _placeholder = std::move(placeholder); }
     TextEdit& Editor() { return _edit; }
     bool IsFocused() const { return _focused; }
+    bool masked = false;
     Core::Event<const std::string&> OnValueChanged;
     Core::Event<const std::string&> OnSubmit;
 
@@ -31,6 +34,8 @@ public:
 
 private:
     void Changed();
+    // What the field draws for `text`: the text itself, or one dot per character when masked.
+    std::string Shown(std::string_view text) const;
     TextEdit _edit;
     UIText* _shown;
     UIImage* _caret;

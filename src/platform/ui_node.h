@@ -90,12 +90,15 @@ public:
 
     // Tree walks for the root.
     void UpdateTree(float dt);
-    void DrawTree(RenderContext& ctx, const Transform& canvasToPixels, float parentAlpha);
+    // Draws this node and its shown children (a cached layer draws a picture of them instead).
+    virtual void DrawTree(RenderContext& ctx, const Transform& canvasToPixels, float parentAlpha);
     // The topmost shown interactive node under a canvas point, honouring clipping.
     UINode* HitTest(Vec2 canvasPoint);
 
-private:
+protected:
     std::vector<UINode*> SortedChildren() const;
+
+private:
     UINode* HitTestIn(Vec2 p, bool clippedOut);
 
     std::string _name;

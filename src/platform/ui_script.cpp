@@ -1,5 +1,6 @@
 #include "platform/ui_script.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -14,7 +15,7 @@ namespace {
 const std::map<std::string, int> ARITY = {
     {"press", 1}, {"tap", 2}, {"hold", 3}, {"back", 0}, {"type", 1}, {"wait", 1}, {"wait_visible", 1},
     {"check_exists", 1}, {"check_text", 1}, {"check_not_blank", 0}, {"screenshot", 1}, {"quit", 0},
-    {"press_if", 1}, {"press_hold", 2}, {"repeat_until_visible", 2}, {"end", 0},
+    {"press_if", 1}, {"press_hold", 2}, {"repeat_until_visible", 2}, {"end", 0}, {"pace", 1}, {"log", 1},
 };
 
 bool Number(const std::string& s, float& out) {
@@ -59,7 +60,7 @@ bool UIScript::Parse(const std::string& text) {
         auto it = ARITY.find(c.verb);
         float f = 0;
         bool numbersOk = true;
-        if (c.verb == "tap" || c.verb == "hold" || c.verb == "wait")
+        if (c.verb == "tap" || c.verb == "hold" || c.verb == "wait" || c.verb == "pace")
             for (auto& a : c.args) numbersOk = numbersOk && Number(a, f);
         if ((c.verb == "press_hold" || c.verb == "repeat_until_visible") && c.args.size() > 1) numbersOk = Number(c.args[1], f);
         if (it == ARITY.end() || int(c.args.size()) < it->second || !numbersOk) {
@@ -132,7 +133,9 @@ Core::Routine UIScript::RunAll() {
             continue;  // no frame of its own: the loop's lines take theirs
         }
         if (c.verb == "end") {
-            co_await Core::WaitFrame{};  // a pass takes at least a frame, even when it did nothing
+            // A pass takes at least a frame (or the pace), even when it did nothing.
+            if (_pace > 0) co_await Core::WaitRealSeconds{_pace};
+            else co_await Core::WaitFrame{};
             i = static_cast<std::size_t>(c.jump) - 1;  // the loop's test runs next
             continue;
         }
@@ -164,11 +167,17 @@ Core::Routine UIScript::RunAll() {
             else co_await Core::WaitFrame{};
             input.PointerUp(at);
         } else if (c.verb == "back") {
-            input.BackKey();
+            // The script runs after this frame's input was delivered, and the next frame starts
+            // with fresh input: the back key is announced now, as a key press would have been.
+            input.OnBack.Raise();
         } else if (c.verb == "type") {
             input.TextInput(c.rest);
         } else if (c.verb == "wait") {
             co_await Core::WaitSeconds{num(0)};
+        } else if (c.verb == "log") {
+            Core::Log::Infof("Script {}", c.rest);
+        } else if (c.verb == "pace") {
+            _pace = std::max(0.0f, num(0));
         } else if (c.verb == "wait_visible") {
             float limit = 5;
             if (c.args.size() > 1) Number(c.args[1], limit);
@@ -176,7 +185,8 @@ Core::Routine UIScript::RunAll() {
             while (Core::Scheduler::Main().Time() < until) {
                 UINode* n = Find(c.args[0]);
                 if (n && n->IsShownInTree()) break;
-                co_await Core::WaitFrame{};
+                if (_pace > 0) co_await Core::WaitRealSeconds{_pace};
+                else co_await Core::WaitFrame{};
             }
             UINode* n = Find(c.args[0]);
             if (!n || !n->IsShownInTree()) Fail(c, c.args[0] + " did not show");

@@ -15,7 +15,11 @@
 //   check_exists PATH
 //   check_text PATH TEXT     the label's shown text (or its "Label" child's) must equal TEXT
 //   check_not_blank          the frame must hold more than a flat background
+//   pace SECONDS             from here on, a loop's pass and a wait_visible's look take at least
+//                            SECONDS of real time instead of one frame (a player's pace: between
+//                            looks nothing runs, so a measured run is not a frame-by-frame poll)
 //   screenshot FILE          PNG of the window
+//   log TEXT                 an information line "Script TEXT" (a marker for whoever reads the log)
 //   quit
 // Each failed check is logged as an error; the program's exit code is 1 when any failed.
 #pragma once
@@ -57,6 +61,7 @@ private:
     std::vector<Command> _commands;
     Core::Routines _routines;
     int _failures = 0;
+    float _pace = 0;
     bool _finished = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/ui_scroll_view.h"
 
+#include "core/redraw.h"
+
 namespace ZQ::Platform {
 
 UIScrollView::UIScrollView(std::string name) : UINode(std::move(name)) {
@@ -14,7 +16,9 @@ void UIScrollView::Update(float dt) {
     if (dt > 0) _lastDt = dt;
     _model.SetSizes(_content->size.y, RectSize().y);
     _model.Update(dt);
-    _content->position = {0, -_model.Offset()};
+    const Vec2 offset{0, -_model.Offset()};
+    if (offset.y != _content->position.y) Core::Redraw::Request();  // still gliding after a release
+    _content->position = offset;
 }
 
 }  // namespace ZQ::Platform

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/redraw.h"
 #include "platform/render_context.h"
 
 namespace ZQ::Platform {
@@ -19,6 +20,12 @@ std::string ToUpperUtf8(const std::string& s) {
         }
     }
     return out;
+}
+
+void UIText::SetText(std::string text) {
+    if (text == _text) return;
+    _text = std::move(text);
+    Core::Redraw::Request();  // a text changed by code, wherever it came from, shows at once
 }
 
 std::string UIText::DisplayedText() const {

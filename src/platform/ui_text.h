@@ -17,7 +17,7 @@ public:
     explicit UIText(std::string name = {}, std::string text = {}) : UINode(std::move(name)), _text(std::move(text)) {}
 
     const std::string& Text() const { return _text; }
-    void SetText(std::string text) { _text = std::move(text); }
+    void SetText(std::string text);
     // What is shown: the text with tags removed and upper-casing applied.
     std::string DisplayedText() const;
 

@@ -1,12 +1,15 @@
 #include "server/chat_service.h"
 
-#include "core/log.h"
+#include <cstdint>
+#include <limits>
+
+#include "server/server_log.h"
 #include "server/keep_alive.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
 using nlohmann::json;
-using ZQ::Core::Log;
 
 ChatService::ChatService(const ServerSettings& settings, TokenCheck tokenCheck, const RoomMembership* rooms)
     : _settings(settings), _tokenCheck(std::move(tokenCheck)), _rooms(rooms), _now(Clock::now()) {}
@@ -16,6 +19,7 @@ bool ChatService::Outsider(const Connection& c, const std::string& channel) cons
 }
 
 void ChatService::MemberLeft(const std::string& room, const std::string& userId) {
+    std::lock_guard lock(_mutex);
     auto channel = _channels.find(room);
     if (channel == _channels.end()) return;
     std::vector<uint64_t> gone;
@@ -29,6 +33,7 @@ void ChatService::MemberLeft(const std::string& room, const std::string& userId)
 // Whoever sat on the channel before the room existed is no member of it: they leave, and what
 // they said stays out of the room's history.
 void ChatService::RoomCreated(const std::string& room) {
+    std::lock_guard lock(_mutex);
     auto channel = _channels.find(room);
     if (channel == _channels.end()) return;
     channel->second.history.clear();
@@ -41,36 +46,78 @@ void ChatService::RoomCreated(const std::string& room) {
 }
 
 void ChatService::OnOpen(const PeerPtr& peer) {
+    std::lock_guard lock(_mutex);
     if (static_cast<int>(_connections.size()) >= _settings.maxConnections) {
         peer->Close("server-full");
         return;
     }
-    _connections.emplace(peer->Id(), Connection{peer, {}, {}, _now, _now, _now,
-                                                TokenBucket(_settings.messagesPerSecond, _settings.messageBurst)});
+    auto [it, added] = _connections.try_emplace(peer->Id(), peer, _settings);
+    if (added) _liveness.Add(it->second, Clock::now());
 }
 
 void ChatService::OnClosed(const PeerPtr& peer) {
+    std::lock_guard lock(_mutex);
     auto it = _connections.find(peer->Id());
     if (it == _connections.end()) return;
     auto channels = it->second.channels;
     for (const auto& name : channels) Unsubscribe(it->second, name, false);
-    if (!it->second.userId.empty()) Log::Infof("Chat user {} disconnected", it->second.userId);
+    if (!it->second.userId.empty()) ServerLog::Infof("Chat user {} disconnected", it->second.userId);
+    _liveness.Remove(it->second);
     _connections.erase(it);
+}
+
+void ChatService::CloseConnection(Connection& c, std::string_view reason) {
+    if (c.closed) return;
+    c.closed = true;
+    _liveness.Remove(c);
+    c.peer->Close(reason);
+}
+
+void ChatService::CloseAll(std::string_view reason) {
+    std::lock_guard lock(_mutex);
+    for (auto& [id, c] : _connections) CloseConnection(c, reason);
+}
+
+int ChatService::Connections() const {
+    std::lock_guard lock(_mutex);
+    return static_cast<int>(_connections.size());
+}
+
+int ChatService::Channels() const {
+    std::lock_guard lock(_mutex);
+    return static_cast<int>(_channels.size());
 }
 
 void ChatService::Reply(Connection& c, const std::string& text) { c.peer->Send(MakeText(text)); }
 
-void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
-    auto it = _connections.find(peer->Id());
-    if (it == _connections.end()) return;
-    Connection& c = it->second;
-    c.lastHeard = _now = Clock::now();
-    if (!c.messages.Take(_now)) {
-        if (++c.refusedInRow >= _settings.floodCloseAfter) c.peer->Close("flood");
-        else if (c.refusedInRow == 1) Reply(c, ErrorText("rate-limited", "too many messages", ""));
-        return;
+// Any message counts as life; one over the rate is dropped (and a flood closed).
+bool ChatService::Admit(Connection& c) {
+    _now = Clock::now();
+    _liveness.Heard(c, _now);
+    switch (c.rate.Admit(false, _now)) {
+        case FloodWatch::Verdict::Accepted: return true;
+        case FloodWatch::Verdict::FirstDropped: Reply(c, ErrorText("rate-limited", "too many messages", "")); break;
+        case FloodWatch::Verdict::Dropped: break;
+        case FloodWatch::Verdict::Flood:
+            ServerLog::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
+            CloseConnection(c, "flood");
+            break;
     }
-    c.refusedInRow = 0;
+    return false;
+}
+
+void ChatService::OnBinary(const PeerPtr& peer) {
+    std::lock_guard lock(_mutex);
+    auto it = _connections.find(peer->Id());
+    if (it != _connections.end() && Admit(it->second)) Reply(it->second, ErrorText("bad-request", "messages are text frames", ""));
+}
+
+void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
+    std::lock_guard lock(_mutex);
+    auto it = _connections.find(peer->Id());
+    if (it == _connections.end() || it->second.closed) return;
+    Connection& c = it->second;
+    if (!Admit(c)) return;
     std::string error;
     auto msg = ParseMessage(text, _settings.maxJsonDepth, error);
     if (!msg) return Reply(c, ErrorText("bad-request", error, ""));
@@ -82,39 +129,47 @@ void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     if (op == "ping") return Reply(c, R"({"op":"pong"})");
     if (op == "pong") return;
     if (op != "subscribe" && op != "unsubscribe" && op != "publish" && op != "disconnect")
-        return Reply(c, ErrorText("unknown-op", "unknown operation", op));
+        return Reply(c, ErrorText("unknown-op", "unknown operation", Utf8Prefix(op, 64)));
     if (c.userId.empty()) return Reply(c, ErrorText("not-connected", "send connect first", op));
     if (op == "subscribe") return Subscribe(c, msg->body);
     if (op == "publish") return Publish(c, msg->body);
-    if (op == "disconnect") return c.peer->Close("client");
-    auto channel = GetString(msg->body, "channel");
-    if (!channel || !c.channels.count(*channel)) return Reply(c, ErrorText("not-subscribed", "not subscribed", op));
+    if (op == "disconnect") return CloseConnection(c, "client");
+    RequestReader r(msg->body);
+    r.Require("channel");
+    auto channel = r.String("channel");
+    if (!r.Ok()) return Reply(c, ErrorText("bad-request", r.Error(), op));
+    if (!c.channels.count(*channel)) return Reply(c, ErrorText("not-subscribed", "not subscribed", op));
     Unsubscribe(c, *channel, true);
 }
 
 void ChatService::Connect(Connection& c, const json& body) {
-    auto appId = GetString(body, "appId");
-    auto version = GetString(body, "appVersion");
-    auto userId = GetString(body, "userId");
+    RequestReader r(body);
+    auto appId = r.String("appId"), version = r.String("appVersion");
+    auto userId = r.String("userId"), token = r.String("token");
+    r.String("region");
     std::string code;
-    if (!appId || !version || *appId != _settings.chatAppId || *version != _settings.chatAppVersion) code = "app-mismatch";
-    else if (!userId || userId->empty() || userId->size() > _settings.maxNameLength) code = "bad-request";
-    else if (_settings.chatRequiresToken && !_tokenCheck(*userId, GetString(body, "token").value_or(""))) code = "bad-token";
+    if (!r.Ok()) code = "bad-request";
+    else if (!appId || !version || *appId != _settings.chatAppId || *version != _settings.chatAppVersion) code = "app-mismatch";
+    else if (!userId || !ValidName(*userId, _settings.maxNameLength)) code = "bad-request";
+    else if (_settings.chatRequiresToken && !_tokenCheck(*userId, token.value_or(""))) code = "bad-token";
     if (!code.empty()) {
         Reply(c, ErrorText(code, "chat connect refused", "connect"));
-        c.peer->Close(code);
+        CloseConnection(c, code);
         return;
     }
     c.userId = *userId;
-    Log::Infof("Chat user {} connected from {}", c.userId, c.peer->RemoteAddress());
+    _liveness.Connected(c);
+    ServerLog::Infof("Chat user {} connected from {}", c.userId, c.peer->RemoteAddress());
     Reply(c, json{{"op", "connected"}, {"userId", c.userId}}.dump());
 }
 
 void ChatService::Subscribe(Connection& c, const json& body) {
-    auto name = GetString(body, "channel");
-    long long count = GetInt(body, "history").value_or(0);
-    if (!name || name->empty() || name->size() > _settings.maxNameLength)
-        return Reply(c, ErrorText("bad-request", "channel must be a short string", "subscribe"));
+    RequestReader r(body);
+    r.Require("channel");
+    auto name = r.String("channel");
+    long long count = r.Int("history", -1, std::numeric_limits<int32_t>::max()).value_or(0);
+    if (!r.Ok() || !ValidName(*name, _settings.maxNameLength))
+        return Reply(c, ErrorText("bad-request", r.Ok() ? "channel must be a short name" : r.Error(), "subscribe"));
     if (Outsider(c, *name)) {
         Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "not-member"}}.dump());
         return;
@@ -149,10 +204,13 @@ void ChatService::Unsubscribe(Connection& c, const std::string& name, bool tell)
 }
 
 void ChatService::Publish(Connection& c, const json& body) {
-    auto name = GetString(body, "channel");
-    auto message = GetString(body, "message");
-    if (!name || !message || message->size() > _settings.maxChatMessageBytes)
-        return Reply(c, ErrorText("bad-request", "channel and a bounded message string", "publish"));
+    RequestReader r(body);
+    r.Require("channel");
+    r.Require("message");
+    auto name = r.String("channel");
+    auto message = r.String("message");
+    if (!r.Ok() || message->size() > _settings.maxChatMessageBytes)
+        return Reply(c, ErrorText("bad-request", r.Ok() ? "message too long" : r.Error(), "publish"));
     if (Outsider(c, *name)) return Reply(c, ErrorText("not-member", "only the room's players talk here", "publish"));
     if (!c.channels.count(*name)) return Reply(c, ErrorText("not-subscribed", "subscribe first", "publish"));
     Channel& channel = _channels[*name];
@@ -166,11 +224,12 @@ void ChatService::Publish(Connection& c, const json& body) {
 }
 
 void ChatService::Tick(Clock::time_point now) {
+    std::lock_guard lock(_mutex);
     _now = now;
-    auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    if (ms(now - _lastKeepAlive) < 100) return;
-    _lastKeepAlive = now;
-    KeepConnectionsAlive(_connections, _settings, now);
+    static const SharedText ping = MakeText(R"({"op":"ping"})");
+    _liveness.Sweep(
+        _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },
+        [](KeptAlive& c) { static_cast<Connection&>(c).peer->Send(ping); });
 }
 
 }  // namespace ZQ::Server

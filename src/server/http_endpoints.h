@@ -1,11 +1,15 @@
 // The small HTTP side of the server: GET /health, GET /config (the two remote-configuration
-// values) and POST /analytics (design events appended as JSON lines). Pure request-to-reply logic,
-// so it is tested without sockets.
+// values) and POST /analytics (design events appended as JSON lines, within a budget per client
+// address, to a file rotated when it reaches its cap). Pure request-to-reply logic, so it is
+// tested without sockets; safe to call from several threads.
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
+#include "server/message_guard.h"
 #include "server/server_settings.h"
 
 namespace ZQ::Server {
@@ -19,13 +23,23 @@ struct HttpReply {
 class HttpEndpoints {
 public:
     explicit HttpEndpoints(const ServerSettings& settings) : _settings(settings) {}
-    HttpReply Handle(const std::string& method, const std::string& target, const std::string& body);
-    uint64_t AnalyticsLinesWritten() const { return _linesWritten; }
+    // `address` is the client's address (without port); the analytics budget is kept per address.
+    HttpReply Handle(const std::string& method, const std::string& target, const std::string& body,
+                     const std::string& address = "");
+    uint64_t AnalyticsLinesWritten() const;
+
+    static constexpr std::size_t MAX_TRACKED_ADDRESSES = 4096;
 
 private:
-    HttpReply Analytics(const std::string& body);
+    HttpReply Analytics(const std::string& body, const std::string& address);
+    bool WithinBudget(const std::string& address, Clock::time_point now);
+    bool Append(const std::string& lines);
 
     const ServerSettings& _settings;
+    mutable std::mutex _mutex;
+    std::unordered_map<std::string, TokenBucket> _budgets;
+    std::size_t _fileBytes = 0;
+    bool _fileSized = false;
     uint64_t _linesWritten = 0;
 };
 

@@ -4,7 +4,8 @@
 
 #include <sys/resource.h>
 
-#include "core/log.h"
+#include "server/server_log.h"
+#include "core/protocol.h"
 #include "server/quillo_server.h"
 #include "server/settings_fields.h"
 
@@ -22,7 +23,7 @@ void RaiseDescriptorLimit() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using ZQ::Core::Log;
+    using ZQ::Server::ServerLog;
     ZQ::Server::ServerSettings settings;
     std::string settingsFile;
     // Two passes: the file is read first so that options given on the command line override it.
@@ -37,12 +38,14 @@ int main(int argc, char** argv) {
         }
         if (!settingsFile.empty()) {
             if (auto error = settings.LoadFile(settingsFile)) {
-                Log::Errorf("{}", *error);
+                ServerLog::Errorf("{}", *error);
                 return 2;
             }
         }
     }
     CLI::App app{"quillo-server: realtime rooms, chat and HTTP endpoints for Quillo Truco"};
+    app.set_version_flag("--version", std::string("quillo-server ") + QUILLO_GAME_VERSION + " (Quillo Truco), realtime protocol " +
+                                          ZQ::Protocol::REALTIME_VERSION + ", chat protocol " + ZQ::Protocol::CHAT_VERSION);
     app.add_option("--settings", settingsFile, "JSON settings file (keys as the long options)");
     ZQ::Server::VisitSettings(settings, [&](const char* name, auto& field, const char* help) {
         app.add_option(std::string("--") + name, field, help)->capture_default_str();
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
     ZQ::Server::QuilloServer server(settings);
     std::string error;
     if (!server.Start(error)) {
-        Log::Errorf("{}", error);
+        ServerLog::Errorf("{}", error);
         return 1;
     }
     server.Run(true);

@@ -1,5 +1,7 @@
 #include "server/message_guard.h"
 
+#include <limits>
+
 namespace ZQ::Server {
 
 int JsonNestingDepth(std::string_view text, int stopAbove) {
@@ -47,6 +49,77 @@ std::optional<ParsedMessage> ParseMessage(std::string_view text, int maxDepth, s
     return ParsedMessage{std::move(j), std::move(*op)};
 }
 
+bool IntegerIn(const nlohmann::json& j, long long min, long long max) {
+    if (j.is_number_unsigned()) {
+        auto v = j.get<unsigned long long>();
+        if (v > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) return false;
+        return static_cast<long long>(v) >= min && static_cast<long long>(v) <= max;
+    }
+    if (!j.is_number_integer()) return false;
+    long long v = j.get<long long>();
+    return v >= min && v <= max;
+}
+
+FloodWatch::Verdict FloodWatch::Record(bool accepted, Clock::time_point now) {
+    if (_windowStart == Clock::time_point{} || now - _windowStart >= std::chrono::milliseconds(_windowMs)) {
+        _windowStart = now;
+        _arrived = _dropped = 0;
+    }
+    ++_arrived;
+    if (accepted) return Verdict::Accepted;
+    ++_dropped;
+    if (_dropped >= _minDropped && _dropped >= _share * _arrived) return Verdict::Flood;
+    return _dropped == 1 ? Verdict::FirstDropped : Verdict::Dropped;
+}
+
+void RequestReader::Fail(std::string why) {
+    if (_error.empty()) _error = std::move(why);
+}
+
+void RequestReader::Require(const char* key) {
+    if (!Has(key)) Fail(std::string(key) + " is missing");
+}
+
+std::optional<std::string> RequestReader::String(const char* key) {
+    auto it = _body.find(key);
+    if (it == _body.end()) return std::nullopt;
+    if (it->is_string()) return it->get<std::string>();
+    Fail(std::string(key) + " must be a string");
+    return std::nullopt;
+}
+
+std::optional<long long> RequestReader::Int(const char* key, long long min, long long max) {
+    auto it = _body.find(key);
+    if (it == _body.end()) return std::nullopt;
+    if (IntegerIn(*it, min, max)) return it->get<long long>();
+    Fail(std::string(key) + " must be an integer from " + std::to_string(min) + " to " + std::to_string(max));
+    return std::nullopt;
+}
+
+std::optional<bool> RequestReader::Bool(const char* key) {
+    auto it = _body.find(key);
+    if (it == _body.end()) return std::nullopt;
+    if (it->is_boolean()) return it->get<bool>();
+    Fail(std::string(key) + " must be true or false");
+    return std::nullopt;
+}
+
+const nlohmann::json* RequestReader::Object(const char* key) {
+    auto it = _body.find(key);
+    if (it == _body.end()) return nullptr;
+    if (it->is_object()) return &*it;
+    Fail(std::string(key) + " must be an object");
+    return nullptr;
+}
+
+const nlohmann::json* RequestReader::Array(const char* key) {
+    auto it = _body.find(key);
+    if (it == _body.end()) return nullptr;
+    if (it->is_array()) return &*it;
+    Fail(std::string(key) + " must be a list");
+    return nullptr;
+}
+
 std::optional<std::string> GetString(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_string()) return std::nullopt;
@@ -68,11 +141,6 @@ std::optional<bool> GetBool(const nlohmann::json& j, const char* key) {
 const nlohmann::json* GetObject(const nlohmann::json& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_object() ? &*it : nullptr;
-}
-
-const nlohmann::json* GetArray(const nlohmann::json& j, const char* key) {
-    auto it = j.find(key);
-    return it != j.end() && it->is_array() ? &*it : nullptr;
 }
 
 std::string ErrorText(std::string_view code, std::string_view message, std::string_view requestOp) {

@@ -1,5 +1,6 @@
 // One WebSocket connection as the services see it: send text, close with a reason. The network
-// layer implements it; the services never touch sockets, which keeps them testable and single-threaded.
+// layer implements it; the services never touch sockets, which keeps them testable. A connection
+// lives on one shard (one of the server's threads); Send and Close may be called from any shard.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ public:
     virtual void Close(std::string_view reason) = 0;
     virtual uint64_t Id() const = 0;
     virtual std::string RemoteAddress() const = 0;
+    // The shard the connection lives on; its handler calls arrive there.
+    virtual int Shard() const { return 0; }
 };
 
 using PeerPtr = std::shared_ptr<Peer>;
@@ -32,7 +35,16 @@ public:
     virtual ~PeerHandler() = default;
     virtual void OnOpen(const PeerPtr& peer) = 0;
     virtual void OnMessage(const PeerPtr& peer, std::string_view text) = 0;
+    // A binary frame: never part of the protocol; answered as a bad request.
+    virtual void OnBinary(const PeerPtr& peer) = 0;
     virtual void OnClosed(const PeerPtr& peer) = 0;
 };
+
+// The barrier the network layer puts around every handler call: a handler that throws closes
+// that one connection with the reason "internal", the error is logged once, and the server goes on.
+void HandleOpen(PeerHandler& handler, const PeerPtr& peer);
+void HandleMessage(PeerHandler& handler, const PeerPtr& peer, std::string_view text);
+void HandleBinary(PeerHandler& handler, const PeerPtr& peer);
+void HandleClosed(PeerHandler& handler, const PeerPtr& peer);
 
 }  // namespace ZQ::Server

@@ -1,5 +1,6 @@
-// Boost.Beast plumbing: the acceptor, one HTTP session per plain connection and one WebSocket
-// session per upgraded connection, each with a write queue that keeps one write in flight.
+// Boost.Beast plumbing: the acceptor (on shard 0, handing each new socket to the next shard in
+// turn), one HTTP session per plain connection and one WebSocket session per upgraded connection,
+// each living on its shard with a write queue that keeps one write in flight.
 #include "server/quillo_server.h"
 
 #include <boost/asio/signal_set.hpp>
@@ -12,9 +13,11 @@
 #include <deque>
 #include <future>
 
-#include "core/log.h"
+#include "server/server_log.h"
 #include "server/chat_service.h"
 #include "server/http_endpoints.h"
+#include "server/shards_io.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
@@ -23,24 +26,46 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
-using ZQ::Core::Log;
 
 namespace {
 
+// Sockets and streams bound to their shard's own event loop: no type-erased executor on the
+// path of every write.
+using ShardExecutor = asio::io_context::executor_type;
+using ShardSocket = asio::basic_stream_socket<tcp, ShardExecutor>;
+using HttpStream = beast::basic_stream<tcp, ShardExecutor>;
+
 std::atomic<uint64_t> g_nextPeerId{1};
-// A peer that lets this many frames pile up unread is too slow to keep; it is dropped rather
-// than allowed to grow the server's memory without bound.
-constexpr std::size_t MAX_QUEUED_FRAMES = 4096;
 constexpr int SHUTDOWN_GRACE_MS = 200;
+// Once the server has closed a connection, the goodbye and the closing handshake get this long
+// before the socket is shut whatever the peer does: a peer that no longer reads must not hold it.
+constexpr int CLOSE_GRACE_MS = 1000;
+// What a queued frame costs besides its text (its slot and share of the buffer's bookkeeping).
+constexpr std::size_t FRAME_OVERHEAD = 64;
+// An accept that fails (no descriptors left) is retried after this pause rather than at once.
+constexpr int ACCEPT_RETRY_MS = 50;
+
+// Bytes accepted for sending and not yet written on one shard, and the most there ever was. Only
+// that shard's sessions change it; anyone may read it.
+struct alignas(64) QueueMeter {
+    std::atomic<int64_t> queued{0}, peak{0};
+    void Add(std::size_t n) {
+        int64_t now = queued.load(std::memory_order_relaxed) + static_cast<int64_t>(n);
+        queued.store(now, std::memory_order_relaxed);
+        if (now > peak.load(std::memory_order_relaxed)) peak.store(now, std::memory_order_relaxed);
+    }
+    void Sub(std::size_t n) { queued.store(queued.load(std::memory_order_relaxed) - static_cast<int64_t>(n), std::memory_order_relaxed); }
+};
 
 class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(tcp::socket socket, PeerHandler& handler, std::size_t maxMessage)
-        : _ws(std::move(socket)), _handler(handler), _id(g_nextPeerId++) {
+    WsSession(ShardSocket socket, PeerHandler& handler, const ServerSettings& settings, Shards& shards, int shard, QueueMeter& meter)
+        : _ws(std::move(socket)), _handler(handler), _shards(shards), _shard(shard), _meter(meter),
+          _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
         beast::error_code ec;
-        auto ep = _ws.next_layer().socket().remote_endpoint(ec);
+        auto ep = _ws.next_layer().remote_endpoint(ec);
         _remote = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
-        _ws.read_message_max(maxMessage);
+        _ws.read_message_max(settings.maxMessageBytes);
         _ws.auto_fragment(false);
         websocket::stream_base::timeout t{};
         t.handshake_timeout = std::chrono::seconds(10);
@@ -48,49 +73,85 @@ public:
         t.keep_alive_pings = false;
         _ws.set_option(t);
     }
+    ~WsSession() override { _meter.Sub(_queuedBytes); }
 
     void Accept(http::request<http::string_body> request) {
-        beast::get_lowest_layer(_ws).expires_never();
         _ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
             if (ec) return;
             self->_open = true;
-            self->_handler.OnOpen(self);
+            HandleOpen(self->_handler, self);
             self->Read();
         });
     }
 
     void Send(SharedText text) override {
-        if (_closing || !_open) return;
-        if (_queue.size() >= MAX_QUEUED_FRAMES) {
-            Log::Warningf("Dropping slow peer {}", _remote);
-            _queue.clear();
-            _closing = true;
-            beast::error_code ec;
-            beast::get_lowest_layer(_ws).socket().close(ec);
-            return;
-        }
-        _queue.push_back(std::move(text));
-        if (_queue.size() == 1 && !_writing) Write();
+        if (Shards::Current() == _shard) return SendHere(std::move(text));
+        _shards.Post(_shard, [self = shared_from_this(), text = std::move(text)]() mutable { self->SendHere(std::move(text)); });
     }
 
     void Close(std::string_view reason) override {
-        if (_closing) return;
-        _closing = true;
-        _closeReason = std::string(reason.substr(0, 100));
-        nlohmann::json bye = {{"op", "bye"}, {"reason", _closeReason}};
-        _queue.push_back(MakeText(bye.dump()));
-        if (!_writing) Write();
+        if (Shards::Current() == _shard) return CloseHere(reason);
+        _shards.Post(_shard, [self = shared_from_this(), why = std::string(reason)] { self->CloseHere(why); });
     }
 
     uint64_t Id() const override { return _id; }
     std::string RemoteAddress() const override { return _remote; }
+    int Shard() const override { return _shard; }
 
 private:
+    void SendHere(SharedText text) {
+        if (_closing || !_open) return;
+        std::size_t cost = text->size() + FRAME_OVERHEAD;
+        if (_queuedBytes + cost > _maxQueued) return SlowConsumer();
+        Queue(std::move(text), cost);
+        if (!_writing) Write();
+    }
+
+    // The service hears of the end at once (on a later turn of the loop, never inside its own
+    // call): a closed peer leaves its room now, not when the socket is finally shut.
+    void CloseHere(std::string_view reason) {
+        if (_closing) return;
+        _closing = true;
+        _closeReason = Utf8Prefix(reason, 100);
+        nlohmann::json bye = {{"op", "bye"}, {"reason", _closeReason}};
+        Queue(MakeText(bye.dump()), 0);
+        _graceTimer = std::make_unique<asio::steady_timer>(_ws.get_executor(), std::chrono::milliseconds(CLOSE_GRACE_MS));
+        _graceTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->ShutSocket();
+        });
+        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Ended({}); });
+        if (!_writing) Write();
+    }
+
+    void Queue(SharedText text, std::size_t cost) {
+        _queue.push_back({std::move(text), cost});
+        _queuedBytes += cost;
+        _meter.Add(cost);
+    }
+
+    // Whatever it has not read yet is dropped at once; its memory is what the bound protects.
+    void SlowConsumer() {
+        ServerLog::Warningf("Closing slow peer {}: {} bytes unsent", _remote, _queuedBytes);
+        for (auto& f : _queue) Forget(f.cost);
+        _queue.clear();
+        CloseHere("slow-consumer");
+    }
+
+    void Forget(std::size_t cost) {
+        _queuedBytes -= cost;
+        _meter.Sub(cost);
+    }
+
     void Read() {
         _ws.async_read(_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return self->Ended(ec);
             std::string_view text(static_cast<const char*>(self->_buffer.cdata().data()), self->_buffer.size());
-            if (!self->_closing) self->_handler.OnMessage(self, text);
+            if (self->_closing) {
+            } else if (self->_ws.got_binary()) {
+                HandleBinary(self->_handler, self);
+            } else {
+                HandleMessage(self->_handler, self, text);
+            }
             self->_buffer.consume(self->_buffer.size());
             self->Read();
         });
@@ -98,62 +159,89 @@ private:
 
     void Ended(beast::error_code ec) {
         // Beast answers an oversized frame itself with the close code 1009 (too big).
-        if (ec == websocket::error::message_too_big) Log::Warningf("Oversized message from {}", _remote);
+        if (ec == websocket::error::message_too_big) ServerLog::Warningf("Oversized message from {}", _remote);
         if (_ended) return;
         _ended = true;
-        _handler.OnClosed(shared_from_this());
+        HandleClosed(_handler, shared_from_this());
     }
 
     void Write() {
         if (_queue.empty()) {
-            if (_closing) CloseSocket();
+            if (_closing) CloseHandshake();
             return;
         }
+        _inFlight = std::move(_queue.front());
+        _queue.pop_front();
         _writing = true;
         _ws.text(true);
-        _ws.async_write(asio::buffer(*_queue.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+        _ws.async_write(asio::buffer(*_inFlight.text), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             self->_writing = false;
+            self->Forget(self->_inFlight.cost);
+            self->_inFlight = {};
             if (ec) {
+                for (auto& f : self->_queue) self->Forget(f.cost);
                 self->_queue.clear();
                 return;
             }
-            if (!self->_queue.empty()) self->_queue.pop_front();
             self->Write();
         });
     }
 
-    void CloseSocket() {
+    void CloseHandshake() {
         if (_closeStarted) return;
         _closeStarted = true;
         _ws.async_close(websocket::close_reason(websocket::close_code::normal, _closeReason),
-                        [self = shared_from_this()](beast::error_code) {
-                            beast::error_code ignored;
-                            beast::get_lowest_layer(self->_ws).socket().close(ignored);
-                        });
+                        [self = shared_from_this()](beast::error_code) { self->ShutSocket(); });
     }
 
-    websocket::stream<beast::tcp_stream> _ws;
+    void ShutSocket() {
+        beast::error_code ignored;
+        _ws.next_layer().close(ignored);
+        if (_graceTimer) _graceTimer->cancel();
+    }
+
+    struct Frame {
+        SharedText text;
+        std::size_t cost = 0;
+    };
+
+    websocket::stream<ShardSocket> _ws;
     PeerHandler& _handler;
+    Shards& _shards;
+    int _shard;
+    QueueMeter& _meter;
+    std::size_t _maxQueued;
     uint64_t _id;
     std::string _remote;
     beast::flat_buffer _buffer;
-    std::deque<SharedText> _queue;
+    std::deque<Frame> _queue;
+    Frame _inFlight;
+    std::size_t _queuedBytes = 0;
+    std::unique_ptr<asio::steady_timer> _graceTimer;
     std::string _closeReason;
     bool _open = false, _writing = false, _closing = false, _closeStarted = false, _ended = false;
 };
 
+// What an HTTP session needs of the server.
+struct Services {
+    const ServerSettings& settings;
+    HttpEndpoints& endpoints;
+    PeerHandler& realtime;
+    PeerHandler& chat;
+    Shards& shards;
+    std::vector<QueueMeter>& meters;
+};
+
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(tcp::socket socket, const ServerSettings& settings, HttpEndpoints& endpoints,
-                PeerHandler& realtime, PeerHandler& chat)
-        : _stream(std::move(socket)), _settings(settings), _endpoints(endpoints), _realtime(realtime), _chat(chat) {}
+    HttpSession(ShardSocket socket, Services& services, int shard) : _stream(std::move(socket)), _services(services), _shard(shard) {}
 
     void Start() { Read(); }
 
 private:
     void Read() {
         _parser.emplace();
-        _parser->body_limit(_settings.maxAnalyticsBodyBytes);
+        _parser->body_limit(_services.settings.maxAnalyticsBodyBytes);
         _parser->header_limit(8 * 1024);
         _stream.expires_after(std::chrono::seconds(15));
         http::async_read(_stream, _buffer, *_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
@@ -167,14 +255,27 @@ private:
         auto request = _parser->release();
         if (websocket::is_upgrade(request)) {
             std::string target(request.target());
-            PeerHandler* handler = target == "/realtime" ? &_realtime : target == "/chat" ? &_chat : nullptr;
+            PeerHandler* handler = target == "/realtime" ? &_services.realtime : target == "/chat" ? &_services.chat : nullptr;
             if (!handler) return Reply(404, R"({"error":"no such WebSocket path"})", false);
-            auto session = std::make_shared<WsSession>(_stream.release_socket(), *handler, _settings.maxMessageBytes);
+            auto session = std::make_shared<WsSession>(_stream.release_socket(), *handler, _services.settings, _services.shards,
+                                                       _shard, _services.meters[static_cast<std::size_t>(_shard)]);
             session->Accept(std::move(request));
             return;
         }
-        HttpReply r = _endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body());
+        HttpReply r;
+        try {
+            r = _services.endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body(), Address());
+        } catch (const std::exception& e) {
+            ServerLog::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
+            r = {500, "application/json", R"({"error":"internal"})"};
+        }
         Reply(r.status, std::move(r.body), request.keep_alive(), r.contentType);
+    }
+
+    std::string Address() {
+        beast::error_code ec;
+        auto ep = _stream.socket().remote_endpoint(ec);
+        return ec ? std::string("?") : ep.address().to_string();
     }
 
     void Reply(int status, std::string body, bool keepAlive, std::string type = "application/json") {
@@ -195,81 +296,100 @@ private:
         _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
     }
 
-    beast::tcp_stream _stream;
+    HttpStream _stream;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
-    const ServerSettings& _settings;
-    HttpEndpoints& _endpoints;
-    PeerHandler& _realtime;
-    PeerHandler& _chat;
+    Services& _services;
+    int _shard;
 };
 
 }  // namespace
 
 struct QuilloServer::Impl {
     explicit Impl(ServerSettings s)
-        : settings(std::move(s)), realtime(settings),
-          chat(settings, [this](const std::string& u, const std::string& t) { return realtime.CheckToken(u, t); }, &realtime),
-          endpoints(settings), acceptor(io), timer(io), shutdownTimer(io), signals(io) {
+        : settings(std::move(s)), meters(static_cast<std::size_t>(settings.Threads())), shards(settings.Threads()),
+          realtime(settings, shards),
+          chat(settings, [this](const std::string& u, const std::string& t) { return realtime.CheckToken(u, t); },
+               &realtime.Membership()),
+          endpoints(settings), services{settings, endpoints, realtime, chat, shards, meters}, acceptor(IoOf(shards, 0)),
+          acceptRetry(IoOf(shards, 0)), signals(IoOf(shards, 0)) {
         realtime.SetMembershipListener(&chat);
     }
     ~Impl() {
-        // Sessions hold sockets of `io`: let the services drop their peers while it still exists.
         beast::error_code ec;
         acceptor.close(ec);
     }
 
     void Accept() {
-        acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+        int shard = nextShard++ % shards.Count();
+        auto socket = std::make_shared<ShardSocket>(IoOf(shards, shard).get_executor());
+        acceptor.async_accept(*socket, [this, shard, socket](beast::error_code ec) {
             if (!acceptor.is_open()) return;
-            if (!ec) {
-                // Frames are small and latency matters more than packing them.
-                beast::error_code ignored;
-                socket.set_option(tcp::no_delay(true), ignored);
-            }
-            if (!ec) std::make_shared<HttpSession>(std::move(socket), settings, endpoints, realtime, chat)->Start();
+            if (ec) return RetryAccept(ec);
+            // Frames are small and latency matters more than packing them.
+            beast::error_code ignored;
+            socket->set_option(tcp::no_delay(true), ignored);
+            asio::post(IoOf(shards, shard), [this, shard, socket] {
+                std::make_shared<HttpSession>(std::move(*socket), services, shard)->Start();
+            });
             Accept();
         });
     }
 
-    void Tick() {
-        timer.expires_after(std::chrono::milliseconds(settings.tickIntervalMs));
-        timer.async_wait([this](beast::error_code ec) {
-            if (ec || stopping) return;
-            auto now = Clock::now();
-            realtime.Tick(now);
-            chat.Tick(now);
-            Tick();
+    // Out of descriptors (or another passing failure): try again shortly instead of spinning.
+    void RetryAccept(const beast::error_code& ec) {
+        auto now = Clock::now();
+        if (now - lastAcceptWarning > std::chrono::seconds(1)) {
+            lastAcceptWarning = now;
+            ServerLog::Warningf("Accepting a connection failed: {}", ec.message());
+        }
+        acceptRetry.expires_after(std::chrono::milliseconds(ACCEPT_RETRY_MS));
+        acceptRetry.async_wait([this](beast::error_code waitError) {
+            if (!waitError && acceptor.is_open()) Accept();
         });
     }
 
-    // Stops accepting, says goodbye to every peer, and gives the goodbyes a moment to leave.
+    void StartTimers() {
+        auto tick = std::chrono::milliseconds(settings.tickIntervalMs);
+        for (int s = 0; s < shards.Count(); ++s) shards.Every(s, tick, [this, s](Clock::time_point now) { realtime.Tick(s, now); });
+        shards.Every(0, tick, [this](Clock::time_point now) { chat.Tick(now); });
+        shards.Every(0, std::chrono::milliseconds(settings.lobbyUpdateIntervalMs), [this](Clock::time_point now) {
+            bool periodic = now - lastStatistics >= std::chrono::milliseconds(settings.statisticsIntervalMs);
+            if (periodic) lastStatistics = now;
+            realtime.FlushLobbies(periodic);
+        });
+    }
+
+    // On shard 0: stops accepting, says goodbye to every peer, and gives the goodbyes a moment to leave.
     void StopHere() {
         if (stopping) return;
         stopping = true;
-        Log::Info("quillo-server stopping");
+        ServerLog::Info("quillo-server stopping");
         beast::error_code ec;
         acceptor.close(ec);
+        acceptRetry.cancel();
         signals.cancel();
         realtime.CloseAll("shutdown");
         chat.CloseAll("shutdown");
-        timer.cancel();
-        shutdownTimer.expires_after(std::chrono::milliseconds(SHUTDOWN_GRACE_MS));
-        shutdownTimer.async_wait([this](beast::error_code) { io.stop(); });
+        shards.After(0, std::chrono::milliseconds(SHUTDOWN_GRACE_MS), [this] { shards.Stop(); });
     }
 
-    // Declared first so it is destroyed last: the services below hold sessions whose sockets
-    // belong to it.
-    asio::io_context io{1};
+    // The event loops are destroyed after everything below them, which holds sessions whose
+    // sockets belong to the loops; what a session refers to (the settings, its shard's meter)
+    // comes before them and outlives them.
     ServerSettings settings;
+    std::vector<QueueMeter> meters;
+    Shards shards;
     RealtimeService realtime;
     ChatService chat;
     HttpEndpoints endpoints;
+    Services services;
     tcp::acceptor acceptor;
-    asio::steady_timer timer;
-    asio::steady_timer shutdownTimer;
+    asio::steady_timer acceptRetry;
     asio::signal_set signals;
-    bool stopping = false;
+    int nextShard = 0;
+    Clock::time_point lastAcceptWarning{}, lastStatistics{};
+    std::atomic<bool> stopping{false};
 };
 
 QuilloServer::QuilloServer(ServerSettings settings) : _impl(std::make_unique<Impl>(std::move(settings))) {}
@@ -292,9 +412,9 @@ bool QuilloServer::Start(std::string& error) {
         error = "cannot listen on " + _impl->settings.address + ":" + std::to_string(_impl->settings.port) + ": " + ec.message();
         return false;
     }
-    Log::Infof("quillo-server listening on {}:{}", _impl->settings.address, Port());
+    ServerLog::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
     _impl->Accept();
-    _impl->Tick();
+    _impl->StartTimers();
     return true;
 }
 
@@ -304,6 +424,8 @@ uint16_t QuilloServer::Port() const {
     return ec ? 0 : ep.port();
 }
 
+int QuilloServer::Threads() const { return _impl->shards.Count(); }
+
 void QuilloServer::Run(bool handleSignals) {
     if (handleSignals) {
         _impl->signals.add(SIGINT);
@@ -312,21 +434,21 @@ void QuilloServer::Run(bool handleSignals) {
             if (!ec) _impl->StopHere();
         });
     }
-    _impl->io.run();
-    Log::Info("quillo-server stopped");
+    _impl->shards.RunAll();
+    ServerLog::Info("quillo-server stopped");
 }
 
 void QuilloServer::Stop() {
-    asio::post(_impl->io, [this] { _impl->StopHere(); });
+    _impl->shards.Post(0, [this] { _impl->StopHere(); });
 }
 
 ServerCounters QuilloServer::Counters() {
-    std::promise<ServerCounters> promise;
-    auto future = promise.get_future();
-    asio::post(_impl->io, [this, &promise] {
-        promise.set_value({_impl->realtime.Counters(), _impl->chat.Connections(), _impl->chat.Channels()});
-    });
-    return future.get();
+    ServerCounters c{_impl->realtime.Counters(), _impl->chat.Connections(), _impl->chat.Channels()};
+    for (const auto& m : _impl->meters) {
+        c.queuedBytes += m.queued.load(std::memory_order_relaxed);
+        c.peakQueuedBytes += m.peak.load(std::memory_order_relaxed);
+    }
+    return c;
 }
 
 }  // namespace ZQ::Server

@@ -1,6 +1,7 @@
 // The whole server as one object: listens on one port for HTTP and WebSocket, routes "/realtime"
-// and "/chat" upgrades to their services and plain requests to the HTTP endpoints, and runs every
-// handler on one io_context thread. Tests and the program both use it; Beast stays in the .cpp.
+// and "/chat" upgrades to their services and plain requests to the HTTP endpoints, and runs its
+// work on `threads` event loops (shards), each connection and each room on one of them. Tests and
+// the program both use it; Beast stays in the .cpp.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,8 @@ struct ServerCounters {
     RealtimeCounters realtime;
     int chatConnections = 0;
     int chatChannels = 0;
+    int64_t queuedBytes = 0;      // frames accepted for sending and not yet written, all connections
+    int64_t peakQueuedBytes = 0;  // the most that ever was (summed over the shards' own peaks)
 };
 
 class QuilloServer {
@@ -28,11 +31,12 @@ public:
     // Binds and listens; port 0 picks a free port. Returns false with the reason in `error`.
     bool Start(std::string& error);
     uint16_t Port() const;
+    int Threads() const;
     // Serves until Stop() (or SIGINT/SIGTERM when `handleSignals`); returns after a clean stop.
     void Run(bool handleSignals = false);
     // Safe from any thread.
     void Stop();
-    // Safe from any thread while Run() is serving; waits for the server thread to answer.
+    // Safe from any thread.
     ServerCounters Counters();
 
 private:

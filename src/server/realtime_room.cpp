@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "server/text_rules.h"
+
 namespace ZQ::Server {
 
 using nlohmann::json;
@@ -28,14 +30,19 @@ json Room::MergeProps(const json& changes) {
     return seen;
 }
 
-std::size_t Room::PropCountAfter(const json& changes) const {
-    std::size_t count = _options.props.size();
+std::size_t PropsBytes(const json& props) {
+    std::size_t bytes = 0;
+    for (auto it = props.begin(); it != props.end(); ++it) bytes += it.key().size() + it.value().dump().size();
+    return bytes;
+}
+
+Room::PropsSize Room::SizeAfter(const json& changes) const {
+    json after = _options.props;
     for (auto it = changes.begin(); it != changes.end(); ++it) {
-        bool present = _options.props.contains(it.key());
-        if (it.value().is_null() && present) --count;
-        else if (!it.value().is_null() && !present) ++count;
+        if (it.value().is_null()) after.erase(it.key());
+        else after[it.key()] = it.key() == PASSWORD_KEY ? json(PASSWORD_MARKER) : it.value();
     }
-    return count;
+    return {after.size(), PropsBytes(after)};
 }
 
 RoomMember& Room::Add(const std::string& userId, const std::string& nickname, const json& props) {
@@ -109,16 +116,18 @@ bool Room::IsMasterOnly(const std::string& key) const {
     return std::find(_options.masterOnlyProps.begin(), _options.masterOnlyProps.end(), key) != _options.masterOnlyProps.end();
 }
 
-bool Room::Matches(const json& props) const {
-    for (auto it = props.begin(); it != props.end(); ++it) {
+bool PropsMatch(const json& props, const std::string& password, const json& wished) {
+    for (auto it = wished.begin(); it != wished.end(); ++it) {
         if (it.key() == PASSWORD_KEY) {
-            if (!it.value().is_string() || it.value().get<std::string>() != _password) return false;
+            if (!it.value().is_string() || !SameSecret(it.value().get_ref<const std::string&>(), password)) return false;
             continue;
         }
-        auto mine = _options.props.find(it.key());
-        if (mine == _options.props.end() || *mine != it.value()) return false;
+        auto mine = props.find(it.key());
+        if (mine == props.end() || *mine != it.value()) return false;
     }
     return true;
 }
+
+bool Room::Matches(const json& wished) const { return PropsMatch(_options.props, _password, wished); }
 
 }  // namespace ZQ::Server

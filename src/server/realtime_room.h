@@ -7,12 +7,20 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "server/peer.h"
+
 namespace ZQ::Server {
 
-class Peer;
+struct UserRecord;
+
+// Bytes of a property table as it travels: every key and every value as JSON text.
+std::size_t PropsBytes(const nlohmann::json& props);
+// Whether every wished property is the room's (a wished password compared against the held one).
+bool PropsMatch(const nlohmann::json& props, const std::string& password, const nlohmann::json& wished);
 
 // What the lobby and the members see instead of a private room's password.
 inline constexpr const char* PASSWORD_KEY = "Password";
@@ -25,7 +33,9 @@ struct RoomMember {
     nlohmann::json props = nlohmann::json::object();
     bool inactive = false;
     std::chrono::steady_clock::time_point expires{};  // while inactive
-    Peer* peer = nullptr;  // the member's connection while active; relays skip the user lookup
+    PeerPtr peer;             // the member's connection while active
+    uint64_t connection = 0;  // its id: a request from an older connection of this user is stale
+    std::shared_ptr<UserRecord> user;
 };
 
 struct RoomOptions {
@@ -56,8 +66,12 @@ public:
     // Merges changed properties (a null value removes a key); the password is kept aside and
     // the stored value becomes the marker. Returns the change as members should see it.
     nlohmann::json MergeProps(const nlohmann::json& changes);
-    // Number of keys the room would hold after the merge, to enforce limits before applying.
-    std::size_t PropCountAfter(const nlohmann::json& changes) const;
+    // Keys and bytes (keys and values as JSON text) the room would hold after the merge, to
+    // enforce limits before applying.
+    struct PropsSize {
+        std::size_t count = 0, bytes = 0;
+    };
+    PropsSize SizeAfter(const nlohmann::json& changes) const;
 
     RoomMember& Add(const std::string& userId, const std::string& nickname, const nlohmann::json& props);
     void Remove(int actor);
@@ -65,6 +79,7 @@ public:
     RoomMember* FindUser(const std::string& userId);
     const RoomMember* FindUser(const std::string& userId) const;
     std::map<int, RoomMember>& Members() { return _members; }
+    const std::map<int, RoomMember>& Members() const { return _members; }
     int ActiveCount() const;
     int SlotCount() const { return static_cast<int>(_members.size()); }
     bool IsFull() const { return _options.maxPlayers > 0 && SlotCount() >= _options.maxPlayers; }

@@ -1,374 +1,291 @@
-// Connections, users, keep-alive, lobbies and statistics of the realtime service; room operations
-// live in realtime_room_ops.cpp.
+// The realtime front's connection life: opening, reading and holding messages, the rate guard,
+// connect and sign-in (taking over an older connection of the same user), the keep-alive and the
+// end of a connection. The operations themselves are in realtime_requests.cpp.
 #include "server/realtime_service.h"
 
-#include <random>
+#include <unordered_map>
 
-#include "core/log.h"
-#include "server/keep_alive.h"
+#include "server/server_log.h"
+#include "server/text_rules.h"
 
 namespace ZQ::Server {
 
 using nlohmann::json;
-using ZQ::Core::Log;
 
-namespace {
+RealtimeService::RealtimeService(const ServerSettings& settings, Shards& shards)
+    : _settings(settings), _shards(shards), _lobbies(settings), _rooms(settings, shards, _users, _lobbies) {
+    for (int i = 0; i < shards.Count(); ++i) _perShard.push_back(std::make_unique<ShardState>());
+}
 
-// Ids and tokens come from the system's entropy source: a token is the only proof of who a
-// returning player is, so it must not be guessable.
-std::string RandomHex(int bytes) {
-    static std::random_device device;
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (int i = 0; i < bytes; i += 4) {
-        uint32_t word = device();
-        for (int b = 0; b < 4 && i + b < bytes; ++b, word >>= 8) {
-            out.push_back(digits[(word >> 4) & 0xF]);
-            out.push_back(digits[word & 0xF]);
-        }
+RealtimeService::Connection* RealtimeService::Find(const PeerPtr& peer) { return Find(peer->Shard(), peer->Id()); }
+
+RealtimeService::Connection* RealtimeService::Find(int shard, uint64_t id) {
+    auto& map = Here(shard).connections;
+    auto it = map.find(id);
+    return it == map.end() ? nullptr : it->second.get();
+}
+
+void RealtimeService::OnOpen(const PeerPtr& peer) {
+    if (_connections.load() >= _settings.maxConnections) {
+        peer->Close("server-full");
+        return;
     }
-    return out;
+    ++_connections;
+    auto c = std::make_unique<Connection>(peer, _settings);
+    ShardState& here = Here(c->shard);
+    here.liveness.Add(*c, Clock::now());
+    here.connections.emplace(c->id, std::move(c));
 }
 
-// Tokens are compared in constant time so a guesser learns nothing from how fast a refusal comes.
-bool SameSecret(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
+// Closed by the server: out of the keep-alive at once; the rest follows in OnClosed.
+void RealtimeService::CloseConnection(Connection& c, std::string_view reason) {
+    if (c.closed) return;
+    c.closed = true;
+    Here(c.shard).liveness.Remove(c);
+    c.peer->Close(reason);
 }
 
-}  // namespace
+void RealtimeService::OnMessage(const PeerPtr& peer, std::string_view text) {
+    Connection* c = Find(peer);
+    if (!c || c->closed) return;
+    auto now = Clock::now();
+    Here(c->shard).liveness.Heard(*c, now);
+    std::string error;
+    auto msg = ParseMessage(text, _settings.maxJsonDepth, error);
+    if (!msg) {
+        if (CheckRate(*c, "", now)) SendTo(*c, ErrorText("bad-request", error, ""));
+        return;
+    }
+    if (!CheckRate(*c, msg->op, now)) return;
+    if (c->busy) {
+        if (c->held.size() >= MAX_HELD_MESSAGES) return CloseConnection(*c, "flood");
+        c->held.push_back(std::move(*msg));
+        return;
+    }
+    Dispatch(*c, *msg);
+}
 
-RealtimeService::RealtimeService(const ServerSettings& settings) : _settings(settings), _now(Clock::now()) {
-    _handlers = {
+void RealtimeService::OnBinary(const PeerPtr& peer) {
+    Connection* c = Find(peer);
+    if (!c || c->closed) return;
+    auto now = Clock::now();
+    Here(c->shard).liveness.Heard(*c, now);
+    if (CheckRate(*c, "", now)) SendTo(*c, ErrorText("bad-request", "messages are text frames", ""));
+}
+
+bool RealtimeService::CheckRate(Connection& c, const std::string& op, Clock::time_point now) {
+    switch (c.rate.Admit(op == "raiseEvent", now)) {
+        case FloodWatch::Verdict::Accepted: return true;
+        case FloodWatch::Verdict::FirstDropped: SendTo(c, ErrorText("rate-limited", "too many messages", Utf8Prefix(op, 64))); break;
+        case FloodWatch::Verdict::Dropped: break;
+        case FloodWatch::Verdict::Flood:
+            ServerLog::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
+            CloseConnection(c, "flood");
+            break;
+    }
+    return false;
+}
+
+void RealtimeService::Dispatch(Connection& c, ParsedMessage& msg) {
+    static const std::unordered_map<std::string, Handler> HANDLERS = {
         {"setNickname", &RealtimeService::OpSetNickname},   {"setPlayerProps", &RealtimeService::OpSetPlayerProps},
         {"joinLobby", &RealtimeService::OpJoinLobby},       {"leaveLobby", &RealtimeService::OpLeaveLobby},
         {"createRoom", &RealtimeService::OpCreateRoom},     {"joinRoom", &RealtimeService::OpJoinRoom},
         {"joinRandom", &RealtimeService::OpJoinRandom},     {"rejoinRoom", &RealtimeService::OpRejoinRoom},
         {"leaveRoom", &RealtimeService::OpLeaveRoom},       {"setRoomProps", &RealtimeService::OpSetRoomProps},
         {"setRoomOptions", &RealtimeService::OpSetRoomOptions}, {"setMaster", &RealtimeService::OpSetMaster},
-        {"raiseEvent", &RealtimeService::OpRaiseEvent},     {"ping", &RealtimeService::OpPing},
-        {"pong", &RealtimeService::OpPong},                 {"disconnect", &RealtimeService::OpDisconnect},
+        {"raiseEvent", &RealtimeService::OpRaiseEvent},     {"disconnect", &RealtimeService::OpDisconnect},
     };
+    const std::string& op = msg.op;
+    if (op == "connect") {
+        if (c.user) SendTo(c, ErrorText("already-connected", "connect was already accepted", "connect"));
+        else HandleConnect(c, msg.body);
+        return;
+    }
+    if (op == "ping" || op == "pong") {  // keep-alive needs no user
+        if (op == "ping") SendTo(c, R"({"op":"pong"})");
+        return;
+    }
+    auto handler = HANDLERS.find(op);
+    if (handler == HANDLERS.end()) return SendTo(c, ErrorText("unknown-op", "unknown operation", Utf8Prefix(op, 64)));
+    if (!c.user) return SendTo(c, ErrorText("not-connected", "send connect first", op));
+    (this->*(handler->second))(c, msg.body);
 }
 
-void RealtimeService::OnOpen(const PeerPtr& peer) {
-    if (static_cast<int>(_connections.size()) >= _settings.maxConnections) {
-        peer->Close("server-full");
-        return;
+void RealtimeService::Resume(Connection& c) {
+    c.busy = false;
+    while (!c.busy && !c.closed && !c.held.empty()) {
+        ParsedMessage msg = std::move(c.held.front());
+        c.held.pop_front();
+        Dispatch(c, msg);
     }
-    Connection c{peer, {}, nullptr, _now, _now, _now,
-                 TokenBucket(_settings.messagesPerSecond, _settings.messageBurst),
-                 TokenBucket(_settings.eventsPerSecond, _settings.eventBurst)};
-    _connections.emplace(peer->Id(), std::move(c));
-}
-
-void RealtimeService::OnMessage(const PeerPtr& peer, std::string_view text) {
-    auto it = _connections.find(peer->Id());
-    if (it == _connections.end()) return;
-    Connection& c = it->second;
-    c.lastHeard = _now = Clock::now();
-    std::string error;
-    auto msg = ParseMessage(text, _settings.maxJsonDepth, error);
-    if (!msg) {
-        if (CheckRate(c, "")) SendTo(c, ErrorText("bad-request", error, ""));
-        return;
-    }
-    if (!CheckRate(c, msg->op)) return;
-    if (msg->op == "connect") {
-        if (!c.userId.empty()) SendTo(c, ErrorText("already-connected", "connect was already accepted", "connect"));
-        else HandleConnect(c, msg->body);
-        return;
-    }
-    if (msg->op == "ping" || msg->op == "pong") {  // keep-alive needs no user
-        if (msg->op == "ping") SendTo(c, R"({"op":"pong"})");
-        return;
-    }
-    auto handler = _handlers.find(msg->op);
-    if (handler == _handlers.end()) {
-        SendTo(c, ErrorText("unknown-op", "unknown operation", msg->op));
-        return;
-    }
-    if (!c.user) {
-        SendTo(c, ErrorText("not-connected", "send connect first", msg->op));
-        return;
-    }
-    (this->*(handler->second))(c, *c.user, msg->body);
-}
-
-bool RealtimeService::CheckRate(Connection& c, const std::string& op) {
-    bool ok = c.messages.Take(_now) && (op != "raiseEvent" || c.events.Take(_now));
-    if (ok) {
-        c.refusedInRow = 0;
-        return true;
-    }
-    if (++c.refusedInRow >= _settings.floodCloseAfter) {
-        Log::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
-        c.peer->Close("flood");
-    } else if (c.refusedInRow == 1) {
-        SendTo(c, ErrorText("rate-limited", "too many messages", op));
-    }
-    return false;
 }
 
 void RealtimeService::OnClosed(const PeerPtr& peer) {
-    auto it = _connections.find(peer->Id());
-    if (it == _connections.end()) return;
-    std::string userId = it->second.userId;
-    _connections.erase(it);
-    auto user = _users.find(userId);
-    if (user == _users.end() || user->second.peerId != peer->Id()) return;
-    Log::Infof("Realtime user {} disconnected", userId);
-    DetachUser(user->second);
-    ForgetIfUnused(userId);
+    ShardState& here = Here(peer->Shard());
+    auto it = here.connections.find(peer->Id());
+    if (it == here.connections.end()) return;
+    std::unique_ptr<Connection> c = std::move(it->second);
+    here.connections.erase(it);
+    --_connections;
+    here.liveness.Remove(*c);
+    _lobbies.Unwatch(c->id);
+    if (!c->user) return;  // never connected, or taken over by a newer connection
+    ServerLog::Infof("Realtime user {} disconnected", c->user->userId);
+    _lobbies.Leave(c->id);
+    _users.Disconnected(c->user, c->peer);
+    // A room takes over the user's keeping: it holds it as inactive or forgets it.
+    if (c->room) _rooms.Leave(MemberOf(*c), true, nullptr);
+    else _users.ForgetIfUnused(c->user);
+    _lobbies.Touch();
 }
 
-void RealtimeService::HandleConnect(Connection& c, const json& body) {
-    std::string code, message;
-    if (!Admit(c, body, code, message)) Refuse(c, code, message);
-}
+// Connect and sign-in.
 
 std::string RealtimeService::CheckConnect(const json& body, std::string& region, std::string& message) const {
-    auto appId = GetString(body, "appId");
-    auto appVersion = GetString(body, "appVersion");
+    RequestReader r(body);
+    auto appId = r.String("appId"), appVersion = r.String("appVersion");
+    auto nickname = r.String("nickname");
+    auto regionGiven = r.String("region");
+    const json* props = r.Object("props");
+    r.Bool("lobbyStats");
+    r.String("userId");
+    r.String("token");
+    if (!r.Ok()) {
+        message = r.Error();
+        return "bad-request";
+    }
     if (!appId || !appVersion || *appId != _settings.appId || *appVersion != _settings.appVersion) {
         message = "application id or version not served here";
         return "app-mismatch";
     }
-    region = GetString(body, "region").value_or(_settings.regions.empty() ? "" : _settings.regions.front());
+    region = regionGiven.value_or(_settings.regions.empty() ? "" : _settings.regions.front());
     if (std::find(_settings.regions.begin(), _settings.regions.end(), region) == _settings.regions.end()) {
-        message = "unknown region " + region.substr(0, 16);
+        message = "unknown region " + Utf8Prefix(region, 16);
         return "bad-region";
     }
-    const json* props = GetObject(body, "props");
-    if (GetString(body, "nickname").value_or("").size() > _settings.maxNameLength) message = "nickname too long";
-    else if (props) ValidProps(*props, static_cast<std::size_t>(_settings.maxPlayerProperties), message);
+    if (nickname && !ValidName(*nickname, _settings.maxNameLength, true)) message = "nickname must be a short name";
+    else if (props && ValidProps(*props, static_cast<std::size_t>(_settings.maxPlayerProperties), message) &&
+             PropsBytes(*props) > _settings.maxPlayerPropertiesBytes)
+        message = "player properties too large";
     return message.empty() ? "" : "bad-request";
 }
 
-RealtimeService::User* RealtimeService::ResumeUser(Connection& c, const std::string& userId, const std::string& token,
-                                                   std::string& code) {
-    auto known = _users.find(userId);
-    if (known == _users.end() || !SameSecret(token, known->second.token)) {
-        code = known == _users.end() ? "unknown-user" : "bad-token";
-        Log::Warningf("Refused reconnect of {} from {}: {}", userId.substr(0, 40), c.peer->RemoteAddress(), code);
-        return nullptr;
-    }
-    User* user = &known->second;
-    if (user->peer) {  // the old connection has not noticed its loss yet
-        auto old = _connections.find(user->peerId);
-        if (old != _connections.end()) {
-            old->second.userId.clear();
-            old->second.user = nullptr;
-        }
-        user->peer->Close("replaced");
-        DetachUser(*user);
-    }
-    return user;
-}
-
-RealtimeService::User* RealtimeService::NewUser(const json& body) {
-    std::string id;
-    do id = RandomHex(8);
-    while (_users.count(id));  // a clash would hand one user's record to another
-    User* user = &_users.emplace(id, User{}).first->second;
-    user->userId = id;
-    user->token = RandomHex(24);
-    if (const json* props = GetObject(body, "props")) user->props = *props;
-    return user;
-}
-
-bool RealtimeService::Admit(Connection& c, const json& body, std::string& code, std::string& message) {
-    std::string region;
-    code = CheckConnect(body, region, message);
-    if (!code.empty()) return false;
-    auto userId = GetString(body, "userId");
-    User* user = userId ? ResumeUser(c, *userId, GetString(body, "token").value_or(""), code) : NewUser(body);
-    if (!user) {
-        message = "reconnect refused";
-        return false;
-    }
+void RealtimeService::HandleConnect(Connection& c, const json& body) {
+    std::string region, message;
+    std::string code = CheckConnect(body, region, message);
+    if (!code.empty()) return Refuse(c, code, message);
     std::string nickname = GetString(body, "nickname").value_or("");
-    if (!nickname.empty()) user->nickname = nickname;
-    user->peer = c.peer;
-    user->peerId = c.peer->Id();
-    user->wantsStatistics = GetBool(body, "lobbyStats").value_or(false);
-    c.userId = user->userId;
-    c.user = user;
-    Log::Infof("Realtime user {} connected from {}", user->userId, c.peer->RemoteAddress());
-    Send(*user, json{{"op", "connected"}, {"userId", user->userId}, {"token", user->token},
-                     {"nickname", user->nickname}, {"region", region}});
-    _statisticsDirty = true;
-    if (user->wantsStatistics) Send(*user, StatisticsJson());
-    return true;
+    c.wantsStatistics = GetBool(body, "lobbyStats").value_or(false);
+    auto userId = GetString(body, "userId");
+    if (!userId) {
+        const json* props = GetObject(body, "props");
+        c.user = _users.NewUser(c.peer, nickname, props ? *props : json::object());
+        return FinishConnect(c, region);
+    }
+    PeerPtr replaced;
+    c.user = _users.Resume(*userId, GetString(body, "token").value_or(""), c.peer, nickname, replaced, code);
+    if (!c.user) {
+        ServerLog::Warningf("Refused reconnect of {} from {}: {}", Utf8Prefix(*userId, 40), c.peer->RemoteAddress(), code);
+        return Refuse(c, code, "reconnect refused");
+    }
+    if (!replaced) return FinishConnect(c, region);
+    TakeOver(c, std::move(replaced), region);
+}
+
+// The same user connected again while its older connection is still open: that one is closed as
+// replaced and leaves as a drop would, and only then does this one go on, so that a rejoin it
+// sends next finds the place kept.
+void RealtimeService::TakeOver(Connection& c, PeerPtr replaced, std::string region) {
+    c.busy = true;
+    int shard = c.shard;
+    uint64_t id = c.id;
+    int oldShard = replaced->Shard();
+    _shards.Run(oldShard, [this, oldShard, replaced, shard, id, region] {
+        Detach(oldShard, replaced, [this, shard, id, region] {
+            _shards.Post(shard, [this, shard, id, region] {
+                if (Connection* again = Find(shard, id); again && !again->closed) FinishConnect(*again, region);
+            });
+        });
+    });
+}
+
+// On the old connection's shard: forgets its user (it is the new connection's now), leaves its
+// lobby and room, then says goodbye.
+void RealtimeService::Detach(int shard, const PeerPtr& old, std::function<void()> done) {
+    Connection* c = Find(shard, old->Id());
+    if (!c || !c->user) {
+        old->Close("replaced");
+        return done();
+    }
+    c->user.reset();
+    _lobbies.Leave(c->id);
+    _lobbies.Unwatch(c->id);
+    SlotPtr room = std::move(c->room);
+    MemberRef member{room, c->actor, c->id, c->peer, c->shard};
+    CloseConnection(*c, "replaced");
+    if (!room) return done();
+    _rooms.Leave(std::move(member), true, std::move(done));
+}
+
+void RealtimeService::FinishConnect(Connection& c, const std::string& region) {
+    Here(c.shard).liveness.Connected(c);
+    c.nickname = _users.Nickname(c.user);
+    c.props = _users.Props(c.user);
+    ServerLog::Infof("Realtime user {} connected from {}", c.user->userId, c.peer->RemoteAddress());
+    SendTo(c, json{{"op", "connected"}, {"userId", c.user->userId}, {"token", c.user->token}, {"nickname", c.nickname},
+                   {"region", region}}
+                  .dump());
+    _lobbies.Touch();
+    if (c.wantsStatistics) {
+        _lobbies.Watch(c.id, c.peer);
+        _lobbies.SendStatistics(c.peer, _users.Online());
+    }
+    Resume(c);
 }
 
 void RealtimeService::Refuse(Connection& c, const std::string& code, const std::string& message) {
     SendTo(c, ErrorText(code, message, "connect"));
-    c.peer->Close(code);
+    CloseConnection(c, code);
 }
 
-void RealtimeService::DetachUser(User& u) {
-    LeaveLobby(u, false);
-    if (!u.room.empty()) LeaveCurrentRoom(u, true);
-    u.peer.reset();
-    u.peerId = 0;
-    _statisticsDirty = true;
+void RealtimeService::Tick(int shard, Clock::time_point now) {
+    ShardState& here = Here(shard);
+    static const SharedText ping = MakeText(R"({"op":"ping"})");
+    here.liveness.Sweep(
+        _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },
+        [&](KeptAlive& c) {
+            here.messagesSent.fetch_add(1, std::memory_order_relaxed);
+            static_cast<Connection&>(c).peer->Send(ping);
+        });
+    _rooms.Tick(shard, now);
 }
 
-void RealtimeService::ForgetIfUnused(const std::string& userId) {
-    auto it = _users.find(userId);
-    if (it != _users.end() && !it->second.peer && it->second.inactiveSlots <= 0) _users.erase(it);
-}
-
-bool RealtimeService::CheckToken(const std::string& userId, const std::string& token) const {
-    auto it = _users.find(userId);
-    return it != _users.end() && it->second.peer && it->second.token == token;
-}
-
-void RealtimeService::Tick(Clock::time_point now) {
-    _now = now;
-    auto ms = [](auto d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); };
-    if (ms(now - _lastKeepAlive) >= 100) {
-        _lastKeepAlive = now;
-        KeepConnectionsAlive(_connections, _settings, now);
-        ExpireInactive(now);
-    }
-    if (ms(now - _lastLobbyFlush) >= _settings.lobbyUpdateIntervalMs) {
-        _lastLobbyFlush = now;
-        FlushLobbies();
-        bool periodic = ms(now - _lastStatisticsPush) >= _settings.statisticsIntervalMs;
-        PushStatistics(periodic);
-    }
-}
+void RealtimeService::FlushLobbies(bool periodic) { _lobbies.Flush(_users.Online(), periodic); }
 
 void RealtimeService::CloseAll(std::string_view reason) {
-    for (auto& [id, c] : _connections) c.peer->Close(reason);
+    std::string why(reason);
+    for (int s = 0; s < _shards.Count(); ++s)
+        _shards.Run(s, [this, s, why] {
+            std::vector<Connection*> all;
+            for (auto& [id, c] : Here(s).connections) all.push_back(c.get());
+            for (auto* c : all) CloseConnection(*c, why);
+        });
 }
 
 RealtimeCounters RealtimeService::Counters() const {
-    return {static_cast<int>(_connections.size()), static_cast<int>(_users.size()), static_cast<int>(_rooms.size()),
-            _playersInRooms, _eventsRelayed, _messagesSent};
-}
-
-void RealtimeService::OpSetNickname(Connection&, User& u, const json& body) {
-    auto nickname = GetString(body, "nickname");
-    if (!nickname || nickname->size() > _settings.maxNameLength) {
-        Send(u, MakeText(ErrorText("bad-request", "nickname must be a short string", "setNickname")));
-        return;
-    }
-    u.nickname = *nickname;
-    if (Room* room = CurrentRoom(u)) {
-        if (RoomMember* m = room->Find(u.actor)) m->nickname = u.nickname;
-        Broadcast(*room, {{"op", "playerNickname"}, {"actor", u.actor}, {"nickname", u.nickname}});
-    }
-}
-
-void RealtimeService::OpPing(Connection& c, User&, const json&) { SendTo(c, R"({"op":"pong"})"); }
-void RealtimeService::OpPong(Connection&, User&, const json&) {}
-
-void RealtimeService::OpDisconnect(Connection& c, User&, const json&) { c.peer->Close("client"); }
-
-void RealtimeService::OpJoinLobby(Connection&, User& u, const json& body) {
-    auto name = GetString(body, "lobby");
-    if (!name || name->size() > _settings.maxNameLength) {
-        Send(u, MakeText(ErrorText("bad-request", "lobby must be a short string", "joinLobby")));
-        return;
-    }
-    if (!u.room.empty()) {
-        Send(u, MakeText(ErrorText("in-room", "leave the room first", "joinLobby")));
-        return;
-    }
-    LeaveLobby(u, false);
-    u.lobby = *name;
-    u.inLobby = true;
-    Lobby& lobby = _lobbies[u.lobby];
-    lobby.members.insert(u.userId);
-    Send(u, json{{"op", "joinedLobby"}, {"lobby", u.lobby}});
-    json rooms = json::array();
-    for (const auto& [seq, room] : lobby.rooms)
-        if (room->Options().isVisible) rooms.push_back(room->ListEntry());
-    Send(u, json{{"op", "roomList"}, {"lobby", u.lobby}, {"rooms", std::move(rooms)}});
-    _statisticsDirty = true;
-}
-
-void RealtimeService::OpLeaveLobby(Connection&, User& u, const json&) { LeaveLobby(u, true); }
-
-void RealtimeService::LeaveLobby(User& u, bool tell) {
-    if (!u.inLobby) return;
-    u.inLobby = false;
-    auto it = _lobbies.find(u.lobby);
-    if (it != _lobbies.end()) {
-        it->second.members.erase(u.userId);
-        if (it->second.members.empty() && it->second.rooms.empty()) _lobbies.erase(it);
-    }
-    if (tell) Send(u, json{{"op", "leftLobby"}, {"lobby", u.lobby}});
-    _statisticsDirty = true;
-}
-
-void RealtimeService::MarkDirty(const Room& room) {
-    auto it = _lobbies.find(room.Lobby());
-    if (it != _lobbies.end() && !it->second.members.empty()) it->second.dirty.insert(room.Name());
-    _statisticsDirty = true;
-}
-
-void RealtimeService::FlushLobbies() {
-    for (auto& [name, lobby] : _lobbies) {
-        if (lobby.dirty.empty()) continue;
-        json rooms = json::array();
-        for (const auto& roomName : lobby.dirty) {
-            auto it = _rooms.find(roomName);
-            if (it != _rooms.end() && it->second->Options().isVisible) rooms.push_back(it->second->ListEntry());
-            else rooms.push_back({{"name", roomName}, {"removed", true}});
-        }
-        lobby.dirty.clear();
-        auto text = MakeText(json{{"op", "roomList"}, {"lobby", name}, {"rooms", std::move(rooms)}}.dump());
-        for (const auto& member : lobby.members) {
-            auto u = _users.find(member);
-            if (u != _users.end()) Send(u->second, text);
-        }
-    }
-}
-
-json RealtimeService::StatisticsJson() const {
-    json lobbies = json::array();
-    for (const auto& [name, lobby] : _lobbies) {
-        int players = static_cast<int>(lobby.members.size());
-        for (const auto& [seq, room] : lobby.rooms) players += room->ActiveCount();
-        lobbies.push_back({{"name", name}, {"players", players}, {"rooms", lobby.rooms.size()}});
-    }
-    int online = 0;
-    for (const auto& [id, u] : _users) online += u.peer ? 1 : 0;
-    return {{"op", "lobbyStats"}, {"lobbies", std::move(lobbies)}, {"playersOnMaster", online - _playersInRooms},
-            {"playersInRooms", _playersInRooms}, {"rooms", _rooms.size()}};
-}
-
-void RealtimeService::PushStatistics(bool force) {
-    if (!_statisticsDirty && !force) return;
-    _statisticsDirty = false;
-    std::string text = StatisticsJson().dump();
-    if (!force && text == _lastStatistics) return;
-    _lastStatistics = text;
-    _lastStatisticsPush = _now;
-    auto shared = MakeText(std::move(text));
-    for (auto& [id, u] : _users)
-        if (u.peer && u.wantsStatistics && u.room.empty()) Send(u, shared);
-}
-
-void RealtimeService::Send(User& u, const SharedText& text) {
-    if (!u.peer) return;
-    ++_messagesSent;
-    u.peer->Send(text);
+    uint64_t sent = _rooms.MessagesSent();
+    for (const auto& s : _perShard) sent += s->messagesSent.load(std::memory_order_relaxed);
+    return {_connections.load(), _users.Users(), _rooms.Rooms(), _lobbies.PlayersInRooms(), _rooms.EventsRelayed(), sent};
 }
 
 void RealtimeService::SendTo(Connection& c, const std::string& text) {
-    ++_messagesSent;
+    Here(c.shard).messagesSent.fetch_add(1, std::memory_order_relaxed);
     c.peer->Send(MakeText(text));
 }
 
-void RealtimeService::Fail(User& u, const char* failOp, const std::string& code, const std::string& message) {
-    Send(u, json{{"op", failOp}, {"code", code}, {"message", message}});
+void RealtimeService::Fail(Connection& c, const char* failOp, const std::string& code, const std::string& message) {
+    SendTo(c, json{{"op", failOp}, {"code", code}, {"message", message}}.dump());
 }
 
 }  // namespace ZQ::Server

@@ -2,11 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 #include "server/settings_fields.h"
 
 namespace ZQ::Server {
+
+int ServerSettings::Threads() const {
+    if (threads > 0) return std::min(threads, 64);
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
 
 std::optional<std::string> ServerSettings::LoadFile(const std::string& path) {
     std::ifstream in(path);

@@ -9,17 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "core/protocol.h"
+
 namespace ZQ::Server {
 
 struct ServerSettings {
     std::string address = "127.0.0.1";
-    uint16_t port = 7770;
+    uint16_t port = Protocol::DEFAULT_PORT;
+    int threads = 0;  // event loops; 0: one per core of the machine, at most 8
+
+    // The event loops to run: `threads`, or the machine's cores (at most 8) when it is 0.
+    int Threads() const;
 
     // Who may connect.
-    std::string appId = "quillo-truco";
-    std::string appVersion = "1.7";
-    std::string chatAppId = "quillo-truco-chat";
-    std::string chatAppVersion = "1.1";
+    std::string appId = Protocol::REALTIME_APP_ID;
+    std::string appVersion = Protocol::REALTIME_VERSION;
+    std::string chatAppId = Protocol::CHAT_APP_ID;
+    std::string chatAppVersion = Protocol::CHAT_VERSION;
     std::vector<std::string> regions = {"sa", "us", "eu"};
 
     // Input bounds.
@@ -32,19 +38,28 @@ struct ServerSettings {
     int maxPlayerProperties = 16;
     std::size_t maxPropertyKeyLength = 64;
     std::size_t maxPropertyValueBytes = 16 * 1024;
+    // Totals (keys and values as JSON text) that keep a room's state, which a joining player
+    // receives in one frame, well under the client's 1 MiB: 16 players and the room fit in 768 KiB.
+    std::size_t maxPlayerPropertiesBytes = 32 * 1024;
+    std::size_t maxRoomPropertiesBytes = 256 * 1024;
     std::size_t maxNameLength = 64;
     int maxLobbyProperties = 16;
     double messagesPerSecond = 100.0;   // per connection, every message
     double messageBurst = 200.0;
     double eventsPerSecond = 60.0;      // per connection, raised events only
     double eventBurst = 120.0;
-    int floodCloseAfter = 50;           // consecutive refused messages before the peer is closed
+    int floodCloseAfter = 50;           // dropped messages within one flood window that may close the peer
+    int floodWindowMs = 1000;
+    double floodDropShare = 0.5;        // ...when they are at least this share of the window's messages
     int maxPlayerTtlMs = 10 * 60 * 1000;
+    std::size_t maxSendQueueBytes = 1024 * 1024;  // unsent frames per connection before it is dropped
 
     // Timing.
     int pingIntervalMs = 2000;
     int peerTimeoutMs = 10000;
     int connectTimeoutMs = 5000;        // time allowed between socket open and the connect message
+    std::size_t roomListPartBytes = 64 * 1024;  // a lobby's room list travels in messages of at most this
+    int maxListedLobbies = 256;                 // lobby statistics name the busiest lobbies only
     int lobbyUpdateIntervalMs = 50;     // room-list deltas and changed statistics are flushed this often
     int statisticsIntervalMs = 5000;    // statistics are also pushed this often, changed or not
     int tickIntervalMs = 25;
@@ -62,6 +77,9 @@ struct ServerSettings {
     // Analytics intake: one JSON line per design event.
     std::string analyticsFile = "quillo-analytics.jsonl";
     std::size_t maxAnalyticsBodyBytes = 64 * 1024;
+    double analyticsPerSecond = 2.0;     // accepted POSTs per client address per second...
+    double analyticsBurst = 20.0;        // ...with this burst
+    std::size_t maxAnalyticsFileBytes = 64 * 1024 * 1024;  // then the file moves to "<file>.1" and a new one starts
 
     // Reads the members present in a JSON settings file (names as in the README table of
     // docs/realtime-protocol.md); returns an error text, or nothing when the file was applied.

@@ -10,6 +10,7 @@ template <typename Visitor>
 void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("address", s.address, "Listen address");
     v("port", s.port, "Listen port (HTTP and WebSocket)");
+    v("threads", s.threads, "Event-loop threads (0: the machine's cores, at most 8)");
     v("app-id", s.appId, "Realtime application id clients must present");
     v("app-version", s.appVersion, "Realtime application version clients must present");
     v("chat-app-id", s.chatAppId, "Chat application id");
@@ -24,18 +25,25 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("max-player-properties", s.maxPlayerProperties, "Most custom properties per player");
     v("max-property-key-length", s.maxPropertyKeyLength, "Longest property key");
     v("max-property-value-bytes", s.maxPropertyValueBytes, "Largest property value as JSON text");
+    v("max-player-properties-bytes", s.maxPlayerPropertiesBytes, "Largest total of a player's properties as JSON text");
+    v("max-room-properties-bytes", s.maxRoomPropertiesBytes, "Largest total of a room's properties as JSON text");
     v("max-name-length", s.maxNameLength, "Longest room, lobby, nickname or channel name");
     v("max-lobby-properties", s.maxLobbyProperties, "Most property keys listed in the lobby");
     v("messages-per-second", s.messagesPerSecond, "Sustained messages per connection per second");
     v("message-burst", s.messageBurst, "Message burst allowance per connection");
     v("events-per-second", s.eventsPerSecond, "Sustained raised events per connection per second");
     v("event-burst", s.eventBurst, "Raised-event burst allowance per connection");
-    v("flood-close-after", s.floodCloseAfter, "Refused messages in a row before a connection is closed");
+    v("flood-close-after", s.floodCloseAfter, "Dropped messages within a flood window that close a connection");
+    v("flood-window-ms", s.floodWindowMs, "Window over which dropped messages are counted");
+    v("flood-drop-share", s.floodDropShare, "Share of a window's messages that must be dropped to close");
     v("max-player-ttl-ms", s.maxPlayerTtlMs, "Longest player time-to-live a room may set");
+    v("max-send-queue-bytes", s.maxSendQueueBytes, "Unsent bytes a connection may pile up before it is closed as slow");
     v("ping-interval-ms", s.pingIntervalMs, "Keep-alive ping interval");
     v("peer-timeout-ms", s.peerTimeoutMs, "Silence after which a peer is dropped");
     v("connect-timeout-ms", s.connectTimeoutMs, "Time allowed to send the connect message");
     v("lobby-update-interval-ms", s.lobbyUpdateIntervalMs, "Room-list delta flush interval");
+    v("max-listed-lobbies", s.maxListedLobbies, "Most lobbies named in lobby statistics (the busiest)");
+    v("room-list-part-bytes", s.roomListPartBytes, "Largest room-list message; longer lists travel in parts");
     v("statistics-interval-ms", s.statisticsIntervalMs, "Periodic lobby statistics interval");
     v("tick-interval-ms", s.tickIntervalMs, "Housekeeping timer interval");
     v("chat-history-length", s.chatHistoryLength, "Messages kept per chat channel");
@@ -46,6 +54,9 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
     v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines)");
     v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
+    v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
+    v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");
+    v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
 }
 
 }  // namespace ZQ::Server

@@ -2,35 +2,56 @@
 
 #include <algorithm>
 
+#include "app/global.h"
 #include "audio/sound_manager.h"
+#include "core/routines.h"
 #include "platform/app.h"
+#include "platform/tween.h"
 #include "table/card_pictures.h"
+#include "table/table_layout.h"
 #include "ui/scene_loader.h"
 #include "ui/ui_controller.h"
 
 namespace ZQ::Table {
 
-GameOfflineScene::GameOfflineScene() : _controller(std::make_unique<GameController>()) {
+GameOfflineScene::GameOfflineScene() : GameOfflineScene(std::make_unique<GameController>(), nullptr) {}
+
+GameOfflineScene::GameOfflineScene(std::unique_ptr<GameController> controller, ScreenFactory makeScreen)
+    : _makeScreen(std::move(makeScreen)), _controller(std::move(controller)) {
     // Leaving the match goes back to the menu; the music stops once the menu is up.
     _controller->SetLeaveHandler([] {
         UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [] { Audio::SoundManager::StopSound("game_music", UIGame::GAME_MUSIC_ID); });
     });
 }
 
+namespace {
+// Faster play runs the whole flow of the table quicker: every timed wait (the bots' pauses, the
+// table's pauses between steps) and every animation, in step, so nothing overlaps that did not.
+void ApplyPlaySpeed(bool fast) {
+    const float speed = fast ? App::Global::FAST_PLAY_SPEED : 1.0f;
+    Core::Scheduler::Main().SetTimeScale(speed);
+    Platform::TweenManager::Main().SetTimeScale(speed);
+}
+}  // namespace
+
 GameOfflineScene::~GameOfflineScene() {
     if (_uiGame) _uiGame->Dispose();
     _controller.reset();
+    ApplyPlaySpeed(false);
 }
 
 void GameOfflineScene::LoadStep(int step) {
     if (step == 0) {
-        _uiGame = Root().Add<UIGame>(*_controller);
+        _uiGame = _makeScreen ? _makeScreen(Root(), *_controller) : Root().Add<UIGame>(*_controller);
         _uiGame->visible = false;
         return;
     }
     Platform::App* app = Platform::App::Current();
     if (!app) return;
     auto& pictures = app->Render().Resources();
+    // No card is ever drawn wider than a card of the local hand: the faces are kept at that size in
+    // the window's pixels, not at their files' (a quarter of the memory or less in most windows).
+    pictures.LimitWidth(CardFolder(), Layout::LOCAL_CARD.x);
     _cardPictures.push_back(pictures.Texture(CardBackPicture()));
     const auto settings = GameSetup::LoadGameSettings();
     if (!settings) return;
@@ -45,6 +66,9 @@ void GameOfflineScene::LoadStep(int step) {
     }
 }
 
-void GameOfflineScene::OnActivated() { UI::UIController::Main().UpdateSceneScreens(UI::UIScreen::GAME, nullptr); }
+void GameOfflineScene::OnActivated() {
+    if (_uiGame) _uiGame->EnableFastPlay(ApplyPlaySpeed);
+    UI::UIController::Main().UpdateSceneScreens(UI::UIScreen::GAME, nullptr);
+}
 
 }  // namespace ZQ::Table

@@ -3,6 +3,7 @@
 // starts the match with the current match options. Leaving goes back to the main menu scene.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,11 +20,19 @@ public:
     int LoadSteps() const override { return 2; }
     void LoadStep(int step) override;
     void OnActivated() override;
+    // The table's felt covers the window.
+    bool CoversWindow() const override { return _uiGame && _uiGame->visible; }
 
     UIGame* Screen() const { return _uiGame; }
     GameController& Controller() { return *_controller; }
 
+protected:
+    // A table of another kind (the tutorial's): its own controller, and the screen made for it.
+    using ScreenFactory = std::function<UIGame*(Platform::UINode& root, GameController& controller)>;
+    GameOfflineScene(std::unique_ptr<GameController> controller, ScreenFactory makeScreen);
+
 private:
+    ScreenFactory _makeScreen;
     // Declared before nothing that outlives it: the controller goes first, while the panels it
     // talks to still exist (the tree goes with the base class).
     std::unique_ptr<GameController> _controller;

@@ -21,10 +21,17 @@ constexpr Vec2 LOCAL_CARD{250, 350};
 constexpr Vec2 OTHER_CARD{58, 81};
 constexpr Vec2 TABLE_CARD{170, 238};
 constexpr Vec2 DECK_CARD{130, 182};
-constexpr Vec2 HAND11_CARD{80, 112};
+// The hand-of-eleven group: the team's cards face up, large enough to read at a glance.
+constexpr Vec2 HAND11_CARD{170, 238};
+constexpr Vec2 HAND11_CARD_SIX{135, 189};
 constexpr Vec2 TABLE_CENTER{540, 890};
-// Right of centre, so the vira peeking out on its left stays clear of the left table cards.
-constexpr Vec2 DECK_POSITION{590, 890};
+// The deck sits in the top band's left corner, under the score panel and clear of every seat and
+// table card at every table size, so the vira peeking out on its left is never covered; the
+// manilha of the turn is named under it.
+constexpr Vec2 DECK_POSITION{250, 395};
+constexpr Vec2 MANILHA_MARK{185, 516};
+constexpr float BUBBLE_MAX_WIDTH = 270;
+constexpr Vec2 LOGO_POSITION{540, 1140};
 constexpr Vec2 AVATAR{150, 150};
 constexpr Vec2 OTHER_PANEL{230, 250};
 constexpr Vec2 LOCAL_PANEL{230, 250};
@@ -42,17 +49,37 @@ constexpr float VIRA_START_X = -65;  // the vira under the deck, already a littl
 constexpr float VIRA_SHIFT = 50;     // how far it slides out from there
 constexpr float SCORE_PANEL_HEIGHT = 210;
 
-// One seat's place: its panel's centre, the side its widgets open to, and its table card's centre.
+// Where a seat shows its team's cards in a hand of eleven: the group's centre, the card size and
+// the step from one card to the next (less than a card: a fan whose corners all show).
+struct CardGroupPlace {
+    Vec2 center;
+    Vec2 card = HAND11_CARD;
+    float step = HAND11_CARD.x + 8;
+};
+
+// Where a seat's answer bubble sits, from its panel's centre, and the widest it may grow there.
+struct BubblePlace {
+    Vec2 offset;
+    float maxWidth = BUBBLE_MAX_WIDTH;
+};
+
+// One seat's place: its panel's centre, the side its widgets open to, its table card's centre, its
+// hand-of-eleven group and its answer bubble (placed clear of every table card and hand).
 struct SeatPlace {
     Vec2 panel;
     GamePlayerWidgetsPosition direction;
     Vec2 tableCard;
+    CardGroupPlace group;
+    BubblePlace bubble;
 };
 
 // The place of panel k of a table of `seats`; false for a table size with no layout.
 bool Place(int seats, int k, SeatPlace& out);
 // The uniform scale of the seat panels on a screen of that shape: narrower than 9:16 shrinks them.
 float PanelScale(float screenWidth, float screenHeight);
+// The scale of the whole board on a screen of that size in canvas units: the design's 1080 x 1920
+// always fits (the canvas is 1920 high, so only a narrower width shrinks it).
+float BoardScale(float screenWidth, float screenHeight);
 // "#RRGGBB" (or "RRGGBB") to a colour; grey when it cannot be read.
 Platform::Color ParseColor(const std::string& text);
 // The colour with each channel lowered by `amount` (0..1), clamped at 0.

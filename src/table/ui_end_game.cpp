@@ -48,9 +48,26 @@ void UIEndGame::Build() {
     _textsStats[0] = AddResultText(panel, "Win", KEY_WIN_TITLE, KEY_WIN_BODY, Style::GOLD);
     _textsStats[1] = AddResultText(panel, "Loss", KEY_LOSS_TITLE, KEY_LOSS_BODY, Color::Rgb(0xef9a9a));
 
+    auto scoreLine = [panel](const std::string& name, float y, float size) {
+        auto* t = panel->Add<UIText>(name);
+        t->SetAnchors({0, 0}, {1, 0});
+        t->pivot = {0.5f, 0};
+        t->position = {0, y};
+        t->size = {-80, size * 1.3f};
+        t->fontSize = size;
+        t->bold = true;
+        t->wrap = false;
+        t->color = Style::TEXT;
+        t->visible = false;
+        return t;
+    };
+    _scoreText = scoreLine("Score", 415, 60);
+    _setsText = scoreLine("Sets", 495, 36);
+    _setsText->color = Style::TEXT_MUTED;
+
     _profileContainer = panel->Add<UINode>("Profiles");
     _profileContainer->size = {880, UIProfileEndGame::SIZE.y};
-    _profileContainer->position = {0, 60};
+    _profileContainer->position = {0, 130};
 
     _exitBtn = Style::AddButton(panel, "Leave", Style::ButtonRole::Neutral, {400, 130});
     _exitBtn->SetAnchors({0.5f, 1}, {0.5f, 1});
@@ -105,9 +122,21 @@ void UIEndGame::ShowResults(TeamsName winnerTeam, bool humanIsWinner) {
     _winnerTeam = winnerTeam;
     Dispose();
     SetPlayersProfile();
+    ShowScore();
     SendAnalytics(humanIsWinner);
     if (LoadBanner)
         LoadBanner(BANNER_PLACEMENT, [](Vec2 s) { Core::Log::Infof("Banner showed in End Game with size: {}x{}", s.x, s.y); });
+}
+
+void UIEndGame::ShowScore() {
+    _scoreText->visible = static_cast<bool>(FinalScore);
+    _setsText->visible = false;
+    if (!FinalScore) return;
+    const EndGameScore s = FinalScore();
+    _scoreText->SetText(fmt::format("{}  {} × {}  {}", UI::Word("txt_game_header_team-us"), s.us, s.them, UI::Word("txt_game_header_team-them")));
+    _setsText->visible = s.sets > 1;
+    _setsText->SetText(fmt::format("{}  {} × {}", UI::Word("txt_game_info_sets"), s.setsUs, s.setsThem));
+    _setsText->upperCase = true;
 }
 
 void UIEndGame::SendAnalytics(bool humanIsWinner) { LogAnalytics(humanIsWinner, "Offline"); }

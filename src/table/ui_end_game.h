@@ -20,6 +20,14 @@
 
 namespace ZQ::Table {
 
+// The result as players count it: the points of the set that ended the match (each at most the
+// set's points) and the sets each team won, from the local player's side.
+struct EndGameScore {
+    int us = 0, them = 0;
+    int setsUs = 0, setsThem = 0;
+    int sets = 1;  // sets the match was played over (best of 1, 3 or 5)
+};
+
 // What an entry shows of a seat: its id, the name on its panel and the avatar picture loaded there.
 struct EndGameProfile {
     int seatId = 0;
@@ -60,6 +68,7 @@ public:
     // Hooks the table connects.
     std::function<void()> CallbackPlayAgain;               // starts a fresh match on this table
     std::function<EndGameProfile()> LocalPlayerProfile;    // the local seat's panel
+    std::function<EndGameScore()> FinalScore;              // the score line; none without it
     // Loads the banner of a placement; calls back with the banner's size once it shows.
     std::function<void(const std::string& placement, std::function<void(Platform::Vec2)> shown)> LoadBanner;
     std::function<void()> RemoveBanner;
@@ -72,6 +81,8 @@ public:
     Platform::UIButton* PlayAgainButton() const { return _playAgainBtn; }
     Platform::UIImage* Logo() const { return _logoTag; }
     Platform::UINode* ResultText(int i) const { return _textsStats.at(i); }
+    Platform::UIText* ScoreText() const { return _scoreText; }
+    Platform::UIText* SetsText() const { return _setsText; }
 
 protected:
     Platform::UINode* ProfileContainer() const { return _profileContainer; }
@@ -89,7 +100,11 @@ private:
     Platform::UIImage* _logoTag = nullptr;
     std::array<std::string, 2> _logoTags{"Logos/logo_paulista", "Logos/logo_mineiro"};
     std::array<Platform::UINode*, 2> _textsStats{};
+    void ShowScore();
+
     Platform::UINode* _profileContainer = nullptr;
+    Platform::UIText* _scoreText = nullptr;
+    Platform::UIText* _setsText = nullptr;
     Platform::UIButton* _exitBtn = nullptr;
     Platform::UIButton* _playAgainBtn = nullptr;
 };

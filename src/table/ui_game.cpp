@@ -2,16 +2,20 @@
 
 #include <algorithm>
 
+#include "ai/ai_controller.h"
+#include "ai/ai_profile.h"
 #include "app/global.h"
 #include "app/global_remote_vars.h"
 #include "audio/sound_manager.h"
 #include "core/log.h"
+#include "core/random.h"
 #include "engine/feedback.h"
 #include "engine/game_controller.h"
 #include "engine/game_set.h"
 #include "engine/player.h"
 #include "engine/round.h"
 #include "platform/app.h"
+#include "table/table_space.h"
 #include "table/table_texts.h"
 #include "table/ui_end_game.h"
 #include "table/ui_exit_confirmation_popup.h"
@@ -23,6 +27,7 @@
 #include "table/ui_signals_minigame.h"
 #include "ui/analytics_sink.h"
 #include "ui/backble_object.h"
+#include "ui/ui_style.h"
 
 namespace ZQ::Table {
 
@@ -62,6 +67,22 @@ UINode* FullBoardLayer(UINode* parent, const std::string& name) {
     n->SetAnchors({0, 0}, {1, 1});
     n->pivot = {0, 0};
     n->size = {0, 0};
+    return n;
+}
+// A band of the board laid out in design units (1080 x 1920): the top band stays at the board's
+// top, the middle one at its middle and the bottom one at its bottom, so a taller screen opens
+// gaps between them instead of stretching anything; all three are centred across.
+UINode* Zone(UINode* board, const std::string& name, float y) {
+    auto* n = board->Add<UINode>(name);
+    n->SetAnchors({0.5f, y}, {0.5f, y});
+    n->pivot = {0.5f, y};
+    n->size = {Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT};
+    return n;
+}
+// A node that covers the screen in board units: as wide and high as the screen at the board's scale.
+UINode* BoardNode(UINode* parent, const std::string& name) {
+    auto* n = parent->Add<UINode>(name);
+    n->size = {Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT};
     return n;
 }
 // Counts a sequence as running from its start to its end, whichever way it ends.
@@ -104,55 +125,113 @@ TableContext UIGame::MakeContext() {
         Dealer* d = _controller.GetDealer();
         return d && d->CurrentTurn() ? d->CurrentTurn()->TrucoPointIndex() : 0;
     };
+    c.holdsAnswer = [this](int seatId) {
+        if (!_uiGamePlayerButton) return false;
+        const ShownButtons shown = _uiGamePlayerButton->Shown();
+        const int local = _controller.LocalPlayerSeatId();
+        return (shown == ShownButtons::TrucoAnswer || shown == ShownButtons::HandOf11Answer) && seatId != local &&
+               (seatId % 2) == (local % 2);
+    };
     c.shaker = &_shaker;
     return c;
 }
 
 void UIGame::Build() {
-    _table = Add<UIImage>("Table", _tableSpts[0]);
+    // The felt, its frame and the form's logo change only with the layout: drawn once, kept.
+    _background = Add<UICachedLayer>("Background");
+    _background->Stretch();
+    _table = _background->Add<UIImage>("Table", _tableSpts[0]);
     _table->Stretch();
-    _tableFrame = Add<UIImage>("Frame");
+    _tableFrame = _background->Add<UIImage>("Frame");
     _tableFrame->Stretch();
-    _board = Add<UINode>("Board");
-    _board->size = {Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT};
-    _tableGameLogo = _board->Add<UIImage>("Logo");
+    _backBoard = BoardNode(_background, "Board");
+    _tableGameLogo = Zone(_backBoard, "Middle", 0.5f)->Add<UIImage>("Logo");
     _tableGameLogo->SetAnchors({0, 0}, {0, 0});
-    _tableGameLogo->position = {540, 1140};
+    _tableGameLogo->position = Layout::LOGO_POSITION;
     _tableGameLogo->size = {520, 260};
     _tableGameLogo->alpha = 0.22f;
+
+    _board = BoardNode(this, "Board");
     _content = FullBoardLayer(_board, "Content");
     _shaker = UI::UIScreenShaker(_content);
+    UINode* topZone = Zone(_content, "TopZone", 0);
+    UINode* middleZone = Zone(_content, "MiddleZone", 0.5f);
+    UINode* bottomZone = Zone(_content, "BottomZone", 1);
 
-    auto* deckArea = _content->Add<UINode>("DeckArea");
+    auto* deckArea = topZone->Add<UINode>("DeckArea");
     deckArea->SetAnchors({0, 0}, {0, 0});
     deckArea->position = Layout::DECK_POSITION;
     deckArea->size = Layout::DECK_CARD;
+    deckArea->order = 5;
     _cardVira = deckArea->Add<UIDeckViraCard>("Vira");
     _deck = deckArea->Add<UIShuffleDeck>("Deck");
-    auto* players = FullBoardLayer(_content, "Players");
-    UINode* bottom = FullBoardLayer(players, "Bottom");
-    UINode* right = FullBoardLayer(players, "Right");
-    UINode* top = FullBoardLayer(players, "Top");
-    UINode* left = FullBoardLayer(players, "Left");
-    UINode* front = FullBoardLayer(_content, "Front");
+    BuildTableMarks(topZone, middleZone);
+    UINode* bottom = FullBoardLayer(bottomZone, "Bottom");
+    UINode* right = FullBoardLayer(middleZone, "Right");
+    UINode* top = FullBoardLayer(topZone, "Top");
+    UINode* left = FullBoardLayer(middleZone, "Left");
+    UINode* front = FullBoardLayer(middleZone, "Front");
     front->order = 40;
     UINode* fly = FullBoardLayer(_content, "Fly");
     fly->order = 50;
     _cardDistributor = deckArea->Add<UICardDistributor>("Distributor", fly);
     _playerSpawner = std::make_unique<UIGamePlayerSpawner>(bottom, top, left, right, front, MakeContext());
 
-    _uiGamePlayerButton = _board->Add<UIGamePlayerButton>("Buttons");
+    _uiGamePlayerButton = bottomZone->Add<UIGamePlayerButton>("Buttons");
     _uiGamePlayerButton->trucoPoints = MakeContext().trucoPoints;
     _uiGamePlayerButton->localPlayer = [this] { return _controller.LocalPlayer(); };
-    _uiGameInfo = _board->Add<UIGameInfo>();
+    _uiGamePlayerButton->canHideCards = MakeContext().canFlipCards;
+    _uiGameInfo = topZone->Add<UIGameInfo>();
     _uiGameInfo->order = 60;
-    BuildControls(_board);
+    topZone->order = 1;  // the score panel over the middle of a short screen's table
+    BuildControls(bottomZone);
     FitBoard();
 }
 
-void UIGame::BuildControls(UINode* board) {
-    auto corner = [board](const std::string& name, const std::string& label, float x) {
-        auto* b = board->Add<UIButton>(name, label);
+void UIGame::BuildTableMarks(UINode* topZone, UINode* middleZone) {
+    auto chip = [](UINode* parent, const std::string& name, Vec2 at, Vec2 size, Color fill, Color text) {
+        auto* c = parent->Add<UIImage>(name);
+        c->SetAnchors({0, 0}, {0, 0});
+        c->position = at;
+        c->size = size;
+        c->tint = fill;
+        c->cornerRadius = size.y / 2;
+        c->order = 45;
+        auto* t = c->Add<UIText>("Text");
+        t->Stretch(6);
+        t->fontSize = size.y * 0.55f;
+        t->bold = true;
+        t->wrap = false;
+        t->color = text;
+        c->visible = false;
+        return c;
+    };
+    // The manilha of the turn, named under the vira for as long as the vira shows.
+    _manilhaMark = chip(topZone, "ManilhaMark", Layout::MANILHA_MARK, {300, 56}, Color::Rgb(0x0b1f14, 225), UI::Style::GOLD);
+    // A tied round is said on the table, where everybody looks, until the round is cleared.
+    _tieMark = chip(middleZone, "TieMark", Layout::TABLE_CENTER, {300, 96}, Color::Rgb(0xeceff1, 240), Color::Rgb(0x263238));
+    _tieMark->order = 45;
+}
+
+void UIGame::ShowManilhaMark() {
+    Dealer* dealer = _controller.GetDealer();
+    if (!dealer || dealer->Manilhas().empty() || GameSetup::GameMode != GameMode::Paulista) return;
+    if (auto* t = dynamic_cast<UIText*>(_manilhaMark->Find("Text"))) t->SetText(TxtFormat("txt_game_table_manilha", {dealer->Manilhas().front().Value()}));
+    _manilhaMark->visible = true;
+    _manilhaMark->alpha = 0;
+    _manilhaMark->DoFade(1, _cardVira->AnimateTime());
+}
+
+void UIGame::HideTableMarks() {
+    _manilhaMark->Animations().KillAll();
+    _manilhaMark->visible = false;
+    _tieMark->Animations().KillAll();
+    _tieMark->visible = false;
+}
+
+void UIGame::BuildControls(UINode* zone) {
+    auto corner = [zone](const std::string& name, const std::string& label, float x) {
+        auto* b = zone->Add<UIButton>(name, label);
         b->SetAnchors({0, 0}, {0, 0});
         b->position = {x, 1875};
         b->size = {96, 72};
@@ -168,13 +247,16 @@ void UIGame::BuildControls(UINode* board) {
     UIButton* menu = corner("MenuButton", Txt("txt_game_button_menu"), 1010);
     menu->size = {110, 72};
     menu->Label()->fontSize = 30;
-    _minigame = Add<UISignalsMinigame>("Minigame");
-    _emoji = Add<UIGameEmoji>("Emoji", _minigame);
-    _help = Add<UIGameHelpPopup>();
-    _settings = Add<UIGameSettings>();
-    _exitPopup = Add<UIExitConfirmationPopup>();
-    _hint = Add<UIGameHintPopup>();
-    _endGame = Add<UIEndGame>();
+    // The popups are laid out for the design width: on a narrower screen they shrink with the board.
+    _popups = BoardNode(this, "Popups");
+    _popups->order = 300;
+    _minigame = _popups->Add<UISignalsMinigame>("Minigame");
+    _emoji = _popups->Add<UIGameEmoji>("Emoji", _minigame);
+    _help = _popups->Add<UIGameHelpPopup>();
+    _settings = _popups->Add<UIGameSettings>();
+    _exitPopup = _popups->Add<UIExitConfirmationPopup>();
+    _hint = _popups->Add<UIGameHintPopup>();
+    _endGame = _popups->Add<UIEndGame>();
     _minigame->order = 300;
     _help->order = 320;
     _settings->order = 330;
@@ -188,6 +270,7 @@ void UIGame::BuildControls(UINode* board) {
     };
     _exitPopup->CallbackLeaveGame = [this] { _controller.LeaveGame(); };
     _endGame->CallbackPlayAgain = [this] { _controller.ResetMatch(); };
+    _endGame->FinalScore = [this] { return FinalScore(); };
     _endGame->LocalPlayerProfile = [this] {
         EndGameProfile p;
         if (UIGamePlayer* local = PanelOf(_controller.LocalPlayerSeatId())) {
@@ -203,10 +286,37 @@ void UIGame::BuildControls(UINode* board) {
     back->OnReturn.Add([this] { _exitPopup->Show(); });
 }
 
+void UIGame::ReplaceEndScreen(std::unique_ptr<UIEndGame> endGame) {
+    endGame->CallbackPlayAgain = _endGame->CallbackPlayAgain;
+    endGame->FinalScore = _endGame->FinalScore;
+    endGame->LocalPlayerProfile = _endGame->LocalPlayerProfile;
+    endGame->LoadBanner = _endGame->LoadBanner;
+    endGame->RemoveBanner = _endGame->RemoveBanner;
+    endGame->ShowInterstitial = _endGame->ShowInterstitial;
+    endGame->order = _endGame->order;
+    _popups->RemoveChild(_endGame);
+    _endGame = static_cast<UIEndGame*>(_popups->AddChild(std::move(endGame)));
+}
+
+void UIGame::EnableFastPlay(std::function<void(bool)> apply) {
+    if (!apply) return;
+    _settings->EnableFastPlay(apply);
+    apply(App::Global::FAST_PLAY());
+}
+
 void UIGame::FitBoard() {
     const Vec2 screen = screenSize ? screenSize() : Vec2{Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT};
-    const float s = std::min(1.0f, screen.x / Layout::DESIGN_WIDTH);
-    _board->scale = {s, s};
+    const float s = Layout::BoardScale(screen.x, screen.y);
+    if (s == _boardScale && screen == _fittedScreen) return;
+    _boardScale = s;
+    _fittedScreen = screen;
+    // The board covers the screen: the design's 1080 x 1920 fit inside it, and the extra width or
+    // height of another shape is room between the bands.
+    for (UINode* board : {_board, _backBoard, _popups}) {
+        board->scale = {s, s};
+        board->size = {screen.x / s, screen.y / s};
+    }
+    _background->Invalidate();
 }
 
 UIGamePlayer* UIGame::PanelOf(int seatId) const {
@@ -241,12 +351,15 @@ void UIGame::Setup() {
     Audio::SoundManager::PlaySoundLoop("game_music", App::Global::BGM_VOLUME(), 1.0f, GAME_MUSIC_ID);
     App::Global::BGMVolumeUpdated().Set([](float volume) { Audio::SoundManager::SetVolume("game_music", volume, GAME_MUSIC_ID); });
     _endGame->Initialize();
-    const Vec2 screen = screenSize ? screenSize() : Vec2{Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT};
-    _deck->Setup(screen.x, screen.y);
+    // The deck, like every widget of the table, is laid out on the board, which already fits the
+    // screen: its moves are measured on the design's 1080 x 1920.
+    _deck->Setup(Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT);
     FitBoard();
     _controller.NewGame(this);
     SetLayout();
-    StartGame();
+    // The first deal is something to watch: it waits until the first-start hint is closed.
+    if (_hint->visible) _hint->CallbackClose = [this] { StartGame(); };
+    else StartGame();
 }
 
 void UIGame::StartGame() { _controller.StartGame(); }
@@ -254,8 +367,18 @@ void UIGame::StartGame() { _controller.StartGame(); }
 UIGamePlayer* UIGame::SpawnPlayerUI(int totalPlayers, bool isHuman, bool showEmojis) {
     UIGamePlayer* panel = _playerSpawner->CreatePlayer(totalPlayers, isHuman, showEmojis);
     if (!panel) return nullptr;
-    const Vec2 screen = screenSize ? screenSize() : Vec2{Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT};
-    panel->SetScale(screen.x, screen.y);
+    if (isHuman) {
+        // Turning a card face down by holding it tells the player how to play it.
+        UIGamePlayerCardsPanel* hand = panel->CardsController().CardsPlayerContainer();
+        for (UIGamePlayerCard* slot : hand->Cards())
+            slot->CallbackFlipCard.Add([this, hand] {
+                const auto cards = hand->Cards();
+                _uiGamePlayerButton->ShowFaceDownPrompt(std::any_of(cards.begin(), cards.end(), [](auto* c) { return c->HoldsCard() && c->IsHided(); }));
+            });
+    }
+    // The board shrinks as a whole on a screen narrower than 9:16 (by the panels' own factor), so
+    // the panels take the design's shape here and shrink once, with the board.
+    panel->SetScale(Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT);
     return panel;
 }
 
@@ -264,12 +387,35 @@ void UIGame::SetLayout() {
     _table->SetPicture(_tableSpts[table]);
     _tableFrame->SetPicture(std::string("Table/Frames/frame_") + (table ? "alternative" : "classic") + "_" + SeasonName(App::GlobalRemoteVars::GetSeasonalEventsType()));
     _tableGameLogo->SetPicture(_tableTrucoType[GameSetup::GameMode == GameMode::Mineiro ? 1 : 0]);
+    _background->Invalidate();
     // The controller attaches each seat's Player after asking for its panel; the panels learn
     // theirs here, before the first deal.
     for (UIGamePlayer* p : Panels()) p->SetPlayer(_controller.GetPlayerByID(p->ID()));
+    MakeBotNamesDistinct();
     _uiGamePlayerButton->HideAll();
-    if (_controller.GetDealer()) _uiGameInfo->SetGameSettings(_controller.Settings());
+    if (_controller.GetDealer()) {
+        _uiGameInfo->SetGameSettings(_controller.Settings());
+        _uiGamePlayerButton->handOfElevenPoints = _controller.Settings().HandOf11Value();
+    }
     _uiGameInfo->NewGame();
+}
+
+void UIGame::MakeBotNamesDistinct() {
+    // Each bot draws its name on its own, so two may draw the same: a later one takes a name from
+    // the bots' lists that nobody at the table shows.
+    std::vector<std::string> taken, pool;
+    for (int profile : {0, 1})
+        if (const AIProfile* p = AIProfile::Load(profile)) pool.insert(pool.end(), p->Names().begin(), p->Names().end());
+    for (UIGamePlayer* panel : Panels()) {
+        const bool bot = dynamic_cast<AIController*>(_controller.ControllerOf(panel->ID())) != nullptr;
+        if (bot && std::find(taken.begin(), taken.end(), panel->Nickname()) != taken.end()) {
+            std::vector<std::string> free;
+            for (const std::string& n : pool)
+                if (std::find(taken.begin(), taken.end(), n) == taken.end() && std::find(free.begin(), free.end(), n) == free.end()) free.push_back(n);
+            if (!free.empty()) panel->ShowName(free[static_cast<std::size_t>(Core::Random::Range(0, static_cast<int>(free.size())))]);
+        }
+        taken.push_back(panel->Nickname());
+    }
 }
 
 void UIGame::SetLocalTeam(ZQ::TeamsName team) { _uiGameInfo->SetTeamsScore(team); }
@@ -284,6 +430,7 @@ void UIGame::NewTurnAnimation(Done callbackAnimation) { _routines.Start(NewTurnR
 Core::Routine UIGame::NewTurnRoutine(Done done) {
     SequenceMark mark(_sequences);
     co_await Core::WaitFrame{};  // the dealer finishes its deal first
+    HideTableMarks();
     _shuffleDone = false;
     _deck->Shuffle([this] { _shuffleDone = true; });
     while (!_shuffleDone) co_await Core::WaitFrame{};
@@ -303,6 +450,7 @@ Core::Routine UIGame::NewTurnRoutine(Done done) {
     co_await Core::WaitSeconds{0.5f};
     if (GameSetup::GameMode == GameMode::Paulista && _cardVira && dealer) {
         _cardVira->ShowCard(dealer->Vira(), false);
+        ShowManilhaMark();
         co_await Core::WaitSeconds{_cardVira->AnimateTime()};
     }
     if (done) done();
@@ -313,7 +461,13 @@ void UIGame::EndRound(Done callback) { EndRoundAnimations(std::move(callback)); 
 void UIGame::EndRoundAnimations(Done callback) { _routines.Start(EndRoundRoutine(std::move(callback))); }
 
 void UIGame::ClearTableCards() {
-    for (UIGamePlayer* p : Panels()) p->TableCard()->RemoveCard(Layout::DECK_POSITION);
+    if (_tieMark->visible) _tieMark->DoFade(0, 0.3f).OnComplete([this] { _tieMark->visible = false; });
+    // Back to the deck, wherever the deck is from the table spots.
+    const Vec2 deck = CanvasCenter(*_cardDistributor);
+    for (UIGamePlayer* p : Panels()) {
+        UIGamePlayerTableCard* spot = p->TableCard();
+        if (spot->Parent()) spot->RemoveCard(TopLeftPosition(*spot->Parent(), deck));
+    }
     Feedback::PlaySound("send_card");
 }
 
@@ -360,6 +514,7 @@ Core::Routine UIGame::EndTurnRoutine(Done done) {
     }
     co_await Core::WaitSeconds{0.25f};
     Core::Log::Info("UI GAME - End Turn Animation Hiding VIRA card");
+    HideTableMarks();
     if (GameSetup::GameMode == GameMode::Paulista && _cardVira) {
         _cardVira->HideCard(false);
         co_await Core::WaitSeconds{_cardVira->AnimateTime()};
@@ -388,7 +543,17 @@ void UIGame::UpdateRound(int currentRound, const Round& round) { _uiGameInfo->Up
 void UIGame::UpdateScores(const GameSet& currentSet) { _uiGameInfo->UpdateScores(currentSet); }
 void UIGame::UpdateTurnValue(int turnValue) { _uiGameInfo->UpdateTurnValue(turnValue); }
 
-void UIGame::MarkRound(int roundIndex, const Round& round, const std::vector<int>&) { UpdateRound(roundIndex, round); }
+void UIGame::MarkRound(int roundIndex, const Round& round, const std::vector<int>&) {
+    UpdateRound(roundIndex, round);
+    if (round.Result() != RoundResult::Draw) return;
+    if (auto* t = dynamic_cast<UIText*>(_tieMark->Find("Text"))) t->SetText(Txt("txt_game_table_round-tied"));
+    _tieMark->Animations().KillAll();
+    _tieMark->visible = true;
+    _tieMark->alpha = 0;
+    _tieMark->scale = {0.8f, 0.8f};
+    _tieMark->DoFade(1, 0.2f);
+    _tieMark->DoScale({1, 1}, 0.25f).SetEase(Ease::OutBack);
+}
 
 void UIGame::PlayVictoryAnimation(int seatId, Done done) {
     UIGamePlayer* panel = PanelOf(seatId);
@@ -401,10 +566,34 @@ void UIGame::PlayVictoryAnimation(int seatId, Done done) {
 
 void UIGame::ShowEndScreen(ZQ::TeamsName winner, bool localTeamWon) {
     _uiGamePlayerButton->HideAll();
+    // The set that ends the match raises no set update of its own: its mark is filled here.
+    if (Dealer* d = _controller.GetDealer(); d && d->CurrentSet()) _uiGameInfo->MarkSet(d->GameMatch().CurrentSetIndex(), *d->CurrentSet());
     _endGame->ShowResults(winner, localTeamWon);
 }
 
+EndGameScore UIGame::FinalScore() {
+    EndGameScore score;
+    Dealer* d = _controller.GetDealer();
+    if (!d) return score;
+    const bool localIsA = (_controller.LocalPlayerSeatId() % 2) == 0;
+    const int points = _controller.Settings().MaxSetPoints();
+    auto counted = [points](int s) { return points > 0 ? std::min(s, points) : s; };
+    const Match& match = d->GameMatch();
+    score.sets = static_cast<int>(match.Sets().size());
+    for (const auto& set : match.Sets()) {
+        if (!set->IsSetCompleted()) continue;
+        const bool aWon = set->Team_A_Score() > set->Team_B_Score();
+        (aWon == localIsA ? score.setsUs : score.setsThem) += 1;
+    }
+    if (const GameSet* last = d->CurrentSet()) {
+        score.us = counted(localIsA ? last->Team_A_Score() : last->Team_B_Score());
+        score.them = counted(localIsA ? last->Team_B_Score() : last->Team_A_Score());
+    }
+    return score;
+}
+
 void UIGame::ResetEndScreen() {
+    HideTableMarks();
     _endGame->Initialize();
     _uiGameInfo->NewGame();
 }
@@ -424,6 +613,8 @@ void UIGame::UpdateTurnMarkers() {
 void UIGame::Update(float) {
     FitBoard();
     UpdateTurnMarkers();
+    for (UIGamePlayer* p : Panels())
+        if (p->HoldsAnswer()) p->ReleaseHeldAnswer();
 }
 
 }  // namespace ZQ::Table

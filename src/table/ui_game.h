@@ -15,9 +15,11 @@
 #include "core/routines.h"
 #include "engine/ui_game.h"
 #include "platform/ui_button.h"
+#include "platform/ui_cached_layer.h"
 #include "platform/ui_image.h"
 #include "table/ui_card_distributor.h"
 #include "table/ui_deck_vira_card.h"
+#include "table/ui_end_game.h"
 #include "table/ui_game_player.h"
 #include "table/ui_game_player_button.h"
 #include "table/ui_game_player_spawner.h"
@@ -91,6 +93,9 @@ public:
     UIGameInfo* GetUIGameInfo() const { return _uiGameInfo; }
     UIGamePlayerButton* UIPlayerButton() const { return _uiGamePlayerButton; }
     UIDeckViraCard* CardVira() const { return _cardVira; }
+    // "Manilha: 5" under the vira, and "Tie!" on the table after a tied round.
+    Platform::UIImage* ManilhaMark() const { return _manilhaMark; }
+    Platform::UIImage* TieMark() const { return _tieMark; }
     UIShuffleDeck* Deck() const { return _deck; }
     UICardDistributor* CardDistributor() const { return _cardDistributor; }
     UI::UIScreenShaker* Shaker() { return &_shaker; }
@@ -101,16 +106,30 @@ public:
     // The seats in the order a turn is dealt: from the seat that starts it, round the table.
     static std::vector<int> DealOrder(int firstSeat, int seats);
     bool SequenceRunning() const { return _sequences > 0; }
+    // The offline table offers faster play: the switch shows in the settings popup, and `apply` runs
+    // with the stored choice at once and again with every change the player makes.
+    void EnableFastPlay(std::function<void(bool)> apply);
+    UIGameSettings* SettingsPopup() const { return _settings; }
+    // The match's result as the end screen tells it, from the local player's side.
+    EndGameScore FinalScore();
+    UIGameHintPopup* HintPopup() const { return _hint; }
     // The screen size the panels scale for (the window's canvas unless a test says otherwise).
     std::function<Platform::Vec2()> screenSize;
 
 protected:
     GameController& Controller() { return _controller; }
     Core::Routines& Sequences() { return _routines; }
+    // A derived table's own end screen in place of the plain one (before the match starts); it
+    // takes over the hooks the table gave the plain one.
+    void ReplaceEndScreen(std::unique_ptr<UIEndGame> endGame);
 
 private:
     void Build();
-    void BuildControls(Platform::UINode* board);
+    void BuildControls(Platform::UINode* zone);
+    void BuildTableMarks(Platform::UINode* topZone, Platform::UINode* middleZone);
+    void ShowManilhaMark();
+    void MakeBotNamesDistinct();
+    void HideTableMarks();
     TableContext MakeContext();
     Core::Routine NewTurnRoutine(Done done);
     Core::Routine EndRoundRoutine(Done done);
@@ -129,13 +148,20 @@ private:
     Platform::UIImage* _tableFrame = nullptr;
     Platform::UIImage* _tableGameLogo = nullptr;
     std::array<std::string, 2> _tableTrucoType{"Logos/logo_paulista", "Logos/logo_mineiro"};
+    Platform::UICachedLayer* _background = nullptr;
+    Platform::UINode* _backBoard = nullptr;
     Platform::UINode* _board = nullptr;
     Platform::UINode* _content = nullptr;
+    Platform::UINode* _popups = nullptr;
+    float _boardScale = 0;
+    Platform::Vec2 _fittedScreen;
     UIGameInfo* _uiGameInfo = nullptr;
     std::unique_ptr<UIGamePlayerSpawner> _playerSpawner;
     UIGamePlayerButton* _uiGamePlayerButton = nullptr;
     UIShuffleDeck* _deck = nullptr;
     UIDeckViraCard* _cardVira = nullptr;
+    Platform::UIImage* _manilhaMark = nullptr;
+    Platform::UIImage* _tieMark = nullptr;
     UICardDistributor* _cardDistributor = nullptr;
     UI::UIScreenShaker _shaker{nullptr};
     UIEndGame* _endGame = nullptr;

@@ -1,10 +1,9 @@
 #include "table/ui_game_info.h"
 
+#include <algorithm>
 #include <string>
 
-#include "app/app_settings.h"
 #include "engine/game_setup.h"
-#include "platform/app.h"
 #include "ui/ui_style.h"
 #include "ui/ui_texts.h"
 
@@ -14,16 +13,6 @@ using namespace Platform;
 
 namespace {
 constexpr float WIDTH = 1040, BOX_WIDTH = 300;
-
-// Width ÷ height of the screen, from the window when there is one.
-float ScreenShape() {
-    if (Platform::App* app = Platform::App::Current()) {
-        const Vec2 c = app->CanvasSize();
-        if (c.y > 0) return c.x / c.y;
-    }
-    const auto& s = App::AppSettings::Current();
-    return s.headlessScreenHeight > 0 ? float(s.headlessScreenWidth) / float(s.headlessScreenHeight) : 0.5625f;
-}
 
 UIText* AddCaption(UINode* parent, const std::string& key, Vec2 pos, float width) {
     auto* t = parent->Add<UIText>("Caption");
@@ -42,8 +31,9 @@ UIGameInfo::UIGameInfo() : UINode("GameInfo") {
     SetAnchors({0.5f, 0}, {0.5f, 0});
     pivot = {0.5f, 0};
     position = {0, 16};
-    // The panel was laid out for 9:16; wider screens give it more height (and never less).
-    size = {WIDTH, PREFERRED_HEIGHT * (ScreenShape() / 0.5625f)};
+    // Laid out on the table's board, which fits any screen shape as a whole: the panel keeps its
+    // height (grown with a wide screen it would cover the seat across the table).
+    size = {WIDTH, PREFERRED_HEIGHT};
 
     auto* bg = Add<UIImage>("Bg");
     bg->Stretch();
@@ -134,6 +124,7 @@ Color UIGameInfo::TeamColor(TeamsName team) const {
 
 void UIGameInfo::SetGameSettings(const GameSettings& settings) {
     _firstStake = settings.TrucoPoints().empty() ? 1 : settings.TrucoPoints()[0];
+    _setPoints = settings.MaxSetPoints();
     _hasSettings = true;
 }
 
@@ -175,24 +166,31 @@ void UIGameInfo::UpdateRound(int currentRound, const Round& round) {
     UIToggleRound* mark = _roundsToggle[currentRound];
     mark->IsOn(true, round.Result());
     mark->SetColor(TeamColor(round.Result() == RoundResult::TeamA ? TeamsName::A : TeamsName::B));
+    mark->SetDrawColors(TeamColor(TeamsName::A), TeamColor(TeamsName::B));
 }
 
 void UIGameInfo::UpdateScores(const GameSet& currSet) {
-    _teamAScore->text(std::to_string(currSet.Team_A_Score()));
-    _teamBScore->text(std::to_string(currSet.Team_B_Score()));
+    // A set is won on reaching its points: a last hand worth more still reads as 12, as players
+    // count it, not as 14.
+    auto shown = [this](int score) { return std::to_string(_setPoints > 0 ? std::min(score, _setPoints) : score); };
+    _teamAScore->text(shown(currSet.Team_A_Score()));
+    _teamBScore->text(shown(currSet.Team_B_Score()));
 }
 
 void UIGameInfo::UpdateTurnValue(int value) { _turnValue->SetText(std::to_string(value)); }
 
 void UIGameInfo::UpdateSet(int currentSet, const GameSet& gameSet) {
-    if (currentSet >= 0 && currentSet < static_cast<int>(_setsToggle.size())) {
-        const TeamsName winner = gameSet.CurrentWinner();
-        UIToggleRound* mark = _setsToggle[currentSet];
-        mark->IsOn(true, winner == TeamsName::A ? RoundResult::TeamA : RoundResult::TeamB);
-        mark->SetColor(TeamColor(winner));
-    }
+    MarkSet(currentSet, gameSet);
     _teamAScore->text("0");
     _teamBScore->text("0");
+}
+
+void UIGameInfo::MarkSet(int currentSet, const GameSet& gameSet) {
+    if (currentSet < 0 || currentSet >= static_cast<int>(_setsToggle.size())) return;
+    const TeamsName winner = gameSet.CurrentWinner();
+    UIToggleRound* mark = _setsToggle[currentSet];
+    mark->IsOn(true, winner == TeamsName::A ? RoundResult::TeamA : RoundResult::TeamB);
+    mark->SetColor(TeamColor(winner));
 }
 
 void UIGameInfo::ShowChatButton() {

@@ -26,7 +26,7 @@ public:
     static constexpr const char* KEY_ROUNDS = "txt_game_info_rounds";
     static constexpr const char* KEY_SETS = "txt_game_info_sets";
 
-    // Anchored across the top of its parent; the height grows on screens wider than 9:16.
+    // Anchored across the top of its parent, at the same height on every screen shape.
     UIGameInfo();
 
     // The rules record whose first stake a new turn shows; loaded from the match options when
@@ -39,6 +39,8 @@ public:
     void ResetSetToggles();
     void ResetRoundToggles();
     void UpdateSet(int currentSet, const GameSet& gameSet);
+    // Fills the set's mark in its winner's colour, leaving the scores (the set that ends the match).
+    void MarkSet(int currentSet, const GameSet& gameSet);
     void UpdateRound(int currentRound, const Round& round);
     void UpdateScores(const GameSet& currSet);
     void UpdateTurnValue(int value);
@@ -70,6 +72,7 @@ private:
     Platform::UIButton* _chatButton;
     Platform::UIImage* _chatUnread;
     int _firstStake = 1;
+    int _setPoints = 0;
     bool _hasSettings = false;
 };
 

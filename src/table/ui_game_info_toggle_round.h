@@ -1,5 +1,6 @@
 // One mark of the score panel: a round of the turn (on with its result: the winning team's colour,
-// or the draw sign) or a set of the match (on in the winner's colour). Off, it is an empty dot.
+// or for a tied round a disc split between both teams' colours under an equals sign) or a set of
+// the match (on in the winner's colour). Off, it is an empty dot.
 #pragma once
 
 #include "engine/match_enums.h"
@@ -13,6 +14,9 @@ public:
 
     void IsOn(bool toogleValue, RoundResult result);
     void SetColor(Platform::Color teamColor);
+    // The two halves of the tie sign.
+    void SetDrawColors(Platform::Color teamA, Platform::Color teamB);
+    Platform::Color DrawColor(int half) const { return _drawHalves[half]->tint; }
 
     bool IsOn() const { return _isOn; }
     Platform::UIImage* DrawGraphic() const { return _drawGraphic; }
@@ -22,6 +26,7 @@ private:
     bool _isOn = false;
     Platform::UIImage* _drawGraphic;
     Platform::UIImage* _teamGraphic;
+    Platform::UIImage* _drawHalves[2];
 };
 
 }  // namespace ZQ::Table

@@ -12,26 +12,19 @@ namespace ZQ::Table {
 using namespace Platform;
 
 namespace {
-constexpr Vec2 LOCAL_PANEL_SIZE{180, 220};
+constexpr Vec2 LOCAL_PANEL_SIZE{200, 220};
 constexpr float LOCAL_AVATAR = 120, OTHER_AVATAR = 150;
-constexpr float NAME_BAR_HEIGHT = 56;
+constexpr float NAME_BAR_HEIGHT = 56, NAME_LINE = 1.32f;
+// A name stays on one line down to this size; a longer one of several words takes two lines.
+constexpr float NAME_ONE_LINE_MIN = 26, NAME_MIN = 22, GLYPH_WIDTH = 0.58f;
 
-// Where a seat's small hand of card backs sits, from its panel's centre: beside the top seat,
-// under the panels on the sides.
+// Where a seat's small hand of card backs sits, from its panel's centre: beside the top seat (low,
+// under its answer bubble), under the panels on the sides.
 Vec2 OtherHandOffset(GamePlayerWidgetsPosition side) {
-    if (side == GamePlayerWidgetsPosition::Top) return {205, 0};
+    if (side == GamePlayerWidgetsPosition::Top) return {205, 60};
     return {0, 170};
 }
 
-// The hand-of-eleven group sits on the seat's table spot, pulled in from the side seats so it
-// stays clear of their panels.
-Vec2 GroupOffset(GamePlayerWidgetsPosition side) {
-    switch (side) {
-        case GamePlayerWidgetsPosition::Right: return {-60, -30};
-        case GamePlayerWidgetsPosition::Left: return {60, -30};
-        default: return {};
-    }
-}
 }  // namespace
 
 UIGamePlayer::UIGamePlayer(std::string name, bool isHuman, const Layout::SeatPlace& place, UINode* frontLayer, const TableContext& context)
@@ -49,7 +42,7 @@ UIGamePlayer::UIGamePlayer(std::string name, bool isHuman, const Layout::SeatPla
     _tableCard = Add<UIGamePlayerTableCard>("TableCard", frontLayer);
     _tableCard->SetAnchors({0, 0}, {0, 0});
     _tableCard->position = place.tableCard;
-    _tableCard->groupOffset = GroupOffset(place.direction);
+    _tableCard->group = place.group;
     _tableCard->isManilha = context.isManilha;
     _tableCard->manilhaAnimationOn = context.manilhaAnimationOn;
     _tableCard->shaker = context.shaker;
@@ -116,6 +109,7 @@ void UIGamePlayer::SpawnWidgets(GamePlayerWidgetsPosition direction, bool showEm
     if (UIGamePlayerResponse* r = Response()) {
         r->trucoPoints = _context.trucoPoints;
         r->trucoPointIndex = _context.trucoPointIndex;
+        r->Place(_place.bubble.offset, _place.bubble.maxWidth);
         r->HideAll();
     }
     _tableCard->SetTableCardDirection(direction);
@@ -161,7 +155,7 @@ void UIGamePlayer::SetTurnMarker(bool on) {
     UIImage* marker = _turnMarker;
     auto loop = std::make_shared<std::function<void(bool)>>();
     *loop = [marker, weak = std::weak_ptr<std::function<void(bool)>>(loop)](bool dim) {
-        marker->DoFade(dim ? 0.35f : 1.0f, 0.6f).SetEase(Ease::InOutSine).OnComplete([weak, dim] {
+        marker->DoFade(dim ? 0.35f : 1.0f, 0.6f).SetEase(Ease::InOutSine).SetAmbient().OnComplete([weak, dim] {
             if (auto l = weak.lock()) (*l)(!dim);
         });
     };
@@ -171,12 +165,28 @@ void UIGamePlayer::SetTurnMarker(bool on) {
 
 void UIGamePlayer::ShowName(const std::string& name) {
     _nameText->SetText(name);
-    // Long names shrink to stay on their bar (a bold glyph is about 0.58 of the size wide).
-    std::size_t glyphs = 0;
-    for (unsigned char ch : name) glyphs += (ch & 0xC0) != 0x80 ? 1 : 0;
+    // A long name first shrinks a little to stay on one line of its bar; a name of several words
+    // that would shrink further takes two lines on a taller bar (a bold glyph is about 0.58 of the
+    // size wide), so every name stays readable.
+    auto glyphsOf = [](const std::string& s) {
+        std::size_t n = 0;
+        for (unsigned char ch : s) n += (ch & 0xC0) != 0x80 ? 1 : 0;
+        return static_cast<float>(std::max<std::size_t>(n, 1));
+    };
     const float base = _isHuman ? 28.0f : 32.0f;
-    const float fit = glyphs ? (_nameBg->RectSize().x - 12) / (0.58f * static_cast<float>(glyphs)) : base;
-    _nameText->fontSize = std::min(base, std::max(18.0f, fit));
+    const float width = _panel->size.x - 20;
+    const float oneLine = width / (GLYPH_WIDTH * glyphsOf(name));
+    const std::size_t space = name.find(' ', name.size() / 2) != std::string::npos ? name.find(' ', name.size() / 2) : name.rfind(' ');
+    float size = std::min(base, std::max(NAME_MIN, oneLine));
+    bool twoLines = false;
+    if (oneLine < NAME_ONE_LINE_MIN && space != std::string::npos) {
+        const float longest = std::max(glyphsOf(name.substr(0, space)), glyphsOf(name.substr(space + 1)));
+        size = std::min(base - 2, std::max(NAME_MIN, width / (GLYPH_WIDTH * longest)));
+        twoLines = true;
+    }
+    _nameText->fontSize = size;
+    _nameText->wrap = twoLines;
+    _nameBg->size.y = twoLines ? 2 * size * NAME_LINE + 10 : NAME_BAR_HEIGHT;
 }
 
 void UIGamePlayer::ShowNameAndAvatar(const std::string& name, const std::string& avatarName) { SetPlayerNameAndPic(name, avatarName); }
@@ -186,6 +196,17 @@ void UIGamePlayer::SetTeamColor(const std::string& color) { SetColor(Layout::Par
 void UIGamePlayer::ShowBubble(PlayerBubble bubble) {
     UIGamePlayerResponse* r = Response();
     if (!r) return;
+    const bool answer = bubble == PlayerBubble::TrucoAccepted || bubble == PlayerBubble::TrucoDeclined ||
+                        bubble == PlayerBubble::TrucoRaised || bubble == PlayerBubble::HandOf11Accepted ||
+                        bubble == PlayerBubble::HandOf11Declined;
+    if (answer && _context.holdsAnswer && _context.holdsAnswer(_id)) {
+        // The player decides for themselves first; the partner seems to think until then.
+        const bool wasHeld = _heldAnswer.has_value();
+        _heldAnswer = bubble;
+        if (!wasHeld) r->OnThinking();
+        return;
+    }
+    _heldAnswer.reset();
     switch (bubble) {
         case PlayerBubble::Thinking: r->OnThinking(); break;
         case PlayerBubble::AskingTruco: r->OnAskTruco(); break;
@@ -199,7 +220,15 @@ void UIGamePlayer::ShowBubble(PlayerBubble bubble) {
 }
 
 void UIGamePlayer::HideBubble() {
+    _heldAnswer.reset();
     if (UIGamePlayerResponse* r = Response()) r->HideResponse();
+}
+
+void UIGamePlayer::ReleaseHeldAnswer() {
+    if (!_heldAnswer || (_context.holdsAnswer && _context.holdsAnswer(_id))) return;
+    const PlayerBubble bubble = *_heldAnswer;
+    _heldAnswer.reset();
+    ShowBubble(bubble);
 }
 
 void UIGamePlayer::ShowSignal(Signals signal, SignalMinigameResult result, bool isLocalPlayerTeam) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,9 @@ struct TableContext {
     std::function<bool()> canFlipCards;  // a long press may turn a card now
     std::function<const std::vector<int>&()> trucoPoints;
     std::function<int()> trucoPointIndex;
+    // Whether a seat's answer to a challenge is kept back for now (a partner's, while the local
+    // player is still being asked): the seat shows that it is thinking instead.
+    std::function<bool(int seatId)> holdsAnswer;
     UI::UIScreenShaker* shaker = nullptr;
 };
 
@@ -50,6 +54,9 @@ public:
     void AddCard(const Card& card, bool showCard, bool forceHide);
     void SpawnWidgets(GamePlayerWidgetsPosition direction, bool showEmojis);
     void SetTurnMarker(bool on);
+    // Shows an answer that was kept back, once it may show.
+    void ReleaseHeldAnswer();
+    bool HoldsAnswer() const { return _heldAnswer.has_value(); }
 
     void SetPlayer(ZQ::Player* player) { _player = player; }
     ZQ::Player* GetPlayer() const { return _player; }
@@ -107,6 +114,7 @@ private:
     int _id = 0;
     ZQ::Player* _player = nullptr;
     std::shared_ptr<std::function<void(bool)>> _pulse;
+    std::optional<PlayerBubble> _heldAnswer;
 };
 
 }  // namespace ZQ::Table

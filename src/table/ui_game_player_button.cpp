@@ -1,5 +1,7 @@
 #include "table/ui_game_player_button.h"
 
+#include <algorithm>
+
 #include "core/log.h"
 #include "engine/feedback.h"
 #include "engine/player.h"
@@ -11,7 +13,7 @@ namespace ZQ::Table {
 using namespace Platform;
 
 namespace {
-constexpr float FADE_TIME = 0.3f;
+constexpr float FADE_TIME = 0.3f, PROMPT_SIZE = 42, PROMPT_MIN_SIZE = 30;
 }
 
 UIGamePlayerButton::UIGamePlayerButton(std::string name) : UINode(std::move(name)) {
@@ -22,7 +24,8 @@ UIGamePlayerButton::UIGamePlayerButton(std::string name) : UINode(std::move(name
     _prompt = Add<UIText>("Prompt");
     _prompt->size = {Layout::PROMPT_WIDTH, 64};
     _prompt->position = {0, Layout::PROMPT_Y - Layout::BUTTON_ROW_Y};
-    _prompt->fontSize = 42;
+    _prompt->fontSize = PROMPT_SIZE;
+    _prompt->wrap = false;
     _prompt->bold = true;
     _prompt->color = Color::Rgb(0xfff8e1);
     _prompt->visible = false;
@@ -58,6 +61,16 @@ UIButton* UIGamePlayerButton::MakeButton(UINode* group, const std::string& name,
 void UIGamePlayerButton::SetAction(UIButton* button, void (UIGamePlayerButton::*action)()) {
     button->OnClick.Clear();
     button->OnClick.Add([this, action] { (this->*action)(); });
+}
+
+void UIGamePlayerButton::SetPrompt(const std::string& text) {
+    // One line across the row: a longer prompt is set a little smaller (a bold glyph is about 0.58
+    // of the size wide).
+    std::size_t glyphs = 0;
+    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80 ? 1 : 0;
+    const float fit = glyphs ? Layout::PROMPT_WIDTH / (0.58f * static_cast<float>(glyphs)) : PROMPT_SIZE;
+    _prompt->fontSize = std::clamp(fit, PROMPT_MIN_SIZE, PROMPT_SIZE);
+    _prompt->SetText(text);
 }
 
 int UIGamePlayerButton::TrucoStates() const {
@@ -116,7 +129,7 @@ void UIGamePlayerButton::ShowAtPlayerMove(Player* p, bool canAskTruco, int truco
     _btnSkip->visible = true;
     _btnSkip->Label()->SetText(Txt("txt_game_button_fold"));
     SetAction(_btnSkip, &UIGamePlayerButton::OnClickSkip);
-    _prompt->SetText(Txt("txt_game_prompt_your-turn"));
+    SetPrompt(Txt(canHideCards && canHideCards() ? "txt_game_prompt_your-turn-hold" : "txt_game_prompt_your-turn"));
     ShowGroups();
 }
 
@@ -139,7 +152,7 @@ void UIGamePlayerButton::ShowAtTrucoChallenge(Player* p, bool canRaise, int truc
     _skipContainer->visible = true;
     std::string asked = "?";
     if (trucoPoints && trucoStateIndex + 1 < static_cast<int>(trucoPoints().size())) asked = std::to_string(trucoPoints()[trucoStateIndex + 1]);
-    _prompt->SetText(TxtFormat("txt_game_prompt_truco", {asked}));
+    SetPrompt(TxtFormat("txt_game_prompt_truco", {asked}));
     ShowGroups();
 }
 
@@ -159,8 +172,14 @@ void UIGamePlayerButton::ShowAtHandOf11(Player* p) {
     SetAction(_btnSkip, &UIGamePlayerButton::OnClickDeclineHandOf11);
     _trucoContainer->visible = true;
     _skipContainer->visible = true;
-    _prompt->SetText(Txt("txt_game_prompt_hand-of-11"));
+    SetPrompt(Txt(handOfElevenPoints == 10 ? "txt_game_prompt_hand-of-10" : "txt_game_prompt_hand-of-11"));
     ShowGroups();
+}
+
+void UIGamePlayerButton::ShowFaceDownPrompt(bool anyFaceDown) {
+    if (Shown() != ShownButtons::Move) return;
+    if (anyFaceDown) SetPrompt(Txt("txt_game_prompt_face-down"));
+    else SetPrompt(Txt(canHideCards && canHideCards() ? "txt_game_prompt_your-turn-hold" : "txt_game_prompt_your-turn"));
 }
 
 void UIGamePlayerButton::HideAllWithAnimation(std::function<void()> callback) {

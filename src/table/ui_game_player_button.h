@@ -29,6 +29,15 @@ public:
     // The stake ladder of the match, for the button labels; and who the local seat is.
     std::function<const std::vector<int>&()> trucoPoints;
     std::function<Player*()> localPlayer;
+    // The points at which a team plays the hand of eleven (ten in the Mineiro form): the prompt
+    // names the hand by them.
+    int handOfElevenPoints = 11;
+    // Whether a held card may be turned face down now: the move's prompt then says how.
+    std::function<bool()> canHideCards;
+
+    // The local hand turned a card: while the move buttons show, the prompt says how to play a
+    // face-down card (a tap on it), or how to hide one again when none is face down.
+    void ShowFaceDownPrompt(bool anyFaceDown);
 
     void ShowAtPlayerMove(Player* p, bool canAskTruco, int trucoStateIndex);
     void ShowAtTrucoChallenge(Player* p, bool canRaise, int trucoStateIndex);
@@ -69,6 +78,7 @@ public:
 private:
     Platform::UIButton* MakeButton(Platform::UINode* group, const std::string& name, Platform::Color color);
     void SetAction(Platform::UIButton* button, void (UIGamePlayerButton::*action)());
+    void SetPrompt(const std::string& text);
     void Relayout();
     void ShowGroups();
     Core::Routine HideRoutine(std::vector<Platform::UINode*> groups);

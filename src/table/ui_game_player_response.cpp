@@ -1,5 +1,7 @@
 #include "table/ui_game_player_response.h"
 
+#include <algorithm>
+
 #include "table/table_texts.h"
 
 namespace ZQ::Table {
@@ -8,14 +10,14 @@ using namespace Platform;
 
 namespace {
 constexpr Vec2 BALLON{200, 90};
-constexpr float HIDE_TIME = 0.3f;
+constexpr float HIDE_TIME = 0.3f, TEXT_SIZE = 34, MIN_TEXT_SIZE = 26, PADDING = 44, GLYPH = 0.6f;
 
 // The bubble sits over the panel's corner that faces the table (above the local seat's panel),
 // clear of the table cards and the hands.
 Vec2 Offset(GamePlayerWidgetsPosition side) {
     switch (side) {
         case GamePlayerWidgetsPosition::Bottom: return {0, -180};
-        case GamePlayerWidgetsPosition::Top: return {-225, -30};
+        case GamePlayerWidgetsPosition::Top: return {225, -75};  // the deck is on the other side
         case GamePlayerWidgetsPosition::Left: return {15, -95};
         case GamePlayerWidgetsPosition::Right: return {-30, -95};
     }
@@ -23,7 +25,25 @@ Vec2 Offset(GamePlayerWidgetsPosition side) {
 }
 }  // namespace
 
-UIGamePlayerResponse::UIGamePlayerResponse(std::string name, GamePlayerWidgetsPosition side) : UINode(std::move(name)) {
+// Wide enough for its words ("Não quero!", "¡No quiero!") up to the widest its place allows, then
+// set smaller (a bold glyph is about 0.6 of the size wide).
+void UIGamePlayerResponse::FitWidth(UIImage* ballon, const std::string& text) const {
+    std::size_t glyphs = 0;
+    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80 ? 1 : 0;
+    const float n = static_cast<float>(std::max<std::size_t>(glyphs, 1));
+    const float fontSize = std::clamp((_maxWidth - PADDING) / (GLYPH * n), MIN_TEXT_SIZE, TEXT_SIZE);
+    ballon->size.x = std::clamp(GLYPH * fontSize * n + PADDING, std::min(BALLON.x, _maxWidth), _maxWidth);
+    if (auto* label = dynamic_cast<UIText*>(ballon->Find("Icon"))) label->fontSize = fontSize;
+}
+
+void UIGamePlayerResponse::Place(Vec2 offset, float maxWidth) {
+    position = offset;
+    _maxWidth = std::max(maxWidth, BALLON.x);
+    for (UIImage* b : {_askTrucoBallon, _responseBallon, _responseSkip})
+        if (auto* label = dynamic_cast<UIText*>(b->Find("Icon"))) FitWidth(b, label->Text());
+}
+
+UIGamePlayerResponse::UIGamePlayerResponse(std::string name, GamePlayerWidgetsPosition side) : UINode(std::move(name)), _maxWidth(Layout::BUBBLE_MAX_WIDTH) {
     size = BALLON;
     position = Offset(side);
     order = 20;
@@ -44,11 +64,12 @@ UIImage* UIGamePlayerResponse::MakeBallon(const std::string& name, const std::st
     fill->cornerRadius = 40;
     auto* label = b->Add<UIText>("Icon", text);
     label->Stretch(8);
-    label->fontSize = 34;
+    label->fontSize = TEXT_SIZE;
     label->bold = true;
     label->color = Color::Rgb(0x3e2723);
     label->wrap = false;
     b->visible = false;
+    FitWidth(b, text);
     return b;
 }
 
@@ -71,7 +92,9 @@ std::string UIGamePlayerResponse::IconText(int icon) const {
 
 void UIGamePlayerResponse::SetIcon(int icon) {
     _iconShown = icon;
-    if (auto* t = dynamic_cast<UIText*>(_responseBallon->Find("Icon"))) t->SetText(IconText(icon));
+    const std::string text = IconText(icon);
+    if (auto* t = dynamic_cast<UIText*>(_responseBallon->Find("Icon"))) t->SetText(text);
+    FitWidth(_responseBallon, text);
 }
 
 void UIGamePlayerResponse::StopPieces() {

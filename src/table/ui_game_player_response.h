@@ -38,6 +38,11 @@ public:
     void ShowResponseBallon();
     void HideResponse();
 
+    // Places the bubble (from its seat panel's centre) with the widest it may grow there: a longer
+    // answer is then set smaller rather than reaching over a table card.
+    void Place(Platform::Vec2 offset, float maxWidth);
+    float MaxWidth() const { return _maxWidth; }
+
     Platform::UINode* ActiveBallon() const { return _activeBallon; }
     int IconShown() const { return _iconShown; }
     bool Opening() const { return _opening; }
@@ -52,6 +57,7 @@ public:
 
 private:
     Platform::UIImage* MakeBallon(const std::string& name, const std::string& text, Platform::Color color);
+    void FitWidth(Platform::UIImage* ballon, const std::string& text) const;
     void SetIcon(int icon);
     void Open(Platform::UINode* ballon);
     void ChangeIcon();
@@ -66,6 +72,7 @@ private:
     Platform::UIImage* _responseSkip;
     Platform::UINode* _activeBallon = nullptr;
     int _iconShown = -1;
+    float _maxWidth;
     bool _opening = false;
     bool _closing = false;
     Core::Routines _openRoutine, _iconRoutine;

@@ -1,5 +1,7 @@
 #include "table/ui_game_player_table_card.h"
 
+#include <cmath>
+
 #include "engine/feedback.h"
 #include "table/card_pictures.h"
 
@@ -72,13 +74,27 @@ void UIGamePlayerTableCard::PlayManilhaEffect(std::function<void()> callbackAfte
 }
 
 void UIGamePlayerTableCard::SpawnDust() {
-    auto* dust = Add<UIImage>("Dust");
+    // A burst of round puffs from under the card's edge, each thrown outwards as it swells and
+    // fades, the same every time: the card slamming the felt.
+    auto* dust = Add<UINode>("Dust");
     dust->order = -1;
-    dust->size = {Layout::TABLE_CARD.x * 1.3f, Layout::TABLE_CARD.y * 1.2f};
-    dust->tint = Color::Rgb(0xfff3c4, 150);
-    dust->cornerRadius = 40;
-    dust->DoScale({1.35f, 1.35f}, DUST_TIME);
-    dust->DoFade(0, DUST_TIME).OnComplete([dust] { dust->visible = false; });
+    dust->size = Layout::TABLE_CARD;
+    const Vec2 half = Layout::TABLE_CARD * 0.5f;
+    for (int k = 0; k < DUST_PUFFS; ++k) {
+        const float angle = (360.0f / DUST_PUFFS * k + 17.0f * (k % 3)) * 3.14159265f / 180.0f;
+        const Vec2 out{std::cos(angle), std::sin(angle)};
+        const float size = 46.0f + 14.0f * static_cast<float>((k * 7) % 4);
+        auto* puff = dust->Add<UIImage>("Puff");
+        puff->size = {size, size};
+        puff->cornerRadius = size / 2;
+        puff->tint = Color::Rgb(k % 2 ? 0xf5e6c8 : 0xe8d5ae, 190);
+        puff->position = {out.x * half.x * 0.85f, out.y * half.y * 0.85f};
+        const float throwDistance = 60.0f + 12.0f * static_cast<float>(k % 3);
+        puff->DoMove(puff->position + out * throwDistance, DUST_TIME).SetEase(Ease::OutQuad);
+        puff->DoScale({1.7f, 1.7f}, DUST_TIME).SetEase(Ease::OutQuad);
+        puff->DoFade(0, DUST_TIME).SetEase(Ease::InQuad);
+    }
+    dust->Animations().Value(0, 1, DUST_TIME, [](float) {}).OnComplete([dust] { dust->visible = false; });
 }
 
 void UIGamePlayerTableCard::RemoveCard(Vec2 target) {
@@ -123,8 +139,8 @@ void UIGamePlayerTableCard::PlayVictoryCardAnimation(std::function<void()> callb
 void UIGamePlayerTableCard::AddCardGroup(const std::vector<Card>& cards) {
     RemoveCardGroup(true);
     DropHidden(_frontLayer, "HandOf11Group");
-    _currCardsGroup = _frontLayer->Add<UIGamePlayerCardsPanel>("HandOf11Group", 3, Layout::HAND11_CARD, Layout::HAND11_CARD.x + 8);
-    _currCardsGroup->position = position + groupOffset;
+    _currCardsGroup = _frontLayer->Add<UIGamePlayerCardsPanel>("HandOf11Group", 3, group.card, group.step);
+    _currCardsGroup->position = group.center;
     _currCardsGroup->SetAnchors(anchorMin, anchorMax);
     _currCardsGroup->NewTurn();
     for (const Card& c : cards) _currCardsGroup->AddCard(c, true);

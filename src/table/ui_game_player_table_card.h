@@ -19,6 +19,7 @@ public:
     static constexpr float MANILHA_TILT = 10, MANILHA_SCALE = 1.25f, MANILHA_SETTLE_SCALE = 1.1f;
     static constexpr float MANILHA_DELAY = 0.25f, MANILHA_SETTLE_TIME = 0.35f, DUST_TIME = 0.3f;
     static constexpr float CLEAR_TIME = 0.5f, VICTORY_TIME = 0.5f, GROUP_FADE_TIME = 0.5f;
+    static constexpr int DUST_PUFFS = 10;
 
     UIGamePlayerTableCard(std::string name, Platform::UINode* frontLayer);
 
@@ -44,8 +45,8 @@ public:
     std::function<bool(const Card&)> isManilha;
     std::function<bool()> manilhaAnimationOn;
     UI::UIScreenShaker* shaker = nullptr;
-    // Where the hand-of-eleven group sits from the spot.
-    Platform::Vec2 groupOffset;
+    // Where the hand-of-eleven group sits (in the spot's parent) and how large its cards are.
+    Layout::CardGroupPlace group;
 
 private:
     void PlayManilhaEffect(std::function<void()> callbackAfterAnimate);

@@ -12,7 +12,7 @@ using namespace Platform;
 namespace Style = UI::Style;
 
 namespace {
-constexpr float ROW_TOP = 190, ROW_STEP = 130;
+constexpr float ROW_TOP = 190, ROW_STEP = 130, PANEL_HEIGHT = 1060;
 
 void Report(const char* setting, bool on) {
     UI::AnalyticsSink::Send(std::string("Match:Settings:Setup:") + setting + ":" + (on ? "True" : "False"));
@@ -24,13 +24,16 @@ UIGameSettings::UIGameSettings() : UIPopup("GameSettings") {
     order = 550;
     auto* blocker = Style::AddBlocker(this);
     blocker->OnTap.Add([this] { Hide(); });
-    auto* panel = Style::AddPanel(this, "Panel", {880, 1060});
+    auto* panel = Style::AddPanel(this, "Panel", {880, PANEL_HEIGHT});
+    _panel = static_cast<UIImage*>(panel->Parent());
     UI::Localize(Style::AddTitle(panel, "Title", 56, 62), KEY_TITLE);
 
     _bgmToggle = AddRow(panel, KEY_MUSIC, 0);
     _sfxToggle = AddRow(panel, KEY_SFX, 1);
     _vibrateToggle = AddRow(panel, KEY_VIBRATE, 2);
     _manilhaToggle = AddRow(panel, KEY_MANILHA, 3);
+    _fastPlayToggle = AddRow(panel, KEY_FAST_PLAY, 4);
+    _fastPlayToggle->Parent()->visible = false;
     _bgmToggle->OnValueChange.Add([](bool on) {
         App::Global::BGM_VOLUME(on ? 1.0f : 0.0f);
         Report("BGM", on);
@@ -48,6 +51,11 @@ UIGameSettings::UIGameSettings() : UIPopup("GameSettings") {
     _manilhaToggle->OnValueChange.Add([](bool on) {
         App::Global::ANIMATE_MANILHA(on);
         Report("Manilha", on);
+    });
+    _fastPlayToggle->OnValueChange.Add([this](bool on) {
+        App::Global::FAST_PLAY(on);
+        Report("FastPlay", on);
+        if (_fastPlayChanged) _fastPlayChanged(on);
     });
 
     _leave = Style::AddButton(panel, "Leave", Style::ButtonRole::Cancel, {640, 120});
@@ -95,6 +103,12 @@ UI::UIToggleAnimated* UIGameSettings::AddRow(UINode* panel, const char* key, int
     return toggle;
 }
 
+void UIGameSettings::EnableFastPlay(std::function<void(bool)> changed) {
+    _fastPlayChanged = std::move(changed);
+    _fastPlayToggle->Parent()->visible = true;
+    _panel->size.y = PANEL_HEIGHT + ROW_STEP;  // one row more above the buttons
+}
+
 void UIGameSettings::Show() {
     ReadSettings();
     UIPopup::Show();
@@ -106,6 +120,7 @@ void UIGameSettings::ReadSettings() {
     _sfxToggle->IsOn(App::Global::SFX_VOLUME() == 1.0f);
     _vibrateToggle->IsOn(App::Global::VIBRATE());
     _manilhaToggle->IsOn(App::Global::ANIMATE_MANILHA());
+    _fastPlayToggle->IsOn(App::Global::FAST_PLAY());
 }
 
 }  // namespace ZQ::Table

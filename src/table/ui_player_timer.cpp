@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "core/redraw.h"
 
 namespace ZQ::Table {
 
@@ -45,6 +46,7 @@ void UIPlayerTimer::Step(float dt) {
         _fill = std::max(0.0f, (_totalTime - _elapsedTime) / _totalTime);
         _filledImage->tint = GradientAt(_fill);
         _filledImage->scale = {0.3f + 0.7f * _fill, 0.3f + 0.7f * _fill};
+        Core::Redraw::Request();
         return;
     }
     _fill = 0;

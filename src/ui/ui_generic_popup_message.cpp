@@ -2,6 +2,7 @@
 
 #include "platform/app.h"
 #include "platform/ui_image.h"
+#include "ui/overlay_parent.h"
 #include "ui/ui_style.h"
 #include "ui/ui_texts.h"
 
@@ -25,8 +26,7 @@ void UIGenericPopupMessage::SetParent(UINode* parent) { PopupParent() = parent; 
 
 UIGenericPopupMessage* UIGenericPopupMessage::Instance() {
     if (_instance) return _instance;
-    UINode* parent = PopupParent();
-    if (!parent && App::Current()) parent = &App::Current()->Overlay();
+    UINode* parent = OverlayParent(PopupParent());
     if (!parent) {
         Core::Log::Warning("Instance was not initialized yet");
         return nullptr;

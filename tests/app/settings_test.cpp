@@ -36,12 +36,14 @@ std::vector<IntSetting> IntSettings() {
         {"General_News_Last_Version", 0, [] { return GlobalSave::NEWS_LAST_VERSION(); }, [](int v) { GlobalSave::NEWS_LAST_VERSION(v); }},
         {"Settings_Vibrate", 1, [] { return GlobalSave::VIBRATE() ? 1 : 0; }, [](int v) { GlobalSave::VIBRATE(v); }},
         {"Settings_Manilha", 1, [] { return GlobalSave::ANIMATE_MANILHA() ? 1 : 0; }, [](int v) { GlobalSave::ANIMATE_MANILHA(v); }},
+        {"Settings_FastPlay", 0, [] { return GlobalSave::FAST_PLAY() ? 1 : 0; }, [](int v) { GlobalSave::FAST_PLAY(v); }},
         {"MatchSettings_GameMode", 0, [] { return GlobalSave::GAME_MODE(); }, [](int v) { GlobalSave::GAME_MODE(v); }},
         {"MatchSettings_Players", 2, [] { return GlobalSave::NUM_OF_PLAYERS(); }, [](int v) { GlobalSave::NUM_OF_PLAYERS(v); }},
         {"MatchSettings_Sets", 1, [] { return GlobalSave::NUM_OF_SETS(); }, [](int v) { GlobalSave::NUM_OF_SETS(v); }},
         {"MatchSettings_DeckType", 1, [] { return GlobalSave::DECK_TYPE(); }, [](int v) { GlobalSave::DECK_TYPE(v); }},
         {"MatchSettings_IronHandType", 1, [] { return GlobalSave::IRON_HAND_TYPE(); }, [](int v) { GlobalSave::IRON_HAND_TYPE(v); }},
         {"MatchSettings_TableType", 0, [] { return GlobalSave::TABLE_TYPE(); }, [](int v) { GlobalSave::TABLE_TYPE(v); }},
+        {"MatchSettings_BotLevel", 0, [] { return GlobalSave::BOT_LEVEL(); }, [](int v) { GlobalSave::BOT_LEVEL(v); }},
     };
 }
 
@@ -76,18 +78,23 @@ TEST_F(SavedSettingsTest, TheGetterReadsTheStoreNotItsCache) {
     EXPECT_EQ(GlobalSave::NUM_OF_SETS(), 3);
 }
 
-TEST_F(SavedSettingsTest, OnlyAStoredOneSwitchesVibrationAndManilhaOn) {
+TEST_F(SavedSettingsTest, OnlyAStoredOneSwitchesVibrationManilhaAndFastPlayOn) {
     for (int stored : {0, 2, -1, 100}) {
         GlobalSave::VIBRATE(stored);
         GlobalSave::ANIMATE_MANILHA(stored);
+        GlobalSave::FAST_PLAY(stored);
         EXPECT_FALSE(Global::VIBRATE()) << stored;
         EXPECT_FALSE(Global::ANIMATE_MANILHA()) << stored;
+        EXPECT_FALSE(Global::FAST_PLAY()) << stored;
     }
     Global::VIBRATE(true);
     Global::ANIMATE_MANILHA(true);
+    Global::FAST_PLAY(true);
     EXPECT_EQ(Reopened().GetInt("Settings_Vibrate"), 1);
+    EXPECT_EQ(Reopened().GetInt("Settings_FastPlay"), 1);
     EXPECT_TRUE(Global::VIBRATE());
     EXPECT_TRUE(Global::ANIMATE_MANILHA());
+    EXPECT_TRUE(Global::FAST_PLAY());
 }
 
 TEST_F(SavedSettingsTest, OutOfRangeMatchOptionsArePassedOnUnchanged) {
@@ -279,6 +286,21 @@ TEST_F(MatchOptionsTest, TheStoredOptionsComeBackAtStartUp) {
     App::MatchSettingsLink::LoadStoredOptions();
     EXPECT_EQ(GameSetup::TotalPlayers, 6);
     EXPECT_EQ(GameSetup::SelectedTable, TableType::Alternative);
+}
+
+// The bot level is stored only when the menu asks, and comes back at start-up.
+TEST_F(MatchOptionsTest, TheBotLevelIsStoredAndComesBack) {
+    using namespace ZQ;
+    App::MatchSettingsLink::LoadStoredOptions();
+    EXPECT_EQ(GameSetup::SelectedBotLevel, BotLevel::Normal);
+    GameSetup::SetBotLevel(BotLevel::Expert, false);
+    EXPECT_FALSE(Reopened().HasKey("MatchSettings_BotLevel"));
+    GameSetup::SetBotLevel(BotLevel::Expert, true);
+    EXPECT_EQ(Reopened().GetInt("MatchSettings_BotLevel"), 1);
+    GameSetup::SelectedBotLevel = BotLevel::Normal;
+    App::MatchSettingsLink::LoadStoredOptions();
+    EXPECT_EQ(GameSetup::SelectedBotLevel, BotLevel::Expert);
+    GameSetup::SetBotLevel(BotLevel::Normal, false);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <thread>
 
 #include "core/event.h"
 #include "core/json_record.h"
@@ -150,6 +152,24 @@ TEST_F(RoutineTest, ConditionsAreCheckedEachTickAndRealTimeIgnoresTheTimeScale) 
     Scheduler::Main().SetTimeScale(1.0f);
     Scheduler::Main().RunUntilIdle();
     EXPECT_EQ(delayed, 1);
+}
+
+// An owner kept past its thread's scheduler (as the main thread's owners in static storage are,
+// at exit) stops and reports nothing instead of reaching for the scheduler that is gone.
+TEST(RoutineOwnerTest, AnOwnerThatOutlivesItsThreadsSchedulerLetsGoQuietly) {
+    std::unique_ptr<Routines> owner;
+    RoutineId waiting = 0;
+    bool runningThen = false;
+    std::thread([&] {
+        owner = std::make_unique<Routines>();
+        waiting = owner->Delay(5.0f, [] {});
+        runningThen = owner->IsRunning(waiting);
+    }).join();
+    EXPECT_TRUE(runningThen);
+    EXPECT_FALSE(owner->IsRunning(waiting));
+    EXPECT_EQ(owner->Delay(1.0f, [] {}), 0u) << "nothing starts on a scheduler that is gone";
+    owner->StopAll();
+    owner.reset();
 }
 
 TEST(RandomTest, SeededSequencesRepeatAndRangesHoldTheirBounds) {

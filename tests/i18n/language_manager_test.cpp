@@ -1,6 +1,7 @@
 // Lookups in the sheet: header and language choice, missing markers, comments, repeated keys,
 // composite keys, formats and the language-change listeners.
 #include "i18n/language_manager.h"
+#include "i18n/language_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -124,6 +125,31 @@ TEST_F(LanguageManagerTest, AMissingSheetOrHeaderIsReportedAndRetried) {
     LanguageManager::SetResourcesPath("strings");
     EXPECT_EQ(LanguageManager::GetWord("en", "keys"), "en");
     EXPECT_TRUE(LanguageManager::Ready());
+}
+
+}  // namespace
+
+namespace {
+
+using ZQ::I18n::LanguageChoice;
+
+struct LocaleCase {
+    const char* system;
+    const char* language;
+};
+
+TEST(LanguageChoiceTest, TheDeviceLanguageTable) {
+    const LocaleCase cases[] = {{"es", "es"}, {"es_ES", "es"}, {"es_ES.UTF-8", "es"}, {"es-419", "es"}, {"pt", "pt"},
+                                {"pt_BR", "pt"}, {"pt-PT", "pt"}, {"en_US", "en"}, {"fr_FR", "en"}, {"", "en"},
+                                {"C", "en"}, {"POSIX", "en"}, {"esperanto", "en"}, {"PT_br", "pt"}};
+    for (const auto& c : cases) EXPECT_EQ(LanguageChoice::FromSystemLanguage(c.system), c.language) << c.system;
+}
+
+TEST(LanguageChoiceTest, ThePlayersChoiceWinsWhenItIsALanguageOfTheGame) {
+    EXPECT_EQ(LanguageChoice::StartupLanguage("es", "pt"), "es");
+    EXPECT_EQ(LanguageChoice::StartupLanguage("en", "es_ES"), "en");
+    EXPECT_EQ(LanguageChoice::StartupLanguage("", "pt_BR"), "pt");
+    EXPECT_EQ(LanguageChoice::StartupLanguage("fr", "es"), "es");
 }
 
 }  // namespace

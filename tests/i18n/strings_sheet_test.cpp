@@ -24,6 +24,8 @@ const std::map<std::string, std::vector<std::string>> COMPLETIONS = {
     {"txt_lobby_rooms-", {"clean", "dirty"}},
     {"txt_minigame_signals_result_", {"excelent", "good", "bad"}},
     {"txt_rules_set-point_", {"paulista", "mineiro"}},
+    {"txt_rules_page-", {"1_paulista", "2_paulista", "3_paulista", "4_paulista", "5_paulista", "1_mineiro", "2_mineiro",
+                         "3_mineiro", "4_mineiro", "5_mineiro"}},
     {"txt_rules_title-", {"1", "2", "3", "4", "5"}},
     {"txt_rules_title-{0}", {"1", "2", "3", "4", "5"}},
 };

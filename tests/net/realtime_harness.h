@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,14 +16,23 @@
 
 #include "net/realtime_client.h"
 #include "server/quillo_server.h"
+#include "server/server_log.h"
 
 namespace QuilloTest {
 
 using namespace Norvane::Multiplayer;
 
+// The server's own log lines go straight to the test's error output: a test that captures the
+// game's log on its thread must not share that capture with the server's threads.
+inline void ServerLineToStderr(ZQ::Core::LogLevel level, const std::string& text) {
+    const char* tag = level == ZQ::Core::LogLevel::Error ? "error" : level == ZQ::Core::LogLevel::Warning ? "warning" : "info";
+    std::fprintf(stderr, "server %s %s\n", tag, text.c_str());
+}
+
 class ServerThread {
 public:
     explicit ServerThread(ZQ::Server::ServerSettings settings = Defaults()) {
+        if (Running()++ == 0) ZQ::Server::ServerLog::SetSink(&ServerLineToStderr);
         settings.address = "127.0.0.1";
         settings.port = 0;
         settings.analyticsFile = ::testing::TempDir() + "quillo-test-analytics-" + std::to_string(::getpid()) + ".jsonl";
@@ -33,9 +44,12 @@ public:
     ~ServerThread() {
         _server->Stop();
         _thread.join();
+        _server.reset();
+        if (--Running() == 0) ZQ::Server::ServerLog::SetSink(nullptr);
     }
     static ZQ::Server::ServerSettings Defaults() {
         ZQ::Server::ServerSettings s;
+        s.threads = 3;  // connections and rooms on several shards, whatever the machine
         s.lobbyUpdateIntervalMs = 10;
         s.statisticsIntervalMs = 200;
         s.tickIntervalMs = 5;
@@ -45,6 +59,10 @@ public:
     ZQ::Server::QuilloServer& Server() { return *_server; }
 
 private:
+    static std::atomic<int>& Running() {
+        static std::atomic<int> running{0};
+        return running;
+    }
     std::unique_ptr<ZQ::Server::QuilloServer> _server;
     std::thread _thread;
 };

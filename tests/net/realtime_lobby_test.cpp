@@ -1,6 +1,7 @@
 // The lobby against a real server: the room list as incremental updates carrying only listed
 // properties, removal entries, per-lobby separation and the statistics.
 #include "net/realtime_harness.h"
+#include "server/raw_peer.h"
 
 namespace QuilloTest {
 namespace {
@@ -91,6 +92,72 @@ TEST_F(RealtimeLobby, StatisticsCountPlayersAndRoomsPerLobbyAndOnTheServer) {
     // Pushed again periodically even without a change.
     int before = watcher.rec.statistics;
     ASSERT_TRUE(PumpUntil(all, [&] { return watcher.rec.statistics > before; }));
+}
+
+TEST(RealtimeLobbyStatistics, OnlyTheBusiestLobbiesAreNamed) {
+    auto s = ServerThread::Defaults();
+    s.maxListedLobbies = 2;
+    ServerThread server(s);
+    std::vector<std::unique_ptr<RawPeer>> members;
+    for (auto [lobby, count] : {std::pair{"quiet", 1}, {"Paulista", 3}, {"Mineiro", 2}, {"aaa", 1}})
+        for (int i = 0; i < count; ++i) {
+            members.push_back(std::make_unique<RawPeer>(server.Port()));
+            ASSERT_NE(members.back()->Connect(), nullptr);
+            members.back()->SendJson(nlohmann::json{{"op", "joinLobby"}, {"lobby", lobby}});
+            ASSERT_NE(members.back()->WaitOp("joinedLobby"), nullptr);
+        }
+    TestClient watcher(server.Port());
+    watcher->EnableLobbyStatistics = true;
+    ASSERT_TRUE(Connect(watcher));
+    ASSERT_TRUE(PumpUntil({&watcher}, [&] { return watcher->LobbyStatistics().size() == 2 && watcher->PlayersOnMaster() == 8; }));
+    EXPECT_EQ(watcher->LobbyStatistics()[0].Name, "Paulista");
+    EXPECT_EQ(watcher->LobbyStatistics()[1].Name, "Mineiro");
+}
+
+TEST(RealtimeLobbyParts, ABigLobbysListArrivesInPartsThatEachStayUnderTheirSize) {
+    auto s = ServerThread::Defaults();
+    s.roomListPartBytes = 2048;
+    ServerThread server(s);
+    std::vector<std::unique_ptr<RawPeer>> hosts;
+    for (int i = 0; i < 24; ++i) {
+        hosts.push_back(std::make_unique<RawPeer>(server.Port()));
+        RawPeer& h = *hosts.back();
+        ASSERT_NE(h.Connect(), nullptr);
+        h.Send(R"({"op":"joinLobby","lobby":"Big"})");
+        ASSERT_NE(h.WaitOp("joinedLobby"), nullptr);
+        h.SendJson(nlohmann::json{{"op", "createRoom"}, {"room", "room-" + std::to_string(i)},
+                                  {"options", {{"props", {{"Info", std::string(300, 'i')}}}, {"lobbyProps", {"Info"}}}}});
+        ASSERT_NE(h.WaitOp("joinedRoom"), nullptr);
+    }
+    RawPeer watcher(server.Port());
+    ASSERT_NE(watcher.Connect(), nullptr);
+    watcher.Send(R"({"op":"joinLobby","lobby":"Big"})");
+    std::set<std::string> listed;
+    int parts = 0;
+    ASSERT_NE(watcher.WaitFor([&](const nlohmann::json& j) {
+        if (j.value("op", "") != "roomList") return false;
+        ++parts;
+        for (const auto& r : j["rooms"]) listed.insert(r.value("name", ""));
+        return !j.value("more", false);
+    }), nullptr);
+    EXPECT_EQ(listed.size(), 24u);
+    EXPECT_GE(parts, 5);
+    EXPECT_LE(watcher.largestFrame, 2048u);
+    // The realtime client puts the parts together into one room list.
+    TestClient t(server.Port());
+    ASSERT_TRUE(Connect(t));
+    std::set<std::string> seen;
+    struct Lister : RealtimeListener {
+        std::set<std::string>* seen;
+        void OnRoomListUpdate(const std::vector<RoomInfo>& rooms) override {
+            for (const auto& r : rooms) seen->insert(r.Name);
+        }
+    } lister;
+    lister.seen = &seen;
+    t->AddCallbackTarget(&lister);
+    ASSERT_TRUE(t->OpJoinLobby("Big"));
+    EXPECT_TRUE(PumpUntil({&t}, [&] { return seen.size() == 24; }));
+    t->RemoveCallbackTarget(&lister);
 }
 
 }  // namespace

@@ -229,6 +229,7 @@ TEST_F(RealtimeRooms, MasterOnlyPropertiesAreRefusedWholeFromAnyoneButTheMaster)
     ASSERT_TRUE(PumpUntil(all, [&] { return b.rec.Count("error:setRoomProps:not-master") == 2; }));
     // Other keys stay open to every member, and the master writes its own keys.
     ASSERT_TRUE(b->OpSetRoomProperties({{"Status", "mine"}}));
+    ASSERT_TRUE(PumpUntil(all, [&] { return c.rec.roomPropChanges.size() == 1; }));
     ASSERT_TRUE(a->OpSetRoomProperties({{"Teams", "{\"teamA\":[\"a\"]}"}, {"Is_Locked", 1}}));
     ASSERT_TRUE(PumpUntil(all, [&] { return c.rec.roomPropChanges.size() == 2; }));
     EXPECT_EQ(c.rec.roomPropChanges[0], (Properties{{"Status", "mine"}}));

@@ -2,10 +2,14 @@
 
 #include <SDL.h>
 
+#include "core/redraw.h"
 #include "core/routines.h"
 #include "platform/app.h"
 #include "platform/device.h"
+#include "platform/render_context.h"
 #include "platform/ui_button.h"
+#include "platform/ui_cached_layer.h"
+#include "platform/ui_image.h"
 
 using namespace ZQ::Platform;
 
@@ -130,6 +134,107 @@ TEST_F(AppTest, ScreenshotOfTheFrameIsNotBlank) {
     app->FrameVariety(share, colours);
     EXPECT_GT(share, 0.01) << "the button is drawn over the background";
     EXPECT_GT(colours, 2u);
+}
+
+TEST_F(AppTest, AFrameDrawsOnlyWhenSomethingChanged) {
+    auto frame = [] { return app->Frame(1.0f / 60); };
+    for (int i = 0; i < 600 && frame(); ++i) {
+    }
+    EXPECT_FALSE(frame()) << "nothing moves, nothing is drawn";
+    EXPECT_FALSE(frame());
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;  // a pointer passing over with no button down changes nothing
+    motion.motion.x = 10;
+    motion.motion.y = 10;
+    Push(motion);
+    EXPECT_FALSE(frame());
+
+    float value = 0;
+    Tweens tweens;
+    tweens.Value(0, 1, 0.1f, [&](float v) { value = v; });
+    int drawn = 0;
+    for (int i = 0; i < 6; ++i) drawn += frame() ? 1 : 0;
+    EXPECT_EQ(drawn, 6) << "an animation draws every frame it runs";
+    for (int i = 0; i < 3; ++i) frame();
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(frame());
+
+    ZQ::Core::Redraw::Request();  // a network message, say
+    EXPECT_TRUE(frame());
+    EXPECT_FALSE(frame());
+
+    ZQ::Core::Routines routines;
+    routines.NextFrame([] {});
+    EXPECT_TRUE(frame()) << "a routine that ran may have changed what shows";
+    EXPECT_FALSE(frame());
+    EXPECT_GT(app->Stats().IdleCount(), 0u);
+}
+
+TEST_F(AppTest, ASlowDecorationAloneIsDrawnAtACalmerRate) {
+    for (int i = 0; i < 600 && app->Frame(1.0f / 60); ++i) {
+    }
+    float value = 0;
+    Tweens tweens;
+    tweens.Value(0, 1, 2.0f, [&](float v) { value = v; }).SetAmbient();
+    int drawn = 0;
+    for (int i = 0; i < 60; ++i) drawn += app->Frame(1.0f / 60) ? 1 : 0;
+    EXPECT_GE(drawn, 15);
+    EXPECT_LE(drawn, 22) << "about 20 frames a second rather than 60";
+    EXPECT_GT(value, 0.4f) << "its value still moves every frame";
+}
+
+TEST_F(AppTest, PicturesOfALimitedFolderAreKeptAtTheirDrawnSize) {
+    ResourceCache& pictures = app->Render().Resources();
+    pictures.LimitWidth("Cards/", 250);
+    pictures.SetPixelScale(0.5f);
+    TexturePtr card = pictures.Texture("Cards/Default/H7");
+    TexturePtr felt = pictures.Texture("Table/table_classic");
+    ASSERT_TRUE(card && felt);
+    EXPECT_EQ(card->Width(), 400);
+    EXPECT_EQ(card->BuiltWidth(), 125) << "250 units at half a pixel each";
+    EXPECT_EQ(felt->BuiltWidth(), felt->Width()) << "outside the folder, the file's size";
+    pictures.SetPixelScale(1.0f);  // the window grew
+    EXPECT_EQ(card->BuiltWidth(), 250) << "made again, sharper, in place";
+    pictures.SetPixelScale(0.5f);
+    EXPECT_EQ(card->BuiltWidth(), 250) << "a smaller window keeps the larger copy";
+}
+
+TEST_F(AppTest, OnlyAPictureWithASeeThroughMiddleHasAHole) {
+    ResourceCache& pictures = app->Render().Resources();
+    TexturePtr frame = pictures.Texture("Table/Frames/frame_classic_normal");
+    TexturePtr felt = pictures.Texture("Table/table_classic");
+    TexturePtr card = pictures.Texture("Cards/Default/back");
+    ASSERT_TRUE(frame && felt && card);
+    const Rect hole = frame->Hole();
+    EXPECT_GT(hole.w, 0.8f);
+    EXPECT_GT(hole.h, 0.8f);
+    EXPECT_GT(hole.x, 0.0f);
+    EXPECT_LT(hole.x + hole.w, 1.0f);
+    EXPECT_EQ(felt->Hole().w, 0.0f) << "opaque";
+    EXPECT_EQ(card->Hole().w, 0.0f) << "a card is opaque in the middle";
+}
+
+TEST_F(AppTest, ACachedLayerDrawsItsChildrenOnceAndLetsTheirPicturesGo) {
+    auto* layer = Scene().Root().Add<UICachedLayer>("Layer");
+    layer->Stretch();
+    layer->order = -10;
+    auto* felt = layer->Add<UIImage>("Felt", "Table/table_classic");
+    felt->Stretch();
+    for (int i = 0; i < 3; ++i) {
+        ZQ::Core::Redraw::Request();
+        app->Frame(1.0f / 60);
+    }
+    EXPECT_EQ(layer->Redraws(), 1);
+    EXPECT_FALSE(felt->HasTexture()) << "its picture is in the layer's own now";
+    double share = 0;
+    std::size_t colours = 0;
+    app->FrameVariety(share, colours);
+    EXPECT_GT(colours, 50u) << "the felt shows";
+    layer->Invalidate();
+    ZQ::Core::Redraw::Request();
+    app->Frame(1.0f / 60);
+    EXPECT_EQ(layer->Redraws(), 2);
+    Scene().Root().RemoveChild(layer);
 }
 
 TEST(DeviceTest, OnlyWebAndMailLinksAreOpened) {

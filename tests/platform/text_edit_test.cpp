@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/text_edit.h"
+#include "platform/ui_input_field.h"
 
 using namespace ZQ::Platform;
 
@@ -52,6 +53,22 @@ TEST(TextEditTest, PastedLineBreaksAndBrokenBytesAreCleaned) {
     TextEdit multi(0, true);
     multi.Insert("a\nb");
     EXPECT_EQ(multi.Text(), "a\nb");
+}
+
+TEST(InputFieldTest, AMaskedFieldShowsADotPerCharacterAndKeepsTheText) {
+    UIInputField field("Password", "type it");
+    auto* shown = dynamic_cast<UIText*>(field.Find("Text"));
+    ASSERT_NE(shown, nullptr);
+    field.SetText("pão1");
+    field.Update(0);
+    EXPECT_EQ(shown->Text(), "pão1");
+    field.masked = true;
+    field.Update(0);
+    EXPECT_EQ(shown->Text(), "\u2022\u2022\u2022\u2022");
+    EXPECT_EQ(field.Text(), "pão1");
+    field.SetText("");
+    field.Update(0);
+    EXPECT_EQ(shown->Text(), "type it");  // the placeholder is never masked
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "net/realtime_harness.h"
@@ -71,6 +72,37 @@ TEST_F(Endpoints, AnalyticsAppendsOneLinePerEventAndRefusesBadBodiesWhole) {
     auto lines = Lines(settings.analyticsFile);
     EXPECT_EQ(nlohmann::json::parse(lines[0])["name"], "Match:EndGame:Leave");
     EXPECT_EQ(nlohmann::json::parse(lines[3])["name"], "a\nb");
+}
+
+TEST_F(Endpoints, AnalyticsKeepsABudgetPerClientAddress) {
+    settings.analyticsPerSecond = 0.001;
+    settings.analyticsBurst = 3;
+    HttpEndpoints e(settings);
+    const std::string event = R"({"name":"Match:Start"})";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(e.Handle("POST", "/analytics", event, "10.0.0.1").status, 200);
+    EXPECT_EQ(e.Handle("POST", "/analytics", event, "10.0.0.1").status, 429);
+    EXPECT_EQ(e.Handle("POST", "/analytics", "not json", "10.0.0.1").status, 429);  // a bad body costs too
+    EXPECT_EQ(e.Handle("POST", "/analytics", event, "10.0.0.2").status, 200);
+    EXPECT_EQ(Lines(settings.analyticsFile).size(), 4u);
+    EXPECT_EQ(e.Handle("GET", "/health", "", "10.0.0.1").status, 200);  // only the intake is budgeted
+}
+
+TEST_F(Endpoints, TheAnalyticsFileMovesAsideAtItsCapSoTheDiskHoldsAtMostTwo) {
+    settings.maxAnalyticsFileBytes = 300;
+    const std::string older = settings.analyticsFile + ".1";
+    std::remove(older.c_str());
+    HttpEndpoints e(settings);
+    for (int i = 0; i < 20; ++i) {
+        std::string body = R"({"name":"Event:)" + std::to_string(i) + ":" + std::string(40, 'x') + R"("})";
+        ASSERT_EQ(e.Handle("POST", "/analytics", body, "10.0.0." + std::to_string(i)).status, 200);
+    }
+    auto current = Lines(settings.analyticsFile), previous = Lines(older);
+    ASSERT_FALSE(previous.empty());
+    EXPECT_LE(std::filesystem::file_size(settings.analyticsFile), 300u);
+    EXPECT_LE(std::filesystem::file_size(older), 300u);
+    EXPECT_EQ(nlohmann::json::parse(current.back())["name"].get<std::string>().rfind("Event:19:", 0), 0u);
+    EXPECT_EQ(e.AnalyticsLinesWritten(), 20u);
+    std::remove(older.c_str());
 }
 
 // One plain HTTP/1.1 exchange over a socket; returns the whole response text.

@@ -2,6 +2,7 @@
 // reading back what it answers.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -28,8 +29,10 @@ struct RawPeer {
                 closeCode = in.closeCode;
             }
             else {
+                largestFrame = std::max(largestFrame, in.text.size());
                 auto j = nlohmann::json::parse(in.text, nullptr, false);
                 if (j.is_object()) received.push_back(j);
+                else ++unreadable;
             }
         }
     }
@@ -43,7 +46,7 @@ struct RawPeer {
             for (; seen < received.size(); ++seen)
                 if (match(received[seen])) return &received[seen];
             if (closed) return nullptr;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return nullptr;
     }
@@ -54,7 +57,7 @@ struct RawPeer {
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
         while (!closed && std::chrono::steady_clock::now() < until) {
             Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return closed;
     }
@@ -62,7 +65,7 @@ struct RawPeer {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
         while (!opened && !closed && std::chrono::steady_clock::now() < until) {
             Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         return opened;
     }
@@ -77,11 +80,25 @@ struct RawPeer {
         SendJson(nlohmann::json{{"op", "connect"}, {"appId", "quillo-truco"}, {"appVersion", "1.7"}, {"region", "sa"}});
         return WaitOp("connected");
     }
+    // Connects to the chat as a realtime user (id and token from its connected message).
+    const nlohmann::json* ConnectChat(const nlohmann::json& realtimeConnected) {
+        if (!WaitOpened()) return nullptr;
+        SendJson(nlohmann::json{{"op", "connect"}, {"appId", "quillo-truco-chat"}, {"appVersion", "1.1"},
+                                {"userId", realtimeConnected["userId"]}, {"token", realtimeConnected["token"]}});
+        return WaitOp("connected");
+    }
+    // Whether the connection still answers: a ping gets its pong.
+    bool Answers() {
+        Send(R"({"op":"ping"})");
+        return WaitOp("pong") != nullptr;
+    }
 
     Norvane::Multiplayer::WebSocketLink link;
     std::vector<nlohmann::json> received;
     bool opened = false, closed = false;
     int closeCode = 0;
+    int unreadable = 0;  // frames that were not a JSON object
+    std::size_t largestFrame = 0;
 };
 
 }  // namespace QuilloTest

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "app/app_settings.h"
 #include "table/ui_game_info.h"
 #include "ui/ui_style.h"
@@ -148,16 +150,18 @@ TEST_F(ScorePanelTest, TheChatButtonIsHiddenOfflineAndOpensTheChatOnline) {
     EXPECT_FALSE(info->ChatUnread());
 }
 
-TEST(ScorePanelShapeTest, AWiderScreenGivesThePanelMoreHeight) {
+// The table's board fits the screen's shape as a whole; the panel keeps its height on it, so a wide
+// window never stretches it down over the seat across the table.
+TEST(ScorePanelShapeTest, ThePanelKeepsItsHeightOnEveryScreenShape) {
     auto& settings = App::AppSettings::Current();
     const auto saved = settings;
-    settings.headlessScreenWidth = 1200;
-    settings.headlessScreenHeight = 1600;  // 0.75, wider than 9:16
-    UIGameInfo wide;
-    EXPECT_NEAR(wide.size.y, UIGameInfo::PREFERRED_HEIGHT * (0.75f / 0.5625f), 0.01f);
+    for (auto [w, h] : {std::pair{2560, 1920}, std::pair{1200, 1600}, std::pair{1080, 1920}, std::pair{823, 1920}}) {
+        settings.headlessScreenWidth = w;
+        settings.headlessScreenHeight = h;
+        UIGameInfo panel;
+        EXPECT_NEAR(panel.size.y, UIGameInfo::PREFERRED_HEIGHT, 0.01f) << w << " x " << h;
+    }
     settings = saved;
-    UIGameInfo portrait;
-    EXPECT_NEAR(portrait.size.y, UIGameInfo::PREFERRED_HEIGHT, 0.01f);
 }
 
 }  // namespace

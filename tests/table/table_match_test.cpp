@@ -9,7 +9,9 @@
 
 #include "engine/game_controller.h"
 #include "engine/player.h"
+#include "core/key_value_store.h"
 #include "table/ui_end_game.h"
+#include "table/ui_game_hint_popup.h"
 #include "table_test_fixture.h"
 
 namespace ZQ::Table {
@@ -40,6 +42,7 @@ protected:
         game->screenSize = [] { return Platform::Vec2{1080, 1920}; };
         game->visible = false;  // as the scene builds it: hidden until the switcher shows it
         game->SetActive(true);
+        game->HintPopup()->CloseButton()->OnClick.Raise();  // the first deal waits for the hint
         Seen seen;
         const float step = 1.0f / 30.0f;
         for (int frame = 0; frame < 200000 && !seen.ended; ++frame) {
@@ -131,6 +134,31 @@ TEST_F(TableMatchTest, MatchesAtEveryTableSizeReachTheEndScreenThroughTheControl
         EXPECT_FALSE(seen.faceDownEffect) << "a face-down card never shows the manilha effect";
     }
     EXPECT_GT(raises, 0) << "the raise button was reached";
+}
+
+// The first-start hint covers the table: the first deal waits until the player has closed it, so
+// it is seen. Without the hint the deal starts at once.
+TEST_F(TableMatchTest, TheFirstDealWaitsUntilTheHintIsClosed) {
+    for (bool hintShown : {true, false}) {
+        SCOPED_TRACE(hintShown ? "hint shown" : "hint switched off");
+        Core::KeyValueStore::Main().SetInt(UIGameHintPopup::KEY_HINT_SHOW, hintShown ? 0 : 1);
+        auto controller = std::make_unique<GameController>();
+        auto* game = root.Add<UIGame>(*controller);
+        game->screenSize = [] { return Platform::Vec2{1080, 1920}; };
+        game->visible = false;
+        game->SetActive(true);
+        auto dealt = [game] { return game->PanelOf(0)->CardsController().CardsPlayerContainer()->Slot(0)->HoldsCard(); };
+        Advance(4.0f);
+        EXPECT_EQ(game->HintPopup()->visible, hintShown);
+        EXPECT_EQ(dealt(), !hintShown);
+        if (hintShown) {
+            game->HintPopup()->CloseButton()->OnClick.Raise();
+            Advance(4.0f);
+            EXPECT_TRUE(dealt());
+        }
+        controller.reset();
+        root.RemoveChild(game);
+    }
 }
 
 }  // namespace

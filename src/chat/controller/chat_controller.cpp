@@ -1,5 +1,7 @@
 #include "chat/controller/chat_controller.h"
 
+#include <algorithm>
+
 #include "core/log.h"
 #include "net/controller/network_settings.h"
 
@@ -91,6 +93,7 @@ void ChatController::OnDisconnected() {
 void ChatController::OnChatStateChange(ChatState state) { Log::Infof("OnChatStateChange {}", Norvane::Chat::ToString(state)); }
 
 void ChatController::OnSubscribed(const std::vector<std::string>& channels, const std::vector<bool>& results) {
+    _lastSubscribeOk = !results.empty() && std::find(results.begin(), results.end(), false) == results.end();
     for (std::size_t i = 0; i < channels.size(); ++i)
         Log::Infof("Subscribed to channel {} - {}", channels[i], i < results.size() && results[i] ? "True" : "False");
     if (auto callback = onSubscribe) callback();

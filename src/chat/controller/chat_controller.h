@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "chat/chat_client.h"
+#include "core/protocol.h"
 
 namespace ZQ::Chat {
 
 class ChatController : public Norvane::Chat::ChatListener {
 public:
     // The application version given to the chat service.
-    static constexpr const char* Version = "1.1";
+    static constexpr const char* Version = ZQ::Protocol::CHAT_VERSION;
     // The chat service application id, from the network settings.
     static std::string AppId();
 
@@ -48,6 +49,8 @@ public:
     void Dispose();
 
     Norvane::Chat::ChatClient& Client() { return *_chatClient; }
+    // Whether the last subscription was accepted (a room's channel refuses who is not its member).
+    bool LastSubscribeSucceeded() const { return _lastSubscribeOk; }
 
     void OnConnected() override;
     void OnDisconnected() override;
@@ -59,6 +62,7 @@ public:
 private:
     static ChatController* _instance;
     std::unique_ptr<Norvane::Chat::ChatClient> _chatClient;
+    bool _lastSubscribeOk = false;
 };
 
 }  // namespace ZQ::Chat

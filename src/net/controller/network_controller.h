@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/realtime_client.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 
@@ -31,7 +32,7 @@ struct SendOptions {
 class NetworkController {
 public:
     // The application version given to the realtime service and shown in the version label.
-    static constexpr const char* Version = "1.7";
+    static constexpr const char* Version = ZQ::Protocol::REALTIME_VERSION;
     // The service application id, from the network settings.
     static std::string AppId();
 

@@ -8,15 +8,16 @@
 #include <string>
 
 #include "core/json_record.h"
+#include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
 
 struct NetworkSettings {
     std::string serverHost = "127.0.0.1";
-    int serverPort = 7770;
-    std::string appId = "quillo-truco";
+    int serverPort = ZQ::Protocol::DEFAULT_PORT;
+    std::string appId = ZQ::Protocol::REALTIME_APP_ID;
     std::string region = "sa";
-    std::string chatAppId = "quillo-truco-chat";
+    std::string chatAppId = ZQ::Protocol::CHAT_APP_ID;
     std::string chatRegion = "US";
 
     static NetworkSettings& Current();

@@ -1,6 +1,6 @@
-// quillo-truco: the game client. It opens the offline table with the stored match options (or
-// those given on the command line); leaving the match shows the start screen, which starts another.
-// --gallery shows the art and controls; --script runs UI automation; --bench-frames measures frame
+// quillo-truco: the game client. It opens on the splash screen and then the main menu; with match
+// options on the command line it skips the menus and opens the offline table with them at once.
+// --gallery shows the art and controls; --tutorial opens a form's tutorial; --script runs UI automation; --bench-frames measures frame
 // times (while a script plays, when one is given); --seed and --time-scale make automated runs
 // repeatable and quick.
 #include <CLI/CLI.hpp>
@@ -14,9 +14,12 @@
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
 #include "platform/ui_script.h"
+#include "tutorial/tutorial_scene.h"
 #ifdef QUILLO_HAS_AUDIO
 #include "audio/sound_manager.h"
+#include "audio/vibrator.h"
 #include "platform/mixer_audio_backend.h"
+#include "platform/sdl_haptics.h"
 #endif
 
 using namespace ZQ::Platform;
@@ -26,13 +29,21 @@ namespace {
 struct MatchOptions {
     std::string form, deck;
     int seats = 0, sets = 0;
+    bool Given() const { return !form.empty() || !deck.empty() || seats != 0 || sets != 0; }
 };
 
 int Bench(App& app, int frames) {
     app.Stats().Clear();
     for (int i = 0; i < frames && !app.IsQuitting(); ++i) app.Frame(1.0f / 60.0f);
-    std::printf("bench-frames: %d frames, mean %.2f ms, p99 %.2f ms, first frame %.3f s, peak resident %.1f MB\n", frames,
-                app.Stats().Mean(), app.Stats().Percentile(99), app.SecondsToFirstFrame(), FrameStats::PeakResidentMb());
+    const FrameStats& s = app.Stats();
+    std::printf("bench-frames: %d frames, %zu drawn: mean %.2f ms, p99 %.2f ms; %zu with nothing to draw: mean %.3f ms; "
+                "first frame %.3f s, peak resident %.1f MB\n",
+                frames, s.Count(), s.Mean(), s.Percentile(99), s.IdleCount(), s.IdleMean(), app.SecondsToFirstFrame(),
+                FrameStats::PeakResidentMb());
+    RenderContext& render = app.Render();
+    std::printf("bench-frames: pictures %zu (%.1f MB of pixels), text runs %zu (%.1f MB), fonts open %zu\n",
+                render.Resources().TextureCount(), render.Resources().TextureBytes() / 1048576.0, render.TextCount(),
+                render.TextBytes() / 1048576.0, render.Resources().FontCount());
     return 0;
 }
 
@@ -62,17 +73,20 @@ bool ApplyMatchOptions(const MatchOptions& o) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Quillo Truco"};
-    bool gallery = false, software = false;
+    bool gallery = false, software = false, opengl = false;
     std::string script, size = "540x960", assets;
     int benchFrames = 0;
     long long seed = -1;
     float timeScale = 0;
     MatchOptions match;
+    std::string tutorial;
     cli.add_flag("--gallery", gallery, "show the gallery of art and controls");
+    cli.add_option("--tutorial", tutorial, "open the tutorial of a form: paulista or mineiro")->check(CLI::IsMember({"paulista", "mineiro"}));
     cli.add_option("--script", script, "run UI automation commands from a file");
     cli.add_option("--bench-frames", benchFrames, "render N frames and print frame times");
     cli.add_option("--size", size, "window size WxH");
     cli.add_flag("--software", software, "use the software renderer");
+    cli.add_flag("--opengl", opengl, "keep the OpenGL renderer even where the GL is drawn by the CPU");
     cli.add_option("--assets", assets, "assets folder");
     cli.add_option("--form", match.form, "paulista or mineiro")->check(CLI::IsMember({"paulista", "mineiro"}));
     cli.add_option("--deck", match.deck, "clean or dirty")->check(CLI::IsMember({"clean", "dirty"}));
@@ -86,6 +100,7 @@ int main(int argc, char** argv) {
     if (seed >= 0) ZQ::Core::Random::Seed(static_cast<std::uint64_t>(seed));
     AppOptions options;
     options.softwareRenderer = software;
+    options.keepSoftwareGl = opengl;
     if (timeScale > 0) options.paced = false, options.vsync = false;
     if (std::sscanf(size.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width <= 0 || options.height <= 0) {
         std::fprintf(stderr, "--size wants WxH, for example 540x960\n");
@@ -96,13 +111,17 @@ int main(int argc, char** argv) {
 #ifdef QUILLO_HAS_AUDIO
     // Sounds play through SDL_mixer (silent when there is no device); the manager steps each frame.
     ZQ::Audio::SoundManager::UseBackend(MixerAudioBackend::Create());
+    ZQ::Audio::Vibrator::UseHaptics(std::make_unique<SdlHaptics>());
     app.OnFrame.Add([](float) { ZQ::Audio::SoundManager::Update(); });
     app.OnApplicationQuit.Add([] { ZQ::Audio::SoundManager::Shutdown(); });
 #endif
     ZQ::Client::ConnectServices(app);
     ApplyMatchOptions(match);
     ZQ::Client::RegisterScenes(app);
-    app.Scenes().LoadNow(gallery ? GalleryScene::SCENE_ID : int(ZQ::ZQ_Scenes::GAME_OFFLINE));
+    int first = int(match.Given() ? ZQ::ZQ_Scenes::GAME_OFFLINE : ZQ::ZQ_Scenes::SPLASH);
+    if (gallery) first = GalleryScene::SCENE_ID;
+    if (!tutorial.empty()) first = int(ZQ::Tutorial::TutorialSceneOf(tutorial == "mineiro" ? ZQ::GameMode::Mineiro : ZQ::GameMode::Paulista));
+    app.Scenes().LoadNow(first);
 
     UIScript runner(app);
     if (!script.empty()) {

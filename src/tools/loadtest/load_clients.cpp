@@ -6,7 +6,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <pthread.h>
+#include <time.h>
+
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -24,6 +28,15 @@ uint64_t NowNs() {
     return static_cast<uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
 }
+
+double ThreadCpuSeconds(pthread_t thread) {
+    clockid_t clock;
+    timespec ts{};
+    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &ts) != 0) return 0;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+bool Contains(std::string_view text, std::string_view what) { return text.find(what) != std::string_view::npos; }
 
 struct Worker;
 
@@ -44,7 +57,7 @@ struct Client : std::enable_shared_from_this<Client> {
     void Send(std::string text);
     void Write();
     void Read();
-    void OnMessage(const std::string& text);
+    void OnMessage(std::string_view text);
     void Fail();
 };
 
@@ -52,15 +65,17 @@ struct Worker {
     asio::io_context io{1};
     asio::steady_timer timer{io};
     std::vector<std::shared_ptr<Client>> clients;
-    std::vector<uint32_t> latencies;
-    std::atomic<uint64_t> raised{0};
-    uint64_t delivered = 0;
-    std::atomic<int> inRoom{0}, failed{0};
-    std::atomic<bool> raising{false}, reset{false};
-    double perClientRate = 0;
     const LoadPlan* plan = nullptr;
-    std::mutex collect;
+    std::atomic<double> perClientRate{0};
+    std::atomic<bool> reset{false};
+    std::atomic<int> inRoom{0}, failed{0};
+    std::mutex collect;  // guards the three below, taken by the worker only at reset and by Collect
+    LatencyHistogram latencies;
+    uint64_t raised = 0, delivered = 0;
     std::chrono::steady_clock::time_point lastTick;
+    pthread_t thread{};
+    double cpuAtReset = 0;
+    std::chrono::steady_clock::time_point wallAtReset;
 
     void Tick() {
         timer.expires_after(std::chrono::milliseconds(5));
@@ -71,24 +86,36 @@ struct Worker {
             lastTick = now;
             if (reset.exchange(false)) {
                 std::lock_guard lock(collect);
-                latencies.clear();
-                raised = 0;
-                delivered = 0;
+                latencies.Clear();
+                raised = delivered = 0;
+                cpuAtReset = ThreadCpuSeconds(pthread_self());
+                wallAtReset = now;
             }
-            if (raising) Raise(dt);
+            Raise(dt);
             Tick();
         });
     }
     void Raise(double dt) {
+        double rate = perClientRate.load(std::memory_order_relaxed);
+        if (rate <= 0) return;
+        uint64_t n = 0;
         for (auto& c : clients) {
             if (!c->inRoom || c->dead) continue;
-            c->credit += perClientRate * dt;
+            c->credit += rate * dt;
             while (c->credit >= 1.0) {
                 c->credit -= 1.0;
-                ++raised;
+                ++n;
                 c->Send(R"({"op":"raiseEvent","code":1,"receivers":1,"content":{"t":)" + std::to_string(NowNs()) + "}}");
             }
         }
+        std::lock_guard lock(collect);
+        raised += n;
+    }
+    void Delivered(uint64_t sentNs) {
+        uint64_t now = NowNs();
+        std::lock_guard lock(collect);
+        ++delivered;
+        latencies.Add(now > sentNs ? (now - sentNs) / 1000 : 0);
     }
 };
 
@@ -125,33 +152,33 @@ void Client::Write() {
 void Client::Read() {
     ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
         if (ec) return self->Fail();
-        self->OnMessage(beast::buffers_to_string(self->buffer.data()));
+        std::string_view text(static_cast<const char*>(self->buffer.cdata().data()), self->buffer.size());
+        self->OnMessage(text);
         self->buffer.consume(self->buffer.size());
         self->Read();
     });
 }
 
-void Client::OnMessage(const std::string& text) {
+void Client::OnMessage(std::string_view text) {
     // Events dominate; read the timestamp without a full JSON parse.
-    if (auto t = text.find("\"t\":"); t != std::string::npos && text.find("\"op\":\"event\"") != std::string::npos) {
-        uint64_t sent = std::strtoull(text.c_str() + t + 4, nullptr, 10);
-        uint64_t now = NowNs();
-        std::lock_guard lock(worker.collect);
-        ++worker.delivered;
-        worker.latencies.push_back(static_cast<uint32_t>(std::min<uint64_t>((now - sent) / 1000, UINT32_MAX)));
+    if (Contains(text, R"("op":"event")")) {
+        if (auto t = text.find("\"t\":"); t != std::string_view::npos) {
+            char digits[24] = {};
+            std::size_t n = 0;
+            for (std::size_t i = t + 4; i < text.size() && n < sizeof digits - 1 && text[i] >= '0' && text[i] <= '9'; ++i) digits[n++] = text[i];
+            worker.Delivered(std::strtoull(digits, nullptr, 10));
+        }
         return;
     }
     std::string room = "lt-" + std::to_string(index / worker.plan->roomSize);
-    if (text.find("\"op\":\"ping\"") != std::string::npos) Send(R"({"op":"pong"})");
-    else if (text.find("\"op\":\"connected\"") != std::string::npos)
-        Send(R"({"op":"createRoom","room":")" + room + R"(","options":{"maxPlayers":)" +
-             std::to_string(worker.plan->roomSize) + "}}");
-    else if (text.find("\"op\":\"createRoomFailed\"") != std::string::npos)
-        Send(R"({"op":"joinRoom","room":")" + room + "\"}");
-    else if (text.find("\"op\":\"joinedRoom\"") != std::string::npos) {
+    if (Contains(text, R"("op":"ping")")) Send(R"({"op":"pong"})");
+    else if (Contains(text, R"("op":"connected")"))
+        Send(R"({"op":"createRoom","room":")" + room + R"(","options":{"maxPlayers":)" + std::to_string(worker.plan->roomSize) + "}}");
+    else if (Contains(text, R"("op":"createRoomFailed")")) Send(R"({"op":"joinRoom","room":")" + room + "\"}");
+    else if (Contains(text, R"("op":"joinedRoom")")) {
         inRoom = true;
         ++worker.inRoom;
-    } else if (text.find("\"op\":\"bye\"") != std::string::npos || text.find("\"op\":\"joinRoomFailed\"") != std::string::npos) {
+    } else if (Contains(text, R"("op":"bye")") || Contains(text, R"("op":"joinRoomFailed")")) {
         Fail();
     }
 }
@@ -176,10 +203,9 @@ struct LoadClients::Impl {
 
 LoadClients::LoadClients(LoadPlan plan) : _impl(std::make_unique<Impl>()) {
     _impl->plan = std::move(plan);
-    for (int t = 0; t < _impl->plan.threads; ++t) {
+    for (int t = 0; t < std::max(1, _impl->plan.threads); ++t) {
         auto w = std::make_unique<Worker>();
         w->plan = &_impl->plan;
-        w->perClientRate = _impl->plan.eventsPerSecond / std::max(1, _impl->plan.clients);
         _impl->workers.push_back(std::move(w));
     }
 }
@@ -190,17 +216,19 @@ void LoadClients::Start() {
     tcp::endpoint endpoint(asio::ip::make_address(_impl->plan.host), _impl->plan.port);
     for (auto& w : _impl->workers) {
         Worker* worker = w.get();
-        worker->lastTick = std::chrono::steady_clock::now();
+        worker->lastTick = worker->wallAtReset = std::chrono::steady_clock::now();
         worker->Tick();
         _impl->threads.emplace_back([worker] { worker->io.run(); });
+        worker->thread = _impl->threads.back().native_handle();
     }
     // Clients of one room share a worker, so a room's events are timed by one thread's clock reads.
     constexpr int WAVE = 500;
     for (int i = 0; i < _impl->plan.clients; ++i) {
-        int room = i / _impl->plan.roomSize;
+        int index = _impl->plan.firstClient + i;
+        int room = index / _impl->plan.roomSize;
         Worker& w = *_impl->workers[static_cast<std::size_t>(room) % _impl->workers.size()];
-        asio::post(w.io, [&w, i, endpoint] {
-            auto c = std::make_shared<Client>(w, w.io, i);
+        asio::post(w.io, [&w, index, endpoint] {
+            auto c = std::make_shared<Client>(w, w.io, index);
             w.clients.push_back(c);
             c->Start(endpoint);
         });
@@ -223,8 +251,9 @@ int LoadClients::Failed() const {
     return n;
 }
 
-void LoadClients::SetRaising(bool on) {
-    for (auto& w : _impl->workers) w->raising = on;
+void LoadClients::SetRate(double eventsPerSecond) {
+    double perClient = eventsPerSecond / std::max(1, _impl->plan.clients);
+    for (auto& w : _impl->workers) w->perClientRate = perClient;
 }
 
 void LoadClients::ResetCounters() {
@@ -233,12 +262,19 @@ void LoadClients::ResetCounters() {
 
 LoadFigures LoadClients::Collect() {
     LoadFigures f;
+    double busySum = 0;
+    auto now = std::chrono::steady_clock::now();
     for (auto& w : _impl->workers) {
         std::lock_guard lock(w->collect);
         f.raised += w->raised;
         f.delivered += w->delivered;
-        f.latenciesUs.insert(f.latenciesUs.end(), w->latencies.begin(), w->latencies.end());
+        f.latencies.Merge(w->latencies);
+        double wall = std::chrono::duration<double>(now - w->wallAtReset).count();
+        double busy = wall > 0 ? (ThreadCpuSeconds(w->thread) - w->cpuAtReset) / wall : 0;
+        busySum += busy;
+        f.busiestThread = std::max(f.busiestThread, busy);
     }
+    f.meanThread = busySum / static_cast<double>(_impl->workers.size());
     f.connected = InRoom();
     f.failed = Failed();
     return f;

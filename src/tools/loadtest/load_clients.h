@@ -1,7 +1,8 @@
-// The load generator's clients: many lightweight realtime connections spread over a few threads,
-// each thread with its own io_context. They speak the realtime protocol directly (connect, create
-// or join their room, raise timestamped events to All) and record the relay latency of every event
-// they receive. Kept apart from the game's client, which owns one socket per polled instance.
+// The load generator's clients in one process: many lightweight realtime connections spread over
+// a few threads, each thread with its own io_context. They speak the realtime protocol directly
+// (connect, create or join their room, raise timestamped events to All) and count the relay
+// latency of every event they receive. Kept apart from the game's client, which owns one socket
+// per polled instance.
 #pragma once
 
 #include <atomic>
@@ -10,37 +11,44 @@
 #include <string>
 #include <vector>
 
+#include "tools/loadtest/latency_histogram.h"
+
 namespace ZQ::LoadTest {
 
 struct LoadPlan {
     std::string host = "127.0.0.1";
-    uint16_t port = 7770;
-    int clients = 10000;
+    uint16_t port = 0;
+    int firstClient = 0;     // clients firstClient .. firstClient + clients - 1 of the whole run
+    int clients = 0;
     int roomSize = 4;
     int threads = 4;
-    double eventsPerSecond = 20000;  // raised in total, each to All
-    std::string appId = "quillo-truco";
-    std::string appVersion = "1.7";
+    std::string appId, appVersion;
 };
 
 struct LoadFigures {
-    int connected = 0;       // connected and in their room
-    int failed = 0;          // connections that failed or were closed
+    int connected = 0;  // connected and in their room
+    int failed = 0;     // connections that failed or were closed
     uint64_t raised = 0;
     uint64_t delivered = 0;
-    std::vector<uint32_t> latenciesUs;  // one per delivered event during measurement
+    LatencyHistogram latencies;  // one per delivered event since the last reset
+    double busiestThread = 0;    // share of the measured time the busiest client thread was on a core
+    double meanThread = 0;
 };
 
 class LoadClients {
 public:
     explicit LoadClients(LoadPlan plan);
     ~LoadClients();
+    LoadClients(const LoadClients&) = delete;
+    LoadClients& operator=(const LoadClients&) = delete;
+
     // Opens every connection (in waves, so the listen backlog is never overrun).
     void Start();
     int InRoom() const;
     int Failed() const;
-    // Starts or stops raising events; counters cover only the time events were on.
-    void SetRaising(bool on);
+    // Raised events per second over all of this process's clients (0 stops them).
+    void SetRate(double eventsPerSecond);
+    // Counters, latencies and thread times start over.
     void ResetCounters();
     LoadFigures Collect();
     void Stop();

@@ -1,25 +1,37 @@
-// quillo-loadtest: N clients over rooms of K players raise events to All at a chosen total rate;
-// prints connection time, delivered events per second, relay latency percentiles and the server's
-// resident memory (from /proc), idle and under load. Can start the server itself (--server).
+// quillo-loadtest: N clients in rooms of K, spread over several processes and threads, raise
+// events to All at a chosen total rate; prints connection time, delivered events per second, relay
+// latency percentiles, the server's memory (idle and under load) and CPU (user and kernel, busiest
+// thread), and how busy the client threads were. Can start the server itself (--server), for
+// several thread counts one after the other (--server-threads 1,4), and can step the rate up
+// (--rates) to find the most a server delivers with its 99th percentile under a bound.
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <netinet/in.h>
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
-#include "tools/loadtest/load_clients.h"
+#include "core/protocol.h"
+#include "tools/loadtest/client_fleet.h"
 
 namespace {
 
 using namespace std::chrono;
+using ZQ::LoadTest::ClientFleet;
+using ZQ::LoadTest::LoadFigures;
+using ZQ::LoadTest::LoadPlan;
 
 long ResidentKb(int pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -28,106 +40,242 @@ long ResidentKb(int pid) {
     return -1;
 }
 
-int SpawnServer(const std::string& binary, uint16_t port) {
+// User and kernel CPU seconds of a process (or one of its threads) from /proc.
+struct CpuTimes {
+    double user = 0, system = 0;
+};
+CpuTimes ReadCpu(const std::string& statPath) {
+    std::ifstream in(statPath);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return {};
+    std::istringstream fields(text.substr(close + 2));
+    std::string skip;
+    for (int i = 3; i < 14; ++i) fields >> skip;
+    double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    return {static_cast<double>(user) / ticks, static_cast<double>(system) / ticks};
+}
+
+std::vector<int> Threads(int pid) {
+    std::vector<int> out;
+    if (DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
+        while (dirent* e = readdir(dir))
+            if (e->d_name[0] != '.') out.push_back(std::atoi(e->d_name));
+        closedir(dir);
+    }
+    return out;
+}
+
+// The server's CPU over a window: the whole process and its busiest thread.
+class ServerCpu {
+public:
+    explicit ServerCpu(int pid) : _pid(pid) {
+        if (pid) Mark();
+    }
+    void Mark() {
+        _start = steady_clock::now();
+        _process = ReadCpu(Stat(0));
+        _threads.clear();
+        for (int t : Threads(_pid)) _threads.emplace_back(t, ReadCpu(Stat(t)));
+    }
+    // Shares of one core: the process's user and kernel time, and the busiest thread's total.
+    std::tuple<double, double, double> Since() const {
+        double wall = duration<double>(steady_clock::now() - _start).count();
+        CpuTimes now = ReadCpu(Stat(0));
+        double busiest = 0;
+        for (const auto& [t, before] : _threads) {
+            CpuTimes after = ReadCpu(Stat(t));
+            busiest = std::max(busiest, (after.user + after.system - before.user - before.system) / wall);
+        }
+        return {(now.user - _process.user) / wall, (now.system - _process.system) / wall, busiest};
+    }
+
+private:
+    std::string Stat(int thread) const {
+        return "/proc/" + std::to_string(_pid) + (thread ? "/task/" + std::to_string(thread) : std::string()) + "/stat";
+    }
+    int _pid;
+    steady_clock::time_point _start;
+    CpuTimes _process;
+    std::vector<std::pair<int, CpuTimes>> _threads;
+};
+
+int SpawnServer(const std::string& binary, uint16_t port, int threads) {
+    std::fflush(nullptr);
     int pid = fork();
     if (pid == 0) {
         // The server logs a line per connection; keep them out of the figures.
-        FILE* log = std::fopen("quillo-loadtest-server.log", "w");
-        if (log) {
+        std::string logName = "quillo-loadtest-server-" + std::to_string(threads) + ".log";
+        if (FILE* log = std::fopen(logName.c_str(), "w")) {
             dup2(fileno(log), STDOUT_FILENO);
             dup2(fileno(log), STDERR_FILENO);
         }
-        std::string p = std::to_string(port);
-        execl(binary.c_str(), binary.c_str(), "--port", p.c_str(), "--max-connections", "60000", "--max-rooms", "20000",
-              static_cast<char*>(nullptr));
+        std::string p = std::to_string(port), t = std::to_string(threads);
+        execl(binary.c_str(), binary.c_str(), "--port", p.c_str(), "--threads", t.c_str(), "--max-connections", "60000",
+              "--max-rooms", "20000", static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
 }
 
-double Percentile(const std::vector<uint32_t>& sorted, double p) {
-    if (sorted.empty()) return 0;
-    auto i = static_cast<std::size_t>(p / 100.0 * static_cast<double>(sorted.size() - 1));
-    return sorted[i] / 1000.0;
+bool Listening(const std::string& host, uint16_t port) {
+    int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(port);
+    inet_pton(AF_INET, host.c_str(), &addr.sin_addr);
+    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return ok;
 }
 
+// Every connection is a descriptor; ask for as many as the system lets this process have.
 void RaiseDescriptorLimit() {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
         setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
 
+struct Options {
+    LoadPlan plan;
+    int processes = 2;
+    std::vector<double> rates{20000};
+    double seconds = 10, warmup = 2, idle = 3, boundMs = 10;
+    int serverPid = 0;
+    std::string serverBinary;
+    std::vector<int> serverThreads{4};
+};
+
+struct Step {
+    double asked = 0, raised = 0, delivered = 0, p50 = 0, p99 = 0, p999 = 0, max = 0;
+    double user = 0, system = 0, busiestShard = 0, busiestClient = 0, meanClient = 0;
+    int failed = 0;
+};
+
+Step Measure(ClientFleet& fleet, int serverPid, const Options& o, double rate) {
+    fleet.SetRate(rate);
+    std::this_thread::sleep_for(duration<double>(o.warmup));
+    fleet.ResetCounters();
+    ServerCpu cpu(serverPid);
+    auto m0 = steady_clock::now();
+    std::this_thread::sleep_for(duration<double>(o.seconds));
+    LoadFigures f = fleet.Collect();
+    double measured = duration<double>(steady_clock::now() - m0).count();
+    Step s;
+    s.asked = rate;
+    s.raised = static_cast<double>(f.raised) / measured;
+    s.delivered = static_cast<double>(f.delivered) / measured;
+    s.p50 = f.latencies.PercentileMs(50);
+    s.p99 = f.latencies.PercentileMs(99);
+    s.p999 = f.latencies.PercentileMs(99.9);
+    s.max = f.latencies.PercentileMs(100);
+    if (serverPid) std::tie(s.user, s.system, s.busiestShard) = cpu.Since();
+    s.busiestClient = f.busiestThread;
+    s.meanClient = f.meanThread;
+    s.failed = f.failed;
+    return s;
+}
+
+void PrintStep(const Step& s, int roomSize) {
+    fmt::print("  raised {:>8.0f}/s (asked {:.0f}) to All of {}  delivered {:>8.0f}/s  p50 {:.2f} ms  p99 {:.2f} ms  "
+               "p99.9 {:.2f} ms  max {:.2f} ms\n",
+               s.raised, s.asked, roomSize, s.delivered, s.p50, s.p99, s.p999, s.max);
+    fmt::print("    server cpu {:.0f}% user + {:.0f}% kernel of one core, busiest thread {:.0f}%;  client threads busiest "
+               "{:.0f}%, mean {:.0f}%;  failed {}\n",
+               s.user * 100, s.system * 100, s.busiestShard * 100, s.busiestClient * 100, s.meanClient * 100, s.failed);
+}
+
+// One server (started here or given): connect everyone, measure idle memory, then each rate.
+double RunServer(const Options& o, int threads) {
+    int pid = o.serverPid;
+    if (!o.serverBinary.empty()) {
+        pid = SpawnServer(o.serverBinary, o.plan.port, threads);
+        for (int i = 0; i < 200 && !Listening(o.plan.host, o.plan.port); ++i) std::this_thread::sleep_for(milliseconds(10));
+        fmt::print("server: {} with --threads {} (pid {})\n", o.serverBinary, threads, pid);
+    }
+    long baseKb = pid ? ResidentKb(pid) : -1;
+    double best = 0;
+    {
+        ClientFleet fleet(o.plan, o.processes);
+        auto t0 = steady_clock::now();
+        fleet.Start();
+        LoadFigures joined = fleet.Collect();
+        double connectSeconds = duration<double>(steady_clock::now() - t0).count();
+        fmt::print("  clients in rooms {} of {} ({} failed) in {:.2f} s over {} processes of {} threads\n", joined.connected,
+                   o.plan.clients, joined.failed, connectSeconds, o.processes, o.plan.threads);
+        std::this_thread::sleep_for(duration<double>(o.idle));
+        if (pid) {
+            long idleKb = ResidentKb(pid);
+            fmt::print("  server memory {} KB before clients, {} KB with {} idle clients: {:.1f} KB per idle connection\n", baseKb,
+                       idleKb, joined.connected, static_cast<double>(idleKb - baseKb) / std::max(1, joined.connected));
+        }
+        int missedInRow = 0;
+        for (double rate : o.rates) {
+            Step s = Measure(fleet, pid, o, rate);
+            PrintStep(s, o.plan.roomSize);
+            bool kept = s.p99 < o.boundMs && s.raised >= 0.97 * rate && s.failed == 0;
+            if (kept) best = std::max(best, s.delivered);
+            // Past saturation the queues only grow: two steps in a row over the bound end the
+            // sweep (one alone may be a passing burst of other work on a shared machine).
+            missedInRow = kept ? 0 : missedInRow + 1;
+            if (missedInRow == 2) break;
+            // Let queues from a step over the bound drain before the next one.
+            if (!kept) {
+                fleet.SetRate(0);
+                std::this_thread::sleep_for(seconds(2));
+            }
+        }
+        if (pid) fmt::print("  server memory {} KB under load\n", ResidentKb(pid));
+        fleet.SetRate(0);
+    }
+    if (!o.serverBinary.empty()) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    ZQ::LoadTest::LoadPlan plan;
-    double seconds = 10, warmup = 2, idle = 3;
-    int serverPid = 0;
-    std::string serverBinary;
+    Options o;
+    o.plan.port = 17796;
+    o.plan.clients = 10000;
+    o.plan.appId = ZQ::Protocol::REALTIME_APP_ID;
+    o.plan.appVersion = ZQ::Protocol::REALTIME_VERSION;
     CLI::App app{"quillo-loadtest: load generator for quillo-server"};
-    app.add_option("--host", plan.host, "Server address (loopback)")->capture_default_str();
-    app.add_option("--port", plan.port, "Server port")->capture_default_str();
-    app.add_option("--clients,-n", plan.clients, "Clients to connect")->capture_default_str();
-    app.add_option("--room-size,-k", plan.roomSize, "Players per room")->capture_default_str();
-    app.add_option("--rate,-r", plan.eventsPerSecond, "Events raised per second in total, each to All")->capture_default_str();
-    app.add_option("--threads", plan.threads, "Client threads")->capture_default_str();
-    app.add_option("--seconds", seconds, "Measured seconds of load")->capture_default_str();
-    app.add_option("--warmup", warmup, "Seconds of load before measuring")->capture_default_str();
-    app.add_option("--idle", idle, "Seconds connected and idle before the idle memory reading")->capture_default_str();
-    app.add_option("--server-pid", serverPid, "Pid of a running server, for its memory");
-    app.add_option("--server", serverBinary, "Start this quillo-server binary on --port and measure it");
+    app.set_version_flag("--version", fmt::format("quillo-loadtest {} (Quillo Truco), realtime protocol {}", QUILLO_GAME_VERSION,
+                                                  ZQ::Protocol::REALTIME_VERSION));
+    app.add_option("--host", o.plan.host, "Server address (loopback)")->capture_default_str();
+    app.add_option("--port", o.plan.port, "Server port")->capture_default_str();
+    app.add_option("--clients,-n", o.plan.clients, "Clients to connect")->capture_default_str();
+    app.add_option("--room-size,-k", o.plan.roomSize, "Players per room")->capture_default_str();
+    app.add_option("--rate,--rates,-r", o.rates, "Events raised per second in total, each to All; several: steps up to saturation")
+        ->delimiter(',')
+        ->capture_default_str();
+    app.add_option("--threads", o.plan.threads, "Client threads per client process")->capture_default_str();
+    app.add_option("--processes", o.processes, "Client processes (each holds its share of whole rooms)")->capture_default_str();
+    app.add_option("--seconds", o.seconds, "Measured seconds per rate")->capture_default_str();
+    app.add_option("--warmup", o.warmup, "Seconds at a rate before measuring")->capture_default_str();
+    app.add_option("--idle", o.idle, "Seconds connected and idle before the idle memory reading")->capture_default_str();
+    app.add_option("--bound-ms", o.boundMs, "99th-percentile bound a rate must keep")->capture_default_str();
+    app.add_option("--server-pid", o.serverPid, "Pid of a running server, for its memory and CPU");
+    app.add_option("--server", o.serverBinary, "Start this quillo-server binary on --port and measure it");
+    app.add_option("--server-threads", o.serverThreads, "Server threads to run with --server, one after the other")
+        ->delimiter(',')
+        ->capture_default_str();
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
 
-    if (!serverBinary.empty()) {
-        serverPid = SpawnServer(serverBinary, plan.port);
-        std::this_thread::sleep_for(milliseconds(500));
-    }
-    long baseKb = serverPid ? ResidentKb(serverPid) : -1;
-
-    auto t0 = steady_clock::now();
-    ZQ::LoadTest::LoadClients clients(plan);
-    clients.Start();
-    auto giveUp = t0 + std::chrono::seconds(120);
-    while (clients.InRoom() + clients.Failed() < plan.clients && steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(milliseconds(5));
-    double connectSeconds = duration<double>(steady_clock::now() - t0).count();
-    fmt::print("clients in rooms      {} of {} ({} failed) in {:.2f} s ({:.0f} connections/s)\n", clients.InRoom(),
-               plan.clients, clients.Failed(), connectSeconds, clients.InRoom() / connectSeconds);
-
-    std::this_thread::sleep_for(duration<double>(idle));
-    long idleKb = serverPid ? ResidentKb(serverPid) : -1;
-    if (serverPid)
-        fmt::print("server memory         {} KB before clients, {} KB with {} idle clients: {:.1f} KB per idle connection\n",
-                   baseKb, idleKb, clients.InRoom(), (idleKb - baseKb) / double(std::max(1, clients.InRoom())));
-
-    clients.SetRaising(true);
-    std::this_thread::sleep_for(duration<double>(warmup));
-    clients.ResetCounters();
-    std::this_thread::sleep_for(milliseconds(20));
-    auto m0 = steady_clock::now();
-    std::this_thread::sleep_for(duration<double>(seconds));
-    auto figures = clients.Collect();
-    double measured = duration<double>(steady_clock::now() - m0).count();
-    clients.SetRaising(false);
-    long loadKb = serverPid ? ResidentKb(serverPid) : -1;
-
-    std::sort(figures.latenciesUs.begin(), figures.latenciesUs.end());
-    fmt::print("events raised         {:.0f} per second (asked {:.0f}), each to All ({} players)\n", figures.raised / measured,
-               plan.eventsPerSecond, plan.roomSize);
-    fmt::print("events delivered      {:.0f} per second\n", figures.delivered / measured);
-    fmt::print("relay latency         p50 {:.3f} ms  p99 {:.3f} ms  p99.9 {:.3f} ms  max {:.3f} ms  ({} samples)\n",
-               Percentile(figures.latenciesUs, 50), Percentile(figures.latenciesUs, 99),
-               Percentile(figures.latenciesUs, 99.9), Percentile(figures.latenciesUs, 100), figures.latenciesUs.size());
-    if (serverPid) fmt::print("server memory         {} KB under load\n", loadKb);
-    fmt::print("clients still in rooms {} ({} failed)\n", figures.connected, figures.failed);
-
-    clients.Stop();
-    if (!serverBinary.empty()) {
-        kill(serverPid, SIGTERM);
-        waitpid(serverPid, nullptr, 0);
-    }
-    return figures.failed == 0 ? 0 : 1;
+    std::vector<std::pair<int, double>> results;
+    for (int threads : o.serverBinary.empty() ? std::vector<int>{0} : o.serverThreads) results.emplace_back(threads, RunServer(o, threads));
+    fmt::print("most delivered per second with p99 under {} ms:", o.boundMs);
+    for (auto [threads, best] : results) fmt::print("  {} thread(s): {:.0f}", threads, best);
+    if (results.size() == 2 && results[0].second > 0) fmt::print("  (x{:.2f})", results[1].second / results[0].second);
+    fmt::print("\n");
+    return 0;
 }

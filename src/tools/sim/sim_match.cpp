@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "ai/ai_controller.h"
+#include "ai/bot_factory.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/routines.h"
@@ -81,15 +81,16 @@ public:
 // Every seat is a bot, seat 0 included.
 class SimGameController : public GameController {
 public:
-    explicit SimGameController(Recorder& recorder) : _recorder(recorder) {}
+    SimGameController(Recorder& recorder, const SimOptions& options) : _recorder(recorder), _options(options) {}
     std::unique_ptr<PlayerController> AddHumanController(Seat& seat) override { return AddOtherPlayersController(seat); }
     std::unique_ptr<PlayerController> AddOtherPlayersController(Seat& seat) override {
         seat.player = std::make_unique<TracingPlayer>(_recorder);
-        return std::make_unique<AIController>(*this, seat);
+        return MakeBotController((seat.id & 1) ? _options.botsB : _options.botsA, *this, seat);
     }
 
 private:
     Recorder& _recorder;
+    const SimOptions& _options;
 };
 
 std::uint64_t MatchSeed(std::uint64_t seed, long long index) {
@@ -104,14 +105,14 @@ struct Session {
     SimOptions options;
     Recorder rec;
     SimTable table;
-    SimGameController game{rec};
+    SimGameController game{rec, options};
     bool started = false;
     bool usable = false;
 };
 
 bool SameTable(const SimOptions& a, const SimOptions& b) {
     return a.mode == b.mode && a.deck == b.deck && a.seats == b.seats && a.sets == b.sets && a.ironHand == b.ironHand &&
-           a.narrate == b.narrate;
+           a.narrate == b.narrate && a.botsA == b.botsA && a.botsB == b.botsB;
 }
 
 thread_local std::unique_ptr<Session> tSession;

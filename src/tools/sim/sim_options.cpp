@@ -24,7 +24,7 @@ void SimStats::Add(const SimStats& o) {
 
 std::string SimStats::Text(const SimOptions& o) const {
     return fmt::format(
-        "{} {} deck, {} seats, best of {}, iron hand {}\n"
+        "{} {} deck, {} seats, best of {}, iron hand {}, bots {} against {}\n"
         "matches            {}\n"
         "stuck matches      {}\n"
         "turns              {} ({:.2f} per match)\n"
@@ -39,6 +39,7 @@ std::string SimStats::Text(const SimOptions& o) const {
         "errors logged      {}\n"
         "time               {:.3f} s, {:.0f} matches per second\n",
         ToString(o.mode), ToString(o.deck), o.seats, o.sets, o.ironHand == IronHandType::Visible ? "visible" : "not visible",
+        ToString(o.botsA), ToString(o.botsB),
         matches, stuck, turns, MeanTurnsPerMatch(), winsA, winsB, trucoAsks, acceptances, declines, raises, folds,
         handsOf11Played, handsOf11Declined, ironHands, errors, seconds, MatchesPerSecond());
 }
@@ -50,6 +51,8 @@ std::string SimStats::Json(const SimOptions& o) const {
     j["seats"] = o.seats;
     j["sets"] = o.sets;
     j["ironHand"] = o.ironHand == IronHandType::Visible ? "Visible" : "NotVisible";
+    j["botsA"] = ToString(o.botsA);
+    j["botsB"] = ToString(o.botsB);
     j["matches"] = matches;
     j["stuck"] = stuck;
     j["turns"] = turns;

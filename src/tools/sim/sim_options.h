@@ -19,6 +19,8 @@ struct SimOptions {
     int threads = 1;
     std::string traceFile;
     bool narrate = false;  // trace lines as readable text instead of JSON
+    BotLevel botsA = BotLevel::Normal;  // the level of team A's seats (even seats)
+    BotLevel botsB = BotLevel::Normal;  // and of team B's
 };
 
 struct SimStats {

@@ -1,0 +1,17 @@
+// The constants both ends of the protocol must agree on, defined once: the application ids and
+// protocol versions a client presents to the realtime and chat services, and the server's default
+// port. Header only and free of Beast, so the clients (net/, chat/), the game and the tools use the
+// very values the server checks.
+#pragma once
+
+#include <cstdint>
+
+namespace ZQ::Protocol {
+
+inline constexpr const char* REALTIME_APP_ID = "quillo-truco";
+inline constexpr const char* REALTIME_VERSION = "1.7";
+inline constexpr const char* CHAT_APP_ID = "quillo-truco-chat";
+inline constexpr const char* CHAT_VERSION = "1.1";
+inline constexpr uint16_t DEFAULT_PORT = 7770;
+
+}  // namespace ZQ::Protocol

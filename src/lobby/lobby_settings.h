@@ -1,0 +1,27 @@
+// The timings and sizes of the lobby and the room: the room's start countdown, the connection
+// policy (attempts and the pause between them), how often the room looks for players coming back
+// from a match, the rooms per page and how long timed messages stay. Compiled-in defaults, which the
+// resource "Settings/Lobby Settings" and then $QUILLO_LOBBY_SETTINGS (the same JSON object as text)
+// may override; tests set them directly.
+#pragma once
+
+#include "core/json_record.h"
+
+namespace ZQ::Lobby {
+
+struct LobbySettings {
+    int timeToAutoStart = 10;
+    int connectAttempts = 10;
+    float connectIntervalSeconds = 1.0f;
+    float returnCheckSeconds = 1.0f;
+    int roomsPerPage = 3;
+    float messageSeconds = 3.0f;
+
+    static LobbySettings& Current();
+    static void Reload();
+};
+
+ZQ_JSON_FIELDS(LobbySettings, timeToAutoStart, connectAttempts, connectIntervalSeconds, returnCheckSeconds, roomsPerPage,
+               messageSeconds)
+
+}  // namespace ZQ::Lobby

@@ -1,0 +1,61 @@
+// Users and sign-in: every user the realtime service knows, with the secret token that proves a
+// returning player, the connection it is on now and how many rooms keep it as an inactive player.
+// A user is forgotten once it has neither. Safe from any shard (one lock, held briefly).
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+#include "server/peer.h"
+
+namespace ZQ::Server {
+
+struct UserRecord {
+    std::string userId, token;  // fixed once made
+    // Guarded by the directory's lock.
+    std::string nickname;
+    nlohmann::json props = nlohmann::json::object();
+    PeerPtr peer;  // the connection it is on, or none
+    int inactiveSlots = 0;
+};
+using UserPtr = std::shared_ptr<UserRecord>;
+
+class UserDirectory {
+public:
+    // A fresh user with a new id and token on this connection.
+    UserPtr NewUser(const PeerPtr& peer, const std::string& nickname, const nlohmann::json& props);
+    // The known user proven by its token, now on this connection; `replaced` is the connection it
+    // was on (to be closed), if any. Gives null with "unknown-user" or "bad-token" in `code`.
+    UserPtr Resume(const std::string& userId, const std::string& token, const PeerPtr& peer, const std::string& nickname,
+                   PeerPtr& replaced, std::string& code);
+    // Whether a connected user's token matches (the chat's proof of identity).
+    bool CheckToken(const std::string& userId, const std::string& token) const;
+
+    // The connection is gone; the user stays while a room keeps it.
+    void Disconnected(const UserPtr& user, const PeerPtr& peer);
+    void AddInactiveSlot(const UserPtr& user);
+    void RemoveInactiveSlot(const UserPtr& user);
+    // Forgets the user when it has no connection and no room keeps it.
+    void ForgetIfUnused(const UserPtr& user);
+
+    void SetNickname(const UserPtr& user, const std::string& nickname);
+    void SetProps(const UserPtr& user, const nlohmann::json& props);
+    std::string Nickname(const UserPtr& user) const;
+    nlohmann::json Props(const UserPtr& user) const;
+
+    int Users() const;
+    int Online() const { return _online.load(std::memory_order_relaxed); }
+
+private:
+    mutable std::mutex _mutex;
+    std::unordered_map<std::string, UserPtr> _users;
+    std::atomic<int> _online{0};
+};
+
+}  // namespace ZQ::Server

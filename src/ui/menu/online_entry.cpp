@@ -1,0 +1,32 @@
+#include "ui/menu/online_entry.h"
+
+#include "app/global.h"
+#include "app/global_remote_vars.h"
+#include "ui/menu/links.h"
+#include "ui/ui_generic_popup_message.h"
+#include "ui/ui_texts.h"
+
+namespace ZQ::UI {
+
+bool OnlineEntry::CheckForServerLatestVersion() {
+    return App::GlobalRemoteVars::IsOnlineVersionAllowed(App::Global::MULTIPLAYER_PROTOCOL_VERSION);
+}
+
+void OnlineEntry::CheckVersionThen(const std::function<void()>& goOnline) {
+    if (!CheckForServerLatestVersion()) {
+        UIGenericPopupMessage* popup = UIGenericPopupMessage::Instance();
+        if (!popup) return;
+        popup->Show(Word("txt_multiplayer_message_update-available"), Word("txt_multiplayer_message_update-available-message"),
+                    UPDATE_MESSAGE_SECONDS, [] { Links::Open(App::Global::GetStoreURL()); });
+        popup->UpdateButtonText(Word("txt_multiplayer_message_update-available-button"));
+        return;
+    }
+    if (goOnline) goOnline();
+}
+
+void OnlineEntry::ShowComingSoon() {
+    if (UIGenericPopupMessage* popup = UIGenericPopupMessage::Instance())
+        popup->Show(Word("txt_menu_online_title"), Word("txt_menu_online_coming-soon"), std::function<void()>());
+}
+
+}  // namespace ZQ::UI

@@ -1,0 +1,45 @@
+// The profile popup: the player's avatar and nickname, buttons to change either (they open the
+// nickname popup and the avatar picker), and, for a profile the player has made their own, a
+// reset back to a default name and avatar. It follows the profile while shown.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/event.h"
+#include "platform/ui_button.h"
+#include "platform/ui_text.h"
+#include "ui/profile/ui_profile_image.h"
+#include "ui/ui_widgets.h"
+
+namespace ZQ::UI {
+
+class UIProfilePopup : public UIMenuPopup {
+public:
+    UIProfilePopup();
+    ~UIProfilePopup() override;
+
+    void Show() override;
+    void OnCompleteHide() override;
+    std::string GetPlayerName() const;
+    void OnChangePlayerNickname(const std::string& text);
+    void CheckLeaveButton(const std::string& text);
+    void OnLogout();
+
+    std::function<void()> openNickname;
+    std::function<void()> openAvatar;
+
+    UIProfileImage* Avatar() const { return _playerAvatar; }
+    Platform::UIText* PlayerName() const { return _playerName; }
+    Platform::UIButton* ResetButton() const { return _leaveTemporary; }
+
+private:
+    void Unsubscribe();
+
+    Platform::UIText* _playerName;
+    Platform::UIButton* _leaveTemporary;
+    UIProfileImage* _playerAvatar;
+    Core::SubscriptionId _nicknameListener = 0, _avatarListener = 0, _customListener = 0;
+};
+
+}  // namespace ZQ::UI

@@ -1,0 +1,34 @@
+#include "ui/splash/analytics_transport.h"
+
+#include <memory>
+
+#include "app/web_request.h"
+#include "core/routines.h"
+
+namespace ZQ::UI {
+
+namespace {
+
+Core::Routines& Uploads() {
+    Core::Scheduler::Main();  // made first, so it outlives the routines held here
+    static Core::Routines routines;
+    return routines;
+}
+
+Core::Routine AwaitUpload(std::shared_ptr<App::WebRequest> request, std::function<void(bool)> done) {
+    while (!request->Poll()) co_await Core::WaitFrame{};
+    const bool delivered = request->GetState() == App::WebRequest::State::Succeeded;
+    request.reset();
+    done(delivered);
+}
+
+}  // namespace
+
+Ads::AnalyticsController::Transport MakeAnalyticsTransport(std::string url, float timeoutSeconds) {
+    return [url = std::move(url), timeoutSeconds](const std::string& body, std::function<void(bool)> done) {
+        std::shared_ptr<App::WebRequest> request = App::WebRequest::Post(url, body, "application/json", timeoutSeconds);
+        Uploads().Start(AwaitUpload(std::move(request), std::move(done)));
+    };
+}
+
+}  // namespace ZQ::UI

@@ -1,0 +1,99 @@
+// A quillo-server program started for a test on a free loopback port (the program's path comes
+// from the build), with the lobby flushed every few milliseconds; stopped with SIGTERM at the end.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <cstring>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace LobbyTest {
+
+class ServerProcess {
+public:
+    explicit ServerProcess(std::vector<std::string> extra = {}) {
+        static int count = 0;
+        _logFile = ::testing::TempDir() + "quillo-server-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".log";
+        std::vector<std::string> args{QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", "0", "--lobby-update-interval-ms", "10",
+                                      "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
+                                      "--analytics-file", _logFile + ".analytics"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        // The server's log goes to a file: a pipe nobody reads would fill and stop it.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, _logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+        int rc = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) throw std::runtime_error(std::string("cannot start quillo-server: ") + std::strerror(rc));
+        _port = ReadPort();
+        if (_port == 0) {
+            Stop();
+            throw std::runtime_error("quillo-server did not say where it listens: " + Log());
+        }
+    }
+    ~ServerProcess() {
+        Stop();
+        std::remove(_logFile.c_str());
+        std::remove((_logFile + ".analytics").c_str());
+    }
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    int Port() const { return _port; }
+    std::string Log() const {
+        std::ifstream in(_logFile);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+private:
+    int ReadPort() {
+        static const std::regex LISTENING(R"(listening on [0-9.]+:(\d+))");
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+            std::string log = Log();
+            std::smatch m;
+            if (std::regex_search(log, m, LISTENING)) return std::stoi(m[1].str());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return 0;
+    }
+
+public:
+    // The server goes away (as a server that falls over would, for its clients); also at the end.
+    void Stop() {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            int status = 0;
+            waitpid(_pid, &status, 0);
+            _pid = 0;
+        }
+    }
+
+private:
+
+    pid_t _pid = 0;
+    int _port = 0;
+    std::string _logFile;
+};
+
+}  // namespace LobbyTest

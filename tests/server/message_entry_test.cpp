@@ -1,0 +1,85 @@
+// The realtime service driven without sockets: a message text and a connection-like object are
+// all it needs, with the shards run by the caller. This is the door a fuzzer comes in by.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <random>
+
+#include "server/realtime_service.h"
+#include "server/shards.h"
+
+namespace {
+
+using namespace ZQ::Server;
+using nlohmann::json;
+
+struct FakePeer : Peer {
+    explicit FakePeer(uint64_t id) : id(id) {}
+    void Send(SharedText text) override { sent.push_back(json::parse(*text)); }
+    void Close(std::string_view reason) override { closes.emplace_back(reason); }
+    uint64_t Id() const override { return id; }
+    std::string RemoteAddress() const override { return "fake:" + std::to_string(id); }
+    bool Got(const std::string& op) const {
+        return std::any_of(sent.begin(), sent.end(), [&](const json& j) { return j.value("op", "") == op; });
+    }
+    uint64_t id;
+    std::vector<json> sent;
+    std::vector<std::string> closes;
+};
+
+// Limits wide enough that a burst of thousands of messages is read, not dropped as a flood.
+ServerSettings Lenient() {
+    ServerSettings s;
+    s.messagesPerSecond = s.messageBurst = s.eventsPerSecond = s.eventBurst = 1e9;
+    return s;
+}
+
+class MessageEntry : public ::testing::Test {
+protected:
+    void Say(const std::shared_ptr<FakePeer>& peer, const std::string& text) {
+        service.OnMessage(peer, text);
+        shards.Poll();
+    }
+    ServerSettings settings = Lenient();
+    Shards shards{1, false};
+    RealtimeService service{settings, shards};
+    std::shared_ptr<FakePeer> ana = std::make_shared<FakePeer>(1), bia = std::make_shared<FakePeer>(2);
+};
+
+TEST_F(MessageEntry, ConnectCreateJoinAndRelayWithoutASocket) {
+    service.OnOpen(ana);
+    service.OnOpen(bia);
+    for (auto& p : {ana, bia}) Say(p, R"({"op":"connect","appId":"quillo-truco","appVersion":"1.7"})");
+    ASSERT_TRUE(ana->Got("connected") && bia->Got("connected"));
+    Say(ana, R"({"op":"createRoom","room":"mesa","options":{"maxPlayers":4}})");
+    Say(bia, R"({"op":"joinRoom","room":"mesa"})");
+    ASSERT_TRUE(ana->Got("playerEntered") && bia->Got("joinedRoom"));
+    Say(ana, R"({"op":"raiseEvent","code":13,"receivers":1,"content":{"KD_PUC":"{}"}})");
+    auto event = std::find_if(bia->sent.begin(), bia->sent.end(), [](const json& j) { return j.value("op", "") == "event"; });
+    ASSERT_NE(event, bia->sent.end());
+    EXPECT_EQ((*event)["sender"], 1);
+    EXPECT_EQ((*event)["content"]["KD_PUC"], "{}");
+    service.OnClosed(ana);
+    shards.Poll();
+    EXPECT_TRUE(bia->Got("playerLeft"));
+    EXPECT_EQ(service.Counters().connections, 1);
+}
+
+// Whatever bytes arrive, the service answers or ignores them and stays whole.
+TEST_F(MessageEntry, ArbitraryTextNeverBreaksTheService) {
+    service.OnOpen(ana);
+    Say(ana, R"({"op":"connect","appId":"quillo-truco","appVersion":"1.7"})");
+    std::mt19937 random(7);
+    const std::vector<std::string> pieces = {"{", "}", "[", "]", "\"op\"", ":", ",", "\"raiseEvent\"", "\"createRoom\"", "\"targets\"",
+                                             "1e308", "-1", "null", "true", "\"\xC3\xA9\"", "\"room\"", "\"props\"", "{\"a\":1}"};
+    for (int i = 0; i < 2000; ++i) {
+        std::string text;
+        for (int n = static_cast<int>(random() % 12); n-- > 0;) text += pieces[random() % pieces.size()];
+        EXPECT_NO_THROW(Say(ana, text)) << text;
+    }
+    EXPECT_TRUE(ana->closes.empty());
+    EXPECT_GT(ana->sent.size(), 100u);  // answered, not dropped
+}
+
+}  // namespace
