@@ -117,7 +117,13 @@ public:
     std::function<Platform::Vec2()> screenSize;
 
 protected:
-    GameController& Controller() { return _controller; }
+    GameController& Controller() { return *_controller; }
+    // A table whose game controller is made after the screen (the online one, whose controller
+    // comes with the match): it attaches the controller before the screen is first shown.
+    UIGame();
+    void AttachController(GameController& controller);
+    void ShowManilhaMark();
+    void HideTableMarks();
     Core::Routines& Sequences() { return _routines; }
     // A derived table's own end screen in place of the plain one (before the match starts); it
     // takes over the hooks the table gave the plain one.
@@ -127,9 +133,7 @@ private:
     void Build();
     void BuildControls(Platform::UINode* zone);
     void BuildTableMarks(Platform::UINode* topZone, Platform::UINode* middleZone);
-    void ShowManilhaMark();
     void MakeBotNamesDistinct();
-    void HideTableMarks();
     TableContext MakeContext();
     Core::Routine NewTurnRoutine(Done done);
     Core::Routine EndRoundRoutine(Done done);
@@ -139,7 +143,7 @@ private:
     void UpdateTurnMarkers();
     void FitBoard();
 
-    GameController& _controller;
+    GameController* _controller = nullptr;
     bool _started = false;
     int _sequences = 0;
     bool _shuffleDone = false;
