@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "engine/game_controller.h"
 #include "engine/game_setup.h"
+#include "engine/player.h"
 #include "online/match/game_controller_multiplayer.h"
 #include "net/controller/server_control.h"
 #include "online/match/zq_game_network_controller.h"
@@ -153,6 +154,10 @@ void UIGameMultiplayer::SendReadyMessage() {
 void UIGameMultiplayer::NetworkSetupGame(const Multiplayer::Messages::RoomTeamListProp& lists) {
     if (!_logic || _logic->MatchStarted()) return;
     _logic->NetworkSetupGame(lists);
+    // The panels were made local player first; online the local seat need not be seat 0, so each
+    // panel takes the id of the seat it shows before anything looks a panel up by seat.
+    for (Player* p : Controller().Players())
+        if (auto* panel = dynamic_cast<UIGamePlayer*>(p->PlayerUI())) panel->SetID(p->SeatId());
     SetLayout();
     for (UIGamePlayer* p : Panels()) _playerNames[p->ID()] = p->Nickname();
     // Signals are for partners: a table of two has none.
