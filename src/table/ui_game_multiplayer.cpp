@@ -44,9 +44,13 @@ UIGameMultiplayer::UIGameMultiplayer(Multiplayer::ZQGameNetworkController& netwo
     };
     // The bot's name is on the panel by now: the notice names the player who left.
     _logic->Game().onSeatTakenByBot.Add([this](int seatId) { ShowNotice(TxtFormat(KEY_BOT_TOOK_SEAT, {_playerNames[seatId]})); });
+    // The seat is given back before the player's name is on its panel again: the notice reads it
+    // on the next frame.
     _logic->Game().onSeatGivenBack.Add([this](int seatId) {
-        if (const UIGamePlayer* panel = PanelOf(seatId)) _playerNames[seatId] = panel->Nickname();
-        ShowNotice(TxtFormat(KEY_SEAT_GIVEN_BACK, {_playerNames[seatId]}));
+        Sequences().NextFrame([this, seatId] {
+            if (const UIGamePlayer* panel = PanelOf(seatId)) _playerNames[seatId] = panel->Nickname();
+            ShowNotice(TxtFormat(KEY_SEAT_GIVEN_BACK, {_playerNames[seatId]}));
+        });
     });
     auto end = std::make_unique<UIEndGameMultiplayer>();
     _onlineEnd = end.get();
