@@ -4,6 +4,8 @@
 #include "core/log.h"
 #include "online/match/game_settings_multiplayer.h"
 #include "online/match/online_match_launcher.h"
+#include "online/match/zq_game_network_controller.h"
+#include "platform/app.h"
 #include "table/game_offline_scene.h"
 #include "table/ui_game_multiplayer.h"
 #include "ui/scene_loader.h"
@@ -19,6 +21,7 @@ GameMultiplayerScene::Routes& GameMultiplayerScene::Exits() {
 }
 
 GameMultiplayerScene::~GameMultiplayerScene() {
+    if (Platform::App* app = Platform::App::Current(); app && _pauseSubscription) app->OnApplicationPause.Remove(_pauseSubscription);
     if (_uiGame) {
         _uiGame->Dispose();
         _uiGame->ReleaseMatch();
@@ -44,6 +47,10 @@ void GameMultiplayerScene::LoadStep(int step) {
     _uiGame->onLeftMatch = [](bool toLobby) {
         if (Exits().leftMatch) Exits().leftMatch(toLobby);
     };
+    // The app going to the background is a pause of the match: the room is told, and coming back
+    // brings the match up to date.
+    if (Platform::App* app = Platform::App::Current())
+        _pauseSubscription = app->OnApplicationPause.Add([match](bool paused) { match->OnApplicationPause(paused); });
 }
 
 void GameMultiplayerScene::OnActivated() {

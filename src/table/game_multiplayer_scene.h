@@ -5,6 +5,7 @@
 // program's choice, set once in Exits().
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -33,6 +34,7 @@ public:
 
 private:
     UIGameMultiplayer* _uiGame = nullptr;
+    std::uint64_t _pauseSubscription = 0;
     std::vector<std::shared_ptr<void>> _cardPictures;
 };
 

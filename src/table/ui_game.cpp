@@ -351,7 +351,7 @@ void UIGame::LogEvent() {
                             TeamsName(GameSetup::TotalPlayers));
 }
 
-void UIGame::Setup() {
+void UIGame::PrepareTable() {
     Audio::SoundManager::PlaySoundLoop("game_music", App::Global::BGM_VOLUME(), 1.0f, GAME_MUSIC_ID);
     App::Global::BGMVolumeUpdated().Set([](float volume) { Audio::SoundManager::SetVolume("game_music", volume, GAME_MUSIC_ID); });
     _endGame->Initialize();
@@ -359,6 +359,10 @@ void UIGame::Setup() {
     // screen: its moves are measured on the design's 1080 x 1920.
     _deck->Setup(Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT);
     FitBoard();
+}
+
+void UIGame::Setup() {
+    PrepareTable();
     _controller->NewGame(this);
     SetLayout();
     // The first deal is something to watch: it waits until the first-start hint is closed.

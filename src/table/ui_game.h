@@ -124,6 +124,9 @@ protected:
     void AttachController(GameController& controller);
     void ShowManilhaMark();
     void HideTableMarks();
+    // What every table does when shown, before its match: the table music (following the music
+    // volume), the end screen emptied, the deck laid out.
+    void PrepareTable();
     Core::Routines& Sequences() { return _routines; }
     // A derived table's own end screen in place of the plain one (before the match starts); it
     // takes over the hooks the table gave the plain one.

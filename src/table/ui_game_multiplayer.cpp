@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/global.h"
-#include "audio/sound_manager.h"
 #include "chat/panel/ui_chat.h"
 #include "core/log.h"
 #include "engine/game_controller.h"
@@ -139,10 +137,7 @@ void UIGameMultiplayer::LogEvent() {
 }
 
 void UIGameMultiplayer::Setup() {
-    Audio::SoundManager::PlaySoundLoop("game_music", App::Global::BGM_VOLUME(), 1.0f, GAME_MUSIC_ID);
-    App::Global::BGMVolumeUpdated().Set([](float volume) { Audio::SoundManager::SetVolume("game_music", volume, GAME_MUSIC_ID); });
-    EndScreen()->Initialize();
-    Deck()->Setup(Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT);
+    PrepareTable();
     // The match does not wait for anyone to read the first-start hint: it stays for the offline table.
     if (HintPopup()) HintPopup()->visible = false;
     HostChatPanel(*GetUIGameInfo());
