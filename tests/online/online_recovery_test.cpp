@@ -98,7 +98,13 @@ TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
 
 TEST_F(OnlineMatchFixture, APlayerWhoLeavesIsReplacedByABotOnEveryClient) {
     OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 6));
-    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    // In the middle of the first deal, so the match is surely still being played (a deal whose
+    // stake is raised to the top can end a set of one at once).
+    ASSERT_TRUE(Run(driver, [&] {
+        const int m = MasterIndex(driver);
+        DealerMultiplayer* d = m < 0 ? nullptr : DealerOf(driver.ClientAt(m));
+        return d && d->GameState() == GameLogicState::WaitingPlayerMove && d->PlayersMovements() == 2;
+    }));
     const int leaver = (MasterIndex(driver) + 2) % 6;
     const int seat = driver.ClientAt(leaver).table->Game().LocalPlayerSeatId();
     driver.Leave(leaver);
