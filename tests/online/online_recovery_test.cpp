@@ -2,6 +2,8 @@
 // back and agrees with the room; the master drops and another client takes over; a player who
 // leaves is replaced by a bot on every client; an away player's decision is taken by the master
 // when its time runs out.
+#include "ai/expert/expert_controller.h"
+#include "online/match/ai_online_controller.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/player_online.h"
 #include "online_match_harness.h"
@@ -96,8 +98,18 @@ TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-TEST_F(OnlineMatchFixture, APlayerWhoLeavesIsReplacedByABotOnEveryClient) {
-    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 6));
+// The room's bot level (none: the normal bots) decides which bot takes the leaver's seat.
+struct LeaveCase {
+    std::optional<ZQ::BotLevel> roomLevel;
+    bool expertSeated;
+};
+
+class LeaverIsReplaced : public OnlineMatchFixture, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaverIsReplaced, APlayerWhoLeavesIsReplacedByABotOnEveryClient) {
+    auto config = Config(ZQ::GameMode::Paulista, 6);
+    config.botLevel = GetParam().roomLevel;
+    OnlineMatchDriver driver(config);
     // In the middle of the first deal, so the match is surely still being played (a deal whose
     // stake is raised to the top can end a set of one at once).
     ASSERT_TRUE(Run(driver, [&] {
@@ -113,12 +125,26 @@ TEST_F(OnlineMatchFixture, APlayerWhoLeavesIsReplacedByABotOnEveryClient) {
             if (i != leaver && !driver.ClientAt(i).table->Game().IsBotSeat(seat)) return false;
         return true;
     })) << "the seat was not given to a bot everywhere";
+    for (int i = 0; i < 6; ++i) {
+        if (i == leaver) continue;
+        auto& game = driver.ClientAt(i).table->Game();
+        const bool expert = dynamic_cast<ZQ::ExpertBot<ZQ::Multiplayer::AiOnlineController>*>(game.ControllerOf(seat)) != nullptr;
+        EXPECT_EQ(expert, GetParam().expertSeated) << "client " << i;
+        EXPECT_NE(dynamic_cast<ZQ::Multiplayer::AiOnlineController*>(game.ControllerOf(seat)), nullptr) << "client " << i;
+    }
     ASSERT_TRUE(Run(driver));
     EXPECT_TRUE(driver.Stats().completed);
     EXPECT_EQ(driver.Stats().desyncs, 0);
     EXPECT_GE(driver.Stats().takeovers, 1);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(RoomLevels, LeaverIsReplaced,
+                         ::testing::Values(LeaveCase{std::nullopt, false}, LeaveCase{ZQ::BotLevel::Normal, false},
+                                           LeaveCase{ZQ::BotLevel::Expert, true}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& p) {
+                             return p.param.roomLevel ? std::string(ZQ::ToString(*p.param.roomLevel)) : std::string("NoLevel");
+                         });
 
 TEST_F(OnlineMatchFixture, AnAwayPlayersMoveIsDecidedByTheMasterWhenItsTimeRunsOut) {
     auto config = Config(ZQ::GameMode::Paulista, 2);
