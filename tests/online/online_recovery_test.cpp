@@ -76,6 +76,44 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{GameLogicState::EndingSet, false, 3}, DropCase{GameLogicState::EndingSet, true, 3}),
     [](const ::testing::TestParamInfo<DropCase>& p) { return StateName(p.param.state) + (p.param.master ? "_master" : "_guest"); });
 
+// The master asked for the next set and waits for its own word to come back; a client that asks
+// for the match just then gets the word before the update packed without it. The update says the
+// master waits for that set, so the client takes it when it comes instead of stalling.
+TEST_F(OnlineMatchFixture, AnUpdatePackedWhileTheNextSetIsOnItsWayLetsTheReturningClientTakeIt) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Mineiro, 2, 3));
+    int master = -1;
+    ZQ::Multiplayer::Messages::ZQ_DealerSendMatchUpdateRequest update;
+    auto roomPlayer = [&](int client, int of) {
+        const auto* room = driver.ClientAt(client).network->Client().CurrentRoom();
+        return *room->GetPlayer(driver.ClientAt(of).network->Player().ActorNumber);
+    };
+    ASSERT_TRUE(Run(driver, [&] {
+        master = MasterIndex(driver);
+        DealerMultiplayer* d = master < 0 ? nullptr : DealerOf(driver.ClientAt(master));
+        if (!d || d->GameState() != GameLogicState::EndingSet) return false;
+        update = d->PackageMatchUpdateRequest(roomPlayer(master, 1 - master));
+        return update.state.awaitingNewSet;
+    })) << "the master never waited for a new set";
+    EXPECT_TRUE(update.state.awaitingUpdateSet);
+    const int guest = 1 - master;
+    auto& network = *driver.ClientAt(guest).match;
+    network.RequestForMatchUpdate();
+    // The update packed before the new set came back reaches the client as the master's answer.
+    DealerOf(driver.ClientAt(guest))->ListenToMatchUpdateResponse({update, roomPlayer(guest, master), true});
+    ASSERT_EQ(network.Phase(), ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase::Rebuilding);
+    const int setBefore = DealerOf(driver.ClientAt(guest))->GameMatch().CurrentSetIndex();
+    ASSERT_TRUE(Run(driver, [&] {
+        DealerMultiplayer* d = DealerOf(driver.ClientAt(guest));
+        return network.Phase() == ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase::Live && d->DealId() > update.state.dealId;
+    })) << "the returning client never took the next set and its deal";
+    EXPECT_EQ(DealerOf(driver.ClientAt(guest))->GameMatch().CurrentSetIndex(), setBefore + 1);
+    ASSERT_TRUE(Run(driver));
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
     OnlineMatchDriver driver(Config(ZQ::GameMode::Mineiro, 4));
     int master = -1;
