@@ -2,6 +2,8 @@
 // back and agrees with the room; the master drops and another client takes over; a player who
 // leaves is replaced by a bot on every client; an away player's decision is taken by the master
 // when its time runs out.
+#include "ai/expert/expert_controller.h"
+#include "online/match/ai_online_controller.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/player_online.h"
 #include "online_match_harness.h"
@@ -74,6 +76,44 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{GameLogicState::EndingSet, false, 3}, DropCase{GameLogicState::EndingSet, true, 3}),
     [](const ::testing::TestParamInfo<DropCase>& p) { return StateName(p.param.state) + (p.param.master ? "_master" : "_guest"); });
 
+// The master asked for the next set and waits for its own word to come back; a client that asks
+// for the match just then gets the word before the update packed without it. The update says the
+// master waits for that set, so the client takes it when it comes instead of stalling.
+TEST_F(OnlineMatchFixture, AnUpdatePackedWhileTheNextSetIsOnItsWayLetsTheReturningClientTakeIt) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Mineiro, 2, 3));
+    int master = -1;
+    ZQ::Multiplayer::Messages::ZQ_DealerSendMatchUpdateRequest update;
+    auto roomPlayer = [&](int client, int of) {
+        const auto* room = driver.ClientAt(client).network->Client().CurrentRoom();
+        return *room->GetPlayer(driver.ClientAt(of).network->Player().ActorNumber);
+    };
+    ASSERT_TRUE(Run(driver, [&] {
+        master = MasterIndex(driver);
+        DealerMultiplayer* d = master < 0 ? nullptr : DealerOf(driver.ClientAt(master));
+        if (!d || d->GameState() != GameLogicState::EndingSet) return false;
+        update = d->PackageMatchUpdateRequest(roomPlayer(master, 1 - master));
+        return update.state.awaitingNewSet;
+    })) << "the master never waited for a new set";
+    EXPECT_TRUE(update.state.awaitingUpdateSet);
+    const int guest = 1 - master;
+    auto& network = *driver.ClientAt(guest).match;
+    network.RequestForMatchUpdate();
+    // The update packed before the new set came back reaches the client as the master's answer.
+    DealerOf(driver.ClientAt(guest))->ListenToMatchUpdateResponse({update, roomPlayer(guest, master), true});
+    ASSERT_EQ(network.Phase(), ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase::Rebuilding);
+    const int setBefore = DealerOf(driver.ClientAt(guest))->GameMatch().CurrentSetIndex();
+    ASSERT_TRUE(Run(driver, [&] {
+        DealerMultiplayer* d = DealerOf(driver.ClientAt(guest));
+        return network.Phase() == ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase::Live && d->DealId() > update.state.dealId;
+    })) << "the returning client never took the next set and its deal";
+    EXPECT_EQ(DealerOf(driver.ClientAt(guest))->GameMatch().CurrentSetIndex(), setBefore + 1);
+    ASSERT_TRUE(Run(driver));
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
     OnlineMatchDriver driver(Config(ZQ::GameMode::Mineiro, 4));
     int master = -1;
@@ -96,9 +136,25 @@ TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-TEST_F(OnlineMatchFixture, APlayerWhoLeavesIsReplacedByABotOnEveryClient) {
-    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 6));
-    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+// The room's bot level (none: the normal bots) decides which bot takes the leaver's seat.
+struct LeaveCase {
+    std::optional<ZQ::BotLevel> roomLevel;
+    bool expertSeated;
+};
+
+class LeaverIsReplaced : public OnlineMatchFixture, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaverIsReplaced, APlayerWhoLeavesIsReplacedByABotOnEveryClient) {
+    auto config = Config(ZQ::GameMode::Paulista, 6);
+    config.botLevel = GetParam().roomLevel;
+    OnlineMatchDriver driver(config);
+    // In the middle of the first deal, so the match is surely still being played (a deal whose
+    // stake is raised to the top can end a set of one at once).
+    ASSERT_TRUE(Run(driver, [&] {
+        const int m = MasterIndex(driver);
+        DealerMultiplayer* d = m < 0 ? nullptr : DealerOf(driver.ClientAt(m));
+        return d && d->GameState() == GameLogicState::WaitingPlayerMove && d->PlayersMovements() == 2;
+    }));
     const int leaver = (MasterIndex(driver) + 2) % 6;
     const int seat = driver.ClientAt(leaver).table->Game().LocalPlayerSeatId();
     driver.Leave(leaver);
@@ -107,12 +163,26 @@ TEST_F(OnlineMatchFixture, APlayerWhoLeavesIsReplacedByABotOnEveryClient) {
             if (i != leaver && !driver.ClientAt(i).table->Game().IsBotSeat(seat)) return false;
         return true;
     })) << "the seat was not given to a bot everywhere";
+    for (int i = 0; i < 6; ++i) {
+        if (i == leaver) continue;
+        auto& game = driver.ClientAt(i).table->Game();
+        const bool expert = dynamic_cast<ZQ::ExpertBot<ZQ::Multiplayer::AiOnlineController>*>(game.ControllerOf(seat)) != nullptr;
+        EXPECT_EQ(expert, GetParam().expertSeated) << "client " << i;
+        EXPECT_NE(dynamic_cast<ZQ::Multiplayer::AiOnlineController*>(game.ControllerOf(seat)), nullptr) << "client " << i;
+    }
     ASSERT_TRUE(Run(driver));
     EXPECT_TRUE(driver.Stats().completed);
     EXPECT_EQ(driver.Stats().desyncs, 0);
     EXPECT_GE(driver.Stats().takeovers, 1);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
+
+INSTANTIATE_TEST_SUITE_P(RoomLevels, LeaverIsReplaced,
+                         ::testing::Values(LeaveCase{std::nullopt, false}, LeaveCase{ZQ::BotLevel::Normal, false},
+                                           LeaveCase{ZQ::BotLevel::Expert, true}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& p) {
+                             return p.param.roomLevel ? std::string(ZQ::ToString(*p.param.roomLevel)) : std::string("NoLevel");
+                         });
 
 TEST_F(OnlineMatchFixture, AnAwayPlayersMoveIsDecidedByTheMasterWhenItsTimeRunsOut) {
     auto config = Config(ZQ::GameMode::Paulista, 2);

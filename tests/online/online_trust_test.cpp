@@ -1,6 +1,7 @@
 // What a client of an online match believes: forged and stale events change nothing on any client
 // (another seat's card, a card not held, a second card, an answer from the challenging team, an
-// event from a room member without a seat, a deal from a client that is not the master), and no
+// event from a room member without a seat, a deal from a client that is not the master, a play for
+// a seat that changed hands on its way), and no
 // client is ever sent a hand it may not see.
 #include <map>
 #include <set>
@@ -167,6 +168,67 @@ TEST_F(ForgedEvents, ForgedAndStaleEventsChangeNothingOnAnyClient) {
         ZQEventSender::Send(*notMaster.network, C::EvtDealerPlayerTrucoChallengeTimeout,
                             ZQ_DealerPlayerTimeoutRequest{notMaster.network->Client().UserId(), (asker + 1) % 4, DealerOf(notMaster).TrucoDecision()});
     }, "is not the master client");
+}
+
+// The master plays for a seat whose player is away, while the seat is given back on the way and
+// its player's own card reaches the room first. Every client applies the player's card; the
+// master takes its own play back (the card returns to the hand it came from) and refuses it when
+// it comes.
+TEST_F(ForgedEvents, APlayForASeatThatChangedHandsOnTheWayIsTakenBack) {
+    // A mover whose client is not the master (an away master would hand its role on).
+    while (&OwnerOf(Mover()) == driver->Master()) {
+        const int mover = Mover();
+        ZQEventSender::Send(*OwnerOf(mover).network, C::EvtDealerPlayerUseCard, HonestPlay(OwnerOf(mover)));
+        ASSERT_TRUE(Run(*driver, [&] { return EveryoneAt(GameLogicState::WaitingPlayerMove) && Mover() != mover; }));
+    }
+    const int seat = Mover();
+    Client& owner = OwnerOf(seat);
+    Client& master = *driver->Master();
+    auto seatOn = [&](Client& c) { return c.table->Game().OnlineSeat(seat); };
+    auto othersSee = [&](const std::function<bool(Client&)>& test) {
+        for (int i = 0; i < 4; ++i)
+            if (&driver->ClientAt(i) != &owner && &driver->ClientAt(i) != &master && !test(driver->ClientAt(i))) return false;
+        return true;
+    };
+    // Only the clients other than the master hear the room for now.
+    auto pumpOthers = [&](const std::function<bool()>& until) {
+        for (int i = 0; i < 20000 && !until(); ++i) {
+            for (int c = 0; c < driver->ClientCount(); ++c)
+                if (&driver->ClientAt(c) != &master) driver->ClientAt(c).network->Update();
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return until();
+    };
+    driver->Pause(owner.index, true);
+    ASSERT_TRUE(Run(*driver, [&] { return !seatOn(master)->IsOnline() && othersSee([&](Client& c) { return !seatOn(c)->IsOnline(); }); }));
+
+    const std::string ownerId = owner.network->Client().UserId();
+    const auto play = HonestPlay(owner);
+    const int held = seatOn(master)->Hand().Size();
+    ZQEventSender::Send(*master.network, C::EvtPlayerReplaceBot, ZQ_PlayerReplaceBotRequest{seat, ownerId});
+    ASSERT_TRUE(pumpOthers([&] { return othersSee([&](Client& c) { return seatOn(c)->IsOnline(); }); }));
+    ZQEventSender::Send(*owner.network, C::EvtDealerPlayerUseCard, play);
+    ASSERT_TRUE(pumpOthers([&] { return othersSee([&](Client& c) { return DealerOf(c).PlayersMovements() == 1; }); }));
+    // The master, still deciding for the away seat, plays the same card for it.
+    ASSERT_EQ(DealerOf(master).PlayersMovements(), 0);
+    seatOn(master)->ForceUseCard(play.card, false);
+    ASSERT_EQ(seatOn(master)->Hand().Size(), held - 1) << "the master's play did not go out";
+
+    ZQ::Core::LogCapture log;
+    ASSERT_TRUE(Run(*driver, [&] { return DealerOf(master).PlayersMovements() == 1; }, 10)) << Snapshot(*driver, 4);
+    // Its own play comes back after the player's, and is refused; nothing more changes.
+    Run(*driver, [] { return false; }, 0.5);
+    EXPECT_TRUE(log.Contains(ZQ::Core::LogLevel::Warning, "Refused the card for seat " + std::to_string(seat)));
+    EXPECT_EQ(DealerOf(master).PlayersMovements(), 1);
+    EXPECT_EQ(seatOn(master)->Hand().Size(), held - 1);
+    EXPECT_TRUE(othersSee([&](Client& c) { return DealerOf(c).PlayersMovements() == 1 && seatOn(c)->Hand().Size() == held - 1; }));
+    for (int i = 0; i < 4; ++i) {
+        if (&driver->ClientAt(i) == &owner) continue;
+        const auto& round = DealerOf(driver->ClientAt(i)).Rounds().front()->RoundCards();
+        ASSERT_EQ(round.size(), 1u);
+        EXPECT_EQ(round.front().GetCard(), play.card);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 // Every deal, every match update and every face-down card that reaches any client, in whole

@@ -330,8 +330,8 @@ TEST(OnlineRoutes, EveryCodeHasItsKeyAndReceiverGroupAndOthersAreUnknown) {
         {1, {"", G::MasterClient}}, {2, {"", G::All}}, {3, {"KG_PR", G::All}}, {4, {"KG_S_P", G::All}},
         {5, {"KR_BS", G::All}}, {6, {"K_PRB", G::All}}, {7, {"K_PIA", G::All}}, {8, {"KD_AFMU", G::MasterClient}},
         {9, {"KD_SMU", G::All}}, {10, {"KD_NM_MU", G::MasterClient}}, {11, {"KD_NS", G::All}}, {12, {"KD_NT", G::Others}},
-        {13, {"KD_PUC", G::All}}, {14, {"KD_PHo11R", G::Others}}, {15, {"KD_PST", G::Others}}, {16, {"KD_PAT", G::Others}},
-        {17, {"KD_PTCR", G::Others}}, {18, {"KD_PMT", G::All}}, {19, {"KD_PTCT", G::All}}, {20, {"KD_PHo11CT", G::All}},
+        {13, {"KD_PUC", G::All}}, {14, {"KD_PHo11R", G::All}}, {15, {"KD_PST", G::All}}, {16, {"KD_PAT", G::All}},
+        {17, {"KD_PTCR", G::All}}, {18, {"KD_PMT", G::All}}, {19, {"KD_PTCT", G::All}}, {20, {"KD_PHo11CT", G::All}},
         {21, {"K_PSS", G::All}},
     };
     for (int code = 0; code <= 255; ++code) {

@@ -255,10 +255,14 @@ TEST_F(RoomExchange, ForgedMasterOnlyAndForeignEventsAreDroppedOnArrival) {
     ASSERT_TRUE(ZQEventSender::Send(b, C::EvtDealerNewTurn, ZQ_DealerStartTurnMessageRequest{}));
     ASSERT_TRUE(b.SendEvent(99, {{"KD_PUC", "{}"}}, {ReceiverGroup::All}));
     ASSERT_TRUE(ZQEventSender::Send(b, C::EvtDealerPlayerSkipTurn, ZQ_DealerPlayerSkipTurnRequest{1, ""}));
-    ASSERT_TRUE(frame.Until([&] { return accepted[0].count(C::EvtDealerPlayerSkipTurn) && accepted[2].count(C::EvtDealerPlayerSkipTurn); }));
+    // A seat action goes to All: its sender hears it too, and applies it in the room's order.
+    ASSERT_TRUE(frame.Until([&] {
+        for (int i = 0; i < 3; ++i)
+            if (!accepted[i].count(C::EvtDealerPlayerSkipTurn)) return false;
+        return true;
+    }));
     for (int i = 0; i < 3; ++i) {
-        std::map<int, std::string> onlyHonest;
-        if (i != 1) onlyHonest[C::EvtDealerPlayerSkipTurn] = R"({"playerID":1,"at":""})";
+        const std::map<int, std::string> onlyHonest{{C::EvtDealerPlayerSkipTurn, R"({"playerID":1,"at":""})"}};
         EXPECT_EQ(accepted[i], onlyHonest) << NICKS[i];
     }
     EXPECT_EQ(arrived[0], (std::vector<int>{13, 12, 99, 15}));  // they did arrive; the gate stopped them

@@ -165,6 +165,12 @@ Arrival DealerMultiplayer::ListenToPlayerUseCardMessage(const ZQ_DealerPlayerUse
         FlushDeferredUpdates();
         return Arrival::Handled;
     }
+    // The room put another client's play for this seat first (the seat changed hands while ours
+    // was on its way): ours goes back, and will be refused when it comes.
+    if (_pendingOwnPlay && _pendingOwnPlay->seatId == seat->SeatId()) {
+        TakeBackOwnPlay(*_pendingOwnPlay);
+        _pendingOwnPlay.reset();
+    }
     RegisterReady(_moveStep, StepCallback(_moveStep));
     if (!ReplayCard(*seat, play)) Log::Errorf("The checked card of seat {} could not be played here", seat->SeatId());
     return Arrival::Handled;

@@ -136,6 +136,8 @@ ZQ_DealerSendMatchUpdateRequest DealerMultiplayer::PackageMatchUpdateRequest(con
     u.state.readyStep = _network.ReadyPending() ? _network.CurrentReadyStep() : std::string();
     u.state.seats = _game.SeatStates();
     u.state.proofs = _proofs.ViewFor(visible);
+    u.state.awaitingNewSet = _awaitingMasterStep == MasterStep::NewSet;
+    u.state.awaitingUpdateSet = _awaitingUpdateSet;
     return u;
 }
 
@@ -217,7 +219,10 @@ void DealerMultiplayer::UpdateMatch_DealerState(const ZQ_DealerSendMatchUpdateRe
     _challengeCount = u.state.challengeCount;
     _turnInProgress = u.state.turnInProgress;
     _handOf11Decided = u.state.handOf11Decided;
-    _awaitingMasterStep = MasterStep::None;
+    // The next set the master asked for is on its way to this client too (it may already wait
+    // among the held events): it must find this client expecting it.
+    _awaitingMasterStep = u.state.awaitingNewSet ? MasterStep::NewSet : MasterStep::None;
+    _awaitingUpdateSet = u.state.awaitingUpdateSet;
     _proofs.Load(u.state.proofs);
     _game.ApplySeatStates(u.state.seats);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/bot_factory.h"
 #include "app/player_profile.h"
 #include "core/log.h"
 #include "engine/feedback.h"
@@ -16,6 +17,7 @@
 #include "online/match/zq_game_network_controller.h"
 #include "online/messages/zq_events_code.h"
 #include "online/messages/zq_player_properties.h"
+#include "online/messages/zq_room_properties.h"
 
 namespace ZQ::Multiplayer {
 
@@ -173,6 +175,21 @@ PlayerController* GameControllerMultiplayer::ReplaceController(int seatId, std::
     return nullptr;
 }
 
+BotLevel GameControllerMultiplayer::RoomBotLevel() const {
+    const auto* room = _network.CurrentRoom();
+    if (!room) return BotLevel::Normal;
+    auto it = room->CustomProperties.find(Messages::ZQRoomProperties::BOT_LEVEL);
+    if (it == room->CustomProperties.end()) return BotLevel::Normal;
+    if (it->is_number_integer() && it->get<long long>() == static_cast<int>(BotLevel::Expert)) return BotLevel::Expert;
+    if (!it->is_number_integer() || it->get<long long>() != static_cast<int>(BotLevel::Normal))
+        Log::Warningf("The room's bot level {} is not one of ours; its bots play at the normal level", it->dump());
+    return BotLevel::Normal;
+}
+
+AiOnlineController* GameControllerMultiplayer::SeatBot(int seatId, Seat& object) {
+    return static_cast<AiOnlineController*>(ReplaceController(seatId, MakeBotControllerAs<AiOnlineController>(RoomBotLevel(), *this, object)));
+}
+
 Seat* GameControllerMultiplayer::SeatObject(int seatId) const {
     for (const auto& s : _seats)
         if (s->id == seatId) return s.get();
@@ -197,7 +214,7 @@ void GameControllerMultiplayer::ReplacePlayerWithAI(int playerID, const SeatProf
     Seat* object = SeatObject(playerID);
     if (!seat || !object) return;
     seat->SetOnlineAvailability(false);
-    auto* bot = static_cast<AiOnlineController*>(ReplaceController(playerID, std::make_unique<AiOnlineController>(*this, *object)));
+    AiOnlineController* bot = SeatBot(playerID, *object);
     if (!bot) return;
     _botSeats.push_back(playerID);
     bot->SetupPlayerInfo(aiProfile);
@@ -411,7 +428,7 @@ void GameControllerMultiplayer::ApplySeatStates(const std::vector<Messages::Seat
             continue;
         }
         if (s.bot && !IsBotSeat(s.seatId)) {
-            auto* bot = static_cast<AiOnlineController*>(ReplaceController(s.seatId, std::make_unique<AiOnlineController>(*this, *object)));
+            AiOnlineController* bot = SeatBot(s.seatId, *object);
             _botSeats.push_back(s.seatId);
             if (bot) bot->SetupPlayerInfo(SeatProfile{s.nickName, s.avatar});
         } else if (!s.bot && IsBotSeat(s.seatId)) {

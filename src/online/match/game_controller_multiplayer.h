@@ -19,6 +19,7 @@
 
 namespace ZQ::Multiplayer {
 
+class AiOnlineController;
 class DealerMultiplayer;
 class IOnlineTableUI;
 class PlayerOnline;
@@ -84,6 +85,8 @@ public:
     PlayerOnline* SeatOfUser(const std::string& userId) const;
     bool IsBotSeat(int seatId) const;
     bool IsMasterClient() const;
+    // The level of the bots that take leavers' seats: the room's "Bot_Level", Normal without one.
+    BotLevel RoomBotLevel() const;
     const GameSettingsMultiplayer& MultiplayerSettings() const { return _multiplayerSettings; }
     // Who holds each seat now, and the reverse, for a match update.
     std::vector<Messages::SeatState> SeatStates() const;
@@ -115,6 +118,8 @@ private:
     std::function<void()> Guard(std::function<void()> step);
     SeatProfile ProfileOf(const Norvane::Multiplayer::Player* roomPlayer) const;
     PlayerController* ReplaceController(int seatId, std::unique_ptr<PlayerController> controller);
+    // Puts a bot of the room's level on the seat in place of its controller.
+    AiOnlineController* SeatBot(int seatId, Seat& object);
     Seat* SeatObject(int seatId) const;
     void ReportReady();
 

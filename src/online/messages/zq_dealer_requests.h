@@ -32,7 +32,8 @@ ZQ_JSON_FIELDS(ZQ_DealerAskForMatchUpdateRequest, photonPlayerId, progress)
 // What a match update carries beyond the dealer's fields: the deal number and the truco challenges
 // of the current turn, whether a turn is being played, the synchronisation point the master waits
 // at ("" for none), who holds each seat now, and the proofs of the cards still held (the asker's
-// own with their cards).
+// own with their cards). awaitingNewSet: the master has asked for the next set (awaitingUpdateSet
+// as it asked) and waits for its own word to come back, which reaches the asker before the update.
 struct MatchUpdateState {
     long long progress = 0;
     int dealId = 0;
@@ -43,8 +44,11 @@ struct MatchUpdateState {
     std::string readyStep;
     std::vector<SeatState> seats;
     std::vector<SeatHandProof> proofs;
+    bool awaitingNewSet = false;
+    bool awaitingUpdateSet = false;
 };
-ZQ_JSON_FIELDS(MatchUpdateState, progress, dealId, challengeCount, turnInProgress, handOf11Decided, matchEnded, readyStep, seats, proofs)
+ZQ_JSON_FIELDS(MatchUpdateState, progress, dealId, challengeCount, turnInProgress, handOf11Decided, matchEnded, readyStep, seats, proofs,
+               awaitingNewSet, awaitingUpdateSet)
 
 // The whole state of a running match, for the player photonPlayerId. challengingPlayerSeatId is
 // -1 when nobody asked truco; savedPlayerData holds one entry per seat in the master's seat order.

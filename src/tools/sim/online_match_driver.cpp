@@ -185,7 +185,7 @@ void OnlineMatchDriver::CreateOrJoin(Client& c) {
     };
     if (c.index == 0) {
         c.requested = true;
-        const Norvane::Multiplayer::Properties props = {
+        Norvane::Multiplayer::Properties props = {
             {ZQRoomProperties::PASSWORD, ""},
             {ZQRoomProperties::SETS_COUNT, _config.sets},
             {ZQRoomProperties::DECK_TYPE, static_cast<int>(_config.deck)},
@@ -193,6 +193,7 @@ void OnlineMatchDriver::CreateOrJoin(Client& c) {
             {ZQRoomProperties::TABLE, 0},
             {ZQRoomProperties::GAME_MODE, ToString(GameSetup::GameMode)},
             {ZQRoomProperties::Room_Locked_State, 0}};
+        if (_config.botLevel) props[ZQRoomProperties::BOT_LEVEL] = static_cast<int>(*_config.botLevel);
         c.network->MatchmakingControl().CreateRoom(
             _config.roomName, _config.seats + _config.extraMembers, props, ZQRoomProperties::CreatedRoomLobbyKeys(),
             {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD}, done);

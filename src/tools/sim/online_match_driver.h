@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@ struct OnlineMatchConfig {
     DeckType deck = DeckType::Clean;
     IronHandType ironHand = IronHandType::Visible;
     int decisionSeconds = 20;
+    // The room's level for the bots that take leavers' seats; the room names none when unset.
+    std::optional<BotLevel> botLevel;
     std::pair<float, float> playerPause{0.5f, 1.25f};
     double dropRate = 0;   // per turn: a client loses its connection
     double leaveRate = 0;  // per turn: a client leaves for good
