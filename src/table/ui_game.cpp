@@ -233,20 +233,22 @@ void UIGame::HideTableMarks() {
     _tieMark->visible = false;
 }
 
+UIButton* UIGame::AddCornerButton(UINode* zone, const std::string& name, const std::string& label, Vec2 position) {
+    auto* b = zone->Add<UIButton>(name, label);
+    b->SetAnchors({0, 0}, {0, 0});
+    b->position = position;
+    b->size = {96, 72};
+    b->cornerRadius = 30;
+    b->normalColor = Color::Rgb(0x1b3a2a, 220);
+    b->pressedColor = Color::Rgb(0x0d1f16, 230);
+    b->Label()->fontSize = 40;
+    b->Label()->bold = true;
+    b->order = 35;
+    return b;
+}
+
 void UIGame::BuildControls(UINode* zone) {
-    auto corner = [zone](const std::string& name, const std::string& label, float x) {
-        auto* b = zone->Add<UIButton>(name, label);
-        b->SetAnchors({0, 0}, {0, 0});
-        b->position = {x, 1875};
-        b->size = {96, 72};
-        b->cornerRadius = 30;
-        b->normalColor = Color::Rgb(0x1b3a2a, 220);
-        b->pressedColor = Color::Rgb(0x0d1f16, 230);
-        b->Label()->fontSize = 40;
-        b->Label()->bold = true;
-        b->order = 35;
-        return b;
-    };
+    auto corner = [zone](const std::string& name, const std::string& label, float x) { return AddCornerButton(zone, name, label, {x, 1875}); };
     UIButton* help = corner("HelpButton", "?", 900);
     UIButton* menu = corner("MenuButton", Txt("txt_game_button_menu"), 1010);
     menu->size = {110, 72};

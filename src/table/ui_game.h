@@ -127,6 +127,8 @@ protected:
     // What every table does when shown, before its match: the table music (following the music
     // volume), the end screen emptied, the deck laid out.
     void PrepareTable();
+    // A small round-cornered button of the table's bottom corner (help, menu, signals).
+    static Platform::UIButton* AddCornerButton(Platform::UINode* zone, const std::string& name, const std::string& label, Platform::Vec2 position);
     Core::Routines& Sequences() { return _routines; }
     // A derived table's own end screen in place of the plain one (before the match starts); it
     // takes over the hooks the table gave the plain one.

@@ -86,18 +86,12 @@ void UIGameMultiplayer::ConnectEndScreen() {
 }
 
 void UIGameMultiplayer::BuildOnlineControls() {
-    // The partner signals: a round button above the menu, opening the signal menu.
-    if (auto* zone = Find("Board/Content/BottomZone")) {
-        _signalsButton = zone->Add<UIButton>("SignalsButton", Txt(KEY_SIGNALS));
-        _signalsButton->SetAnchors({0, 0}, {0, 0});
-        _signalsButton->position = {955, 1780};
-        _signalsButton->size = {206, 72};
-        _signalsButton->cornerRadius = 30;
-        _signalsButton->normalColor = Color::Rgb(0x1b3a2a, 220);
-        _signalsButton->pressedColor = Color::Rgb(0x0d1f16, 230);
-        _signalsButton->Label()->fontSize = 30;
-        _signalsButton->Label()->bold = true;
-        _signalsButton->order = 35;
+    // The partner signals: a button under the chat button, clear of every seat, opening the signal
+    // menu from the right.
+    if (auto* zone = Find("Board/Content/TopZone")) {
+        _signalsButton = AddCornerButton(zone, "SignalsButton", Txt(KEY_SIGNALS), {985, 445});
+        _signalsButton->size = {170, 64};
+        _signalsButton->Label()->fontSize = 28;
         _signalsButton->visible = false;
         _signalsButton->OnClick.Add([this] {
             if (auto* emoji = dynamic_cast<UIGameEmoji*>(Find("Popups/Emoji"))) {
