@@ -12,6 +12,9 @@ class UIPlayerTimer : public Platform::UINode {
 public:
     explicit UIPlayerTimer(std::string name);
 
+    // The ring's outer size and the size of what it surrounds: it thins from the outer edge to the
+    // inner one as the time runs out.
+    void SetRing(float outer, float inner);
     void Initialize(float totalMoveTime, std::function<void()> callbackEndTime);
     void Initialize(float elapsedTime, float totalMoveTime, std::function<void()> callbackEndTime);
     void PauseTimer() { _runTimer = false; }
@@ -32,6 +35,7 @@ private:
     Platform::UIImage* _filledImage;
     bool _runTimer = false;
     float _elapsedTime = 0, _totalTime = 0, _fill = 1;
+    float _emptyScale = 0.3f;
     std::function<void()> onTimeReached;
 };
 

@@ -30,7 +30,7 @@ TEST(OnlineTable, TwoClientsPlayOneMatchToTheEndScreenAndGoBackToTheRoom) {
                           "100000"});
     const fs::path work = fs::path(TABLE_TEST_BINARY_DIR) / "online_two_clients";
     fs::create_directories(work);
-    for (const char* shot : {"online_host_deal.png", "online_host_end.png", "online_host_room.png", "online_guest_deal.png", "online_guest_end.png"})
+    for (const char* shot : {"online_host_deal.png", "online_host_move.png", "online_host_end.png", "online_host_room.png", "online_guest_deal.png", "online_guest_end.png"})
         fs::remove(work / shot);
     WritePreferences(work / "config_host", Profile("Ana Mesa", "truco_avatar_0005"));
     WritePreferences(work / "config_guest", Profile("Bia Rodada", "truco_avatar_0012"));
@@ -58,7 +58,7 @@ TEST(OnlineTable, TwoClientsPlayOneMatchToTheEndScreenAndGoBackToTheRoom) {
     // One won, the other lost: the same match ended on both.
     ASSERT_EQ(results.size(), 2u);
     EXPECT_NE(results[0], results[1]);
-    for (const char* shot : {"online_host_deal.png", "online_host_end.png", "online_host_room.png", "online_guest_deal.png", "online_guest_end.png"})
+    for (const char* shot : {"online_host_deal.png", "online_host_move.png", "online_host_end.png", "online_host_room.png", "online_guest_deal.png", "online_guest_end.png"})
         EXPECT_TRUE(fs::exists(work / shot) && fs::file_size(work / shot) > 1000) << shot;
 }
 
