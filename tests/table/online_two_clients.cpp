@@ -1,8 +1,9 @@
 // One online match played by two client programs, offscreen, each driven by its automation script,
 // through a quillo-server program the test starts on a free loopback port: the host makes a public
 // room of two seats, the guest finds it and joins, the room starts the match, and both play their
-// cards at the online table to the end screen; "play again" takes each back to the room. Both
-// clients must end with no failed step, having seen the same match end.
+// cards at the online table to the end screen; "play again" takes the host back to the room and
+// "leave" takes the guest to the lobby. Both clients must end with no failed step, having seen the
+// same match end.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -24,13 +25,14 @@ std::vector<std::string> Matches(const std::string& log, const std::regex& patte
     return found;
 }
 
-TEST(OnlineTable, TwoClientsPlayOneMatchToTheEndScreenAndGoBackToTheRoom) {
+TEST(OnlineTable, TwoClientsPlayOneMatchToTheEndScreenThenOneGoesBackToTheRoomAndOneToTheLobby) {
     // The clients' clocks run faster than the server's: lift the per-connection limits of real players.
     ServerProcess server({"--messages-per-second", "100000", "--message-burst", "100000", "--events-per-second", "100000", "--event-burst",
                           "100000"});
     const fs::path work = fs::path(TABLE_TEST_BINARY_DIR) / "online_two_clients";
     fs::create_directories(work);
-    for (const char* shot : {"online_host_deal.png", "online_host_move.png", "online_host_end.png", "online_host_room.png", "online_guest_deal.png", "online_guest_end.png"})
+    for (const char* shot : {"online_host_deal.png", "online_host_move.png", "online_host_end.png", "online_host_room.png", "online_guest_deal.png", "online_guest_end.png",
+                             "online_guest_lobby.png"})
         fs::remove(work / shot);
     WritePreferences(work / "config_host", Profile("Ana Mesa", "truco_avatar_0005"));
     WritePreferences(work / "config_guest", Profile("Bia Rodada", "truco_avatar_0012"));
@@ -58,7 +60,8 @@ TEST(OnlineTable, TwoClientsPlayOneMatchToTheEndScreenAndGoBackToTheRoom) {
     // One won, the other lost: the same match ended on both.
     ASSERT_EQ(results.size(), 2u);
     EXPECT_NE(results[0], results[1]);
-    for (const char* shot : {"online_host_deal.png", "online_host_move.png", "online_host_end.png", "online_host_room.png", "online_guest_deal.png", "online_guest_end.png"})
+    for (const char* shot : {"online_host_deal.png", "online_host_move.png", "online_host_end.png", "online_host_room.png", "online_guest_deal.png", "online_guest_end.png",
+                             "online_guest_lobby.png"})
         EXPECT_TRUE(fs::exists(work / shot) && fs::file_size(work / shot) > 1000) << shot;
 }
 
