@@ -44,7 +44,7 @@ TEST(OnlineTable, TwoClientsPlayOneMatchToTheEndScreenThenOneGoesBackToTheRoomAn
         Start("guest", scripts / "online_guest.script", work / "config_guest", work, server.Port(), lobby, fast),
     };
     WaitAll(clients, 150);
-    const std::regex ended(R"(Match:EndGame:(Win|Lose):)");
+    const std::regex ended(R"(Match:EndGame:(Win|Lose):Paulista:Online)");
     std::vector<std::string> results;
     for (auto& c : clients) {
         const std::string log = Read(c.log);
@@ -53,7 +53,10 @@ TEST(OnlineTable, TwoClientsPlayOneMatchToTheEndScreenThenOneGoesBackToTheRoomAn
         EXPECT_NE(log.find("Setup the Game Controller"), std::string::npos) << c.name << " never seated the match";
         // Each seat shows the other player's published name.
         EXPECT_NE(log.find(c.name == "host" ? "Player - Bia Rodada" : "Player - Ana Mesa"), std::string::npos) << c.name;
-        const auto r = Matches(Read(work / ("config_" + c.name) / "analytics.jsonl"), ended);
+        const std::string analytics = Read(work / ("config_" + c.name) / "analytics.jsonl");
+        EXPECT_NE(analytics.find("Match:GameSettings:Paulista:Online:"), std::string::npos) << c.name;
+        EXPECT_NE(analytics.find(c.name == "host" ? "Match:EndGame:PlayAgain" : "Match:EndGame:Leave"), std::string::npos) << c.name;
+        const auto r = Matches(analytics, ended);
         ASSERT_EQ(r.size(), 1u) << c.name << " did not end one match";
         results.push_back(r.front());
     }
