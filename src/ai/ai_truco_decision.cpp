@@ -1,6 +1,8 @@
 // The bot's answer to a truco challenge (or a raise): decline, accept or raise. Cases are tried in a
 // fixed order over the shared decision values; coins are drawn only where the answer still depends on
 // them, and each leaf has its line in the bots' log.
+#include <optional>
+
 #include "ai/ai_decision_context.h"
 #include "ai/ai_decision_maker.h"
 #include "engine/round_card.h"
@@ -76,24 +78,28 @@ TrucoResponse AfterTiedFirstRound(const DecisionContext& ctx) {
     return Answer(accept, raise);
 }
 
+// A later round judged on the hand alone: with no round won, only three fair cards keep the turn;
+// with one won, two strong cards raise, two fair ones raise on a coin, fewer decline. Nothing when
+// the answer is to decline, else whether to raise.
+std::optional<bool> LaterRoundByHand(const DecisionContext& ctx) {
+    if (ctx.roundsWon == 0) {
+        if (ctx.CountChancesAtLeast(0.65f) < 3) return std::nullopt;
+        return false;
+    }
+    if (ctx.CountChancesAtLeast(0.8f) > 1) return true;
+    if (ctx.CountChancesAtLeast(0.6f) <= 1) return std::nullopt;
+    return Draw() < 0.5f;
+}
+
 TrucoResponse BeforePlaying(const DecisionContext& ctx) {
     if (ctx.roundIndex >= 1) {
-        bool raise = false;
-        if (ctx.roundsWon == 0) {
-            if (ctx.CountChancesAtLeast(0.65f) < 3) {
-                ctx.Say("First to Play, have no good cards, Player {0}, Decline truco", ctx.seatId);
-                return DECLINE;
-            }
-        } else if (ctx.CountChancesAtLeast(0.8f) > 1) {
-            raise = true;
-        } else if (ctx.CountChancesAtLeast(0.6f) <= 1) {
+        const std::optional<bool> raise = LaterRoundByHand(ctx);
+        if (!raise) {
             ctx.Say("First to Play, have no good cards, Player {0}, Decline truco", ctx.seatId);
             return DECLINE;
-        } else {
-            raise = Draw() < 0.5f;
         }
-        ctx.Say("First to Play, have good cards, Player {0}, Accept truco / Raise truco? {1}", ctx.seatId, raise);
-        return raise ? RAISE : ACCEPT;
+        ctx.Say("First to Play, have good cards, Player {0}, Accept truco / Raise truco? {1}", ctx.seatId, *raise);
+        return *raise ? RAISE : ACCEPT;
     }
     if (ctx.CountChancesAbove(0.75f) > 1) {
         ctx.Say("First to Play, Player {0} has at least 2 strongest cards, Raise Truco challenge", ctx.seatId);
@@ -182,22 +188,13 @@ TrucoResponse CanTakeRound(const DecisionContext& ctx) {
         ctx.Say("My team is losing and it's not the first round, I'm the last one to discard and I beat or tie, Player {0}, will Raise truco? {1}, Accept truco", ctx.seatId, raise);
         return raise ? RAISE : ACCEPT;
     }
-    bool raise = false;
-    if (ctx.roundsWon == 0) {
-        if (ctx.CountChancesAtLeast(0.65f) < 3) {
-            ctx.Say("My team is losing and it's not the first round, Player {0}, Decline truco", ctx.seatId);
-            return DECLINE;
-        }
-    } else if (ctx.CountChancesAtLeast(0.8f) > 1) {
-        raise = true;
-    } else if (ctx.CountChancesAtLeast(0.6f) <= 1) {
+    const std::optional<bool> raise = LaterRoundByHand(ctx);
+    if (!raise) {
         ctx.Say("My team is losing and it's not the first round, Player {0}, Decline truco", ctx.seatId);
         return DECLINE;
-    } else {
-        raise = Draw() < 0.5f;
     }
-    ctx.Say("My team is losing and it's not the first round, Player {0}, Accept truco / Raise truco? {1}", ctx.seatId, raise);
-    return raise ? RAISE : ACCEPT;
+    ctx.Say("My team is losing and it's not the first round, Player {0}, Accept truco / Raise truco? {1}", ctx.seatId, *raise);
+    return *raise ? RAISE : ACCEPT;
 }
 
 TrucoResponse OtherTeamLeads(const DecisionContext& ctx) {

@@ -6,12 +6,9 @@
 #include "app/app_settings.h"
 #include "app/global_save.h"
 #include "chat/controller/global_network.h"
+#include "core/game_version.h"
 #include "core/resources.h"
 #include "net/controller/network_controller.h"
-
-#ifndef QUILLO_APP_VERSION
-#define QUILLO_APP_VERSION "0.0.0"
-#endif
 
 namespace ZQ::App {
 
@@ -31,7 +28,7 @@ GlobalState& State() {
 
 }  // namespace
 
-std::string Global::ApplicationVersion() { return QUILLO_APP_VERSION; }
+std::string Global::ApplicationVersion() { return Core::GAME_VERSION; }
 
 const std::string& Global::GameVersion() {
     static const std::string version =

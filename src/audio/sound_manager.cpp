@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/global.h"
+#include "audio/audio_settings.h"
 #include "audio/silent_audio_backend.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -145,7 +145,7 @@ SoundPtr SoundManager::PlaySoundLoop(std::string_view soundName, float volume, f
 }
 
 SoundPtr SoundManager::PlayEffect(std::string_view soundName) {
-    return PlaySound(soundName, true, 1.0f, App::Global::SFX_VOLUME());
+    return PlaySound(soundName, true, 1.0f, AudioSettings::EffectsVolume());
 }
 
 SoundPtr SoundManager::GetSound(std::string_view soundName) {

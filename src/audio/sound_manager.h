@@ -38,7 +38,7 @@ public:
                               int unique = Sound::NO_UNIQUE, Sound::Callback callback = {});
     static SoundPtr PlaySoundLoop(std::string_view soundName, float volume, float volumeMultiplier,
                                   int unique = Sound::NO_UNIQUE, Sound::Callback callback = {});
-    // An effect at full volume times the player's sound-effect setting.
+    // An effect at full volume times the player's sound-effect setting (AudioSettings).
     static SoundPtr PlayEffect(std::string_view soundName);
 
     static SoundPtr GetSound(std::string_view soundName);

@@ -1,6 +1,6 @@
 #include "audio/vibrator.h"
 
-#include "app/global.h"
+#include "audio/audio_settings.h"
 #include "core/log.h"
 
 namespace ZQ::Audio {
@@ -39,19 +39,19 @@ void Vibrator::Initialize() {
 }
 
 void Vibrator::VibrateShort() {
-    if (!App::Global::VIBRATE()) return;
+    if (!AudioSettings::Vibrate()) return;
     Initialize();
     Device().Vibrate(SHORT_MS);
 }
 
 void Vibrator::VibrateThreeTimes() {
-    if (!App::Global::VIBRATE()) return;
+    if (!AudioSettings::Vibrate()) return;
     Initialize();
     Device().VibratePattern({SHORT_MS, SHORT_MS, SHORT_MS, SHORT_MS, SHORT_MS, SHORT_MS}, -1);
 }
 
 void Vibrator::VibratePop() {
-    if (!App::Global::VIBRATE()) return;
+    if (!AudioSettings::Vibrate()) return;
     Initialize();
     Device().Pop();
 }

@@ -1,5 +1,5 @@
 // The three vibration cues of the game over the device's haptics. Each cue plays only while the
-// vibration setting is on, so a player who switched it off never feels one; the device is opened
+// vibration setting (AudioSettings) is on, so a player who switched it off never feels one; the device is opened
 // on the first cue, never before.
 #pragma once
 

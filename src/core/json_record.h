@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "core/log.h"
 
@@ -19,11 +22,79 @@ namespace JsonDetail {
 template <typename T>
 void WriteField(Json& j, const char* name, const T& value) { j[name] = value; }
 
-// A member of the wrong type keeps the default and is reported, never thrown past the reader.
+template <typename T>
+concept Sequence = requires(const T& t) {
+    typename T::value_type;
+    t.begin();
+} && !std::is_convertible_v<T, std::string_view>;
+template <typename T>
+concept Mapping = Sequence<T> && requires { typename T::mapped_type; };
+
+// Whether a number can become a T: integers must lie within T's range (whatever the JSON kind of
+// the number) and floats within float's. Converting one that does not is undefined behaviour, and
+// the library does it without asking, so the reader asks first.
+template <typename T>
+bool NumberFits(const Json& j) {
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        using Limits = std::numeric_limits<T>;
+        if (j.is_number_unsigned()) return j.get<std::uint64_t>() <= static_cast<std::uint64_t>(Limits::max());
+        if (j.is_number_integer()) {
+            const auto v = j.get<std::int64_t>();
+            if constexpr (std::is_signed_v<T>) return v >= static_cast<std::int64_t>(Limits::min()) && v <= static_cast<std::int64_t>(Limits::max());
+            else return v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(Limits::max());
+        }
+        // A float converts by dropping its fraction, so it fits when it lies strictly inside
+        // (min - 1, max + 1); both bounds are powers of two, exact as doubles.
+        const double d = j.get<double>();
+        const double top = std::ldexp(1.0, Limits::digits);
+        const double bottom = std::is_signed_v<T> ? -top - 1.0 : -1.0;
+        return std::isfinite(d) && d > bottom && d < top;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        if constexpr (sizeof(T) >= sizeof(double)) return true;
+        const double d = j.get<double>();
+        return !std::isfinite(d) || std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max());
+    } else {
+        return true;
+    }
+}
+
+// NumberFits for every number the value would give a T: the number itself, the elements of a
+// list, the values of a map. Records nested in a T check their own fields as they are read.
+template <typename T>
+bool NumbersFit(const Json& j) {
+    if constexpr (std::is_same_v<T, Json> || std::is_same_v<T, nlohmann::json>) {
+        return true;  // kept as JSON: nothing is converted
+    } else if constexpr (std::is_enum_v<T>) {
+        return NumbersFit<std::underlying_type_t<T>>(j);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        return !j.is_number() || NumberFits<T>(j);
+    } else if constexpr (Mapping<T>) {
+        if (!j.is_object()) return true;
+        for (const auto& item : j) {
+            if (!NumbersFit<typename T::mapped_type>(item)) return false;
+        }
+        return true;
+    } else if constexpr (Sequence<T>) {
+        if (!j.is_array()) return true;
+        for (const auto& item : j) {
+            if (!NumbersFit<typename T::value_type>(item)) return false;
+        }
+        return true;
+    } else {
+        return true;
+    }
+}
+
+// A member of the wrong type, or a number out of the field's range, keeps the default and is
+// reported, never thrown past the reader.
 template <typename T>
 void ReadField(const Json& j, const char* name, T& value) {
     auto it = j.find(name);
     if (it == j.end() || it->is_null()) return;
+    if (!NumbersFit<T>(*it)) {
+        Log::Warningf("JSON member \"{}\" could not be read: a number is out of range", name);
+        return;
+    }
     try {
         T parsed = it->template get<T>();
         value = std::move(parsed);
@@ -36,11 +107,12 @@ void ReadField(const Json& j, const char* name, T& value) {
 // Parses text; bad text is logged (with `what` naming the source) and gives nothing.
 std::optional<Json> ParseJson(std::string_view text, std::string_view what = "JSON text");
 
-// Writes a record as compact JSON text in field order.
+// Writes a record as compact JSON text in field order. A text member that is not valid UTF-8 is
+// written with U+FFFD in place of its bad bytes rather than stopping the write.
 template <typename T>
 std::string ToJson(const T& record) {
     Json j = record;
-    return j.dump();
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // Reads a record from JSON text; a text that is not a JSON object gives nothing.
@@ -86,25 +158,21 @@ std::optional<T> FromJson(std::string_view text, std::string_view what = "JSON t
 #define ZQ_JSON_DETAIL_TO(field) ::ZQ::Core::JsonDetail::WriteField(j, #field, r.field);
 #define ZQ_JSON_DETAIL_FROM(field) ::ZQ::Core::JsonDetail::ReadField(j, #field, r.field);
 
-// Declares to_json / from_json for a record whose JSON member names are its field names, in the
-// listed order (up to 16). ZQ_JSON_FIELDS goes in the record's namespace after the record;
-// ZQ_JSON_FRIEND_FIELDS goes inside the class, for records whose fields are private.
-#define ZQ_JSON_FIELDS(Type, ...)                                                                 \
-    inline void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
+#define ZQ_JSON_DETAIL_FUNCTIONS(prefix, Type, ...)                                              \
+    prefix void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
         j = ::ZQ::Core::Json::object();                                                           \
         ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_TO, __VA_ARGS__)                                      \
     }                                                                                             \
-    inline void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
+    prefix void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
         if (!j.is_object()) return;                                                               \
         ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_FROM, __VA_ARGS__)                                    \
     }
 
-#define ZQ_JSON_FRIEND_FIELDS(Type, ...)                                                          \
-    friend void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
-        j = ::ZQ::Core::Json::object();                                                           \
-        ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_TO, __VA_ARGS__)                                      \
-    }                                                                                             \
-    friend void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
-        if (!j.is_object()) return;                                                               \
-        ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_FROM, __VA_ARGS__)                                    \
-    }
+// Declares to_json / from_json for a record whose JSON member names are its field names, in the
+// listed order (up to 16). ZQ_JSON_FIELDS goes in the record's namespace after the record;
+// ZQ_JSON_FRIEND_FIELDS goes inside the class, for records whose fields are private;
+// ZQ_JSON_DEFINE_FIELDS defines, in one .cpp, functions a header declares (records whose members'
+// own serializers must be declared between the record and its functions).
+#define ZQ_JSON_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(inline, Type, __VA_ARGS__)
+#define ZQ_JSON_FRIEND_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(friend, Type, __VA_ARGS__)
+#define ZQ_JSON_DEFINE_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(, Type, __VA_ARGS__)

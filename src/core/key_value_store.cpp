@@ -1,10 +1,15 @@
 #include "core/key_value_store.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -32,6 +37,56 @@ std::filesystem::path FromEnvironment(const char* name) {
     return value;
 }
 
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+// An advisory lock on the store's folder, taken by every save and by the sweep of a crashed save's
+// leftovers. Two processes of one user (two game windows) share the store: without it, the one
+// that starts deletes the temporary file of the other's save in progress, and that save fails.
+// Closing the descriptor releases the lock, also when the process dies.
+class FolderLock {
+public:
+    FolderLock(const std::filesystem::path& folder, bool wait) {
+        _fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (_fd < 0) return;
+        int rc;
+        do {
+            rc = ::flock(_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
+        } while (rc != 0 && errno == EINTR);
+        _held = rc == 0;
+    }
+    ~FolderLock() {
+        if (_fd >= 0) ::close(_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Held() const { return _held; }
+
+private:
+    int _fd = -1;
+    bool _held = false;
+};
+
+// A stored number as the store keeps it: an int when it is a whole number within int's range, else
+// a float, held within float's range (JSON has no infinities, so a saved value must stay finite).
+std::optional<std::variant<int, float>> StoredNumber(const std::string& key, const Json& value) {
+    constexpr std::int64_t INT_LOW = std::numeric_limits<int>::min(), INT_HIGH = std::numeric_limits<int>::max();
+    if (value.is_number_unsigned()) {
+        if (value.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_HIGH)) return static_cast<int>(value.get<std::uint64_t>());
+    } else if (value.is_number_integer()) {
+        const auto n = value.get<std::int64_t>();
+        if (n >= INT_LOW && n <= INT_HIGH) return static_cast<int>(n);
+    }
+    if (!value.is_number()) return std::nullopt;
+    const double d = value.get<double>();
+    constexpr double MAX = std::numeric_limits<float>::max();
+    if (std::fabs(d) <= MAX) return static_cast<float>(d);
+    Log::Warningf("Preferences key \"{}\" holds {}, beyond the range of a float; kept as the largest float", key,
+                  value.dump());
+    return static_cast<float>(std::copysign(MAX, d));
+}
+
 }  // namespace
 
 KeyValueStore& KeyValueStore::Main() {
@@ -56,9 +111,13 @@ std::filesystem::path KeyValueStore::Directory() {
 KeyValueStore::KeyValueStore(std::filesystem::path file) : _file(std::move(file)) { Load(); }
 
 // What a save cut short by a crash leaves behind; the file itself is still the previous one.
+// A save in progress holds the folder's lock, so leftovers are swept only when no one holds it;
+// otherwise they wait for a later start.
 void KeyValueStore::RemoveStaleTemporaries() {
     std::error_code ec;
-    auto folder = _file.parent_path().empty() ? std::filesystem::path(".") : _file.parent_path();
+    auto folder = FolderOf(_file);
+    FolderLock lock(folder, false);
+    if (!lock.Held()) return;
     std::string prefix = _file.filename().string() + ".tmp-";
     for (auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(entry.path(), ec);
@@ -89,10 +148,13 @@ void KeyValueStore::Load() {
         return;
     }
     for (auto& [key, value] : j.items()) {
-        if (value.is_number_integer()) _values[key] = value.get<int>();
-        else if (value.is_number_float()) _values[key] = value.get<float>();
-        else if (value.is_string()) _values[key] = value.get<std::string>();
-        else Log::Warningf("Preferences key \"{}\" has a value of no known type; ignored", key);
+        if (value.is_string()) {
+            _values[key] = value.get<std::string>();
+        } else if (auto number = StoredNumber(key, value)) {
+            std::visit([this, &k = key](auto n) { _values[k] = n; }, *number);
+        } else {
+            Log::Warningf("Preferences key \"{}\" has a value of no known type; ignored", key);
+        }
     }
 }
 
@@ -152,6 +214,12 @@ bool KeyValueStore::SetInt(std::string_view key, int value) {
 }
 
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
+    if (std::isnan(value)) {
+        Log::Warningf("Preferences key \"{}\" was given a float that is not a number; the value is kept", key);
+        return false;
+    }
+    // JSON cannot hold an infinity (it would be written as null and lost): it is kept as the largest float.
+    if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
     _values[std::string(key)] = value;
     return Save();
 }
@@ -178,12 +246,15 @@ std::string KeyValueStore::Serialise() const {
     for (auto& [key, value] : _values) {
         std::visit([&j, &k = key](auto& v) { j[k] = v; }, value);
     }
-    return j.dump(2) + "\n";
+    // A string that is not valid UTF-8 is saved with U+FFFD for its bad bytes, never left unsaved.
+    return j.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }
 
 bool KeyValueStore::Save() {
     std::error_code ec;
-    std::filesystem::create_directories(_file.parent_path().empty() ? "." : _file.parent_path(), ec);
+    std::filesystem::create_directories(FolderOf(_file), ec);
+    // Held until the new file is in place; a folder that cannot be locked is saved to all the same.
+    FolderLock lock(FolderOf(_file), true);
     std::filesystem::path temp = _file;
     temp += ".tmp-" + std::to_string(::getpid());
     if (!WriteTemp(temp, Serialise())) return false;

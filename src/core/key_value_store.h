@@ -2,6 +2,8 @@
 // the key is absent, kept in one JSON file in the user's config directory. Every setter writes the
 // whole file through at once and atomically (a temporary file in the same folder, flushed, then
 // renamed over the old one), so a save cut short at any point leaves the previous file readable.
+// Saves lock the folder, so two processes of one user (two game windows) never spoil each other's
+// save; the last one written is the file.
 // A file that cannot be parsed is moved aside under a new name with an error in the log, and the
 // defaults are used: no player data is silently overwritten.
 //
@@ -32,15 +34,17 @@ public:
     // Opens (or starts) the store kept in `file`.
     explicit KeyValueStore(std::filesystem::path file);
 
-    // A stored float also answers an integer read's type check only when it is an integer, and
-    // a stored integer answers a float read; otherwise a value of another type gives the default.
+    // A stored integer answers a float read; otherwise a value of another type gives the default.
+    // A number in the file beyond int's range is a float, and one beyond float's range is read as
+    // the largest float of its sign.
     int GetInt(std::string_view key, int defaultValue = 0) const;
     float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
     std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
     bool HasKey(std::string_view key) const;
 
     // Each returns whether the file was written; on failure the value is kept in memory and the
-    // error is logged.
+    // error is logged. A float that is not a number is refused (false, the old value stays); an
+    // infinite one is stored as the largest float of its sign, since JSON cannot write it.
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);

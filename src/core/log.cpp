@@ -13,7 +13,9 @@ namespace ZQ::Core {
 namespace {
 
 struct LogState {
-    std::mutex mutex;
+    // Held while listeners run, so a listener being removed is never running; recursive, since a
+    // listener may itself log.
+    std::recursive_mutex mutex;
     std::map<int, Log::Listener> listeners;
     int nextId = 1;
     // Read on every trace the bots might write: atomics, so asking costs no lock.
@@ -40,13 +42,7 @@ LogState& State() {
 
 void Write(LogLevel level, std::string_view message) {
     LogState& s = State();
-    std::vector<Log::Listener> listeners;
-    const bool console = s.console;
-    if (s.listenerCount > 0) {
-        std::lock_guard lock(s.mutex);
-        for (auto& [id, l] : s.listeners) listeners.push_back(l);
-    }
-    if (console) {
+    if (s.console) {
         switch (level) {
             case LogLevel::Debug: s.logger->debug(message); break;
             case LogLevel::Info: s.logger->info(message); break;
@@ -54,6 +50,11 @@ void Write(LogLevel level, std::string_view message) {
             case LogLevel::Error: s.logger->error(message); break;
         }
     }
+    if (s.listenerCount == 0) return;
+    std::lock_guard lock(s.mutex);
+    // A copy: a listener may add or remove listeners while it runs.
+    std::vector<Log::Listener> listeners;
+    for (auto& [id, l] : s.listeners) listeners.push_back(l);
     const std::string text(message);
     for (auto& l : listeners) l(level, text);
 }
@@ -88,23 +89,39 @@ void Log::RemoveListener(int id) {
 }
 
 LogCapture::LogCapture() {
-    _id = Log::AddListener([this](LogLevel level, const std::string& text) { _lines.push_back({level, text}); });
+    _id = Log::AddListener([this](LogLevel level, const std::string& text) {
+        std::lock_guard lock(_mutex);
+        _lines.push_back({level, text});
+    });
 }
 
 LogCapture::~LogCapture() { Log::RemoveListener(_id); }
 
+std::vector<LogCapture::Line> LogCapture::Lines() const {
+    std::lock_guard lock(_mutex);
+    return _lines;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(_mutex);
+    _lines.clear();
+}
+
 bool LogCapture::Contains(std::string_view fragment) const {
+    std::lock_guard lock(_mutex);
     return std::any_of(_lines.begin(), _lines.end(),
                        [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
+    std::lock_guard lock(_mutex);
     return std::any_of(_lines.begin(), _lines.end(), [&](const Line& l) {
         return l.level == level && l.text.find(fragment) != std::string::npos;
     });
 }
 
 int LogCapture::Count(LogLevel level) const {
+    std::lock_guard lock(_mutex);
     return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const Line& l) { return l.level == level; }));
 }
 

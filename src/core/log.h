@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,12 +39,16 @@ public:
     // Console output can be silenced (the simulator runs millions of turns); listeners still hear.
     static void SetConsoleEnabled(bool enabled);
 
+    // Listeners hear every line, on the thread that logged it, one line at a time. Once
+    // RemoveListener returns, that listener is not running and is never called again, so its
+    // owner may end.
     using Listener = std::function<void(LogLevel, const std::string&)>;
     static int AddListener(Listener listener);
     static void RemoveListener(int id);
 };
 
-// Collects every line logged while it lives; tests use it to check what was reported.
+// Collects every line logged while it lives, from any thread; tests use it to check what was
+// reported (a test's server or client threads log too).
 class LogCapture {
 public:
     LogCapture();
@@ -55,14 +60,16 @@ public:
         LogLevel level;
         std::string text;
     };
-    const std::vector<Line>& Lines() const { return _lines; }
+    // The lines so far, as a copy: other threads may be adding to them.
+    std::vector<Line> Lines() const;
     bool Contains(std::string_view fragment) const;
     bool Contains(LogLevel level, std::string_view fragment) const;
     int Count(LogLevel level) const;
-    void Clear() { _lines.clear(); }
+    void Clear();
 
 private:
     int _id;
+    mutable std::mutex _mutex;
     std::vector<Line> _lines;
 };
 

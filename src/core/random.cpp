@@ -85,17 +85,9 @@ void Random::Seed(std::uint64_t seed) {
     State().seeded = true;
 }
 
-void Random::SeedFromClock() {
-    State().shared.seed(ClockSeed());
-    State().side.seed(ClockSeed());
-    State().seeded = false;
-}
-
 void Random::Script(std::vector<float> values) { State().script.assign(values.rbegin(), values.rend()); }
 
 std::size_t Random::ScriptRemaining() { return State().script.size(); }
-
-bool Random::IsSeeded() { return State().seeded; }
 
 std::uint64_t Random::FreshSeed() { return State().seeded ? State().side() : ClockSeed(); }
 

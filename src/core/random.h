@@ -20,9 +20,6 @@ public:
 
     // Makes this thread's sequence repeatable from here on.
     static void Seed(std::uint64_t seed);
-    // Back to a clock seed, as in real play.
-    static void SeedFromClock();
-    static bool IsSeeded();
 
     // A seed for a fresh, separate generator (the deck's shuffle): from the clock in play, from a
     // side sequence when seeded, so shuffles are repeatable without consuming the shared sequence.

@@ -68,6 +68,29 @@ int SuitIndex(char16_t suit) {
 
 }  // namespace
 
+std::string Card::SuitText(char16_t suit) {
+    auto c = static_cast<unsigned>(suit);
+    if (c == 0) return {};
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    std::string out;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+Card Card::FromName(std::string_view name) {
+    if (name.size() < 2 || static_cast<unsigned char>(name[0]) >= 0x80) return Card();
+    return Card(name.substr(1), static_cast<char16_t>(name[0]));
+}
+
 Card::Card(std::string_view value, char16_t suit) {
     const int v = ValueIndex(value);
     const int s = SuitIndex(suit);
@@ -92,7 +115,7 @@ Card::Card(std::string_view value, char16_t suit) {
     Entry& e = t.entries[n];
     e.value = std::string(value);
     e.suit = suit;
-    e.name = std::string(1, static_cast<char>(suit)) + e.value;
+    e.name = SuitText(suit) + e.value;
     t.count.store(n + 1);
     _id = static_cast<std::uint16_t>(n);
 }

@@ -21,10 +21,16 @@ public:
     Card(std::string_view value, char16_t suit);
 
     static Card Hidden();
+    // The card a name stands for: the suit character followed by the value text ("S10", "HK",
+    // "#0"). The one reading of card names, for rules records, decks and other clients' records
+    // alike; a name too short for both, or whose first byte does not stand alone, is the empty card.
+    static Card FromName(std::string_view name);
 
     const std::string& Name() const;
     const std::string& Value() const;
     char16_t Suit() const { return _id < KNOWN ? KNOWN_SUITS[_id / 14] : OtherSuit(); }
+    // A suit as UTF-8 text, the way names hold it (a surrogate, which is no character, as U+FFFD).
+    static std::string SuitText(char16_t suit);
     char SuitChar() const { return static_cast<char>(Suit()); }
     bool IsEmpty() const { return _id == EMPTY; }
     bool IsHidden() const { return Suit() == HIDDEN_SUIT; }

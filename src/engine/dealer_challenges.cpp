@@ -102,11 +102,16 @@ void Dealer::ResumeGameAfterTruco() {
     ResumePlayerActions.Raise();
 }
 
-float Dealer::WeightedAverageResponses(TrucoResponse response) {
+namespace {
+
+// The share of the team's vote weight behind `response`, over the answers given so far; a seat
+// that is gone weighs nothing.
+template <typename Answers, typename Response>
+float WeightedShare(IGameHost& host, const Answers& answers, Response response) {
     int total = 0;
     int agreeing = 0;
-    for (const auto& r : _trucoChallengeResponses) {
-        Player* p = _host.GetPlayerByID(r.playerSeatId);
+    for (const auto& r : answers) {
+        Player* p = host.GetPlayerByID(r.playerSeatId);
         const int weight = p ? p->VoteWeight() : 0;
         total += weight;
         if (r.response == response) agreeing += weight;
@@ -114,16 +119,14 @@ float Dealer::WeightedAverageResponses(TrucoResponse response) {
     return total > 0 ? static_cast<float>(agreeing) / static_cast<float>(total) : 0.0f;
 }
 
+}  // namespace
+
+float Dealer::WeightedAverageResponses(TrucoResponse response) {
+    return WeightedShare(_host, _trucoChallengeResponses, response);
+}
+
 float Dealer::WeightedAverageResponses(HandOfElevenResponse response) {
-    int total = 0;
-    int agreeing = 0;
-    for (const auto& r : _handOfElevenChallengeResponses) {
-        Player* p = _host.GetPlayerByID(r.playerSeatId);
-        const int weight = p ? p->VoteWeight() : 0;
-        total += weight;
-        if (r.response == response) agreeing += weight;
-    }
-    return total > 0 ? static_cast<float>(agreeing) / static_cast<float>(total) : 0.0f;
+    return WeightedShare(_host, _handOfElevenChallengeResponses, response);
 }
 
 TeamsName Dealer::GetTeamInHandOf11() {

@@ -66,12 +66,12 @@ void Deck::CreateDeck(std::string_view cards, std::string_view manilhas) {
     for (const auto& entry : SplitSettingsList(manilhas)) {
         if (entry.size() == 1) continue;  // a suit-only descriptor: manilhas that follow the vira
         if (entry.empty()) continue;
-        std::string value = entry.substr(1, 1);
-        if (!CardExistsInDeck(value)) {
-            LogMissingCard(value);
+        const Card manilha = Card::FromName(entry);
+        if (!CardExistsInDeck(manilha.Value())) {
+            LogMissingCard(entry.substr(1));
             continue;
         }
-        AddUnique(Card(value, static_cast<char16_t>(static_cast<unsigned char>(entry[0]))));
+        AddUnique(manilha);
     }
 }
 

@@ -12,7 +12,9 @@
 namespace ZQ {
 namespace {
 
-GameController* gInstance = nullptr;
+// One per thread: the simulator runs a table on each of its threads, and each table's seats ask
+// for their own thread's controller.
+thread_local GameController* gInstance = nullptr;
 
 std::function<GameController::LocalProfile()>& ProfileSource() {
     static std::function<GameController::LocalProfile()> source;

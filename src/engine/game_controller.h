@@ -38,7 +38,7 @@ public:
     GameController(const GameController&) = delete;
     GameController& operator=(const GameController&) = delete;
 
-    // The one instance while a table exists; null otherwise (and the read is logged).
+    // The one instance while a table exists on this thread; null otherwise (and the read is logged).
     static GameController* Instance();
 
     // Overridable steps, in their fixed order.

@@ -25,8 +25,8 @@ std::string ManilhaProblem(const std::string& manilhas, bool fixed) {
     if (manilhas.empty()) return "it has no manilhas";
     for (const auto& d : entries) {
         if (!fixed && d.size() != 1) return "manilha \"" + d + "\" must be one suit character";
-        if (fixed && (d.size() != 2 || !Deck::CardExistsInDeck(d.substr(1)))) {
-            return "fixed manilha \"" + d + "\" must be a suit followed by a one-character value";
+        if (fixed && !Deck::CardExistsInDeck(Card::FromName(d).Value())) {
+            return "fixed manilha \"" + d + "\" must be a suit followed by a card value";
         }
         if (std::string("DSHC").find(d[0]) == std::string::npos) return "manilha \"" + d + "\" has an unknown suit";
     }
@@ -37,10 +37,13 @@ std::string ManilhaProblem(const std::string& manilhas, bool fixed) {
 
 std::string GameSettings::Problem(int seats) const {
     if (_maxSetPoints <= 0) return "_maxSetPoints must be positive";
+    if (_maxSetPoints > MAX_SET_POINTS) return "_maxSetPoints may be at most " + std::to_string(MAX_SET_POINTS);
     if (_trucoPoints.size() < 2) return "_trucoPoints needs at least two entries";
+    if (_trucoPoints.size() > MAX_STAKE_STEPS) return "_trucoPoints may have at most " + std::to_string(MAX_STAKE_STEPS) + " entries";
     if (!std::is_sorted(_trucoPoints.begin(), _trucoPoints.end()) || _trucoPoints[0] <= 0) {
         return "_trucoPoints must be positive and climb";
     }
+    if (_trucoPoints.back() > _maxSetPoints) return "_trucoPoints may not exceed _maxSetPoints";
     if (HandOf11Value() <= 0) return "_maxSetPoints must exceed the first stake";
     if (auto p = ManilhaProblem(_manilhas, _fixedManilhas); !p.empty()) return p;
     auto priority = SplitSettingsList(_cardsPriority);

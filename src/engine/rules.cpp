@@ -29,7 +29,7 @@ void Rules::SetCardsPriority(std::string_view cards, std::string_view manilhas, 
     _followingSuits.clear();
     _fixedCards.clear();
     for (const auto& d : _manilhaPriority) {
-        if (_fixedManilha && d.size() >= 2) _fixedCards.emplace_back(d.substr(1, 1), static_cast<char16_t>(static_cast<unsigned char>(d[0])));
+        if (_fixedManilha && d.size() >= 2) _fixedCards.push_back(Card::FromName(d));
         if (!_fixedManilha && d.size() == 1) _followingSuits.push_back(d[0]);
     }
     BuildRankTable();
@@ -64,7 +64,7 @@ std::vector<Card> Rules::GetManilha(const Card& vira) const {
                 LogMessage("The fixed manilha \"" + d + "\" needs a suit and a value", true);
                 continue;
             }
-            manilhas.emplace_back(d.substr(1, 1), static_cast<char16_t>(static_cast<unsigned char>(d[0])));
+            manilhas.push_back(Card::FromName(d));
         }
         return manilhas;
     }

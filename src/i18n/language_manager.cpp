@@ -15,7 +15,10 @@ namespace {
 
 struct LanguageState {
     std::string resourcesPath = "strings";
-    std::unordered_map<std::string, std::vector<std::string>> dictionary;
+    // The sheet as read (one column per language after the keys) and each key's row in it: every
+    // text is stored once, however wide or ragged the sheet.
+    SpreadsheetReader::Table columns;
+    std::unordered_map<std::string, std::size_t> dictionary;
     std::vector<std::string> loadedLanguages;
     bool ready = false;
     std::string currentLanguage;
@@ -54,25 +57,24 @@ std::string Cell(const SpreadsheetReader::Table& columns, std::size_t column, st
 
 bool Load(std::string_view text) {
     auto columns = SpreadsheetReader::Read(text, ',', true);
-    auto& keys = columns.empty() ? columns.emplace_back() : columns[0];
-    auto header = std::find(keys.begin(), keys.end(), "keys");
-    if (header == keys.end()) {
+    const std::size_t rows = columns.empty() ? 0 : columns[0].size();
+    std::size_t headerRow = 0;
+    while (headerRow < rows && columns[0][headerRow] != "keys") ++headerRow;
+    if (headerRow == rows) {
         Log::Error("LanguageManager: invalid CSV format. Couldn't find \"keys\" column.");
         return false;
     }
     auto& state = State();
-    std::size_t headerRow = static_cast<std::size_t>(header - keys.begin());
     state.dictionary.clear();
     // A reload starts the language list afresh, so indexes keep matching the columns.
     state.loadedLanguages.clear();
     for (std::size_t j = 1; j < columns.size(); ++j) state.loadedLanguages.push_back(Cell(columns, j, headerRow).substr(0, 2));
-    for (std::size_t r = 0; r < keys.size(); ++r) {
-        const std::string& key = keys[r];
-        if (key.empty() || key.rfind("//", 0) == 0 || state.dictionary.count(key)) continue;
-        std::vector<std::string> texts;
-        for (std::size_t j = 1; j < columns.size(); ++j) texts.push_back(Cell(columns, j, r));
-        state.dictionary.emplace(key, std::move(texts));
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::string& key = columns[0][r];
+        if (key.empty() || key.rfind("//", 0) == 0) continue;
+        state.dictionary.emplace(key, r);  // the first line of a key wins
     }
+    state.columns = std::move(columns);
     int pt = IndexOf("pt");
     state.currentLanguageIndex = pt >= 0 ? pt : (state.loadedLanguages.empty() ? -1 : 0);
     state.currentLanguage = state.currentLanguageIndex >= 0 ? state.loadedLanguages[state.currentLanguageIndex] : "";
@@ -112,6 +114,7 @@ bool LanguageManager::LoadFromText(std::string_view text) {
 void LanguageManager::Reset() {
     auto& state = State();
     state.dictionary.clear();
+    state.columns.clear();
     state.loadedLanguages.clear();
     state.ready = false;
     state.currentLanguage.clear();
@@ -170,8 +173,7 @@ std::string LanguageManager::GetWord(int languageIndex, std::string_view key) {
     }
     auto it = state.dictionary.find(std::string(key));
     if (it == state.dictionary.end()) return fmt::format("[lang. index {} key \"{}\" missing]", languageIndex, key);
-    auto& texts = it->second;
-    return static_cast<std::size_t>(languageIndex) < texts.size() ? texts[languageIndex] : std::string();
+    return Cell(state.columns, static_cast<std::size_t>(languageIndex) + 1, it->second);
 }
 
 std::string LanguageManager::GetWordFormat(std::string_view key, const std::vector<std::string>& args) {

@@ -13,6 +13,19 @@ std::string StripEnclosingQuotes(std::string cell, char separator) {
 
 }  // namespace
 
+const std::string& SpreadsheetReader::Cells::operator[](std::size_t index) const {
+    static const std::string empty;
+    return index < _padding ? empty : _cells[index - _padding];
+}
+
+bool SpreadsheetReader::Cells::operator==(const std::vector<std::string>& other) const {
+    if (other.size() != size()) return false;
+    for (std::size_t i = 0; i < other.size(); ++i) {
+        if (other[i] != (*this)[i]) return false;
+    }
+    return true;
+}
+
 std::vector<std::string> SpreadsheetReader::BreakString(std::string_view raw, char separator) {
     return Split(raw, separator, true);
 }
@@ -56,14 +69,14 @@ SpreadsheetReader::Table SpreadsheetReader::Read(std::string_view raw, char sepa
     for (auto& line : Split(text, '\n', false)) {
         auto cells = BreakString(line, separator);
         if (!invertLineColn) {
-            table.push_back(std::move(cells));
+            table.emplace_back()._cells = std::move(cells);
             continue;
         }
         while (table.size() < cells.size()) {
             std::size_t length = table.empty() ? 0 : table.back().size();
-            table.emplace_back(length);
+            table.emplace_back()._padding = length;
         }
-        for (std::size_t j = 0; j < cells.size(); ++j) table[j].push_back(std::move(cells[j]));
+        for (std::size_t j = 0; j < cells.size(); ++j) table[j]._cells.push_back(std::move(cells[j]));
     }
     return table;
 }

@@ -12,7 +12,24 @@ namespace ZQ::I18n {
 
 class SpreadsheetReader {
 public:
-    using Table = std::vector<std::vector<std::string>>;
+    // One row, or one column of a transposed sheet. A column that appears below the first line
+    // starts with padding: empty cells that are counted, not stored, so a wide line costs what its
+    // own text costs rather than a cell for every line above it.
+    class Cells {
+    public:
+        std::size_t size() const { return _padding + _cells.size(); }
+        bool empty() const { return size() == 0; }
+        // The cell at `index` (an empty text for padding); index must be below size().
+        const std::string& operator[](std::size_t index) const;
+        const std::string& front() const { return (*this)[0]; }
+        bool operator==(const std::vector<std::string>& other) const;
+
+    private:
+        friend class SpreadsheetReader;
+        std::size_t _padding = 0;
+        std::vector<std::string> _cells;
+    };
+    using Table = std::vector<Cells>;
 
     // Rows of cells, or columns of cells when `invertLineColn` is true (cell j of every line goes
     // to column j; a new column is first padded to the length of the one before it).

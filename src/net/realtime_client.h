@@ -44,6 +44,9 @@ public:
     void RemoveCallbackTarget(RealtimeListener* listener);
 
     void Service();
+    // Handles one message text as though the server had sent it, with its callbacks, and no socket:
+    // the entry of the fuzzer of the client's message handling.
+    void HandleServerMessage(const std::string& text) { Handle(text); }
 
     ClientState State() const { return _state; }
     bool IsConnected() const { return _state != ClientState::PeerCreated && _state != ClientState::Disconnected; }

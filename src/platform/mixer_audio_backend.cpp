@@ -33,12 +33,15 @@ public:
     }
     bool IsLoaded() const override { return _chunk != nullptr; }
     Mix_Chunk* Chunk() const { return _chunk; }
-    // Halts every channel still playing this clip (or part of it) before freeing the data.
+    // Halts every channel still playing this clip (or part of it) before freeing the data. A
+    // channel remembers the last chunk it played even after that chunk is freed, so only the
+    // chunks of channels still playing are looked at: those are alive.
     void Unload() {
         if (!_chunk) return;
         const Uint8* begin = _chunk->abuf;
         const Uint8* end = begin + _chunk->alen;
         for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch) {
+            if (!Mix_Playing(ch)) continue;
             Mix_Chunk* playing = Mix_GetChunk(ch);
             if (playing && playing->abuf >= begin && playing->abuf < end) Mix_HaltChannel(ch);
         }
@@ -196,8 +199,12 @@ std::unique_ptr<Audio::AudioBackend> MixerAudioBackend::Create() {
 
 MixerAudioBackend::MixerAudioBackend() = default;
 
+// Sounds may outlive the back end (a screen holding a music loop at shutdown): their players and
+// clips are let go while the mixer is still open, so nothing reaches it once it is closed.
 MixerAudioBackend::~MixerAudioBackend() {
     Mix_HaltChannel(-1);
+    for (MixerPlayer* p : std::vector<MixerPlayer*>(LivePlayers().begin(), LivePlayers().end())) p->DetachClip();
+    for (auto& [name, clip] : _clips) static_cast<MixerClip&>(*clip).Unload();
     _clips.clear();
     Mix_CloseAudio();
 }

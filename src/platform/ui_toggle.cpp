@@ -41,6 +41,10 @@ void UIToggle::OnPointerUp(Vec2, bool inside) {
 
 void UIToggle::Update(float) { _check->visible = _on; }
 
+UIToggleGroup::~UIToggleGroup() {
+    for (UIToggle* t : _toggles) t->_group = nullptr;
+}
+
 void UIToggleGroup::NotifyOn(UIToggle* on) {
     for (UIToggle* t : _toggles)
         if (t != on) t->SetIsOn(false);

@@ -22,6 +22,8 @@ public:
     void SetIsOn(bool on, bool notify = true);
     Core::Event<bool> OnValueChanged;
     UIText* Label() const { return _label; }
+    // The group it belongs to; null for a lone toggle and once its group has ended.
+    UIToggleGroup* Group() const { return _group; }
 
     bool Interactive() const override { return true; }
     void OnPointerUp(Vec2, bool inside) override;
@@ -36,8 +38,15 @@ private:
     bool _on = false;
 };
 
+// A group may end before its toggles (a scene's group member and its tree of controls): it then
+// lets them go, and they carry on as lone toggles.
 class UIToggleGroup {
 public:
+    UIToggleGroup() = default;
+    ~UIToggleGroup();
+    UIToggleGroup(const UIToggleGroup&) = delete;
+    UIToggleGroup& operator=(const UIToggleGroup&) = delete;
+
     bool allowSwitchOff = false;
     void Register(UIToggle* t) { _toggles.push_back(t); }
     void Unregister(UIToggle* t) { std::erase(_toggles, t); }

@@ -30,6 +30,8 @@ public:
     void FadeInCards(std::function<void()> callback);
     void FlipCard(int cardIndex);
     void ClickCard(int cardIndex);
+    using Platform::UINode::OnPointerDown;  // the node's own presses stay reachable beside these
+    using Platform::UINode::OnPointerUp;
     void OnPointerDown(int index);
     void OnPointerUp(int cardIndex);
     void OnPointerExit();

@@ -26,7 +26,7 @@
 namespace ZQ::Testing {
 
 // "SA" is the ace of spades, "H10" the ten of hearts, "#0" the face-down card.
-inline Card C(const std::string& name) { return Card(name.substr(1), static_cast<char16_t>(name[0])); }
+inline Card C(const std::string& name) { return Card::FromName(name); }
 
 inline std::vector<Card> Cards(const std::vector<std::string>& names) {
     std::vector<Card> cards;

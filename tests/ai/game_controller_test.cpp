@@ -2,8 +2,11 @@
 // seats it builds, play again and leaving.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <latch>
 #include <set>
+#include <thread>
 #include <unistd.h>
 
 #include "core/log.h"
@@ -154,6 +157,27 @@ TEST_F(OfflineMatch, AnUnusableRulesRecordKeepsTheMatchFromStarting) {
     EXPECT_TRUE(log.Contains(Core::LogLevel::Error, "Game Settings/Paulista/Paulista Truco Clean"));
     Core::Resources::SetRoot({});
     std::filesystem::remove_all(empty);
+}
+
+// The simulator runs a table on each thread: each thread's seats find their own controller.
+TEST(GameControllerInstance, EachThreadHasItsOwn) {
+    std::latch bothCreated(2), bothChecked(2);
+    std::atomic<int> mismatches{0};
+    auto table = [&] {
+        Core::LogCapture log;
+        GameController mine;
+        bothCreated.arrive_and_wait();
+        if (GameController::Instance() != &mine) ++mismatches;
+        if (log.Contains("replaces the first")) ++mismatches;
+        bothChecked.arrive_and_wait();
+    };
+    std::thread other(table);
+    table();
+    other.join();
+    EXPECT_EQ(mismatches, 0);
+    Core::LogCapture log;
+    EXPECT_EQ(GameController::Instance(), nullptr);
+    EXPECT_TRUE(log.Contains(Core::LogLevel::Error, "Instance was not initialized yet"));
 }
 
 TEST_F(OfflineMatch, PlayerLookupsBySavedData) {

@@ -1,5 +1,6 @@
 // Audio tests run the sound manager over the silent back end on a clock the test moves, with the
-// game's real sounds registered and a preferences folder of their own.
+// game's real sounds registered, the player's settings as fields the test sets, and a preferences
+// folder of their own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <filesystem>
 
 #include "app/global.h"
+#include "audio/audio_settings.h"
 #include "audio/silent_audio_backend.h"
 #include "audio/sound_manager.h"
 #include "core/key_value_store.h"
@@ -26,8 +28,10 @@ protected:
         ZQ::Core::Random::Seed(7);
         ZQ::Audio::SoundManager::UseBackend(
             std::make_unique<ZQ::Audio::SilentAudioBackend>([this] { return _now; }));
+        ZQ::Audio::AudioSettings::Use({[this] { return effectsVolume; }, [this] { return vibrate; }});
     }
     void TearDown() override {
+        ZQ::Audio::AudioSettings::Use({});
         ZQ::Audio::SoundManager::Shutdown();
         ZQ::App::Global::BGMVolumeUpdated().Clear();
         ZQ::Core::KeyValueStore::SetDirectory({});
@@ -49,6 +53,8 @@ protected:
         return n;
     }
 
+    float effectsVolume = 1.0f;
+    bool vibrate = true;
     double _now = 0;
     std::filesystem::path _dir;
 };

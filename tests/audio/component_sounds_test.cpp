@@ -91,7 +91,7 @@ TEST_F(ComponentSoundsTest, ButtonsPlayTheirPressAndReleaseSoundsAsEffects) {
     EXPECT_EQ(ZQ::Audio::SoundManager::Instance().Sounds().size(), 1u);
     EXPECT_EQ(log.Count(ZQ::Core::LogLevel::Warning), 0);
 
-    ZQ::App::Global::SFX_VOLUME(0.0f);
+    effectsVolume = 0.0f;
     ButtonSound release("", "end_hand");
     release.OnPointerDown();
     release.OnPointerUp();

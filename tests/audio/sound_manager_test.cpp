@@ -174,8 +174,18 @@ TEST_F(SoundManagerTest, VolumesMultiplyAndTheMusicListenerFollowsTheSetting) {
     EXPECT_FLOAT_EQ(music->Volume(), 0.2f);
     SoundManager::SetVolume("main_screen_music", 1.0f, 5);  // another id: untouched
     EXPECT_FLOAT_EQ(music->Volume(), 0.2f);
-    ZQ::App::Global::SFX_VOLUME(0.0f);
+    effectsVolume = 0.0f;
     EXPECT_FLOAT_EQ(SoundManager::PlayEffect("card_hit")->Volume(), 0.0f);
+}
+
+// Until the program gives the settings' sources, effects play as a fresh install has them.
+TEST_F(SoundManagerTest, WithoutSettingsEffectsPlayAtFullVolumeAndCuesVibrate) {
+    ZQ::Audio::AudioSettings::Use({});
+    EXPECT_FLOAT_EQ(SoundManager::PlayEffect("card_hit")->Volume(), 1.0f);
+    EXPECT_TRUE(ZQ::Audio::AudioSettings::Vibrate());
+    ZQ::Audio::AudioSettings::Use({[] { return 0.25f; }, {}});
+    EXPECT_FLOAT_EQ(SoundManager::PlayEffect("card_hit")->Volume(), 0.25f);
+    EXPECT_TRUE(ZQ::Audio::AudioSettings::Vibrate()) << "an empty source keeps its default";
 }
 
 TEST_F(SoundManagerTest, ASoundWhoseClipIsUnloadedEndsOnTheNextFrame) {

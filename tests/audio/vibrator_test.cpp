@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(VibratorTest, WithVibrationOffNoCueReachesTheDevice) {
-    ZQ::App::Global::VIBRATE(false);
+    vibrate = false;
     Vibrator::VibrateShort();
     Vibrator::VibrateThreeTimes();
     Vibrator::VibratePop();

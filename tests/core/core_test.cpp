@@ -1,8 +1,11 @@
 // Events, timed routines on virtual time, the shared random source, JSON records and resources.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -232,6 +235,75 @@ TEST(JsonRecordTest, WritesInFieldOrderAndReadsByNameKeepingDefaults) {
     EXPECT_FALSE(FromJson<Sample>("[1,2]").has_value());
 }
 
+enum class Shade { Light = 0, Dark = 1 };
+
+struct Numbers {
+    int _int = 1;
+    unsigned _unsigned = 2;
+    std::int16_t _short = 3;
+    float _float = 4.0f;
+    Shade _shade = Shade::Light;
+    std::vector<int> _list{5};
+    std::map<std::string, int> _byName{{"k", 6}};
+    Sample _inner;
+};
+ZQ_JSON_FIELDS(Numbers, _int, _unsigned, _short, _float, _shade, _list, _byName, _inner)
+
+// A number the field cannot hold is a read error of that field (its default stays, a warning names
+// it), never a conversion out of range: another player's event or a stored record may hold anything.
+TEST(JsonRecordTest, NumbersBeyondAFieldsRangeKeepItsDefault) {
+    const Numbers fresh;
+    struct Case {
+        const char* json;
+        const char* field;
+    } cases[] = {
+        {R"({"_int": 1e300})", "_int"},
+        {R"({"_int": -1e300})", "_int"},
+        {R"({"_int": 2147483648})", "_int"},
+        {R"({"_int": -2147483649})", "_int"},
+        {R"({"_int": 18446744073709551615})", "_int"},
+        {R"({"_int": 2147483648.0})", "_int"},
+        {R"({"_unsigned": -1})", "_unsigned"},
+        {R"({"_unsigned": 4294967296})", "_unsigned"},
+        {R"({"_unsigned": -1.5})", "_unsigned"},
+        {R"({"_short": 40000})", "_short"},
+        {R"({"_float": 1e39})", "_float"},
+        {R"({"_float": -1e300})", "_float"},
+        {R"({"_shade": 1e300})", "_shade"},
+        {R"({"_list": [1, 1e300, 3]})", "_list"},
+        {R"({"_byName": {"a": 1, "b": 9e18}})", "_byName"},
+        {R"({"_inner": {"_count": 1e300, "_values": [1e300]}})", "_count"},
+        {R"({"_inner": {"_values": [2, 1e300]}})", "_values"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        LogCapture log;
+        auto read = FromJson<Numbers>(c.json);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(ToJson(*read), ToJson(fresh));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.field));
+    }
+    // The edges of each range are read.
+    auto edges = FromJson<Numbers>(
+        R"({"_int": -2147483648, "_unsigned": 4294967295, "_short": -32768, "_float": 3.4e38, "_shade": 1,)"
+        R"( "_list": [2147483647, -2.9], "_byName": {"k": 7.0}})");
+    ASSERT_TRUE(edges.has_value());
+    EXPECT_EQ(edges->_int, -2147483647 - 1);
+    EXPECT_EQ(edges->_unsigned, 4294967295u);
+    EXPECT_EQ(edges->_short, -32768);
+    EXPECT_FLOAT_EQ(edges->_float, 3.4e38f);
+    EXPECT_EQ(edges->_shade, Shade::Dark);
+    EXPECT_EQ(edges->_list, (std::vector<int>{2147483647, -2}));
+    EXPECT_EQ(edges->_byName.at("k"), 7);
+}
+
+// Writing never stops at a text that is not UTF-8: its bad bytes become U+FFFD.
+TEST(JsonRecordTest, TextThatIsNotUtf8IsWrittenWithReplacements) {
+    Sample s;
+    s._label = "caf\xE9";
+    EXPECT_EQ(ToJson(s), "{\"_count\":7,\"_label\":\"caf\xEF\xBF\xBD\",\"_values\":[],\"_flag\":false}");
+}
+
 TEST(ResourcesTest, MissingResourcesAreLoggedAndNothingLeavesTheAssetsFolder) {
     namespace fs = std::filesystem;
     const fs::path root = fs::temp_directory_path() / ("quillo-res-" + std::to_string(::getpid()));
@@ -264,6 +336,35 @@ TEST(LogTest, DebugTracesOnlyWhenEnabled) {
     Log::SetDebugEnabled(wasDebug);
     EXPECT_FALSE(log.Contains("hidden trace"));
     EXPECT_TRUE(log.Contains(LogLevel::Debug, "shown trace"));
+}
+
+// Tests capture the log while servers, clients and simulator threads write to it.
+TEST(LogTest, CapturesHearEveryThreadAndMayEndWhileOthersLog) {
+    constexpr int THREADS = 4, LINES = 2000;
+    Log::SetConsoleEnabled(false);
+    LogCapture log;
+    std::atomic<bool> done{false};
+    std::thread churn([&] {  // captures that come and go while lines are written
+        while (!done) {
+            LogCapture brief;
+            Log::Info("churn");
+            EXPECT_GE(brief.Count(LogLevel::Info), 1);
+        }
+    });
+    std::vector<std::thread> writers;
+    for (int t = 0; t < THREADS; ++t) {
+        writers.emplace_back([t] {
+            for (int i = 0; i < LINES; ++i) Log::Warningf("writer {} line {}", t, i);
+        });
+    }
+    for (int i = 0; i < 200; ++i) EXPECT_LE(log.Count(LogLevel::Warning), THREADS * LINES);
+    for (auto& w : writers) w.join();
+    done = true;
+    churn.join();
+    Log::SetConsoleEnabled(true);
+    EXPECT_EQ(log.Count(LogLevel::Warning), THREADS * LINES);
+    EXPECT_TRUE(log.Contains("writer 3 line 1999"));
+    EXPECT_EQ(static_cast<int>(log.Lines().size()), THREADS * LINES + log.Count(LogLevel::Info));
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "core/log.h"
@@ -136,6 +141,104 @@ TEST_F(KeyValueStoreTest, TwoCorruptFilesInARowAreBothKept) {
         KeyValueStore store(File());
     }
     EXPECT_EQ(CountFiles(), 2);
+}
+
+// A second window of the game opens the store while the first is saving: the first save still
+// lands, and its half-written temporary file is not taken for a crash's leftover.
+TEST_F(KeyValueStoreTest, OpeningTheStoreDuringASaveLeavesThatSaveWhole) {
+    using Step = KeyValueStore::SaveStep;
+    KeyValueStore first(File());
+    ASSERT_TRUE(first.SetInt("count", 1));
+    for (Step during : {Step::TempOpened, Step::HalfWritten, Step::Written, Step::BeforeRename}) {
+        SCOPED_TRACE(static_cast<int>(during));
+        int opened = 0;
+        first.SetSaveInterruption([&](Step s) {
+            if (s == during) {
+                KeyValueStore second(File());
+                EXPECT_GE(second.GetInt("count"), 1);
+                ++opened;
+            }
+            return false;
+        });
+        EXPECT_TRUE(first.SetInt("count", 2 + static_cast<int>(during)));
+        EXPECT_EQ(opened, 1);
+        EXPECT_EQ(KeyValueStore(File()).GetInt("count"), 2 + static_cast<int>(during));
+    }
+    first.SetSaveInterruption({});
+    EXPECT_EQ(CountFiles(), 1);
+}
+
+// Processes that open and save the one store at the same time: every save succeeds.
+TEST_F(KeyValueStoreTest, ProcessesSavingTogetherLoseNoSave) {
+    constexpr int WRITERS = 3, SAVES = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < WRITERS; ++w) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            for (int i = 0; i < SAVES; ++i) {
+                KeyValueStore store(File());
+                if (!store.SetInt("writer" + std::to_string(w), i)) ++failed;
+            }
+            ::_exit(failed);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "failed saves in one writer";
+    }
+    // The file is the last save made, which was some writer's last.
+    KeyValueStore after(File());
+    int lastValues = 0;
+    for (int w = 0; w < WRITERS; ++w) lastValues += after.GetInt("writer" + std::to_string(w), -1) == SAVES - 1;
+    EXPECT_GE(lastValues, 1);
+    EXPECT_EQ(CountFiles(), 1);
+}
+
+// JSON has no infinities: a float that would be written as null and lost is kept at the float
+// range's end instead, and numbers in the file beyond an int or a float are read without harm.
+TEST_F(KeyValueStoreTest, NumbersBeyondTheirTypeAreKeptWithinIt) {
+    constexpr float MAX = std::numeric_limits<float>::max();
+    {
+        KeyValueStore store(File());
+        EXPECT_TRUE(store.SetFloat("up", std::numeric_limits<float>::infinity()));
+        EXPECT_TRUE(store.SetFloat("down", -std::numeric_limits<float>::infinity()));
+        EXPECT_TRUE(store.SetFloat("plain", 0.25f));
+        LogCapture log;
+        EXPECT_FALSE(store.SetFloat("plain", std::nanf("")));
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "plain"));
+        EXPECT_FLOAT_EQ(store.GetFloat("plain"), 0.25f);
+    }
+    EXPECT_EQ(Read(File()).find("null"), std::string::npos);
+    {
+        KeyValueStore again(File());
+        EXPECT_EQ(again.GetFloat("up"), MAX);
+        EXPECT_EQ(again.GetFloat("down"), -MAX);
+        EXPECT_FLOAT_EQ(again.GetFloat("plain"), 0.25f);
+    }
+    std::ofstream(File(), std::ios::binary)
+        << R"({"huge": 1e300, "tiny": -1e300, "wide": 3000000000, "low": -3000000000, "top": 18446744073709551615, "int": 2147483647})";
+    LogCapture log;
+    KeyValueStore read(File());
+    EXPECT_EQ(read.GetFloat("huge"), MAX);
+    EXPECT_EQ(read.GetFloat("tiny"), -MAX);
+    EXPECT_EQ(read.GetInt("wide", 5), 5) << "beyond int: a float";
+    EXPECT_FLOAT_EQ(read.GetFloat("wide"), 3e9f);
+    EXPECT_FLOAT_EQ(read.GetFloat("low"), -3e9f);
+    EXPECT_FLOAT_EQ(read.GetFloat("top"), 1.8446744e19f);
+    EXPECT_EQ(read.GetInt("int"), 2147483647);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "huge"));
+}
+
+// A string that is not UTF-8 is saved (with U+FFFD for its bad bytes) rather than stopping the save.
+TEST_F(KeyValueStoreTest, AStringThatIsNotUtf8IsStillSaved) {
+    KeyValueStore store(File());
+    EXPECT_TRUE(store.SetString("name", "Jos\xE9"));
+    EXPECT_EQ(KeyValueStore(File()).GetString("name"), "Jos\xEF\xBF\xBD");
 }
 
 TEST_F(KeyValueStoreTest, MainFollowsTheChosenDirectory) {

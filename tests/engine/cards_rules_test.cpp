@@ -1,6 +1,8 @@
 // Building and drawing decks, and ranking cards under a vira in both forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/log.h"
 #include "core/random.h"
 #include "engine/deck.h"
@@ -10,7 +12,7 @@
 namespace ZQ {
 namespace {
 
-Card C(const std::string& name) { return Card(name.substr(1), static_cast<char16_t>(name[0])); }
+Card C(const std::string& name) { return Card::FromName(name); }
 
 Rules Following() {
     Rules r;
@@ -30,6 +32,52 @@ TEST(CardTest, NameIsSuitThenValueAndEqualityIsByContent) {
     EXPECT_EQ(Card("K", u'H'), C("HK"));
     EXPECT_FALSE(Card("K", u'H') == Card("K", u'D'));
     EXPECT_TRUE(Card().IsEmpty());
+}
+
+TEST(CardTest, ANameIsReadAsTheSuitThenTheWholeValue) {
+    struct Case {
+        const char* name;
+        const char* value;
+        char16_t suit;
+    } cases[] = {
+        {"S10", "10", u'S'}, {"HK", "K", u'H'}, {"D7", "7", u'D'}, {"#0", "0", u'#'},
+        {"CX9", "X9", u'C'},  // an odd card from bad data is kept as it is written
+    };
+    for (const auto& c : cases) {
+        const Card card = Card::FromName(c.name);
+        EXPECT_EQ(card.Value(), c.value) << c.name;
+        EXPECT_EQ(card.Suit(), c.suit) << c.name;
+        EXPECT_EQ(card.Name(), c.name);
+    }
+    for (const char* none : {"", "D", "\xC3\xA9" "7"}) EXPECT_TRUE(Card::FromName(none).IsEmpty()) << none;
+}
+
+// An odd suit from another client's record keeps a name that is valid text, so the card can be
+// written again.
+TEST(CardTest, AnOddSuitsNameIsItsUtf8Text) {
+    EXPECT_EQ(Card("A", u'\u00e9').Name(), "\xC3\xA9" "A");
+    EXPECT_EQ(Card("7", u'\u2660').Name(), "\xE2\x99\xA0" "7");
+    EXPECT_EQ(Card("K", static_cast<char16_t>(0xD800)).Name(), "\xEF\xBF\xBD" "K");
+    EXPECT_EQ(Card::SuitText(u'S'), "S");
+    EXPECT_EQ(Card::SuitText(0), "");
+}
+
+// The rules, the deck and the record check read a fixed manilha's name the same way, two-character
+// values included.
+TEST(RulesTest, AFixedManilhaOfTenIsTheTenEverywhere) {
+    const GameSettings settings(12, "Q/J/K/A/2/3/10", "10/Q/J/K/A/2/3", "D10/SA/H7/C4", true, {1, 3, 6, 9, 12});
+    EXPECT_EQ(settings.Problem(6), "");
+    Rules r;
+    r.SetCardsPriority(settings.CardsPriority(), settings.Manilhas(), true);
+    EXPECT_EQ(Rules::GetShortCardsList(r.GetManilha(C("S3"))), "D10/SA/H7/C4/");
+    EXPECT_EQ(r.GetCardRank(C("S3"), C("D10")), r.GetCardRank(C("S3"), C("C4")) - 3);
+    Deck deck;
+    Core::LogCapture log;
+    deck.CreateDeck(settings.Cards(), settings.Manilhas());
+    const auto& cards = deck.CurrentDeck();
+    EXPECT_NE(std::find(cards.begin(), cards.end(), C("D10")), cards.end());
+    EXPECT_NE(std::find(cards.begin(), cards.end(), C("H7")), cards.end());
+    EXPECT_EQ(log.Count(Core::LogLevel::Error), 0);
 }
 
 struct RankCase {
@@ -173,8 +221,16 @@ TEST(GameSettingsTest, UnusableRecordsAreRefusedWithTheFileAndTheReason) {
         {GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D7/S", true, {2, 4}), "fixed manilha"},
         {GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1}), "at least two"},
         {GameSettings(0, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 3}), "positive"},
+        // Bounds that keep every score far from overflowing.
+        {GameSettings(30000000, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 3}), "at most 1000"},
+        {GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 2147483647}), "may not exceed _maxSetPoints"},
+        {GameSettings(1000, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 1001}), "may not exceed _maxSetPoints"},
+        {GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, std::vector<int>(33, 1)), "at most 32 entries"},
     };
     for (const auto& c : cases) EXPECT_NE(c.settings.Problem(6).find(c.reason), std::string::npos) << c.settings.Problem(6);
+    // The edges of the bounds are allowed.
+    EXPECT_EQ(GameSettings(1000, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, {1, 1000}).Problem(6), "");
+    EXPECT_EQ(GameSettings(12, "Q/J/K/A/2/3", "Q/J/K/A/2/3", "D/S/H/C", false, std::vector<int>(32, 1)).Problem(6), "");
 
     Core::LogCapture log;
     EXPECT_FALSE(GameSettings::Load("Game Settings/Nowhere/Nowhere Truco Clean").has_value());

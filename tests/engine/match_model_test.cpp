@@ -15,7 +15,7 @@ namespace {
 
 using R = RoundResult;
 
-Card C(const std::string& name) { return Card(name.substr(1), static_cast<char16_t>(name[0])); }
+Card C(const std::string& name) { return Card::FromName(name); }
 
 // A four-seat table whose dealer is handed round results directly.
 struct FourSeats : ::testing::Test {
@@ -48,10 +48,12 @@ TEST_F(FourSeats, WhenATurnIsDecidedAndWhoWinsIt) {
         auto rounds = table.GetDealerRef().Rounds();
         for (auto& r : rounds) r->SetResult(R::None);
         for (std::size_t i = 0; i < c.results.size(); ++i) rounds[i]->SetResult(c.results[i]);
+        // The round counter is protected: a derived class may name it, and the member pointer it
+        // gives reaches the table's own dealer (which is no Peek, so no downcast).
         struct Peek : Dealer {
-            using Dealer::_currentRound;
+            static int Dealer::*CurrentRound() { return &Peek::_currentRound; }
         };
-        static_cast<Peek&>(table.GetDealerRef())._currentRound = c.rounds;
+        table.GetDealerRef().*Peek::CurrentRound() = c.rounds;
         EXPECT_EQ(table.GetDealerRef().TurnFinished(), c.finished) << c.results.size();
         if (c.finished) {
             EXPECT_EQ(table.GetDealerRef().WhoWonThisTurn(), c.winner);

@@ -47,6 +47,15 @@ GameSettings TableHarness::LoadSettings(GameMode mode, DeckType deck, int seats)
 }
 
 TableHarness::TableHarness(int seats, GameSettings settings, Control control, IronHandType ironHand)
+    : TableHarness(seats, std::move(settings),
+                   [control](IGameHost& host, ZQ::Seat& seat) -> std::unique_ptr<PlayerController> {
+                       if (control == Control::Random) return std::make_unique<RandomController>(host, seat);
+                       if (seat.id == 0) return std::make_unique<LocalPlayerController>(host, seat);
+                       return std::make_unique<PlayerController>(host, seat);
+                   },
+                   ironHand) {}
+
+TableHarness::TableHarness(int seats, GameSettings settings, ControllerFactory controllers, IronHandType ironHand)
     : _settings(std::move(settings)), _ironHand(ironHand) {
     _teams.OnInitializeTeams();
     _deck.CreateDeck(_settings.Cards(), _settings.Manilhas());
@@ -56,10 +65,7 @@ TableHarness::TableHarness(int seats, GameSettings settings, Control control, Ir
         auto seat = std::make_unique<ZQ::Seat>();
         seat->name = "Player " + std::to_string(id);
         seat->id = id;
-        std::unique_ptr<PlayerController> controller;
-        if (id == 0 && control == Control::Manual) controller = std::make_unique<LocalPlayerController>(*this, *seat);
-        else if (control == Control::Manual) controller = std::make_unique<PlayerController>(*this, *seat);
-        else controller = std::make_unique<RandomController>(*this, *seat);
+        std::unique_ptr<PlayerController> controller = controllers(*this, *seat);
         controller->OnInitialize();
         auto panel = std::make_unique<HeadlessPlayerUI>();
         Player* player = controller->Player();

@@ -49,6 +49,9 @@ public:
     enum class Control { Random, Manual };
     TableHarness(int seats, GameSettings settings, Control control = Control::Random,
                  IronHandType ironHand = IronHandType::Visible);
+    // Seats driven by controllers the test makes.
+    using ControllerFactory = std::function<std::unique_ptr<PlayerController>(IGameHost&, ZQ::Seat&)>;
+    TableHarness(int seats, GameSettings settings, ControllerFactory controllers, IronHandType ironHand);
     ~TableHarness() override;
 
     static GameSettings LoadSettings(GameMode mode, DeckType deck, int seats);

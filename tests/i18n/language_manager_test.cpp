@@ -111,6 +111,22 @@ TEST_F(LanguageManagerTest, LanguageChangesReachTheListeners) {
     LanguageManager::UnregisterLangChangeEvent(lateId);
 }
 
+// Texts are kept once however wide the sheet: a ragged line of many cells under many keys neither
+// copies a cell per key and column nor loses the texts of the others.
+TEST_F(LanguageManagerTest, AWideLineCostsOnlyItsOwnCells) {
+    constexpr int KEYS = 1000, WIDE = 200000;
+    std::string sheet = "keys,pt-BR,es,en\n";
+    for (int i = 0; i < KEYS; ++i) sheet += "txt_k" + std::to_string(i) + ",p" + std::to_string(i) + ",s,e\n";
+    sheet += "txt_wide" + std::string(WIDE, ',') + "far\n";
+    ASSERT_TRUE(LanguageManager::LoadFromText(sheet));
+    EXPECT_EQ(LanguageManager::LoadedLanguages().size(), static_cast<std::size_t>(WIDE));
+    EXPECT_EQ(LanguageManager::GetWord("pt", "txt_k999"), "p999");
+    EXPECT_EQ(LanguageManager::GetWord("en", "txt_k0"), "e");
+    EXPECT_EQ(LanguageManager::GetWord("pt", "txt_wide"), "");
+    EXPECT_EQ(LanguageManager::GetWord(WIDE - 1, "txt_wide"), "far");
+    EXPECT_EQ(LanguageManager::GetWord(WIDE - 1, "txt_k5"), "");
+}
+
 TEST_F(LanguageManagerTest, AMissingSheetOrHeaderIsReportedAndRetried) {
     LogCapture log;
     LanguageManager::SetResourcesPath("no such sheet");

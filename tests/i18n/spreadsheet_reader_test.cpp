@@ -42,4 +42,23 @@ TEST(SpreadsheetReaderTest, InvertedReadingPadsNewColumns) {
     EXPECT_EQ(columns[2], (Cells{"", "", "z"}));
 }
 
+// A wide line far down the sheet makes as many columns as it has cells, each padded to the lines
+// above it: the padding is counted, not stored (stored, this sheet would take gigabytes).
+TEST(SpreadsheetReaderTest, AWideLineBelowManyLinesIsReadWhole) {
+    constexpr std::size_t LINES = 1000, WIDE = 400000;
+    std::string sheet;
+    for (std::size_t i = 0; i < LINES; ++i) sheet += "k" + std::to_string(i) + "\n";
+    sheet += std::string(WIDE - 1, ',') + "x\n";
+    auto columns = SpreadsheetReader::Read(sheet, ',', true);
+    ASSERT_EQ(columns.size(), WIDE);
+    EXPECT_EQ(columns[0].size(), LINES + 1);
+    EXPECT_EQ(columns[0][LINES - 1], "k999");
+    EXPECT_EQ(columns[0][LINES], "");
+    const auto& last = columns.back();
+    ASSERT_EQ(last.size(), LINES + 1);
+    EXPECT_EQ(last[0], "");
+    EXPECT_EQ(last[LINES - 1], "");
+    EXPECT_EQ(last[LINES], "x");
+}
+
 }  // namespace

@@ -45,9 +45,16 @@ inline void WritePreferences(const fs::path& dir, const std::string& profile) {
     std::ofstream(dir / "preferences.json") << "{\"localPlayer\":\"" << escaped << "\",\"UI-Game-Hint-Show\":1}";
 }
 
-// `lobbySettings` overrides the lobby's timings; `extraArgs` go to the program after the script.
+// How a client runs: its language (the device's locale), the lobby's timings and further options
+// after the script.
+struct ClientRun {
+    std::string locale = "pt_BR";
+    std::string lobbySettings = R"({"timeToAutoStart":10})";
+    std::vector<std::string> extraArgs;
+};
+
 inline Client Start(const std::string& name, const fs::path& script, const fs::path& config, const fs::path& workDir, int port,
-                    const std::string& lobbySettings = R"({"timeToAutoStart":10})", const std::vector<std::string>& extraArgs = {}) {
+                    const ClientRun& run = {}) {
     Client c{name, 0, -1, workDir / (name + ".log")};
     std::map<std::string, std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -64,16 +71,17 @@ inline Client Start(const std::string& name, const fs::path& script, const fs::p
     // The menu's configuration, version check and analytics follow the server to the test's.
     env.erase("QUILLO_REMOTE_CONFIG_URL");
     env.erase("QUILLO_ANALYTICS_URL");
-    env["QUILLO_LOBBY_SETTINGS"] = lobbySettings;
-    env["LANG"] = "pt_BR.UTF-8";
-    env["LANGUAGE"] = "pt_BR";
+    env["QUILLO_LOBBY_SETTINGS"] = run.lobbySettings;
+    env["LANG"] = run.locale + ".UTF-8";
+    env["LANGUAGE"] = run.locale;
+    env.erase("LC_ALL");
     std::vector<std::string> envText;
     for (auto& [k, v] : env) envText.push_back(k + "=" + v);
     std::vector<char*> envp;
     for (auto& s : envText) envp.push_back(s.data());
     envp.push_back(nullptr);
     std::vector<std::string> args{QUILLO_CLIENT_BIN, "--software", "--size", "540x960", "--script", script.string()};
-    args.insert(args.end(), extraArgs.begin(), extraArgs.end());
+    args.insert(args.end(), run.extraArgs.begin(), run.extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -64,11 +64,17 @@ TEST(OnlineCard, TravelsWithItsNameValueAndOneCharacterSuit) {
         {R"({"value":"A","suit":68})", Card("A", u'D')},  // the suit as its character code
         {R"({"name":"C7"})", Card("7", u'C')},            // only the name
         {R"({"value":3,"suit":5.5})", Card()},            // wrong types: nothing usable
+        {R"({"value":"A","suit":4294967364})", Card("A", 0)},  // a code beyond any character, not 68 cut short
+        {R"({"value":"A","suit":1e300})", Card("A", 0)},        // as with no suit at all
+        {R"({"value":"A","suit":55296})", Card("A", 0)},        // half a character is no suit either
+        {R"({"value":"A","suit":"\u00e9"})", Card("A", u'\u00e9')},
         {R"({})", Card()},
     };
     for (const auto& c : cases) {
         Card read = Json::parse(c.text).get<Card>();
         EXPECT_EQ(read, c.expected) << c.text;
+        // Whatever was read can be sent on: written, it reads back as itself.
+        EXPECT_EQ(Json::parse(ToJson(Json(read))).get<Card>(), read) << c.text;
     }
 }
 

@@ -98,4 +98,43 @@ TEST_F(MixerAudioTest, PlayerPositionPauseStopAndUnload) {
     EXPECT_EQ(mixer->CreatePlayer(clip), nullptr);
 }
 
+// A channel remembers the last chunk it played after that chunk is freed; unloading one clip after
+// another (as the back end does at shutdown) must not read a chunk freed before: a clip's own, or
+// the rest-of-clip chunk of a player that has ended.
+TEST_F(MixerAudioTest, UnloadingOneClipAfterAnotherTouchesOnlyLiveChunks) {
+    auto a = mixer->LoadClip("a", WriteWav("quillo_a.wav", 1.0f));
+    auto b = mixer->LoadClip("b", WriteWav("quillo_b.wav", 1.0f));
+    auto c = mixer->LoadClip("c", WriteWav("quillo_c.wav", 1.0f));
+    ASSERT_TRUE(a && b && c);
+    auto whole = mixer->CreatePlayer(a);
+    auto part = mixer->CreatePlayer(b);
+    auto last = mixer->CreatePlayer(c);
+    whole->Play();
+    part->Play();
+    part->SetTime(0.5f);  // the rest of the clip, as a chunk of its own
+    last->Play();
+    mixer->UnloadClip("a");  // frees the chunk its channel last played
+    EXPECT_FALSE(whole->IsPlaying());
+    EXPECT_TRUE(part->IsPlaying());
+    part.reset();  // frees the rest-of-clip chunk its channel last played
+    mixer->UnloadClip("c");
+    EXPECT_FALSE(last->IsPlaying());
+    mixer->UnloadClip("b");
+}
+
+// A sound held past the back end's end (a screen's music at shutdown) is silent, its clip unloaded.
+TEST_F(MixerAudioTest, ClipsAndPlayersOutlivingTheBackEndAreLetGo) {
+    auto clip = mixer->LoadClip("loop", WriteWav("quillo_loop.wav", 1.0f));
+    ASSERT_TRUE(clip);
+    auto player = mixer->CreatePlayer(clip);
+    player->SetLoop(true);
+    player->Play();
+    backend.reset();
+    EXPECT_FALSE(clip->IsLoaded());
+    EXPECT_EQ(player->Clip(), nullptr);
+    EXPECT_FALSE(player->IsPlaying());
+    player.reset();
+    clip.reset();
+}
+
 }  // namespace

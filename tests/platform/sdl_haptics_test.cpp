@@ -8,7 +8,7 @@
 
 #include <filesystem>
 
-#include "app/global.h"
+#include "audio/audio_settings.h"
 #include "audio/vibrator.h"
 #include "core/key_value_store.h"
 #include "core/log.h"
@@ -28,8 +28,10 @@ protected:
         ZQ::Core::KeyValueStore::SetDirectory(_dir);
         ZQ::Core::Log::SetDebugEnabled(true);
         ZQ::Core::Scheduler::Main().Reset();
+        ZQ::Audio::AudioSettings::Use({{}, [this] { return vibrate; }});
     }
     void TearDown() override {
+        ZQ::Audio::AudioSettings::Use({});
         Vibrator::UseHaptics(nullptr);
         ZQ::Core::Log::SetDebugEnabled(false);
         ZQ::Core::Scheduler::Main().Reset();
@@ -37,13 +39,14 @@ protected:
         std::filesystem::remove_all(_dir);
     }
     std::filesystem::path _dir;
+    bool vibrate = true;  // the player's vibration switch
 };
 
 TEST_F(SdlHapticsTest, WithoutADeviceEachCueLeavesATraceAndNothingElse) {
     auto haptics = std::make_unique<SdlHaptics>();
     SdlHaptics* device = haptics.get();
     Vibrator::UseHaptics(std::move(haptics));
-    ZQ::App::Global::VIBRATE(true);
+    vibrate = true;
     ZQ::Core::LogCapture log;
     Vibrator::VibrateShort();
     Vibrator::VibrateThreeTimes();
@@ -59,7 +62,7 @@ TEST_F(SdlHapticsTest, WithoutADeviceEachCueLeavesATraceAndNothingElse) {
 
 TEST_F(SdlHapticsTest, SwitchedOffVibrationNeverOpensTheDevice) {
     Vibrator::UseHaptics(std::make_unique<SdlHaptics>());
-    ZQ::App::Global::VIBRATE(false);
+    vibrate = false;
     Vibrator::VibrateShort();
     Vibrator::VibratePop();
     EXPECT_FALSE(Vibrator::Initialized());

@@ -87,6 +87,26 @@ TEST(UITreeTest, ToggleGroupKeepsOneOn) {
     EXPECT_EQ(group.ActiveToggle(), a);
 }
 
+// A scene's group often ends before the tree that holds its toggles.
+TEST(UITreeTest, ToggleGroupEndingFirstLetsItsTogglesGo) {
+    UINode root("root");
+    UIToggle* a = nullptr;
+    UIToggle* b = nullptr;
+    {
+        UIToggleGroup group;
+        a = root.Add<UIToggle>("A", "a", &group);
+        b = root.Add<UIToggle>("B", "b", &group);
+        a->SetIsOn(true);
+        EXPECT_EQ(a->Group(), &group);
+    }
+    EXPECT_EQ(a->Group(), nullptr);
+    EXPECT_EQ(b->Group(), nullptr);
+    a->OnPointerUp({}, true);  // a lone toggle switches off
+    EXPECT_FALSE(a->IsOn());
+    b->SetIsOn(true);
+    root.RemoveChild(b);  // and leaves no group behind when it ends
+}
+
 TEST(UITreeTest, GridLayoutWrapsAndFitsItsHeight) {
     UINode root("root");
     root.pivot = {0, 0};

@@ -1,5 +1,7 @@
 // The answer bubble: which bubble and icon each answer shows at each place of the ladder, and a
 // bubble closed while it is still opening waits a frame and half a second more.
+#include <functional>
+
 #include "table/ui_game_player_response.h"
 
 #include "table_test_fixture.h"
@@ -37,7 +39,7 @@ TEST_F(AnswerBubbleTest, AskingAtTheFirstPlaceShowsTrucoAndHigherCallsShowTheSta
 TEST_F(AnswerBubbleTest, AnswersShowTheirIcons) {
     struct Case {
         int index;
-        void (UIGamePlayerResponse::*answer)();
+        std::function<void(UIGamePlayerResponse&)> answer;  // not a member pointer: g++'s vptr check misreads those
         int icon;
     };
     const Case cases[] = {
@@ -47,7 +49,7 @@ TEST_F(AnswerBubbleTest, AnswersShowTheirIcons) {
     };
     for (const Case& c : cases) {
         index = c.index;
-        (bubble->*c.answer)();
+        c.answer(*bubble);
         EXPECT_EQ(bubble->IconShown(), c.icon);
         EXPECT_TRUE(bubble->ResponseBallon()->visible);
     }

@@ -13,7 +13,7 @@ namespace {
 
 using Testing::TableTest;
 
-Card C(std::string_view name) { return Card(name.substr(1), static_cast<char16_t>(name[0])); }
+Card C(std::string_view name) { return Card::FromName(name); }
 
 class HandViewTest : public TableTest {
 protected:

@@ -1,28 +1,11 @@
 #include "online/messages/match_records_json.h"
 
+#include <cstdint>
 #include <string>
 
 namespace ZQ {
 
 namespace {
-
-// The suit is one UTF-16 code unit; it travels as the UTF-8 text of that one character.
-std::string SuitText(char16_t suit) {
-    if (suit == 0) return {};
-    std::string out;
-    auto c = static_cast<unsigned>(suit);
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 // The first character of the text; 0 for an empty text or one that is not a BMP character.
 char16_t SuitFromText(const std::string& text) {
@@ -46,8 +29,9 @@ char16_t SuitMember(const Core::Json& j) {
     auto it = j.find("suit");
     if (it == j.end()) return 0;
     if (it->is_string()) return SuitFromText(it->get<std::string>());
-    if (it->is_number_unsigned() && it->get<unsigned>() <= 0xFFFF) return static_cast<char16_t>(it->get<unsigned>());
-    return 0;
+    if (!it->is_number_unsigned() || it->get<std::uint64_t>() > 0xFFFF) return 0;
+    const auto code = static_cast<char16_t>(it->get<std::uint64_t>());
+    return code >= 0xD800 && code <= 0xDFFF ? 0 : code;  // a surrogate is half a character: no suit
 }
 
 }  // namespace
@@ -56,7 +40,7 @@ void to_json(Core::Json& j, const Card& card) {
     j = Core::Json::object();
     j["name"] = card.Name();
     j["value"] = card.Value();
-    j["suit"] = SuitText(card.Suit());
+    j["suit"] = Card::SuitText(card.Suit());  // the UTF-8 text of its one character
 }
 
 void from_json(const Core::Json& j, Card& card) {
@@ -64,67 +48,13 @@ void from_json(const Core::Json& j, Card& card) {
     std::string value = TextMember(j, "value");
     char16_t suit = SuitMember(j);
     std::string name = TextMember(j, "name");
-    // A card given only by its name: the suit character followed by the value text.
-    if (value.empty() && suit == 0 && name.size() >= 2 && static_cast<unsigned char>(name[0]) < 0x80) {
-        suit = static_cast<char16_t>(name[0]);
-        value = name.substr(1);
-    }
-    card = (value.empty() && suit == 0) ? Card() : Card(value, suit);
+    // A card given only by its name.
+    card = (value.empty() && suit == 0) ? Card::FromName(name) : Card(value, suit);
 }
 
-void to_json(Core::Json& j, const Turn& r) {
-    j = Core::Json::object();
-    j["_turnIsCompleted"] = r._turnIsCompleted;
-    j["_turnPoints"] = r._turnPoints;
-    j["_teamAPoints"] = r._teamAPoints;
-    j["_teamBPoints"] = r._teamBPoints;
-    j["_rounds"] = r._rounds;
-    j["_trucoState"] = r._trucoState;
-    j["_trucoPointIndex"] = r._trucoPointIndex;
-    j["_trucoPoints"] = r._trucoPoints;
-}
-
-void from_json(const Core::Json& j, Turn& r) {
-    if (!j.is_object()) return;
-    using Core::JsonDetail::ReadField;
-    ReadField(j, "_turnIsCompleted", r._turnIsCompleted);
-    ReadField(j, "_turnPoints", r._turnPoints);
-    ReadField(j, "_teamAPoints", r._teamAPoints);
-    ReadField(j, "_teamBPoints", r._teamBPoints);
-    ReadField(j, "_rounds", r._rounds);
-    ReadField(j, "_trucoState", r._trucoState);
-    ReadField(j, "_trucoPointIndex", r._trucoPointIndex);
-    ReadField(j, "_trucoPoints", r._trucoPoints);
-}
-
-void to_json(Core::Json& j, const GameSet& r) {
-    j = Core::Json::object();
-    j["_isSetCompleted"] = r._isSetCompleted;
-    j["_teamAScore"] = r._teamAScore;
-    j["_teamBScore"] = r._teamBScore;
-    j["_turns"] = r._turns;
-}
-
-void from_json(const Core::Json& j, GameSet& r) {
-    if (!j.is_object()) return;
-    using Core::JsonDetail::ReadField;
-    ReadField(j, "_isSetCompleted", r._isSetCompleted);
-    ReadField(j, "_teamAScore", r._teamAScore);
-    ReadField(j, "_teamBScore", r._teamBScore);
-    ReadField(j, "_turns", r._turns);
-}
-
-void to_json(Core::Json& j, const Match& r) {
-    j = Core::Json::object();
-    j["_sets"] = r._sets;
-    j["_currentSet"] = r._currentSet;
-}
-
-void from_json(const Core::Json& j, Match& r) {
-    if (!j.is_object()) return;
-    using Core::JsonDetail::ReadField;
-    ReadField(j, "_sets", r._sets);
-    ReadField(j, "_currentSet", r._currentSet);
-}
+ZQ_JSON_DEFINE_FIELDS(Turn, _turnIsCompleted, _turnPoints, _teamAPoints, _teamBPoints, _rounds, _trucoState,
+                      _trucoPointIndex, _trucoPoints)
+ZQ_JSON_DEFINE_FIELDS(GameSet, _isSetCompleted, _teamAScore, _teamBScore, _turns)
+ZQ_JSON_DEFINE_FIELDS(Match, _sets, _currentSet)
 
 }  // namespace ZQ

@@ -9,6 +9,7 @@
 #include "app/global_remote_vars.h"
 #include "app/match_settings_link.h"
 #include "app/quillo_truco_data.h"
+#include "audio/audio_settings.h"
 #include "audio/sound_manager.h"
 #include "audio/vibrator.h"
 #include "chat/controller/global_network.h"
@@ -87,6 +88,7 @@ void ConnectMenuEntries() {
 }  // namespace
 
 void ConnectServices(Platform::App& app) {
+    Audio::AudioSettings::Use({[] { return App::Global::SFX_VOLUME(); }, [] { return App::Global::VIBRATE(); }});
     Feedback::SetSoundSink([](const std::string& name) { Audio::SoundManager::PlayEffect(name); });
     Feedback::SetVibrationSink([](VibrationCue cue) {
         switch (cue) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app_main/client_wiring.h"
+#include "core/game_version.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/resources.h"
@@ -76,6 +77,7 @@ bool ApplyMatchOptions(const MatchOptions& o) {
 
 int main(int argc, char** argv) {
     CLI::App cli{"Quillo Truco"};
+    cli.set_version_flag("--version", std::string("quillo-truco ") + ZQ::Core::GAME_VERSION);
     bool gallery = false, software = false, opengl = false;
     std::string script, size = "540x960", assets;
     int benchFrames = 0;

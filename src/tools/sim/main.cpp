@@ -5,6 +5,7 @@
 #include <iostream>
 #include <map>
 
+#include "core/game_version.h"
 #include "core/log.h"
 #ifdef QUILLO_HAS_MIMALLOC
 #include <mimalloc.h>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     if (mi_version() <= 0) return 1;
 #endif
     CLI::App app{"Quillo Truco simulator: bots play whole matches on virtual time"};
+    app.set_version_flag("--version", std::string("quillo-sim ") + Core::GAME_VERSION);
     Sim::SimOptions o;
     std::string form = "paulista", deck = "clean", ironHand = "visible", bots = "normal,normal";
     bool json = false, verbose = false;
