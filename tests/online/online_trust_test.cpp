@@ -235,6 +235,39 @@ TEST_F(ForgedEvents, APlayForASeatThatChangedHandsOnTheWayIsTakenBack) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A bot takes a seat, and its player takes it back, on the master's word alone, on every client
+// alike, whatever each client sees of the room at that moment; nobody else's word counts.
+TEST_F(ForgedEvents, WhoHoldsASeatFollowsTheMastersWordOnEveryClient) {
+    Client& master = *driver->Master();
+    Client* holder = nullptr;
+    for (int i = 0; i < 4 && !holder; ++i)
+        if (&driver->ClientAt(i) != &master) holder = &driver->ClientAt(i);
+    const int seat = holder->table->Game().LocalPlayerSeatId();
+    auto everyoneElse = [&](const std::function<bool(Client&)>& test) {
+        for (int i = 0; i < 4; ++i)
+            if (&driver->ClientAt(i) != holder && !test(driver->ClientAt(i))) return false;
+        return true;
+    };
+    ZQ_BotSetupRequest bot;
+    bot.playerToReplace = seat;
+    ExpectNothingChanges("a bot set up by a client that is not the master", [&] {
+        ZQEventSender::Send(*holder->network, C::EvtBotReplacePlayer, bot);
+    }, "is not the master client", 3);
+    EXPECT_TRUE(everyoneElse([&](Client& c) { return !c.table->Game().IsBotSeat(seat); }));
+
+    // The player is in the room, but the master's word stands: the seat is a bot's everywhere else.
+    ZQEventSender::Send(*master.network, C::EvtBotReplacePlayer, bot);
+    ASSERT_TRUE(Run(*driver, [&] { return everyoneElse([&](Client& c) { return c.table->Game().IsBotSeat(seat); }); }, 10));
+    EXPECT_TRUE(everyoneElse([&](Client& c) { return !c.table->Game().OnlineSeat(seat)->IsOnline(); }));
+    EXPECT_FALSE(holder->table->Game().IsBotSeat(seat)) << "a client keeps its own seat";
+
+    ZQEventSender::Send(*master.network, C::EvtPlayerReplaceBot, ZQ_PlayerReplaceBotRequest{seat, holder->network->Client().UserId()});
+    ASSERT_TRUE(Run(*driver, [&] {
+        return everyoneElse([&](Client& c) { return !c.table->Game().IsBotSeat(seat) && c.table->Game().OnlineSeat(seat)->IsOnline(); });
+    }, 10));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // Every deal, every match update and every face-down card that reaches any client, in whole
 // matches with drops (so that updates are sent), across both forms and the three table sizes.
 class Secrets : public OnlineMatchFixture, public ::testing::WithParamInterface<int> {};
