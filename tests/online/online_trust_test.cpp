@@ -1,7 +1,8 @@
 // What a client of an online match believes: forged and stale events change nothing on any client
 // (another seat's card, a card not held, a second card, an answer from the challenging team, an
-// event from a room member without a seat, a deal from a client that is not the master, a play for
-// a seat that changed hands on its way), and no client is ever sent a hand it may not see.
+// event from a room member without a seat, a deal or a bot from a client that is not the master, a
+// play for a seat that changed hands on its way), seats change hands on the master's word alone,
+// and no client is ever sent a hand it may not see.
 #include <algorithm>
 #include <map>
 #include <set>
