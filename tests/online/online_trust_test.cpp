@@ -1,8 +1,9 @@
 // What a client of an online match believes: forged and stale events change nothing on any client
 // (another seat's card, a card not held, a second card, an answer from the challenging team, an
-// event from a room member without a seat, a deal from a client that is not the master, a play for
-// a seat that changed hands on its way), and no
-// client is ever sent a hand it may not see.
+// event from a room member without a seat, a deal or a bot from a client that is not the master, a
+// play for a seat that changed hands on its way), seats change hands on the master's word alone,
+// and no client is ever sent a hand it may not see.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -205,29 +206,66 @@ TEST_F(ForgedEvents, APlayForASeatThatChangedHandsOnTheWayIsTakenBack) {
     const std::string ownerId = owner.network->Client().UserId();
     const auto play = HonestPlay(owner);
     const int held = seatOn(master)->Hand().Size();
+    const int moves = DealerOf(master).PlayersMovements();
     ZQEventSender::Send(*master.network, C::EvtPlayerReplaceBot, ZQ_PlayerReplaceBotRequest{seat, ownerId});
     ASSERT_TRUE(pumpOthers([&] { return othersSee([&](Client& c) { return seatOn(c)->IsOnline(); }); }));
     ZQEventSender::Send(*owner.network, C::EvtDealerPlayerUseCard, play);
-    ASSERT_TRUE(pumpOthers([&] { return othersSee([&](Client& c) { return DealerOf(c).PlayersMovements() == 1; }); }));
+    ASSERT_TRUE(pumpOthers([&] { return othersSee([&](Client& c) { return DealerOf(c).PlayersMovements() == moves + 1; }); }));
     // The master, still deciding for the away seat, plays the same card for it.
-    ASSERT_EQ(DealerOf(master).PlayersMovements(), 0);
+    ASSERT_EQ(DealerOf(master).PlayersMovements(), moves);
     seatOn(master)->ForceUseCard(play.card, false);
     ASSERT_EQ(seatOn(master)->Hand().Size(), held - 1) << "the master's play did not go out";
 
     ZQ::Core::LogCapture log;
-    ASSERT_TRUE(Run(*driver, [&] { return DealerOf(master).PlayersMovements() == 1; }, 10)) << Snapshot(*driver, 4);
+    ASSERT_TRUE(Run(*driver, [&] { return DealerOf(master).PlayersMovements() == moves + 1; }, 10)) << Snapshot(*driver, 4);
     // Its own play comes back after the player's, and is refused; nothing more changes.
     Run(*driver, [] { return false; }, 0.5);
     EXPECT_TRUE(log.Contains(ZQ::Core::LogLevel::Warning, "Refused the card for seat " + std::to_string(seat)));
-    EXPECT_EQ(DealerOf(master).PlayersMovements(), 1);
+    EXPECT_EQ(DealerOf(master).PlayersMovements(), moves + 1);
     EXPECT_EQ(seatOn(master)->Hand().Size(), held - 1);
-    EXPECT_TRUE(othersSee([&](Client& c) { return DealerOf(c).PlayersMovements() == 1 && seatOn(c)->Hand().Size() == held - 1; }));
+    EXPECT_TRUE(othersSee([&](Client& c) { return DealerOf(c).PlayersMovements() == moves + 1 && seatOn(c)->Hand().Size() == held - 1; }));
     for (int i = 0; i < 4; ++i) {
         if (&driver->ClientAt(i) == &owner) continue;
         const auto& round = DealerOf(driver->ClientAt(i)).Rounds().front()->RoundCards();
-        ASSERT_EQ(round.size(), 1u);
-        EXPECT_EQ(round.front().GetCard(), play.card);
+        ASSERT_EQ(static_cast<int>(round.size()), moves + 1);
+        const int played = static_cast<int>(std::count_if(round.begin(), round.end(), [&](const auto& rc) {
+            return rc.PlayerSeatId() == seat && rc.GetCard() == play.card;
+        }));
+        EXPECT_EQ(played, 1) << "client " << i;
     }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A bot takes a seat, and its player takes it back, on the master's word alone, on every client
+// alike, whatever each client sees of the room at that moment; nobody else's word counts.
+TEST_F(ForgedEvents, WhoHoldsASeatFollowsTheMastersWordOnEveryClient) {
+    Client& master = *driver->Master();
+    Client* holder = nullptr;
+    for (int i = 0; i < 4 && !holder; ++i)
+        if (&driver->ClientAt(i) != &master) holder = &driver->ClientAt(i);
+    const int seat = holder->table->Game().LocalPlayerSeatId();
+    auto everyoneElse = [&](const std::function<bool(Client&)>& test) {
+        for (int i = 0; i < 4; ++i)
+            if (&driver->ClientAt(i) != holder && !test(driver->ClientAt(i))) return false;
+        return true;
+    };
+    ZQ_BotSetupRequest bot;
+    bot.playerToReplace = seat;
+    ExpectNothingChanges("a bot set up by a client that is not the master", [&] {
+        ZQEventSender::Send(*holder->network, C::EvtBotReplacePlayer, bot);
+    }, "is not the master client", 3);
+    EXPECT_TRUE(everyoneElse([&](Client& c) { return !c.table->Game().IsBotSeat(seat); }));
+
+    // The player is in the room, but the master's word stands: the seat is a bot's everywhere else.
+    ZQEventSender::Send(*master.network, C::EvtBotReplacePlayer, bot);
+    ASSERT_TRUE(Run(*driver, [&] { return everyoneElse([&](Client& c) { return c.table->Game().IsBotSeat(seat); }); }, 10));
+    EXPECT_TRUE(everyoneElse([&](Client& c) { return !c.table->Game().OnlineSeat(seat)->IsOnline(); }));
+    EXPECT_FALSE(holder->table->Game().IsBotSeat(seat)) << "a client keeps its own seat";
+
+    ZQEventSender::Send(*master.network, C::EvtPlayerReplaceBot, ZQ_PlayerReplaceBotRequest{seat, holder->network->Client().UserId()});
+    ASSERT_TRUE(Run(*driver, [&] {
+        return everyoneElse([&](Client& c) { return !c.table->Game().IsBotSeat(seat) && c.table->Game().OnlineSeat(seat)->IsOnline(); });
+    }, 10));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

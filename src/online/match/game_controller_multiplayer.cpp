@@ -199,8 +199,12 @@ Seat* GameControllerMultiplayer::SeatObject(int seatId) const {
 void GameControllerMultiplayer::ListenToBotSetupResponse(const ZQ_BotSetupResponse& response) {
     const int seatId = response.record.playerToReplace;
     PlayerOnline* seat = OnlineSeat(seatId);
-    if (!seat || seatId == _humanPlayerID || IsBotSeat(seatId) || _network.IsActiveMember(seat->OnlineUserID)) {
-        Log::Warningf("Dropped a bot for seat {}: its player is still here, or the seat is not one to replace", seatId);
+    // Who holds a seat follows the master's word in the room's order, the same on every client:
+    // whether the player is in the room as this client sees it now (a client catching up sees it
+    // later than the others) does not decide it. A player back in the room is given the seat back
+    // by a later word of the master's.
+    if (!seat || seatId == _humanPlayerID || IsBotSeat(seatId)) {
+        Log::Warningf("Dropped a bot for seat {}: the seat is not one to replace", seatId);
         return;
     }
     const auto& p = response.record.profile;
@@ -233,13 +237,19 @@ void GameControllerMultiplayer::ListenToMatchUpdatedResponse(const ZQ_DealerAskF
 void GameControllerMultiplayer::ListenToPlayerReplaceBotResponse(const ZQ_PlayerReplaceBotResponse& response) {
     const auto& r = response.record;
     PlayerOnline* seat = OnlineSeat(r.playerToReplace);
-    const auto* player = _network.FindRoomPlayer(r.photonPlayerId);
-    if (!seat || seat->OnlineUserID != r.photonPlayerId || !player || player->IsInactive || seat->IsOnline()) {
-        Log::Warningf("Dropped giving seat {} back: that player does not hold it or is not here", r.playerToReplace);
+    if (!seat || seat->OnlineUserID != r.photonPlayerId || seat->IsOnline()) {
+        Log::Warningf("Dropped giving seat {} back: that player does not hold it, or has it already", r.playerToReplace);
         return;
     }
-    ReplaceAIWithPlayer(r.playerToReplace, *player);
+    // As for a bot taking the seat, the master's word decides, whatever this client sees of the room
+    // now; a player who has gone again meanwhile gets a bot again by a later word.
+    Norvane::Multiplayer::Player absent;
+    absent.UserId = r.photonPlayerId;
+    const auto* player = _network.FindRoomPlayer(r.photonPlayerId);
+    ReplaceAIWithPlayer(r.playerToReplace, player ? *player : absent);
     _network.CheckIfEveryoneIsReady();
+    // Gone again before its seat came back: the master gives it a bot again at once.
+    if (!player || player->IsInactive) _network.ReplaceBotForLeavers();
 }
 
 void GameControllerMultiplayer::ReplaceAIWithPlayer(int seatId, const Norvane::Multiplayer::Player& netPlayer) {

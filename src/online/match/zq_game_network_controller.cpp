@@ -493,7 +493,7 @@ void ZQGameNetworkController::OnPlayerLeftRoom(const RoomPlayer& player) {
 
 // Every seat whose player is no longer an active member, and that no bot holds yet, gets one.
 void ZQGameNetworkController::ReplaceBotForLeavers() {
-    if (!_game) return;
+    if (!_game || !ActingMaster()) return;
     for (Player* p : _game->Players()) {
         auto* seat = static_cast<PlayerOnline*>(p);
         if (_game->IsBotSeat(seat->SeatId()) || IsActiveMember(seat->OnlineUserID)) continue;

@@ -152,6 +152,9 @@ public:
     // The master's duties once its match is live again: what its predecessor left pending, and
     // bots for the players who left meanwhile.
     void TakeUpMasterDuties();
+    // The master gives a bot to every seat whose player is not in the room now and that no bot
+    // holds (nothing on other clients).
+    void ReplaceBotForLeavers();
     // Whether some seat's player still in the room has not yet told this returning master how far
     // its own match went (by asking for an update): gone for now, or just back, perhaps with a
     // newer match.
@@ -224,7 +227,6 @@ private:
     void LeaveMatch(const char* why);
     void StartReconnecting();
     void OnRejoinResult(bool ok);
-    void ReplaceBotForLeavers();
     bool SeatIsOnline(const std::string& userId) const;
     Core::Routine TestInternetConnection();
     Core::Routine RoutineReconnect();
