@@ -217,6 +217,7 @@ void UIGameMultiplayer::ReconnectChat() {
 
 void UIGameMultiplayer::ResetTableForUpdate() {
     Sequences().StopAll();
+    CardDistributor()->StopFlights();
     HideTableMarks();
     CardVira()->HideCard(true);
     UIPlayerButton()->HideAll();

@@ -14,8 +14,10 @@
 #include "online/match/game_controller_multiplayer.h"
 #include "online/match/zq_game_network_controller.h"
 #include "platform/ui_text.h"
+#include "table/card_pictures.h"
 #include "table/ui_end_game_multiplayer.h"
 #include "table/ui_game_emoji.h"
+#include "table/ui_game_player_card.h"
 #include "table/ui_game_player_cards_panel.h"
 #include "table/ui_player_signals.h"
 #include "table/ui_player_timer.h"
@@ -183,6 +185,32 @@ TEST_F(OnlineTableTest, TheConnectionPopupMovesToTheUpdateAndClosesOnce) {
     t.HideConnectionPopup();
     Advance(0.5f);
     EXPECT_EQ(closed, 1);
+}
+
+TEST_F(OnlineTableTest, ARebuiltTableShowsTheViraAndEachHandAsTheRoomHasThem) {
+    UIGameMultiplayer& t = Seat(2);
+    auto held = [&](int seat) {
+        int n = 0;
+        for (UIGamePlayerCard* slot : t.PanelOf(seat)->CardsController().CardsPlayerContainer()->Cards()) n += slot->HoldsCard() ? 1 : 0;
+        return n;
+    };
+    t.ShowVira(Card("4", u'D'));
+    t.ShowSeatHand(1, {Card("A", u'S'), Card("3", u'H')}, true);
+    t.ShowSeatHand(0, {Card("K", u'C'), Card("7", u'D'), Card("Q", u'S')}, false);
+    EXPECT_TRUE(t.CardVira()->Shown());
+    EXPECT_EQ(held(1), 2);
+    EXPECT_EQ(held(0), 3);
+    // The local hand face up, the other's as backs.
+    UIGamePlayerCard* three = t.PanelOf(1)->CardsController().GetCard(Card("3", u'H'));
+    ASSERT_NE(three, nullptr);
+    EXPECT_EQ(three->CardImage()->Picture(), CardPicture(Card("3", u'H')));
+    EXPECT_EQ(t.PanelOf(0)->CardsController().GetSlot(0)->CardImage()->Picture(), CardBackPicture());
+    // Rebuilt again (another update): nothing of the last one stays.
+    t.ResetTableForUpdate();
+    EXPECT_FALSE(t.CardVira()->Shown());
+    EXPECT_EQ(held(1), 0);
+    EXPECT_EQ(held(0), 0);
+    EXPECT_EQ(t.CardDistributor()->CardsInFlight(), 0);
 }
 
 TEST_F(OnlineTableTest, AwayTheLocalHandIsPutAwayAndComesBack) {
