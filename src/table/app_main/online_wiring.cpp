@@ -6,8 +6,10 @@
 #include "chat/controller/global_network.h"
 #include "chat/panel/ui_chat.h"
 #include "core/log.h"
+#include "engine/adverts.h"
 #include "lobby/lobby_multiplayer_scene.h"
 #include "lobby/room_match_hooks.h"
+#include "online/match/game_controller_multiplayer.h"
 #include "online/match/online_match_launcher.h"
 #include "table/game_multiplayer_scene.h"
 #include "table/ui_game.h"
@@ -66,7 +68,11 @@ void ConnectOnlineMatch() {
         Record().backInRoom = false;
         // The room's chat is over with the room.
         if (Chat::UIChat::Exists()) Chat::UIChat::Instance().Dispose();
-        UI::SceneLoader::Load(toLobby ? ZQ_Scenes::LOBBY_MULTIPLAYER : ZQ_Scenes::MAIN_MENU, &StopTableMusic);
+        auto go = [toLobby] { UI::SceneLoader::Load(toLobby ? ZQ_Scenes::LOBBY_MULTIPLAYER : ZQ_Scenes::MAIN_MENU, &StopTableMusic); };
+        // Leaving for the lobby shows the match's promotion over the lobby while it loads.
+        IAdverts* adverts = IAdverts::Shared();
+        if (toLobby && adverts) adverts->ShowInterstitial(Multiplayer::GameControllerMultiplayer::QUIT_MATCH_AD_PLACEMENT, go);
+        else go();
     };
 }
 
