@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/redraw.h"
+#include "core/routines.h"
 
 namespace ZQ::Table {
 
@@ -65,6 +66,8 @@ void UIPlayerTimer::Step(float dt) {
     _runTimer = false;
     if (once) once();
 }
+
+void UIPlayerTimer::Update(float dt) { Step(dt * Core::Scheduler::Main().TimeScale()); }
 
 void UIPlayerTimer::StopTimer() {
     onTimeReached = nullptr;

@@ -23,7 +23,8 @@ public:
     void Hide();
     // One frame of the countdown (the tree calls it while the timer is shown).
     void Step(float dt);
-    void Update(float dt) override { Step(dt); }
+    // On the game's clock, as the seat's own countdown is (faster when the game runs faster).
+    void Update(float dt) override;
 
     float ElapsedTime() const { return _elapsedTime; }
     float Fill() const { return _fill; }

@@ -113,6 +113,12 @@ TEST_F(OnlineTableTest, DecisionTimersShowOnTheirSeatsPanelAndGo) {
     t.HideSeatTimer(2);
     EXPECT_FALSE(remote->visible);
     EXPECT_TRUE(local->visible);
+    // The ring keeps to the game's clock, as the seat's countdown does.
+    Core::Scheduler::Main().SetTimeScale(2);
+    t.ShowSeatTimer(0, 0, 20);
+    Advance(2.5f);
+    EXPECT_NEAR(t.PanelOf(0)->PlayerTimer()->Fill(), 0.75f, 0.02f);
+    Core::Scheduler::Main().SetTimeScale(1);
     // A timer that never runs out stays full.
     t.ShowSeatTimer(3, 0, -1);
     Advance(3);
