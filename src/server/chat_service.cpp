@@ -66,6 +66,7 @@ void ChatService::OnOpen(const PeerPtr& peer) {
 }
 
 void ChatService::OnClosed(const PeerPtr& peer) {
+    _closes.Closed(peer->CloseReason());
     std::lock_guard lock(_mutex);
     auto it = _connections.find(peer->Id());
     if (it == _connections.end()) return;
@@ -106,8 +107,11 @@ bool ChatService::Admit(Connection& c) {
     _liveness.Heard(c, _now);
     switch (c.rate.Admit(false, _now)) {
         case FloodWatch::Verdict::Accepted: return true;
-        case FloodWatch::Verdict::FirstDropped: Reply(c, ErrorText("rate-limited", "too many messages", "")); break;
-        case FloodWatch::Verdict::Dropped: break;
+        case FloodWatch::Verdict::FirstDropped:
+            _closes.RateLimited();
+            Reply(c, ErrorText("rate-limited", "too many messages", ""));
+            break;
+        case FloodWatch::Verdict::Dropped: _closes.RateLimited(); break;
         case FloodWatch::Verdict::Flood:
             ServerLog::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
             CloseConnection(c, "flood");

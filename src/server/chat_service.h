@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/close_tally.h"
+#include "server/console_views.h"
 #include "server/keep_alive.h"
 #include "server/message_guard.h"
 #include "server/peer.h"
@@ -63,6 +65,10 @@ public:
     void CloseAll(std::string_view reason);
     int Connections() const;
     int Channels() const;
+    // For the operator's console: how connections ended, and the channels (names and subscriber
+    // counts, never what was said), at most `limit` of them, the busiest first.
+    const CloseTally& Closes() const { return _closes; }
+    std::vector<ChannelView> ChannelViews(std::size_t limit) const;
 
     static constexpr int MAX_CHANNELS_PER_USER = 4;
     // In a cluster, how long a room channel's subscription waits for its user to become a member.
@@ -118,6 +124,7 @@ private:
     std::unordered_map<uint64_t, Connection> _connections;
     std::map<std::string, Channel> _channels;
     Liveness _liveness;
+    CloseTally _closes;
 };
 
 }  // namespace ZQ::Server

@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/console_views.h"
 #include "server/peer.h"
 #include "server/server_settings.h"
 
@@ -91,6 +92,8 @@ public:
 
     // Active players in this node's own rooms.
     int PlayersInRooms() const;
+    // Every lobby with its members, rooms and players, for the console.
+    std::vector<LobbyView> Views() const;
 
 private:
     struct Lobby {

@@ -394,6 +394,7 @@ void RealtimeService::OpSetMaster(Connection& c, const json& body) {
 }
 
 void RealtimeService::OpRaiseEvent(Connection& c, const json& body) {
+    auto started = Clock::now();
     RequestReader r(body);
     r.Require("code");
     auto code = r.Int("code", 0, 255);
@@ -410,6 +411,10 @@ void RealtimeService::OpRaiseEvent(Connection& c, const json& body) {
     auto text = MakeText(R"({"op":"event","code":)" + std::to_string(*code) + R"(,"sender":)" + std::to_string(c.actor) +
                          R"(,"content":)" + (content ? content->dump() : std::string("{}")) + "}");
     _rooms.Relay(c.room, c.actor, c.id, static_cast<int>(receivers), std::move(targets), std::move(text));
+    // Timed only for the operator's console; the room's shard runs this right after the relay
+    // (its mailbox keeps this thread's order).
+    if (!_settings.consoleToken.empty() && _latency.ShouldSample(c.shard))
+        _shards.Run(c.room->shard, [this, started, shard = c.room->shard] { _latency.Record(shard, Clock::now() - started); });
 }
 
 void RealtimeService::OpDisconnect(Connection& c, const json&) { CloseConnection(c, "client"); }

@@ -13,7 +13,7 @@ namespace ZQ::Server {
 using nlohmann::json;
 
 RealtimeService::RealtimeService(const ServerSettings& settings, Shards& shards)
-    : _settings(settings), _shards(shards), _lobbies(settings), _rooms(settings, shards, _users, _lobbies) {
+    : _settings(settings), _shards(shards), _lobbies(settings), _rooms(settings, shards, _users, _lobbies), _latency(shards.Count()) {
     for (int i = 0; i < shards.Count(); ++i) _perShard.push_back(std::make_unique<ShardState>());
 }
 
@@ -76,8 +76,11 @@ void RealtimeService::OnBinary(const PeerPtr& peer) {
 bool RealtimeService::CheckRate(Connection& c, const std::string& op, Clock::time_point now) {
     switch (c.rate.Admit(op == "raiseEvent", now)) {
         case FloodWatch::Verdict::Accepted: return true;
-        case FloodWatch::Verdict::FirstDropped: SendTo(c, ErrorText("rate-limited", "too many messages", Utf8Prefix(op, 64))); break;
-        case FloodWatch::Verdict::Dropped: break;
+        case FloodWatch::Verdict::FirstDropped:
+            _closes.RateLimited();
+            SendTo(c, ErrorText("rate-limited", "too many messages", Utf8Prefix(op, 64)));
+            break;
+        case FloodWatch::Verdict::Dropped: _closes.RateLimited(); break;
         case FloodWatch::Verdict::Flood:
             ServerLog::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
             CloseConnection(c, "flood");
@@ -122,6 +125,7 @@ void RealtimeService::Resume(Connection& c) {
 }
 
 void RealtimeService::OnClosed(const PeerPtr& peer) {
+    _closes.Closed(peer->CloseReason());
     ShardState& here = Here(peer->Shard());
     auto it = here.connections.find(peer->Id());
     if (it == here.connections.end()) return;

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "server/cluster_directory.h"
+#include "server/close_tally.h"
 #include "server/keep_alive.h"
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
 #include "server/peer.h"
+#include "server/relay_latency.h"
 #include "server/room_service.h"
 #include "server/server_settings.h"
 #include "server/shards.h"
@@ -63,8 +65,17 @@ public:
     void SetMembershipListener(RoomMembershipListener* listener) { _rooms.SetMembershipListener(listener); }
     // Joins a cluster: rooms of other nodes are answered with redirects (set before serving).
     void SetCluster(ClusterDirectory* cluster) { _cluster = cluster; }
-    LobbyDirectory& Lobbies() { return _lobbies; }
+    LobbyDirectory& Directory() { return _lobbies; }
     UserDirectory& Users() { return _users; }
+    // For the operator's console: how connections ended, the relay latency, and views of the
+    // lobbies and rooms (no secrets in them).
+    const CloseTally& Closes() const { return _closes; }
+    int Online() const { return _users.Online(); }
+    const RelayLatency& Latency() const { return _latency; }
+    std::vector<LobbyView> Lobbies() const { return _lobbies.Views(); }
+    void ViewRooms(std::size_t limit, RoomRenderer render, std::function<void(RoomViews)> done) {
+        _rooms.Views(limit, std::move(render), std::move(done));
+    }
 
     static constexpr std::size_t MAX_HELD_MESSAGES = 512;
 
@@ -163,6 +174,8 @@ private:
     std::atomic<int> _connections{0};
     ClusterDirectory* _cluster = nullptr;
     std::atomic<uint64_t> _clusterRoomNames{0};
+    CloseTally _closes;
+    RelayLatency _latency;
 };
 
 }  // namespace ZQ::Server

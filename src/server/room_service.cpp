@@ -35,6 +35,7 @@ SlotPtr RoomService::Reserve(const std::string& requested, int shard, std::strin
     slot->shard = shard;
     slot->sequence = ++_sequence;
     _slots.emplace(name, slot);
+    _oldestFirst.emplace(slot->sequence, slot);
     return slot;
 }
 
@@ -298,6 +299,7 @@ void RoomService::RemoveRoom(const SlotPtr& slot) {
         std::lock_guard lock(_mutex);
         auto it = _slots.find(slot->name);
         if (it != _slots.end() && it->second == slot) _slots.erase(it);
+        _oldestFirst.erase(slot->sequence);
     }
     ServerLog::Infof("Room {} removed", slot->name);
     slot->room.reset();

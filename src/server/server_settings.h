@@ -81,6 +81,10 @@ struct ServerSettings {
     double analyticsBurst = 20.0;        // ...with this burst
     std::size_t maxAnalyticsFileBytes = 64 * 1024 * 1024;  // then the file moves to "<file>.1" and a new one starts
 
+    // The operator's console (GET /console) and metrics (GET /metrics): off while empty. A secret:
+    // never logged; better given in the settings file than on a command line others can list.
+    std::string consoleToken;
+
     // Cluster: with `redis` set, this server is one node of a cluster sharing lobbies, presence and
     // chat through Redis; empty, it is a single server.
     std::string redis;              // redis://HOST:PORT

@@ -64,6 +64,7 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("cluster-node-ttl-ms", s.clusterNodeTtlMs, "Time after the last renewal when a node counts as gone");
     v("redis-timeout-ms", s.redisTimeoutMs, "Time a Redis command may take before it counts as failed");
     v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
+    v("console-token", s.consoleToken, "Operator token for /console and /metrics (empty: both off)");
 }
 
 }  // namespace ZQ::Server

@@ -33,6 +33,17 @@ void UICardDistributor::DropLanded() {
     for (UINode* n : gone) _flyLayer->RemoveChild(n);
 }
 
+void UICardDistributor::StopFlights() {
+    std::vector<UINode*> flying;
+    for (const auto& c : _flyLayer->Children())
+        if (c->Name() == FLYING) flying.push_back(c.get());
+    // Stopped, a card never lands: nothing reaches a hand once the table has been rebuilt.
+    for (UINode* n : flying) {
+        n->Animations().KillAll();
+        _flyLayer->RemoveChild(n);
+    }
+}
+
 UINode* UICardDistributor::NewFlyingCard(const std::string& picture, Vec2 canvasAt, Vec2 cardSize) {
     DropLanded();
     auto* card = _flyLayer->Add<UIImage>(FLYING, picture);
