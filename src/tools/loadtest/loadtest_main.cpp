@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,10 +103,25 @@ private:
     std::vector<std::pair<int, CpuTimes>> _threads;
 };
 
-int SpawnServer(const std::string& binary, uint16_t port, int threads) {
+// "0-3,8" to the set of those cores; an empty text leaves the set as it is.
+bool ParseCpus(const std::string& text, cpu_set_t& set) {
+    CPU_ZERO(&set);
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) {
+        auto dash = part.find('-');
+        int first = std::atoi(part.substr(0, dash).c_str());
+        int last = dash == std::string::npos ? first : std::atoi(part.substr(dash + 1).c_str());
+        for (int c = first; c <= last && c < CPU_SETSIZE; ++c) CPU_SET(c, &set);
+    }
+    return CPU_COUNT(&set) > 0;
+}
+
+int SpawnServer(const std::string& binary, uint16_t port, int threads, const std::string& cpus) {
     std::fflush(nullptr);
     int pid = fork();
     if (pid == 0) {
+        // On a shared machine the server gets cores of its own, apart from the load generator's.
+        if (cpu_set_t set; !cpus.empty() && ParseCpus(cpus, set)) sched_setaffinity(0, sizeof set, &set);
         // The server logs a line per connection; keep them out of the figures.
         std::string logName = "quillo-loadtest-server-" + std::to_string(threads) + ".log";
         if (FILE* log = std::fopen(logName.c_str(), "w")) {
@@ -146,7 +162,7 @@ struct Options {
     std::vector<double> rates{20000};
     double seconds = 10, warmup = 2, idle = 3, boundMs = 10;
     int serverPid = 0;
-    std::string serverBinary;
+    std::string serverBinary, serverCpus;
     std::vector<int> serverThreads{4};
 };
 
@@ -193,7 +209,7 @@ void PrintStep(const Step& s, int roomSize) {
 double RunServer(const Options& o, int threads) {
     int pid = o.serverPid;
     if (!o.serverBinary.empty()) {
-        pid = SpawnServer(o.serverBinary, o.plan.port, threads);
+        pid = SpawnServer(o.serverBinary, o.plan.port, threads, o.serverCpus);
         for (int i = 0; i < 200 && !Listening(o.plan.host, o.plan.port); ++i) std::this_thread::sleep_for(milliseconds(10));
         fmt::print("server: {} with --threads {} (pid {})\n", o.serverBinary, threads, pid);
     }
@@ -268,6 +284,7 @@ int main(int argc, char** argv) {
     app.add_option("--server-threads", o.serverThreads, "Server threads to run with --server, one after the other")
         ->delimiter(',')
         ->capture_default_str();
+    app.add_option("--server-cpus", o.serverCpus, "Cores the started server may run on (as taskset: 0-3,8)");
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
 
