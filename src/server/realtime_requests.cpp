@@ -152,7 +152,10 @@ void RealtimeService::Entered(int shard, uint64_t id, const struct Entered& e) {
 
 void RealtimeService::CreateAndEnter(Connection& c, const std::string& name, RoomOptions options, const char* failOp) {
     std::string code;
-    SlotPtr slot = _rooms.Reserve(name, c.shard, code);
+    // Rooms take the shards in turn: a room's relay (a write to every member) is most of a shard's
+    // work, so the rooms, not their creators' connections, are what must be spread evenly.
+    int shard = static_cast<int>(_roomsPlaced.fetch_add(1, std::memory_order_relaxed) % static_cast<unsigned>(_shards.Count()));
+    SlotPtr slot = _rooms.Reserve(name, shard, code);
     if (!slot) return Fail(c, failOp, code, code == "limit" ? "no more rooms" : "a room of that name exists");
     _rooms.Create(std::move(slot), JoinerOf(c), std::move(options), WhenEntered(c));
 }

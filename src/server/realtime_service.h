@@ -149,6 +149,7 @@ private:
     RoomService _rooms;
     std::vector<std::unique_ptr<ShardState>> _perShard;
     std::atomic<int> _connections{0};
+    std::atomic<unsigned> _roomsPlaced{0};
 };
 
 }  // namespace ZQ::Server
