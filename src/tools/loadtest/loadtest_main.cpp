@@ -59,6 +59,14 @@ CpuTimes ReadCpu(const std::string& statPath) {
     return {static_cast<double>(user) / ticks, static_cast<double>(system) / ticks};
 }
 
+// Nanoseconds a thread has run and has waited, runnable, for a core (/proc/.../schedstat).
+std::pair<double, double> ReadSchedule(const std::string& schedstatPath) {
+    std::ifstream in(schedstatPath);
+    double ran = 0, waited = 0;
+    in >> ran >> waited;
+    return {ran, waited};
+}
+
 std::vector<int> Threads(int pid) {
     std::vector<int> out;
     if (DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
@@ -79,7 +87,11 @@ public:
         _start = steady_clock::now();
         _process = ReadCpu(Stat(0));
         _threads.clear();
-        for (int t : Threads(_pid)) _threads.emplace_back(t, ReadCpu(Stat(t)));
+        _schedules.clear();
+        for (int t : Threads(_pid)) {
+            _threads.emplace_back(t, ReadCpu(Stat(t)));
+            _schedules.push_back(ReadSchedule(Stat(t, "schedstat")));
+        }
     }
     // Shares of one core: the process's user and kernel time, and the busiest thread's total.
     std::tuple<double, double, double> Since() const {
@@ -92,15 +104,27 @@ public:
         }
         return {(now.user - _process.user) / wall, (now.system - _process.system) / wall, busiest};
     }
+    // The largest share of the window one server thread spent runnable but waiting for a core:
+    // on a shared machine, the measure of how much other work stood in the server's way.
+    double MostWaited() const {
+        double wall = duration<double>(steady_clock::now() - _start).count() * 1e9;
+        double most = 0;
+        for (std::size_t i = 0; i < _threads.size(); ++i) {
+            auto [ran, waited] = ReadSchedule(Stat(_threads[i].first, "schedstat"));
+            most = std::max(most, (waited - _schedules[i].second) / wall);
+        }
+        return most;
+    }
 
 private:
-    std::string Stat(int thread) const {
-        return "/proc/" + std::to_string(_pid) + (thread ? "/task/" + std::to_string(thread) : std::string()) + "/stat";
+    std::string Stat(int thread, const char* file = "stat") const {
+        return "/proc/" + std::to_string(_pid) + (thread ? "/task/" + std::to_string(thread) : std::string()) + "/" + file;
     }
     int _pid;
     steady_clock::time_point _start;
     CpuTimes _process;
     std::vector<std::pair<int, CpuTimes>> _threads;
+    std::vector<std::pair<double, double>> _schedules;
 };
 
 // "0-3,8" to the set of those cores; an empty text leaves the set as it is.
@@ -168,7 +192,7 @@ struct Options {
 
 struct Step {
     double asked = 0, raised = 0, delivered = 0, p50 = 0, p99 = 0, p999 = 0, max = 0;
-    double user = 0, system = 0, busiestShard = 0, busiestClient = 0, meanClient = 0;
+    double user = 0, system = 0, busiestShard = 0, waitedShard = 0, busiestClient = 0, meanClient = 0;
     int failed = 0;
 };
 
@@ -189,7 +213,10 @@ Step Measure(ClientFleet& fleet, int serverPid, const Options& o, double rate) {
     s.p99 = f.latencies.PercentileMs(99);
     s.p999 = f.latencies.PercentileMs(99.9);
     s.max = f.latencies.PercentileMs(100);
-    if (serverPid) std::tie(s.user, s.system, s.busiestShard) = cpu.Since();
+    if (serverPid) {
+        std::tie(s.user, s.system, s.busiestShard) = cpu.Since();
+        s.waitedShard = cpu.MostWaited();
+    }
     s.busiestClient = f.busiestThread;
     s.meanClient = f.meanThread;
     s.failed = f.failed;
@@ -200,9 +227,10 @@ void PrintStep(const Step& s, int roomSize) {
     fmt::print("  raised {:>8.0f}/s (asked {:.0f}) to All of {}  delivered {:>8.0f}/s  p50 {:.2f} ms  p99 {:.2f} ms  "
                "p99.9 {:.2f} ms  max {:.2f} ms\n",
                s.raised, s.asked, roomSize, s.delivered, s.p50, s.p99, s.p999, s.max);
-    fmt::print("    server cpu {:.0f}% user + {:.0f}% kernel of one core, busiest thread {:.0f}%;  client threads busiest "
-               "{:.0f}%, mean {:.0f}%;  failed {}\n",
-               s.user * 100, s.system * 100, s.busiestShard * 100, s.busiestClient * 100, s.meanClient * 100, s.failed);
+    fmt::print("    server cpu {:.0f}% user + {:.0f}% kernel of one core, busiest thread {:.0f}%, most waiting for a core {:.0f}%;  "
+               "client threads busiest {:.0f}%, mean {:.0f}%;  failed {}\n",
+               s.user * 100, s.system * 100, s.busiestShard * 100, s.waitedShard * 100, s.busiestClient * 100, s.meanClient * 100,
+               s.failed);
 }
 
 // One server (started here or given): connect everyone, measure idle memory, then each rate.
