@@ -302,6 +302,7 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->capture_default_str();
     app.add_option("--threads", o.plan.threads, "Client threads per client process")->capture_default_str();
+    app.add_option("--tick-ms", o.plan.tickMs, "How often each client thread raises its due events")->capture_default_str();
     app.add_option("--processes", o.processes, "Client processes (each holds its share of whole rooms)")->capture_default_str();
     app.add_option("--seconds", o.seconds, "Measured seconds per rate")->capture_default_str();
     app.add_option("--warmup", o.warmup, "Seconds at a rate before measuring")->capture_default_str();
