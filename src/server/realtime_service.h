@@ -144,12 +144,12 @@ private:
 
     const ServerSettings& _settings;
     Shards& _shards;
+    std::atomic<unsigned> _roomsPlaced{0};  // rooms made so far: the next one goes to shard N % count
     UserDirectory _users;
     LobbyDirectory _lobbies;
     RoomService _rooms;
     std::vector<std::unique_ptr<ShardState>> _perShard;
     std::atomic<int> _connections{0};
-    std::atomic<unsigned> _roomsPlaced{0};
 };
 
 }  // namespace ZQ::Server
