@@ -17,6 +17,7 @@
 #include "server/chat_service.h"
 #include "server/cluster/cluster_membership.h"
 #include "server/cluster/cluster_node.h"
+#include "server/gated_stream.h"
 #include "server/http_endpoints.h"
 #include "server/operator_console.h"
 #include "server/shards_io.h"
@@ -50,25 +51,21 @@ constexpr int ACCEPT_RETRY_MS = 50;
 // A console token shorter than this is warned about at start (the token itself is never logged).
 constexpr std::size_t MIN_CONSOLE_TOKEN = 16;
 
-// Bytes accepted for sending and not yet written on one shard, and the most there ever was. Only
-// that shard's sessions change it; anyone may read it.
-struct alignas(64) QueueMeter {
-    std::atomic<int64_t> queued{0}, peak{0};
-    void Add(std::size_t n) {
-        int64_t now = queued.load(std::memory_order_relaxed) + static_cast<int64_t>(n);
-        queued.store(now, std::memory_order_relaxed);
-        if (now > peak.load(std::memory_order_relaxed)) peak.store(now, std::memory_order_relaxed);
-    }
-    void Sub(std::size_t n) { queued.store(queued.load(std::memory_order_relaxed) - static_cast<int64_t>(n), std::memory_order_relaxed); }
-};
+// Bytes accepted for sending and not yet written by one shard's sessions, and the most there ever
+// was. Frames written at once never touch it; anyone may read it.
+struct alignas(64) QueueMeter : ByteMeter {};
+
+using Gated::GatedStream;
 
 class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
 public:
     WsSession(ShardSocket socket, PeerHandler& handler, const ServerSettings& settings, Shards& shards, int shard, QueueMeter& meter)
-        : _ws(std::move(socket)), _handler(handler), _shards(shards), _shard(shard), _meter(meter),
-          _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
+        : _ws(std::move(socket)), _handler(handler), _shards(shards), _shard(shard),
+          _gate(settings.maxSendQueueBytes, FRAME_OVERHEAD, meter), _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
+        // The WebSocket layer's own frames are only ever written on this shard, inside its calls.
+        _ws.next_layer().Attach(&_gate, [this](std::string bytes) { Started(_gate.PushRaw(std::move(bytes))); });
         beast::error_code ec;
-        auto ep = _ws.next_layer().remote_endpoint(ec);
+        auto ep = _ws.next_layer().Socket().remote_endpoint(ec);
         _remote = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
         _ws.read_message_max(settings.maxMessageBytes);
         _ws.auto_fragment(false);
@@ -78,7 +75,6 @@ public:
         t.keep_alive_pings = false;
         _ws.set_option(t);
     }
-    ~WsSession() override { _meter.Sub(_queuedBytes); }
 
     void Accept(http::request<http::string_body> request) {
         _ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
@@ -89,9 +85,18 @@ public:
         });
     }
 
+    // From any shard: the frame is written by the calling thread when the connection has no write
+    // under way (no trip through this shard's mailbox), else it joins the queue of the write that is.
     void Send(SharedText text) override {
-        if (Shards::Current() == _shard) return SendHere(std::move(text));
-        _shards.Post(_shard, [self = shared_from_this(), text = std::move(text)]() mutable { self->SendHere(std::move(text)); });
+        if (!_open) return;
+        switch (_gate.PushText(std::move(text))) {
+            case OutGate::Result::Done:
+            case OutGate::Result::Dropped: return;
+            case OutGate::Result::Blocked: return OnShard([](WsSession& s) { s.WriteAsync(); });
+            case OutGate::Result::Overflow:
+                ServerLog::Warningf("Closing slow peer {}: more than {} bytes unsent", _remote, _maxQueued);
+                return OnShard([](WsSession& s) { s.CloseHere("slow-consumer"); });
+        }
     }
 
     void Close(std::string_view reason) override {
@@ -105,12 +110,24 @@ public:
     std::string CloseReason() const override { return _closeReason; }
 
 private:
-    void SendHere(SharedText text) {
-        if (_closing || !_open) return;
-        std::size_t cost = text->size() + FRAME_OVERHEAD;
-        if (_queuedBytes + cost > _maxQueued) return SlowConsumer();
-        Queue(std::move(text), cost);
-        if (!_writing) Write();
+    template <typename F>
+    void OnShard(F f) {
+        if (Shards::Current() == _shard) return f(*this);
+        _shards.Post(_shard, [self = shared_from_this(), f] { f(*self); });
+    }
+
+    // On this shard: what the gate answered to a frame handed to it here.
+    void Started(OutGate::Result r) {
+        if (r == OutGate::Result::Blocked) WriteAsync();
+    }
+
+    // The socket was full: wait for room through the event loop, one write at a time.
+    void WriteAsync() {
+        _pending.clear();
+        for (const iovec& v : _gate.Pending()) _pending.emplace_back(v.iov_base, v.iov_len);
+        _ws.next_layer().Socket().async_write_some(_pending, [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+            self->Started(self->_gate.Written(static_cast<bool>(ec), n));
+        });
     }
 
     // The service hears of the end at once (on a later turn of the loop, never inside its own
@@ -120,32 +137,14 @@ private:
         _closing = true;
         _closeReason = Utf8Prefix(reason, 100);
         nlohmann::json bye = {{"op", "bye"}, {"reason", _closeReason}};
-        Queue(MakeText(bye.dump()), 0);
+        Started(_gate.PushFinal(MakeText(bye.dump())));
         _graceTimer = std::make_unique<asio::steady_timer>(_ws.get_executor(), std::chrono::milliseconds(CLOSE_GRACE_MS));
         _graceTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
             if (!ec) self->ShutSocket();
         });
         asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Ended({}); });
-        if (!_writing) Write();
-    }
-
-    void Queue(SharedText text, std::size_t cost) {
-        _queue.push_back({std::move(text), cost});
-        _queuedBytes += cost;
-        _meter.Add(cost);
-    }
-
-    // Whatever it has not read yet is dropped at once; its memory is what the bound protects.
-    void SlowConsumer() {
-        ServerLog::Warningf("Closing slow peer {}: {} bytes unsent", _remote, _queuedBytes);
-        for (auto& f : _queue) Forget(f.cost);
-        _queue.clear();
-        CloseHere("slow-consumer");
-    }
-
-    void Forget(std::size_t cost) {
-        _queuedBytes -= cost;
-        _meter.Sub(cost);
+        // The close frame joins the gate behind the goodbye and whatever was queued before it.
+        CloseHandshake();
     }
 
     void Read() {
@@ -173,28 +172,6 @@ private:
         HandleClosed(_handler, shared_from_this());
     }
 
-    void Write() {
-        if (_queue.empty()) {
-            if (_closing) CloseHandshake();
-            return;
-        }
-        _inFlight = std::move(_queue.front());
-        _queue.pop_front();
-        _writing = true;
-        _ws.text(true);
-        _ws.async_write(asio::buffer(*_inFlight.text), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            self->_writing = false;
-            self->Forget(self->_inFlight.cost);
-            self->_inFlight = {};
-            if (ec) {
-                for (auto& f : self->_queue) self->Forget(f.cost);
-                self->_queue.clear();
-                return;
-            }
-            self->Write();
-        });
-    }
-
     void CloseHandshake() {
         if (_closeStarted) return;
         _closeStarted = true;
@@ -203,31 +180,24 @@ private:
     }
 
     void ShutSocket() {
-        beast::error_code ignored;
-        _ws.next_layer().close(ignored);
+        _ws.next_layer().Close();
         if (_graceTimer) _graceTimer->cancel();
     }
 
-    struct Frame {
-        SharedText text;
-        std::size_t cost = 0;
-    };
-
-    websocket::stream<ShardSocket> _ws;
+    websocket::stream<GatedStream> _ws;
     PeerHandler& _handler;
     Shards& _shards;
     int _shard;
-    QueueMeter& _meter;
+    OutGate _gate;
     std::size_t _maxQueued;
     uint64_t _id;
     std::string _remote;
     beast::flat_buffer _buffer;
-    std::deque<Frame> _queue;
-    Frame _inFlight;
-    std::size_t _queuedBytes = 0;
+    std::vector<asio::const_buffer> _pending;
     std::unique_ptr<asio::steady_timer> _graceTimer;
     std::string _closeReason;
-    bool _open = false, _writing = false, _closing = false, _closeStarted = false, _ended = false;
+    std::atomic<bool> _open{false};
+    bool _closing = false, _closeStarted = false, _ended = false;
 };
 
 // What an HTTP session needs of the server.

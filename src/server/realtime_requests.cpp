@@ -151,18 +151,19 @@ void RealtimeService::Entered(int shard, uint64_t id, const struct Entered& e) {
 }
 
 // Names are unique across a cluster: a room another node holds exists, and the names the server
-// chooses carry the node's id.
+// chooses carry the node's id. In a cluster a room stays on its creator's shard, where the name's
+// claim is settled; a single server spreads its rooms over the shards.
 void RealtimeService::CreateAndEnter(Connection& c, const std::string& requested, RoomOptions options, const char* failOp) {
+    if (!_cluster) return CreateOnNextShard(c, requested, std::move(options), failOp);
     std::string code;
-    if (_cluster && !requested.empty() && _cluster->RoomNode(requested))
+    if (!requested.empty() && _cluster->RoomNode(requested))
         return Fail(c, failOp, "room-exists", "a room of that name exists");
-    std::string name = requested.empty() && _cluster ? NewClusterRoomName() : requested;
+    std::string name = requested.empty() ? NewClusterRoomName() : requested;
     SlotPtr slot = _rooms.Reserve(name, c.shard, code);
     const char* request = std::string_view(failOp) == "createRoomFailed" ? "createRoom" : "joinRandom";
     // This node is full: another one may take the room.
     if (!slot && code == "limit" && SentElsewhere(c, request, failOp, "")) return;
     if (!slot) return Fail(c, failOp, code, code == "limit" ? "no more rooms" : "a room of that name exists");
-    if (!_cluster) return _rooms.Create(std::move(slot), JoinerOf(c), std::move(options), WhenEntered(c));
     // Two nodes may be asked for the same name at once: the cluster's directory settles it.
     c.busy = true;
     auto made = std::make_shared<std::pair<SlotPtr, RoomOptions>>(slot, std::move(options));
@@ -182,6 +183,23 @@ void RealtimeService::Claimed(int shard, uint64_t id, SlotPtr slot, RoomOptions 
         return Resume(*c);
     }
     _rooms.Create(std::move(slot), JoinerOf(*c), std::move(options), WhenEntered(*c));
+}
+
+// Rooms take the shards in turn: a room's relay (a write to every member) is most of a shard's
+// work, so the rooms, not their creators' connections, are what must be spread evenly. The name is
+// reserved on the room's own shard and the room made there in the same turn, so a join that finds
+// the name always queues behind the room's creation.
+void RealtimeService::CreateOnNextShard(Connection& c, const std::string& name, RoomOptions options, const char* failOp) {
+    int shard = static_cast<int>(_roomsPlaced.fetch_add(1, std::memory_order_relaxed) % static_cast<unsigned>(_shards.Count()));
+    _shards.Run(shard, [this, shard, name, failOp, options = std::move(options), joiner = JoinerOf(c), done = WhenEntered(c)]() mutable {
+        std::string code;
+        SlotPtr slot = _rooms.Reserve(name, shard, code);
+        if (slot) return _rooms.Create(std::move(slot), std::move(joiner), std::move(options), std::move(done));
+        Here(joiner.shard).messagesSent.fetch_add(1, std::memory_order_relaxed);
+        const char* message = code == "limit" ? "no more rooms" : "a room of that name exists";
+        joiner.peer->Send(MakeText(json{{"op", failOp}, {"code", code}, {"message", message}}.dump()));
+        _shards.Post(joiner.shard, [done] { done({Entered::Result::Failed, nullptr, 0}); });
+    });
 }
 
 void RealtimeService::OpCreateRoom(Connection& c, const json& body) {

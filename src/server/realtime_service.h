@@ -144,6 +144,7 @@ private:
     void TryRandom(Connection& c, std::shared_ptr<RandomJoin> join);
     SlotPtr RoomToEnter(Connection& c, RequestReader& r, const char* request, const char* unknownCode, const char* unknownMessage);
     void CreateAndEnter(Connection& c, const std::string& name, RoomOptions options, const char* failOp);
+    void CreateOnNextShard(Connection& c, const std::string& name, RoomOptions options, const char* failOp);
 
     // Request checks.
     bool ValidRoomName(const std::string& name) const;
@@ -167,6 +168,7 @@ private:
 
     const ServerSettings& _settings;
     Shards& _shards;
+    std::atomic<unsigned> _roomsPlaced{0};  // rooms made so far: the next one goes to shard N % count
     UserDirectory _users;
     LobbyDirectory _lobbies;
     RoomService _rooms;

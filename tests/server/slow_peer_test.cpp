@@ -121,5 +121,26 @@ TEST_F(SlowConsumers, EightPeersThatStopReadingAreClosedWithinTheirBound) {
     EXPECT_TRUE(host->InRoom() && observer->InRoom());
 }
 
+// The goodbye is queued behind whatever had begun to leave: a peer that reads again within the
+// close's grace finds whole frames, then the goodbye with its reason, then the close frame.
+TEST_F(SlowConsumers, ASlowConsumerThatReadsAgainGetsWholeFramesThenItsGoodbye) {
+    SlowCloseCounter slowCloses;
+    int before = slowCloses.Count();
+    Open(4);
+    StalledPeer peer(server.Port());
+    int actor = Seat(peer);
+    ASSERT_GT(actor, 0);
+    const json content = {{"pad", std::string(4000, 'x')}};
+    const std::vector<int> onlyIt{actor};
+    ASSERT_TRUE(PumpUntil({&host, &observer}, [&] {
+        for (int i = 0; i < 5; ++i) host->OpRaiseEvent(5, content, onlyIt);
+        return slowCloses.Count() > before;
+    }, 5000));
+    json bye = peer.ReadOp("bye");
+    ASSERT_FALSE(bye.is_null());
+    EXPECT_EQ(bye.value("reason", ""), "slow-consumer");
+    EXPECT_EQ(peer.CloseCode(), 1000);
+}
+
 }  // namespace
 }  // namespace QuilloTest

@@ -86,7 +86,7 @@ struct Worker {
     std::chrono::steady_clock::time_point wallAtReset;
 
     void Tick() {
-        timer.expires_after(std::chrono::milliseconds(5));
+        timer.expires_after(std::chrono::milliseconds(plan->tickMs));
         timer.async_wait([this](beast::error_code ec) {
             if (ec) return;
             auto now = std::chrono::steady_clock::now();

@@ -22,6 +22,9 @@ struct LoadPlan {
     int clients = 0;
     int roomSize = 4;
     int threads = 4;
+    // How often each client thread raises the events that have come due. Short: a client thread's
+    // due events leave together, and a long tick turns thousands of clients into bursts.
+    int tickMs = 1;
     std::string appId, appVersion;
     // Several nodes of a cluster: room r lives on ports[r % n] (empty: `port` alone). With
     // `joinElsewhere`, a room's other players connect to the next node and join through the

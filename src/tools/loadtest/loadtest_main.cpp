@@ -14,6 +14,7 @@
 #include <netinet/in.h>
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,14 @@ CpuTimes ReadCpu(const std::string& statPath) {
     return {static_cast<double>(user) / ticks, static_cast<double>(system) / ticks};
 }
 
+// Nanoseconds a thread has run and has waited, runnable, for a core (/proc/.../schedstat).
+std::pair<double, double> ReadSchedule(const std::string& schedstatPath) {
+    std::ifstream in(schedstatPath);
+    double ran = 0, waited = 0;
+    in >> ran >> waited;
+    return {ran, waited};
+}
+
 std::vector<int> Threads(int pid) {
     std::vector<int> out;
     if (DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/task").c_str())) {
@@ -78,7 +87,11 @@ public:
         _start = steady_clock::now();
         _process = ReadCpu(Stat(0));
         _threads.clear();
-        for (int t : Threads(_pid)) _threads.emplace_back(t, ReadCpu(Stat(t)));
+        _schedules.clear();
+        for (int t : Threads(_pid)) {
+            _threads.emplace_back(t, ReadCpu(Stat(t)));
+            _schedules.push_back(ReadSchedule(Stat(t, "schedstat")));
+        }
     }
     // Shares of one core: the process's user and kernel time, and the busiest thread's total.
     std::tuple<double, double, double> Since() const {
@@ -91,21 +104,48 @@ public:
         }
         return {(now.user - _process.user) / wall, (now.system - _process.system) / wall, busiest};
     }
+    // The largest share of the window one server thread spent runnable but waiting for a core:
+    // on a shared machine, the measure of how much other work stood in the server's way.
+    double MostWaited() const {
+        double wall = duration<double>(steady_clock::now() - _start).count() * 1e9;
+        double most = 0;
+        for (std::size_t i = 0; i < _threads.size(); ++i) {
+            auto [ran, waited] = ReadSchedule(Stat(_threads[i].first, "schedstat"));
+            most = std::max(most, (waited - _schedules[i].second) / wall);
+        }
+        return most;
+    }
 
 private:
-    std::string Stat(int thread) const {
-        return "/proc/" + std::to_string(_pid) + (thread ? "/task/" + std::to_string(thread) : std::string()) + "/stat";
+    std::string Stat(int thread, const char* file = "stat") const {
+        return "/proc/" + std::to_string(_pid) + (thread ? "/task/" + std::to_string(thread) : std::string()) + "/" + file;
     }
     int _pid;
     steady_clock::time_point _start;
     CpuTimes _process;
     std::vector<std::pair<int, CpuTimes>> _threads;
+    std::vector<std::pair<double, double>> _schedules;
 };
 
-int SpawnServer(const std::string& binary, uint16_t port, int threads) {
+// "0-3,8" to the set of those cores; an empty text leaves the set as it is.
+bool ParseCpus(const std::string& text, cpu_set_t& set) {
+    CPU_ZERO(&set);
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, ',');) {
+        auto dash = part.find('-');
+        int first = std::atoi(part.substr(0, dash).c_str());
+        int last = dash == std::string::npos ? first : std::atoi(part.substr(dash + 1).c_str());
+        for (int c = first; c <= last && c < CPU_SETSIZE; ++c) CPU_SET(c, &set);
+    }
+    return CPU_COUNT(&set) > 0;
+}
+
+int SpawnServer(const std::string& binary, uint16_t port, int threads, const std::string& cpus) {
     std::fflush(nullptr);
     int pid = fork();
     if (pid == 0) {
+        // On a shared machine the server gets cores of its own, apart from the load generator's.
+        if (cpu_set_t set; !cpus.empty() && ParseCpus(cpus, set)) sched_setaffinity(0, sizeof set, &set);
         // The server logs a line per connection; keep them out of the figures.
         std::string logName = "quillo-loadtest-server-" + std::to_string(threads) + ".log";
         if (FILE* log = std::fopen(logName.c_str(), "w")) {
@@ -146,13 +186,13 @@ struct Options {
     std::vector<double> rates{20000};
     double seconds = 10, warmup = 2, idle = 3, boundMs = 10;
     int serverPid = 0;
-    std::string serverBinary;
+    std::string serverBinary, serverCpus;
     std::vector<int> serverThreads{4};
 };
 
 struct Step {
     double asked = 0, raised = 0, delivered = 0, p50 = 0, p99 = 0, p999 = 0, max = 0;
-    double user = 0, system = 0, busiestShard = 0, busiestClient = 0, meanClient = 0;
+    double user = 0, system = 0, busiestShard = 0, waitedShard = 0, busiestClient = 0, meanClient = 0;
     int failed = 0;
 };
 
@@ -173,7 +213,10 @@ Step Measure(ClientFleet& fleet, int serverPid, const Options& o, double rate) {
     s.p99 = f.latencies.PercentileMs(99);
     s.p999 = f.latencies.PercentileMs(99.9);
     s.max = f.latencies.PercentileMs(100);
-    if (serverPid) std::tie(s.user, s.system, s.busiestShard) = cpu.Since();
+    if (serverPid) {
+        std::tie(s.user, s.system, s.busiestShard) = cpu.Since();
+        s.waitedShard = cpu.MostWaited();
+    }
     s.busiestClient = f.busiestThread;
     s.meanClient = f.meanThread;
     s.failed = f.failed;
@@ -184,16 +227,17 @@ void PrintStep(const Step& s, int roomSize) {
     fmt::print("  raised {:>8.0f}/s (asked {:.0f}) to All of {}  delivered {:>8.0f}/s  p50 {:.2f} ms  p99 {:.2f} ms  "
                "p99.9 {:.2f} ms  max {:.2f} ms\n",
                s.raised, s.asked, roomSize, s.delivered, s.p50, s.p99, s.p999, s.max);
-    fmt::print("    server cpu {:.0f}% user + {:.0f}% kernel of one core, busiest thread {:.0f}%;  client threads busiest "
-               "{:.0f}%, mean {:.0f}%;  failed {}\n",
-               s.user * 100, s.system * 100, s.busiestShard * 100, s.busiestClient * 100, s.meanClient * 100, s.failed);
+    fmt::print("    server cpu {:.0f}% user + {:.0f}% kernel of one core, busiest thread {:.0f}%, most waiting for a core {:.0f}%;  "
+               "client threads busiest {:.0f}%, mean {:.0f}%;  failed {}\n",
+               s.user * 100, s.system * 100, s.busiestShard * 100, s.waitedShard * 100, s.busiestClient * 100, s.meanClient * 100,
+               s.failed);
 }
 
 // One server (started here or given): connect everyone, measure idle memory, then each rate.
 double RunServer(const Options& o, int threads) {
     int pid = o.serverPid;
     if (!o.serverBinary.empty()) {
-        pid = SpawnServer(o.serverBinary, o.plan.port, threads);
+        pid = SpawnServer(o.serverBinary, o.plan.port, threads, o.serverCpus);
         for (int i = 0; i < 200 && !Listening(o.plan.host, o.plan.port); ++i) std::this_thread::sleep_for(milliseconds(10));
         fmt::print("server: {} with --threads {} (pid {})\n", o.serverBinary, threads, pid);
     }
@@ -269,6 +313,7 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->capture_default_str();
     app.add_option("--threads", o.plan.threads, "Client threads per client process")->capture_default_str();
+    app.add_option("--tick-ms", o.plan.tickMs, "How often each client thread raises its due events")->capture_default_str();
     app.add_option("--processes", o.processes, "Client processes (each holds its share of whole rooms)")->capture_default_str();
     app.add_option("--seconds", o.seconds, "Measured seconds per rate")->capture_default_str();
     app.add_option("--warmup", o.warmup, "Seconds at a rate before measuring")->capture_default_str();
@@ -279,6 +324,7 @@ int main(int argc, char** argv) {
     app.add_option("--server-threads", o.serverThreads, "Server threads to run with --server, one after the other")
         ->delimiter(',')
         ->capture_default_str();
+    app.add_option("--server-cpus", o.serverCpus, "Cores the started server may run on (as taskset: 0-3,8)");
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptorLimit();
 
