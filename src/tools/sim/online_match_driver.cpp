@@ -103,7 +103,9 @@ OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::mo
         c->network = std::make_unique<Norvane::Multiplayer::NetworkController>();
         auto& settings = c->network->Client().Settings();
         settings.host = _config.host;
-        settings.port = static_cast<uint16_t>(_config.port);
+        const int port = _config.ports.empty() ? _config.port
+                                               : _config.ports[static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size()];
+        settings.port = static_cast<uint16_t>(port);
         const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
         if (i != _config.withoutProfile)
             c->network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());

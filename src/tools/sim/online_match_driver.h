@@ -25,6 +25,8 @@ namespace ZQ::Sim {
 struct OnlineMatchConfig {
     std::string host = "127.0.0.1";
     int port = 7770;
+    // The nodes of a cluster: client i of match m connects to ports[(i + m) % size] (port when empty).
+    std::vector<int> ports;
     std::string roomName = "sim-room";
     int seats = 2;
     int sets = 1;

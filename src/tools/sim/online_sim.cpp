@@ -118,7 +118,8 @@ struct Totals {
 };
 
 // One thread's share of the run: up to `slots` matches at once, polled together, on one clock.
-void RunThread(const SimOptions& options, const OnlineSimOptions& online, int port, int slots, std::atomic<long long>& next,
+void RunThread(const SimOptions& options, const OnlineSimOptions& online, const std::vector<int>& ports, int slots,
+               std::atomic<long long>& next,
                Totals& totals, bool trace) {
     auto& scheduler = Core::Scheduler::Main();
     scheduler.Reset();
@@ -128,7 +129,8 @@ void RunThread(const SimOptions& options, const OnlineSimOptions& online, int po
         const long long index = next++;
         if (index >= options.matches) return false;
         OnlineMatchConfig config;
-        config.port = port;
+        config.port = ports.front();
+        config.ports = ports;
         config.roomName = fmt::format("sim-{}-{}", options.seed, index);
         config.seats = options.seats;
         config.sets = options.sets;
@@ -189,6 +191,8 @@ void AddOnlineOptions(CLI::App& app, OnlineSimOptions& o) {
     app.add_flag("--online", o.online, "every seat its own client of a real quillo-server");
     app.add_option("--server", o.serverPath, "start this quillo-server on a free loopback port (--online)");
     app.add_option("--port", o.port, "use the quillo-server already running on this loopback port (--online)");
+    app.add_option("--ports", o.ports, "use the running nodes of a cluster on these loopback ports, each match's clients spread over them (--online)")
+        ->delimiter(',');
     app.add_option("--parallel", o.parallel, "online matches played at once")->check(CLI::Range(1, 1000));
     app.add_option("--time-scale", o.timeScale, "the clients' clocks run this many times faster")->check(CLI::Range(0.1f, 1000.0f));
     app.add_option("--drop-rate", o.dropRate, "after each turn, the chance a client loses its connection")->check(CLI::Range(0.0, 1.0));
@@ -197,14 +201,15 @@ void AddOnlineOptions(CLI::App& app, OnlineSimOptions& o) {
 
 OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions& online, std::vector<std::string>* trace) {
     std::unique_ptr<ServerProcess> server;
-    int port = online.port;
+    std::vector<int> ports = online.ports;
+    if (ports.empty()) ports.push_back(online.port);
     if (!online.serverPath.empty()) {
         server = std::make_unique<ServerProcess>();
         if (!server->Start(online.serverPath)) {
             Core::Log::Errorf("quillo-server \"{}\" could not be started", online.serverPath);
             return {};
         }
-        port = server->Port();
+        ports = {server->Port()};
     }
     // The first network controller of the process is its one instance; made here, before the
     // threads, every later one only reads that.
@@ -222,8 +227,8 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
     const auto start = Clock::now();
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
-        pool.emplace_back(RunThread, std::cref(options), std::cref(online), port, slots, std::ref(next), std::ref(totals), trace != nullptr);
-    RunThread(options, online, port, slots, next, totals, trace != nullptr);
+        pool.emplace_back(RunThread, std::cref(options), std::cref(online), std::cref(ports), slots, std::ref(next), std::ref(totals), trace != nullptr);
+    RunThread(options, online, ports, slots, next, totals, trace != nullptr);
     for (auto& th : pool) th.join();
     Core::Log::RemoveListener(listener);
 
@@ -272,8 +277,8 @@ std::string OnlineSimStats::Text(const SimOptions& o, const OnlineSimOptions& on
 }
 
 int OnlineSim::Main(const SimOptions& options, const OnlineSimOptions& online, bool json) {
-    if (online.serverPath.empty() && online.port == 0) {
-        std::cerr << "--online needs --server PATH or --port P\n";
+    if (online.serverPath.empty() && online.port == 0 && online.ports.empty()) {
+        std::cerr << "--online needs --server PATH, --port P or --ports P1,P2,...\n";
         return 2;
     }
     std::vector<std::string> trace;

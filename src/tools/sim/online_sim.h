@@ -19,6 +19,7 @@ struct OnlineSimOptions {
     bool online = false;
     std::string serverPath;  // start this quillo-server on a free loopback port
     int port = 0;            // or use the one running on this port
+    std::vector<int> ports;  // or the nodes of a cluster on these ports: each match's clients spread over them
     int parallel = 1;
     float timeScale = 1.0f;
     double dropRate = 0;
