@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{GameLogicState::PlayerUsedCard, false, 1}, DropCase{GameLogicState::PlayerUsedCard, true, 1},
                       DropCase{GameLogicState::WaitingTrucoAnswers, false, 1}, DropCase{GameLogicState::WaitingTrucoAnswers, true, 1},
                       DropCase{GameLogicState::EndingRound, false, 1}, DropCase{GameLogicState::EndingRound, true, 1},
-                      DropCase{GameLogicState::EndingTurn, false, 1}, DropCase{GameLogicState::EndingTurn, true, 1},
+                      // A turn raised to the top stake can end a set of one, and the match, at once.
+                      DropCase{GameLogicState::EndingTurn, false, 3}, DropCase{GameLogicState::EndingTurn, true, 3},
                       DropCase{GameLogicState::EndingSet, false, 3}, DropCase{GameLogicState::EndingSet, true, 3}),
     [](const ::testing::TestParamInfo<DropCase>& p) { return StateName(p.param.state) + (p.param.master ? "_master" : "_guest"); });
 
@@ -91,6 +92,9 @@ TEST_F(OnlineMatchFixture, AnUpdatePackedWhileTheNextSetIsOnItsWayLetsTheReturni
         master = MasterIndex(driver);
         DealerMultiplayer* d = master < 0 ? nullptr : DealerOf(driver.ClientAt(master));
         if (!d || d->GameState() != GameLogicState::EndingSet) return false;
+        // The other client has not heard the new set yet either: it reaches it after the request.
+        DealerMultiplayer* other = DealerOf(driver.ClientAt(1 - master));
+        if (!other || other->GameMatch().CurrentSetIndex() != d->GameMatch().CurrentSetIndex()) return false;
         update = d->PackageMatchUpdateRequest(roomPlayer(master, 1 - master));
         return update.state.awaitingNewSet;
     })) << "the master never waited for a new set";

@@ -324,8 +324,13 @@ TEST_P(Secrets, NoClientIsEverSentAHandItMayNotSee) {
             }
         }
     };
-    // One client drops after the first turn, so that at least one match update is sent.
-    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    // One client drops in the middle of the first deal, so that at least one match update is sent
+    // (a drop after a turn may find the match over: a deal raised to the top can end a set of one).
+    ASSERT_TRUE(Run(driver, [&] {
+        Client* m = driver.Master();
+        return m && m->table && m->table->Logic().MatchStarted() && DealerOf(*m).GameState() == GameLogicState::WaitingPlayerMove &&
+               DealerOf(*m).PlayersMovements() == 1;
+    }));
     driver.Drop((driver.Master()->index + 1) % seats, 3.0f);
     ASSERT_TRUE(Run(driver));
     EXPECT_TRUE(driver.Stats().completed);

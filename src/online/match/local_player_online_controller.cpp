@@ -52,42 +52,19 @@ void LocalPlayerOnlineController::StartHandOf11ChallengeRoutine() {
 void LocalPlayerOnlineController::CheckPlayerTurn(const SavedPlayerData& savedData) {
     PlayerOnline& seat = *OnlineSeat();
     Core::Log::Infof("Returning Player -- Checking Turn {}", static_cast<int>(seat.CurrentAction()));
-    Dealer* dealer = _host.GetDealer();
     switch (seat.CurrentAction()) {
         case PlayerAction::Idle:
             if (seat.PlayerUI()) seat.PlayerUI()->LockHand();
             if (IActionButtons* buttons = _host.ActionButtons()) buttons->HideButtons(nullptr);
-            break;
-        case PlayerAction::ChoosingCard:
-            if (seat.IsMyTurn()) seat.StartMove(savedData.elapsedMoveTime);
-            break;
+            return;
         case PlayerAction::SelectedCard_WaitingEndMove:
             seat.EndMove();
             seat.CallUseCardAfterAnimation();
-            break;
-        case PlayerAction::Asking_TrucoChallenge:
-            if (seat.PlayerUI()) seat.PlayerUI()->ShowBubble(PlayerBubble::AskingTruco);
-            break;
-        case PlayerAction::Thinking_TrucoChallenge: {
-            const TeamsName other = seat.TeamName() == TeamsName::A ? TeamsName::B : TeamsName::A;
-            seat.ReceiveTrucoChallenge(savedData.elapsedMoveTime, other, dealer && dealer->CanRaiseTrucoChallenge());
-            break;
-        }
-        case PlayerAction::Thinking_HandOf11: seat.ReceiveHandOf11Challenge(savedData.elapsedMoveTime); break;
-        case PlayerAction::Answer_TrucoChallenge_Accepted:
-            if (seat.PlayerUI()) seat.PlayerUI()->ShowBubble(PlayerBubble::TrucoAccepted);
-            break;
-        case PlayerAction::Answer_HandOf11_Accepted:
-            if (seat.PlayerUI()) seat.PlayerUI()->ShowBubble(PlayerBubble::HandOf11Accepted);
-            break;
-        case PlayerAction::Answer_TrucoChallenge_Declined:
-            if (seat.PlayerUI()) seat.PlayerUI()->ShowBubble(PlayerBubble::TrucoDeclined);
-            break;
-        case PlayerAction::Answer_HandOf11_Declined:
-            if (seat.PlayerUI()) seat.PlayerUI()->ShowBubble(PlayerBubble::HandOf11Declined);
-            break;
-        case PlayerAction::Thinking_SkipTurn: break;
+            return;
+        default: break;
     }
+    Dealer* dealer = _host.GetDealer();
+    seat.RestoreAction(savedData, dealer && dealer->CanRaiseTrucoChallenge());
 }
 
 }  // namespace ZQ::Multiplayer

@@ -135,4 +135,27 @@ void PlayerOnline::HideTimer() {
     _expired = false;
 }
 
+void PlayerOnline::RestoreAction(const SavedPlayerData& savedData, bool canRaise) {
+    auto bubble = [this](PlayerBubble b) {
+        if (_playerUI) _playerUI->ShowBubble(b);
+    };
+    switch (CurrentAction()) {
+        case PlayerAction::ChoosingCard:
+            if (IsMyTurn()) StartMove(savedData.elapsedMoveTime);
+            break;
+        case PlayerAction::Asking_TrucoChallenge: bubble(PlayerBubble::AskingTruco); break;
+        case PlayerAction::Thinking_TrucoChallenge:
+            ReceiveTrucoChallenge(savedData.elapsedMoveTime, TeamName() == TeamsName::A ? TeamsName::B : TeamsName::A, canRaise);
+            break;
+        case PlayerAction::Thinking_HandOf11: ReceiveHandOf11Challenge(savedData.elapsedMoveTime); break;
+        case PlayerAction::Answer_TrucoChallenge_Accepted: bubble(PlayerBubble::TrucoAccepted); break;
+        case PlayerAction::Answer_HandOf11_Accepted: bubble(PlayerBubble::HandOf11Accepted); break;
+        case PlayerAction::Answer_TrucoChallenge_Declined: bubble(PlayerBubble::TrucoDeclined); break;
+        case PlayerAction::Answer_HandOf11_Declined: bubble(PlayerBubble::HandOf11Declined); break;
+        case PlayerAction::Idle:
+        case PlayerAction::SelectedCard_WaitingEndMove:
+        case PlayerAction::Thinking_SkipTurn: break;
+    }
+}
+
 }  // namespace ZQ::Multiplayer

@@ -52,6 +52,10 @@ public:
     virtual void ReceiveHandOf11Challenge(float elapsedTime);
     virtual void InitializeHandOf11ChallengeTimer(float elapsedTime = 0);
     virtual void SetOnlineAvailability(bool isOnline);
+    // After a match update: picks up the decision the snapshot was taking (its timer going on
+    // from the time used) and shows the answer it gave. Idle and a card on its way are for the
+    // seat's controller, which restores them its own way.
+    void RestoreAction(const SavedPlayerData& savedData, bool canRaise);
 
     bool IsOnline() const { return _isOnline; }
     std::string OnlineUserID;
