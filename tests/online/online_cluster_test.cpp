@@ -50,7 +50,8 @@ private:
 };
 
 TEST_F(OnlineCluster, FourPlayersOnThreeNodesPlayAWholeMatchThroughDropsWithoutADesync) {
-    auto config = Config(ZQ::GameMode::Paulista, 4);
+    // Three sets: a deal raised to the top can end a set of one before the second drop.
+    auto config = Config(ZQ::GameMode::Paulista, 4, 3);
     config.ports = Ports();
     OnlineMatchDriver driver(config);
     ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
