@@ -6,12 +6,24 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ZQ::Server {
 
 // A node of the cluster as a client reaches it.
 struct NodeAddress {
     std::string node, url;
+};
+
+// A node as the operator's console shows it: what it last told the cluster about its load.
+struct ClusterNodeView {
+    std::string id, url;
+    int online = 0, rooms = 0;
+    bool full = false, self = false;
+};
+struct ClusterView {
+    bool redisReachable = false;
+    std::vector<ClusterNodeView> nodes;  // this node first
 };
 
 class ClusterDirectory {

@@ -8,11 +8,13 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "server/chat_service.h"
+#include "server/cluster_directory.h"
 #include "server/relay_latency.h"
 #include "server/realtime_service.h"
 
@@ -31,6 +33,7 @@ struct ConsoleFigures {
     std::vector<std::pair<std::string_view, uint64_t>> realtimeClosed, chatClosed;
     RelayLatency::Totals latency;
     std::vector<LobbyView> lobbyViews;
+    std::optional<ClusterView> cluster;  // a node of a cluster: every node's load
 };
 
 // One second of the history.

@@ -80,6 +80,12 @@ std::string ConsoleStateJson(const ConsoleFigures& f, const FigureHistory& histo
     ordered_json channelList = ordered_json::array();
     for (const auto& c : channels) channelList.push_back({{"name", c.name}, {"subscribers", c.subscribers}, {"room", c.roomChannel}});
     j["channels"] = std::move(channelList);
+    if (f.cluster) {
+        ordered_json nodes = ordered_json::array();
+        for (const auto& n : f.cluster->nodes)
+            nodes.push_back({{"id", n.id}, {"url", n.url}, {"online", n.online}, {"rooms", n.rooms}, {"full", n.full}, {"self", n.self}});
+        j["cluster"] = {{"redisReachable", f.cluster->redisReachable}, {"nodes", std::move(nodes)}};
+    }
     // The history and the rooms come last, written as text: they are most of the document.
     std::string text = j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     text.pop_back();

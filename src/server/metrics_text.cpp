@@ -82,6 +82,15 @@ void Lobbies(Writer& w, const ConsoleFigures& f) {
     for (const auto& l : lobbies) w.Sample("quillo_lobby_rooms", l.rooms, fmt::format(R"(lobby="{}")", Escape(l.name)));
 }
 
+void Cluster(Writer& w, const ClusterView& c) {
+    w.Gauge("quillo_cluster_redis_up", "Whether this node reaches the cluster's Redis now (1) or not (0)", c.redisReachable ? 1 : 0);
+    w.Gauge("quillo_cluster_nodes", "Nodes of the cluster seen alive, this one included", static_cast<double>(c.nodes.size()));
+    w.Family("quillo_cluster_node_players", "gauge", "Players online on each node, as it last told the cluster");
+    for (const auto& n : c.nodes) w.Sample("quillo_cluster_node_players", n.online, fmt::format(R"(node="{}")", Escape(n.id)));
+    w.Family("quillo_cluster_node_rooms", "gauge", "Rooms on each node, as it last told the cluster");
+    for (const auto& n : c.nodes) w.Sample("quillo_cluster_node_rooms", n.rooms, fmt::format(R"(node="{}")", Escape(n.id)));
+}
+
 }  // namespace
 
 std::string MetricsText(const ConsoleFigures& f) {
@@ -109,6 +118,7 @@ std::string MetricsText(const ConsoleFigures& f) {
     w.Gauge("quillo_resident_memory_bytes", "Resident memory of the server process", static_cast<double>(f.residentBytes));
     w.Gauge("quillo_peak_resident_memory_bytes", "Most resident memory the server process has had", static_cast<double>(f.peakResidentBytes));
     w.Gauge("quillo_uptime_seconds", "Seconds since the server started", f.uptimeSeconds);
+    if (f.cluster) Cluster(w, *f.cluster);
     return std::move(w).Text();
 }
 

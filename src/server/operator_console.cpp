@@ -65,6 +65,7 @@ void OperatorConsole::Handle(const std::string& method, const std::string& targe
     }
     if (path == "/metrics") {
         auto f = ReadFigures(_realtime, _chat, _queued(), _started);
+        if (clusterView) f.cluster = clusterView();
         return reply({200, "text/plain; version=0.0.4; charset=utf-8", MetricsText(f), {{"Cache-Control", "no-store"}}});
     }
     State(std::move(reply));
@@ -72,6 +73,7 @@ void OperatorConsole::Handle(const std::string& method, const std::string& targe
 
 void OperatorConsole::State(std::function<void(ConsoleReply)> reply) {
     auto f = std::make_shared<ConsoleFigures>(ReadFigures(_realtime, _chat, _queued(), _started));
+    if (clusterView) f->cluster = clusterView();
     auto channels = _chat.ChannelViews(CHANNELS_SHOWN);
     int threads = _settings.Threads();
     _realtime.ViewRooms(ROOMS_SHOWN, RoomJsonText, [this, f, channels = std::move(channels), threads, reply = std::move(reply)](RoomViews rooms) {

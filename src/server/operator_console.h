@@ -39,6 +39,9 @@ public:
     // Once a second, on one thread: the history of the graphs and the rates.
     void Sample(Clock::time_point now);
 
+    // Set on a node of a cluster: this node's and the others' loads, for the page and the metrics.
+    std::function<std::optional<ClusterView>()> clusterView;
+
     static constexpr std::size_t ROOMS_SHOWN = 200;
     static constexpr std::size_t CHANNELS_SHOWN = 100;
     static constexpr std::size_t LOBBIES_SHOWN = 100;

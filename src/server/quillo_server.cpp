@@ -327,17 +327,26 @@ struct QuilloServer::Impl {
         return cluster ? cluster->Seal().Verify(userId, token) : realtime.CheckToken(userId, token);
     }
 
+    NodeLoad OwnLoad() {
+        RealtimeCounters c = realtime.Counters();
+        return NodeLoad{realtime.Users().Online(), c.rooms, c.rooms >= settings.maxRooms || c.connections >= settings.maxConnections};
+    }
+
     bool JoinCluster(std::string& error) {
         if (!cluster) return true;
         if (!cluster->Configure(error)) return false;
         realtime.Users().SetTokenSeal(&cluster->Seal());
         realtime.SetCluster(cluster.get());
         chat.SetRelay(cluster.get());
-        cluster->Attach(realtime.Directory(), chat, [this] {
-            RealtimeCounters c = realtime.Counters();
-            return NodeLoad{realtime.Users().Online(), c.rooms, c.rooms >= settings.maxRooms || c.connections >= settings.maxConnections};
-        });
+        cluster->Attach(realtime.Directory(), chat, [this] { return OwnLoad(); });
         realtime.Directory().SetObserver(cluster.get());
+        console.clusterView = [this] {
+            ClusterView view{cluster->Reachable(), {}};
+            const NodeLoad own = OwnLoad();
+            view.nodes.push_back({settings.nodeId, settings.publicUrl, own.online, own.rooms, own.full, true});
+            for (auto& n : cluster->OtherNodes()) view.nodes.push_back(std::move(n));
+            return view;
+        };
         cluster->Start();
         return true;
     }

@@ -7,6 +7,7 @@
 #include "net/chat_recorder.h"
 #include "net/cluster_processes.h"
 #include "net/realtime_harness.h"
+#include "server/http_exchange.h"
 
 namespace QuilloTest {
 namespace {
@@ -262,6 +263,37 @@ TEST_F(Cluster, TwoNodesAskedForOneNameAtOnceMakeOneRoomAndTheNameIsFreeAgainWhe
         return (*caio)->InRoom();
     }));
     EXPECT_EQ(caio->Port(), N(3).port);
+}
+
+// Every node's console lists the cluster's nodes with their loads, itself first.
+class ConsoleNodes : public Cluster {
+protected:
+    std::vector<std::string> NodeSettings(int) const override { return {"--console-token", TOKEN}; }
+    static constexpr const char* TOKEN = "an operator token for the cluster test";
+};
+
+TEST_F(ConsoleNodes, EveryNodesConsoleShowsEveryNodeWithItsPlayersAndRooms) {
+    auto ana = Connected(1, "Ana");
+    auto bia = Connected(2, "Bia");
+    CreateListed(*ana, "mesa", {bia.get()});
+    nlohmann::json cluster;
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] {
+        auto state = QuilloTest::Get(N(2).port, "/console/state", QuilloTest::Bearer(TOKEN));
+        if (state.status != 200) return false;
+        cluster = nlohmann::json::parse(state.body)["cluster"];
+        if (cluster.is_null() || cluster["nodes"].size() != 3) return false;
+        for (const auto& n : cluster["nodes"])
+            if (n["id"] == "n1" && n["rooms"] == 1) return true;
+        return false;
+    })) << cluster.dump();
+    EXPECT_TRUE(cluster["redisReachable"].get<bool>());
+    EXPECT_EQ(cluster["nodes"][0]["id"], "n2") << "the node asked comes first";
+    EXPECT_TRUE(cluster["nodes"][0]["self"].get<bool>());
+    EXPECT_EQ(cluster["nodes"][0]["url"], "ws://127.0.0.1:" + std::to_string(N(2).port));
+
+    auto metrics = QuilloTest::Get(N(1).port, "/metrics", QuilloTest::Bearer(TOKEN));
+    EXPECT_NE(metrics.body.find("quillo_cluster_nodes 3\n"), std::string::npos) << metrics.body;
+    EXPECT_NE(metrics.body.find("quillo_cluster_node_rooms{node=\"n1\"} 1\n"), std::string::npos);
 }
 
 // Node 1 holds one room at most: a second room asked of it is made on another node.

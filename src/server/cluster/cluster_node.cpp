@@ -147,6 +147,14 @@ std::optional<NodeAddress> ClusterNode::RoomNode(const std::string& room) const 
     return NodeAddress{it->second.node, it->second.url};
 }
 
+std::vector<ClusterNodeView> ClusterNode::OtherNodes() const {
+    std::lock_guard lock(_mutex);
+    std::vector<ClusterNodeView> out;
+    for (const auto& [id, n] : _nodes)
+        if (id != _settings.nodeId) out.push_back({id, n.url, n.online, n.rooms, n.full, false});
+    return out;
+}
+
 std::optional<NodeAddress> ClusterNode::NodeForNewRoom() const {
     std::lock_guard lock(_mutex);
     const std::pair<const std::string, NodeInfo>* best = nullptr;

@@ -57,6 +57,8 @@ public:
     void ClaimName(const std::string& room, std::function<void(bool)> done) override;
     void ReleaseName(const std::string& room) override;
 
+    // The other nodes seen alive, as they last told of themselves (for the operator's console).
+    std::vector<ClusterNodeView> OtherNodes() const;
     // The other nodes' rooms, for the chat's room channels.
     bool RemoteRoomExists(const std::string& room) const;
     bool RemoteActiveMember(const std::string& room, const std::string& userId) const;

@@ -126,6 +126,13 @@ function show(state) {
   drawGraph("graph-deliveries", samples, 5, "/s");
   drawGraph("graph-latency", samples, 7, " ms");
 
+  // A node of a cluster lists every node, as each last told the others of its load.
+  const cluster = state.cluster;
+  $("cluster-card").hidden = !cluster;
+  if (cluster) {
+    $("cluster-redis").textContent = cluster.redisReachable ? "(Redis reachable)" : "(Redis unreachable: nothing crosses nodes)";
+    fill("nodes", cluster.nodes.map((n) => row([n.id + (n.self ? " (this node)" : ""), n.url, n.online, n.rooms, n.full ? "full" : "taken"])));
+  }
   fill("lobbies", state.lobbies.map((x) => row([x.name === "" ? "(default)" : x.name, x.members, x.rooms, x.players])));
   const closed = Object.entries(state.closed);
   fill("closed", closed.length ? closed.map(([reason, n]) => row([reason, n])) : [row(["none yet", ""])]);
