@@ -343,9 +343,14 @@ struct QuilloServer::Impl {
           acceptRetry(IoOf(shards, 0)), signals(IoOf(shards, 0)) {
         realtime.SetMembershipListener(&chat);
     }
+    // The loops have stopped (or never ran). What is still queued on them (a room's task, a
+    // session's handler) goes first, while the services it refers to and every loop its sockets
+    // belong to still exist; then the services, and the loops last.
     ~Impl() {
         beast::error_code ec;
         acceptor.close(ec);
+        shards.Stop();
+        shards.Discard();
     }
 
     void Accept() {
