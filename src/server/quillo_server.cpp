@@ -316,10 +316,15 @@ struct QuilloServer::Impl {
           acceptRetry(IoOf(shards, 0)), signals(IoOf(shards, 0)) {
         realtime.SetMembershipListener(&chat);
     }
+    // The loops have stopped (or never ran). What is still queued on them (a room's task, a
+    // session's handler) goes first, while the services it refers to and every loop its sockets
+    // belong to still exist; then the services, and the loops last.
     ~Impl() {
         if (cluster) cluster->Stop();
         beast::error_code ec;
         acceptor.close(ec);
+        shards.Stop();
+        shards.Discard();
     }
 
     // In a cluster a token proves its user on every node, wherever its realtime connection is.

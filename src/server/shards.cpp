@@ -42,10 +42,17 @@ struct Ticker : std::enable_shared_from_this<Ticker> {
     std::function<void(std::chrono::steady_clock::time_point)> tick;
 };
 
+// An event loop whose queued handlers can be dropped, without running them, before any loop is
+// destroyed (Shards::Discard).
+struct ShardIo : asio::io_context {
+    using asio::io_context::io_context;
+    using asio::execution_context::shutdown;
+};
+
 struct Shard {
     explicit Shard(int i) : index(i), work(asio::make_work_guard(io)) {}
     int index;
-    asio::io_context io{1};
+    ShardIo io{1};
     asio::executor_work_guard<asio::io_context::executor_type> work;
     std::mutex mutex;
     std::vector<Task> mail, draining;
@@ -91,6 +98,7 @@ Shards::~Shards() {
     Stop();
     for (auto& t : _impl->running)
         if (t.joinable()) t.join();
+    Discard();
     if (!_impl->threads && t_currentShard == 0) t_currentShard = -1;
 }
 
@@ -134,6 +142,25 @@ void Shards::RunAll() {
 
 void Shards::Stop() {
     for (auto& s : _impl->shards) s->io.stop();
+}
+
+void Shards::Discard() {
+    // Everything goes from every shard before any loop is destroyed: a task or a handler queued on
+    // one shard may hold the last reference to a connection whose socket and timers belong to
+    // another shard's loop, and destroying them needs that loop.
+    for (auto& s : _impl->shards) {
+        std::vector<Task> mail, draining;
+        {
+            std::lock_guard lock(s->mutex);
+            mail.swap(s->mail);
+            draining.swap(s->draining);
+            s->scheduled = false;
+        }
+        s->tickers.clear();
+    }
+    // Destroys the handlers still queued on each loop (and the connections only they held), with
+    // every loop still there for the sockets and timers of those connections.
+    for (auto& s : _impl->shards) s->io.shutdown();
 }
 
 void Shards::Poll() {

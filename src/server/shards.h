@@ -37,6 +37,10 @@ public:
     void RunAll();
     // Stops every loop; safe from any thread.
     void Stop();
+    // With the loops stopped: drops, without running it, every task and handler still queued on
+    // any shard, and the tickers. Nothing runs on the shards afterwards. The destructor does it
+    // too; an owner calls it earlier when what the queued work holds refers to the owner's parts.
+    void Discard();
     // Without threads: runs whatever is ready on every shard, repeatedly until nothing is.
     void Poll();
 

@@ -89,6 +89,15 @@ public:
         }
     }
 
+    pid_t Pid() const { return _pid; }
+    // Waits for the program to end (after a signal the test sent itself); returns its wait status.
+    int Wait() {
+        int status = 0;
+        if (_pid > 0) waitpid(_pid, &status, 0);
+        _pid = 0;
+        return status;
+    }
+
 private:
 
     pid_t _pid = 0;
