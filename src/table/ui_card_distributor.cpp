@@ -33,6 +33,12 @@ void UICardDistributor::DropLanded() {
     for (UINode* n : gone) _flyLayer->RemoveChild(n);
 }
 
+void UICardDistributor::StopFlights() {
+    for (const auto& c : _flyLayer->Children())
+        if (c->Name() == FLYING) c->visible = false;
+    DropLanded();  // a card's animations end with it
+}
+
 UINode* UICardDistributor::NewFlyingCard(const std::string& picture, Vec2 canvasAt, Vec2 cardSize) {
     DropLanded();
     auto* card = _flyLayer->Add<UIImage>(FLYING, picture);

@@ -25,6 +25,8 @@ public:
     void SetTimes(float give, float giveBack) { _giveCardsAnimationTime = give, _returnCardsAnimationTime = giveBack; }
     // Cards in flight now (a finished flight drops its card).
     int CardsInFlight() const;
+    // Takes every flying card away unfinished: none lands (the match is being left).
+    void StopFlights();
 
 private:
     Platform::UINode* NewFlyingCard(const std::string& picture, Platform::Vec2 canvasAt, Platform::Vec2 size);
