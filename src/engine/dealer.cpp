@@ -38,6 +38,7 @@ Player* Dealer::PlayerWhoStartTurn() const { return _host.GetPlayerByID(_playerT
 void Dealer::OnInitialize(int totalMatchSets) {
     SetPlayerToStart();
     for (Player* seat : _host.Players()) {
+        seat->SetCardPlayCheck([this](const Player& p, const Card& c, bool hid) { return CardPlayAllowed(p, c, hid); });
         seat->CallbackPlayerUseCard.Set([this](Player& p, const Card& c, bool hid) { PlayerUseCard(p, c, hid); });
         seat->CallbackPlayerUseCardAnimationEnds.Set([this](Player& p) { PlayerEndsMove(p); });
         seat->CallbackAskTruco.Set([this](Player& p) { PlayerAskTruco(p); });
@@ -122,7 +123,27 @@ void Dealer::NextPlayerMove() {
     if (Player* p = CurrentPlayer()) CallbackPlayerStartMove.Raise(*p);
 }
 
+bool Dealer::CardPlayAllowed(const Player& player, const Card& card, bool isHided) const {
+    const char* why = nullptr;
+    const Round* round = CurrentRound();
+    if (_gameState != GameLogicState::WaitingPlayerMove || player.SeatId() != _currentPlayerTurn) why = "it is not the seat's move";
+    else if (!round) why = "no round is being played";
+    else if (player.Hand().IndexOf(card) < 0) why = "the seat does not hold it";
+    else if (isHided && !CanHideCard()) why = "no card may go face down in the first round";
+    else if (std::any_of(round->RoundCards().begin(), round->RoundCards().end(),
+                         [&](const RoundCard& rc) { return rc.PlayerSeatId() == player.SeatId(); }))
+        why = "the seat already played in this round";
+    if (!why) return true;
+    Core::Log::Warningf("Refused the card {} of player {}: {}", card.Name(), player.SeatId(), why);
+    return false;
+}
+
 void Dealer::PlayerUseCard(Player& player, const Card& card, bool isHided) {
+    if (!CardPlayAllowed(player, card, isHided)) return;
+    RecordPlayerCard(player, card, isHided);
+}
+
+void Dealer::RecordPlayerCard(Player& player, const Card& card, bool isHided) {
     _gameState = GameLogicState::PlayerUsedCard;
     _playersMovements += 1;
     const Card recorded = isHided ? Card::Hidden() : card;

@@ -84,6 +84,9 @@ public:
     bool CanHideCard() const { return _currentRound > 1; }
     bool CanRaiseTrucoChallenge() const;
     bool IsIronHand() const;
+    // Whether the seat may play this card now: its move, a card it holds and has not played this
+    // round, face down only from the second round. A refused play is logged with its reason.
+    bool CardPlayAllowed(const Player& player, const Card& card, bool isHided) const;
     Player* ChallengingPlayer() const { return _challengingPlayer; }
     const std::vector<Player*>& PlayersBeingChallenged() const { return _playersBeingChallenged; }
 
@@ -117,6 +120,8 @@ protected:
     int TeamSize(const Player& player);
     void ClearChallenge();
     void EndHandOf11(TeamsName team);
+    // Puts a card on the current round's table, strongest first; the legality test is the caller's.
+    void RecordPlayerCard(Player& player, const Card& card, bool isHided);
 
     IGameHost& _host;
     GameLogicState _gameState = GameLogicState::Undefined;

@@ -42,6 +42,13 @@ GameController::GameController() {
     gInstance = this;
 }
 
+GameController::GameController(NotTheInstance) {}
+
+void GameController::RegisterAsInstance() {
+    if (gInstance && gInstance != this) Core::Log::Warning("A second game controller replaces the first");
+    gInstance = this;
+}
+
 GameController::~GameController() {
     _routines.StopAll();
     for (auto& c : _controllers) c->Dispose();

@@ -116,6 +116,13 @@ public:
     void SetLeaveHandler(std::function<void()> onLeave) { _onLeave = std::move(onLeave); }
 
 protected:
+    // A controller that is not the table's one instance: several clients of one online match in
+    // one process (the simulator, the online tests) each have their own.
+    struct NotTheInstance {};
+    explicit GameController(NotTheInstance);
+    // Makes this controller the one instance after all (a derived controller that decides later).
+    void RegisterAsInstance();
+
     void SubscribeDealer();
     Core::Routines& Routines() { return _routines; }
 

@@ -61,6 +61,8 @@ void Player::UseCard(const Card& card, bool isHided) {
         Core::Log::Warningf("Player {} does not hold the card {}", _id, card.Name());
         return;
     }
+    // An illegal play leaves the seat exactly as it was: the card stays in the hand.
+    if (_cardPlayCheck && !_cardPlayCheck(*this, card, isHided)) return;
     const Card played = card;  // the caller's card may live in the hand we are about to change
     ChangePlayerAction(PlayerAction::SelectedCard_WaitingEndMove);
     if (_playerUI) _playerUI->RemoveHandCard(index);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <any>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -26,8 +27,20 @@ struct SavedPlayerData {
     float elapsedMoveTime = 0;
 };
 
+// The name and avatar a seat shows for a person or a bot: a remote player's published profile, or
+// the profile a bot was given.
+struct SeatProfile {
+    std::string nickName;
+    std::string avatar;
+
+    bool operator==(const SeatProfile&) const = default;
+};
+
 class Player {
 public:
+    // Whether the seat may play this card now; the dealer installs it and logs every refusal.
+    using CardPlayCheck = std::function<bool(const Player& player, const Card& card, bool isHided)>;
+
     virtual ~Player() = default;
 
     virtual void OnInitialize(int id, TeamsName team, IPlayerUI* playerUI);
@@ -75,6 +88,9 @@ public:
     int VoteWeight() const { return _voteWeight; }
     void SetVoteWeight(int weight) { _voteWeight = weight; }
     const std::map<std::string, std::any>& PlayerSavedData() const { return _playerSavedData; }
+    const ZQ::SeatProfile& PlayerProfile() const { return _profile; }
+    void SetPlayerProfile(ZQ::SeatProfile profile) { _profile = std::move(profile); }
+    void SetCardPlayCheck(CardPlayCheck check) { _cardPlayCheck = std::move(check); }
 
     Core::Event<> CallbackNewTurn;
     Core::Event<> CallbackInitializeMove;
@@ -104,6 +120,8 @@ protected:
     std::map<std::string, std::any> _playerSavedData;
     PlayerAction _currentAction = PlayerAction::Idle;
     int _voteWeight = 1;
+    ZQ::SeatProfile _profile;
+    CardPlayCheck _cardPlayCheck;
 };
 
 }  // namespace ZQ

@@ -40,6 +40,11 @@ void PlayerController::SetupPlayerInfo(const std::string& p_name, const std::str
     if (_player && _player->PlayerUI()) _player->PlayerUI()->ShowNameAndAvatar(p_name, p_avatarName);
 }
 
+void PlayerController::SetupPlayerInfo(const SeatProfile& profile) {
+    if (_player) _player->SetPlayerProfile(profile);
+    SetupPlayerInfo(profile.nickName, profile.avatar);
+}
+
 void PlayerController::FinishMyTurn(ZQ::Player&, const Card&, bool) {}
 
 void PlayerController::AskTruco() {

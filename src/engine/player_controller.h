@@ -26,6 +26,8 @@ public:
     virtual void SetupPlayerInfo();
     virtual void SetupPlayerInfo(const std::string& p_name);
     virtual void SetupPlayerInfo(const std::string& p_name, const std::string& p_avatarName);
+    // Keeps the profile in the seat, then shows its name and avatar.
+    virtual void SetupPlayerInfo(const SeatProfile& profile);
     virtual void InitializeNewTurn() {}
     virtual void InitializeMyMove() {}
     virtual void EndMyMove() {}

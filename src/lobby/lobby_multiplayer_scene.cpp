@@ -1,5 +1,7 @@
 #include "lobby/lobby_multiplayer_scene.h"
 
+#include <utility>
+
 #include "lobby/ui_lobby.h"
 #include "lobby/ui_room_screen.h"
 #include "platform/app.h"
@@ -16,7 +18,19 @@ void LobbyMultiplayerScene::LoadStep(int) {
     _room = Root().Add<UIRoomScreen>();
 }
 
-void LobbyMultiplayerScene::OnActivated() { UI::UIController::Main().UpdateSceneScreens(UI::UIScreen::MULTIPLAYER_LOBBY, nullptr); }
+namespace {
+bool& OpenOnRoom() {
+    static bool room = false;
+    return room;
+}
+}  // namespace
+
+void LobbyMultiplayerScene::OpenOnRoomNext() { OpenOnRoom() = true; }
+
+void LobbyMultiplayerScene::OnActivated() {
+    const bool room = std::exchange(OpenOnRoom(), false);
+    UI::UIController::Main().UpdateSceneScreens(room ? UI::UIScreen::MULTIPLAYER_ROOM : UI::UIScreen::MULTIPLAYER_LOBBY, nullptr);
+}
 
 void LobbyMultiplayerScene::Register(Platform::App& app) {
     app.Scenes().Register(ZQ_Scenes::LOBBY_MULTIPLAYER, [] { return std::make_unique<LobbyMultiplayerScene>(); });

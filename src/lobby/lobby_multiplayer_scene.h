@@ -24,6 +24,9 @@ public:
     UIRoomScreen* Room() const { return _room; }
 
     static void Register(Platform::App& app);
+    // The next time the scene opens, it opens on the room screen (back from a match, still in the
+    // room) instead of the lobby.
+    static void OpenOnRoomNext();
 
 private:
     UILobby* _lobby = nullptr;

@@ -28,6 +28,7 @@ struct RoomConfig {
     DeckType Deck = DeckType::Clean;
     IronHandType IronHand = IronHandType::Visible;
     TableType Table = TableType::Classic;
+    BotLevel Bots = BotLevel::Normal;  // who takes the seat of a player who leaves
     bool isLocked = false;
 
     bool operator==(const RoomConfig&) const = default;

@@ -48,7 +48,7 @@ bool UICreateRoomInputs::ValidatePassword() {
     return Show(passwordError, RoomChecks::ValidatePassword(password->Text()));
 }
 
-UICreateRoomWidget::UICreateRoomWidget() : UILobbyPopup("CreateRoom", "txt_lobby_create-room", {980, 1700}, "txt_lobby_create-room_confirm") {
+UICreateRoomWidget::UICreateRoomWidget() : UILobbyPopup("CreateRoom", "txt_lobby_create-room", {980, 1780}, "txt_lobby_create-room_confirm") {
     _inputs.roomName = AddField("RoomName", "txt_lobby_create-room_name", "txt_lobby_create-room_name_placeholder", 130,
                                 RoomChecks::ROOM_NAME_MAX_CHARS);
     _inputs.roomNameError = AddError("RoomNameError", 302);

@@ -73,7 +73,8 @@ std::string UILobby::StatisticsText(int players, int rooms) {
 }
 
 std::vector<std::string> UILobby::MasterOnlyKeys() {
-    return {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD};
+    return {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD,
+            ZQRoomProperties::BOT_LEVEL};
 }
 
 UILobby::UILobby(Chat::OnlineLink link) : UIScreenBase("Lobby", UI::UIScreen::MULTIPLAYER_LOBBY), _link(std::move(link)) {
@@ -363,6 +364,7 @@ void UILobby::CreateRoom(const RoomConfig& config) {
     props[ZQRoomProperties::PASSWORD] = config.Password;
     props[ZQRoomProperties::IRON_HAND] = static_cast<int>(config.IronHand);
     props[ZQRoomProperties::TABLE] = static_cast<int>(config.Table);
+    props[ZQRoomProperties::BOT_LEVEL] = static_cast<int>(config.Bots);
     props[ZQRoomProperties::Room_Locked_State] = static_cast<int>(RoomStatus::Unlocked);
     ShowWaiting("txt_lobby_create-room", "txt_lobby_search-room_message");
     if (_errors) _errors->Clear();

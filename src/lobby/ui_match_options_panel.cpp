@@ -14,6 +14,7 @@ namespace Style = UI::Style;
 namespace {
 
 constexpr float ROW_H = 150;
+constexpr float CREATE_ROW_H = 130;  // a new room has three more rows to fit
 
 bool Contains(const std::optional<std::vector<int>>& list, int value) {
     return !list || std::find(list->begin(), list->end(), value) != list->end();
@@ -34,7 +35,7 @@ std::vector<int> FromSwitch(int option, int first, int second) {
 
 }  // namespace
 
-UIMatchOptionsPanel::UIMatchOptionsPanel(std::string name, Mode mode) : UINode(std::move(name)), _mode(mode) {
+UIMatchOptionsPanel::UIMatchOptionsPanel(std::string name, Mode mode) : UINode(std::move(name)), _mode(mode), _rowH(mode == Mode::Create ? CREATE_ROW_H : ROW_H) {
     if (mode != Mode::Filters) {
         _seatGroup = std::make_unique<UIToggleGroup>();
         _setGroup = std::make_unique<UIToggleGroup>();
@@ -47,19 +48,21 @@ UIMatchOptionsPanel::UIMatchOptionsPanel(std::string name, Mode mode) : UINode(s
     y = AddToggleRow("Sets", "txt_lobby_options_sets", {"1", "3", "5"}, y, _sets, _setGroup.get());
     if (mode == Mode::Filters) {
         _deck = AddSwitch("Deck", "txt_lobby_options_deck", {"txt_lobby_rooms-clean", "txt_lobby_rooms-dirty", "txt_lobby_options_both"}, y);
-        y += ROW_H;
+        y += _rowH;
         _status = AddSwitch("Status", "txt_lobby_options_status",
                             {"txt_lobby_options_unlocked", "txt_lobby_options_locked", "txt_lobby_options_both"}, y);
-        y += ROW_H;
+        y += _rowH;
     } else {
         _deck = AddSwitch("Deck", "txt_lobby_options_deck", {"txt_lobby_rooms-clean", "txt_lobby_rooms-dirty"}, y);
-        y += ROW_H;
+        y += _rowH;
     }
     if (mode == Mode::Create) {
         _ironHand = AddSwitch("IronHand", "txt_lobby_options_iron-hand", {"txt_lobby_options_visible", "txt_lobby_options_hidden"}, y);
-        y += ROW_H;
+        y += _rowH;
         _table = AddSwitch("Table", "txt_lobby_options_table", {"txt_lobby_options_classic", "txt_lobby_options_alternative"}, y);
-        y += ROW_H;
+        y += _rowH;
+        _bots = AddSwitch("Bots", "txt_menu_match-settings_bots", {"txt_menu_match-settings_bots-normal", "txt_menu_match-settings_bots-expert"}, y);
+        y += _rowH;
     }
     size = {880, y};
     SetupToggles({});
@@ -75,7 +78,7 @@ float UIMatchOptionsPanel::AddToggleRow(const char* name, const char* titleKey, 
     row->SetAnchors({0, 0}, {1, 0});
     row->pivot = {0.5f, 0};
     row->position = {0, y};
-    row->size = {0, ROW_H};
+    row->size = {0, _rowH};
     auto* title = row->Add<UIText>("Title");
     title->SetAnchors({0, 0}, {0, 1});
     title->pivot = {0, 0.5f};
@@ -93,7 +96,7 @@ float UIMatchOptionsPanel::AddToggleRow(const char* name, const char* titleKey, 
         out[i]->Label()->color = Style::TEXT;
         if (labels[i].rfind("txt_", 0) == 0) UI::Localize(out[i]->Label(), labels[i]);
     }
-    return y + ROW_H;
+    return y + _rowH;
 }
 
 UI::UISwitchOptions* UIMatchOptionsPanel::AddSwitch(const char* name, const char* titleKey, std::vector<std::string> keys, float y) {
@@ -101,7 +104,7 @@ UI::UISwitchOptions* UIMatchOptionsPanel::AddSwitch(const char* name, const char
     title->SetAnchors({0, 0}, {0, 0});
     title->pivot = {0, 0};
     title->position = {0, y};
-    title->size = {230, ROW_H};
+    title->size = {230, _rowH};
     title->align = TextAlign::Left;
     title->fontSize = 38;
     title->color = Style::GOLD;
@@ -109,7 +112,7 @@ UI::UISwitchOptions* UIMatchOptionsPanel::AddSwitch(const char* name, const char
     auto* sw = Add<UI::UISwitchOptions>(name, std::move(keys), 0);
     sw->SetAnchors({0, 0}, {0, 0});
     sw->pivot = {0, 0.5f};
-    sw->position = {240, y + ROW_H / 2};
+    sw->position = {240, y + _rowH / 2};
     sw->size = {620, 110};
     return sw;
 }
@@ -155,6 +158,7 @@ RoomConfig UIMatchOptionsPanel::ReadRoomConfig() const {
     config.Deck = _deck->CurrentOptionSelected() != 0 ? DeckType::Dirty : DeckType::Clean;
     if (_ironHand) config.IronHand = _ironHand->CurrentOptionSelected() != 0 ? IronHandType::NotVisible : IronHandType::Visible;
     if (_table) config.Table = _table->CurrentOptionSelected() != 0 ? TableType::Alternative : TableType::Classic;
+    if (_bots) config.Bots = _bots->CurrentOptionSelected() != 0 ? BotLevel::Expert : BotLevel::Normal;
     return config;
 }
 
@@ -163,6 +167,7 @@ void UIMatchOptionsPanel::PreselectOfflineSettings() {
                   std::vector<int>{static_cast<int>(GameSetup::SelectedDeck)}, std::nullopt});
     if (_ironHand) _ironHand->SetOptionWithoutAnimation(static_cast<int>(GameSetup::SelectedIronHandMode) == 0 ? 0 : 1);
     if (_table) _table->SetOptionWithoutAnimation(static_cast<int>(GameSetup::SelectedTable) == 0 ? 0 : 1);
+    if (_bots) _bots->SetOptionWithoutAnimation(GameSetup::SelectedBotLevel == BotLevel::Expert ? 1 : 0);
 }
 
 }  // namespace ZQ::Lobby

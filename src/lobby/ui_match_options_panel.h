@@ -1,5 +1,5 @@
 // The match options of the lobby's popups: seats (1 v 1, 2 v 2, 3 v 3), sets (1, 3, 5) and the deck,
-// plus the room status for the lobby's filters and the iron hand and table for a new room. As a
+// plus the room status for the lobby's filters and the iron hand, table and bot level for a new room. As a
 // filter every seat and set toggle is its own yes/no and the switches offer "both"; for quick play
 // and a new room the toggles are one choice out of three.
 #pragma once
@@ -39,6 +39,7 @@ public:
     UI::UISwitchOptions* StatusSwitch() const { return _status; }
     UI::UISwitchOptions* IronHandSwitch() const { return _ironHand; }
     UI::UISwitchOptions* TableSwitch() const { return _table; }
+    UI::UISwitchOptions* BotsSwitch() const { return _bots; }
 
 private:
     float AddToggleRow(const char* name, const char* titleKey, const std::vector<std::string>& labels, float y,
@@ -46,6 +47,7 @@ private:
     UI::UISwitchOptions* AddSwitch(const char* name, const char* titleKey, std::vector<std::string> keys, float y);
 
     Mode _mode;
+    float _rowH;
     std::unique_ptr<Platform::UIToggleGroup> _seatGroup, _setGroup;
     Platform::UIToggle* _seats[3] = {};
     Platform::UIToggle* _sets[3] = {};
@@ -53,6 +55,7 @@ private:
     UI::UISwitchOptions* _status = nullptr;
     UI::UISwitchOptions* _ironHand = nullptr;
     UI::UISwitchOptions* _table = nullptr;
+    UI::UISwitchOptions* _bots = nullptr;
 };
 
 }  // namespace ZQ::Lobby

@@ -95,19 +95,24 @@ void RealtimeClient::Disconnect(DisconnectCause cause) {
 }
 
 void RealtimeClient::Service() {
+    uint64_t generation = _linkGeneration;
     for (auto& in : _link->Poll()) {
+        // A redirect opened a new connection: what is left came from the old one.
+        if (generation != _linkGeneration) break;
         using Kind = WebSocketLink::Incoming::Kind;
         if (in.kind == Kind::Opened) {
             Properties connect = {{"op", "connect"}, {"appId", _settings.appId}, {"appVersion", _settings.appVersion},
                                   {"region", _region}, {"nickname", _local.NickName},
                                   {"props", _local.CustomProperties}, {"lobbyStats", EnableLobbyStatistics}};
             // Only a reconnect-and-rejoin claims an earlier identity; a plain connect gets a fresh one.
-            if (_rejoinPending) {
+            if (_rejoinPending || _redirecting || _returning) {
                 auto issued = _issuedTokens.find(_auth.UserId);
                 bool useIssued = _auth.Token.empty() && issued != _issuedTokens.end();
                 connect["userId"] = _auth.UserId;
                 connect["token"] = useIssued ? issued->second : _auth.Token;
             }
+            // On another server of the cluster, new rooms still belong to the lobby chosen here.
+            if (_redirecting || _returning) connect["lobby"] = _lobby;
             _link->Send(connect.dump());
         } else if (in.kind == Kind::Message) {
             _lastHeard = Clock::now();
@@ -150,10 +155,36 @@ void RealtimeClient::OnLinkClosed(bool failed, const std::string& reason) {
                                   : failed ? DisconnectCause::Exception : DisconnectCause::DisconnectByServerLogic);
 }
 
+// The server a redirect named cannot be reached: the request fails and the client goes back to
+// the server it came from, as the same user, instead of ending up disconnected.
+void RealtimeClient::ReturnAfterRedirect(DisconnectCause cause) {
+    _link->Abort();
+    _redirecting = false;
+    _returning = true;
+    _settings.host = _returnHost;
+    _settings.port = _returnPort;
+    _returnHost.clear();
+    ReportMatchmakingFailure(_lastMatchmaking.value("op", ""), "redirect-failed",
+                             std::string("the room's server could not be reached: ") + ToString(cause));
+    _handshakeDone = false;
+    _state = ClientState::Connecting;
+    _connectStarted = _lastHeard = _lastPing = Clock::now();
+    ++_linkGeneration;
+    _link->Open(_settings.host, _settings.port, "/realtime", _settings.maxMessageBytes);
+}
+
 void RealtimeClient::EndConnection(DisconnectCause cause) {
+    if (_redirecting && _state == ClientState::Connecting && !_returnHost.empty()) return ReturnAfterRedirect(cause);
     _link->Abort();
     bool rejoinRefused = _rejoinPending;
     _rejoinPending = false;
+    _lobbyBeforeRedirect = _returning = false;
+    _returnHost.clear();
+    if (_redirecting) {
+        _redirecting = false;
+        ReportMatchmakingFailure(_lastMatchmaking.value("op", ""), "redirect-failed",
+                                 std::string("the room's server could not be reached: ") + ToString(cause));
+    }
     _handshakeDone = false;
     _state = ClientState::Disconnected;
     _cause = cause;
@@ -183,31 +214,38 @@ bool RealtimeClient::SetLocalPlayerCustomProperties(const Properties& changes) {
 bool RealtimeClient::OpJoinLobby(const std::string& lobbyName) { return SendOp({{"op", "joinLobby"}, {"lobby", lobbyName}}); }
 bool RealtimeClient::OpLeaveLobby() { return InLobby() && SendOp({{"op", "leaveLobby"}}); }
 
+bool RealtimeClient::SendMatchmaking(const Properties& message) {
+    if (!SendOp(message)) return false;
+    _lastMatchmaking = message;
+    _redirects = 0;
+    return true;
+}
+
 bool RealtimeClient::OpCreateRoom(const std::string& roomName, const RoomOptions& options) {
-    return SendOp({{"op", "createRoom"}, {"room", roomName}, {"options", OptionsJson(options)}});
+    return SendMatchmaking({{"op", "createRoom"}, {"room", roomName}, {"options", OptionsJson(options)}});
 }
 
 bool RealtimeClient::OpJoinRoom(const std::string& roomName, const std::string& password) {
     Properties m = {{"op", "joinRoom"}, {"room", roomName}};
     if (!password.empty()) m["password"] = password;
-    return SendOp(m);
+    return SendMatchmaking(m);
 }
 
 bool RealtimeClient::OpJoinRandomRoom(const Properties& expected, int maxPlayers) {
     if (!expected.is_object() && !expected.is_null()) return false;
     Properties props = expected.is_null() ? Properties::object() : expected;
-    return SendOp({{"op", "joinRandom"}, {"props", props}, {"maxPlayers", maxPlayers}, {"createIfNone", false}});
+    return SendMatchmaking({{"op", "joinRandom"}, {"props", props}, {"maxPlayers", maxPlayers}, {"createIfNone", false}});
 }
 
 bool RealtimeClient::OpJoinRandomOrCreateRoom(const Properties& expected, int maxPlayers, const std::string& roomName,
                                               const RoomOptions& options) {
     if (!expected.is_object() && !expected.is_null()) return false;
     Properties props = expected.is_null() ? Properties::object() : expected;
-    return SendOp({{"op", "joinRandom"}, {"props", props}, {"maxPlayers", maxPlayers}, {"createIfNone", true},
+    return SendMatchmaking({{"op", "joinRandom"}, {"props", props}, {"maxPlayers", maxPlayers}, {"createIfNone", true},
                    {"room", roomName}, {"options", OptionsJson(options)}});
 }
 
-bool RealtimeClient::OpRejoinRoom(const std::string& roomName) { return SendOp({{"op", "rejoinRoom"}, {"room", roomName}}); }
+bool RealtimeClient::OpRejoinRoom(const std::string& roomName) { return SendMatchmaking({{"op", "rejoinRoom"}, {"room", roomName}}); }
 
 bool RealtimeClient::OpLeaveRoom(bool becomeInactive) {
     return InRoom() && SendOp({{"op", "leaveRoom"}, {"inactive", becomeInactive}});

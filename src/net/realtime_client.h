@@ -34,6 +34,9 @@ struct ClientSettings {
 
 class RealtimeClient {
 public:
+    // A request sent on from server to server more often than this fails with "redirect-failed".
+    static constexpr int MAX_REDIRECTS = 3;
+
     explicit RealtimeClient(ClientSettings settings = {});
     ~RealtimeClient();
     RealtimeClient(const RealtimeClient&) = delete;
@@ -106,6 +109,12 @@ private:
     using Clock = std::chrono::steady_clock;
     void Notify(const std::function<void(RealtimeListener&)>& f);
     bool SendOp(const Properties& message);
+    // A request that may be answered with a redirect to another server of the cluster: kept to
+    // be sent again there.
+    bool SendMatchmaking(const Properties& message);
+    void OnRedirectMessage(const Properties& m);
+    void ReturnAfterRedirect(DisconnectCause cause);
+    void ReportMatchmakingFailure(const std::string& request, const std::string& code, const std::string& message);
     void StartConnect(bool rejoin);
     void Handle(const std::string& text);
     void HandleRoomMessage(const std::string& op, const Properties& m);
@@ -132,6 +141,16 @@ private:
     std::map<std::string, std::string> _issuedTokens;  // every user id this client was given, with its token
     std::string _region;
     bool _rejoinPending = false;
+    // Following a redirect: the request to send again, how many redirects it has had, and whether
+    // the client was in a lobby (it goes back to it if the request fails on the new server).
+    Properties _lastMatchmaking;
+    int _redirects = 0;
+    bool _redirecting = false, _lobbyBeforeRedirect = false;
+    // Where the first redirect of a request came from, to go back to if its server cannot be reached.
+    std::string _returnHost;
+    uint16_t _returnPort = 0;
+    bool _returning = false;
+    uint64_t _linkGeneration = 0;
     bool _handshakeDone = false;
     Player _local;
     std::string _lobby;

@@ -68,6 +68,7 @@ void RealtimeClient::Handle(const std::string& text) {
         {"createRoomFailed", &RealtimeClient::OnMatchmakingFailed},
         {"joinRoomFailed", &RealtimeClient::OnMatchmakingFailed},
         {"joinRandomFailed", &RealtimeClient::OnMatchmakingFailed},
+        {"redirect", &RealtimeClient::OnRedirectMessage},
     };
     std::string op = Str(m, "op");
     if (op == "ping") {
@@ -95,6 +96,20 @@ void RealtimeClient::OnConnectedMessage(const Properties& m) {
     _issuedTokens[_auth.UserId] = _auth.Token;
     _local.UserId = _auth.UserId;
     _state = ClientState::ConnectedToMaster;
+    if (_redirecting) {
+        // The same user on the room's server: the game hears only the request's outcome.
+        _redirecting = false;
+        _returnHost.clear();
+        _link->Send(_lastMatchmaking.dump());
+        return;
+    }
+    if (_returning) {
+        // Back where the redirect came from, in the lobby it was in.
+        _returning = false;
+        if (_lobbyBeforeRedirect) SendOp({{"op", "joinLobby"}, {"lobby", _lobby}});
+        _lobbyBeforeRedirect = false;
+        return;
+    }
     Notify([](RealtimeListener& l) { l.OnConnected(); });
     Notify([](RealtimeListener& l) { l.OnConnectedToMaster(); });
     if (_rejoinPending && _state == ClientState::ConnectedToMaster) {
@@ -141,11 +156,70 @@ void RealtimeClient::OnLobbyStatsMessage(const Properties& m) {
 
 void RealtimeClient::OnMatchmakingFailed(const Properties& m) {
     std::string op = Str(m, "op"), code = Str(m, "code"), message = Str(m, "message");
+    if (_lobbyBeforeRedirect) {
+        // Refused on the server a redirect led to: back into the lobby, as on the first one.
+        _lobbyBeforeRedirect = false;
+        SendOp({{"op", "joinLobby"}, {"lobby", _lobby}});
+    }
     Notify([&](RealtimeListener& l) {
         if (op == "createRoomFailed") l.OnCreateRoomFailed(code, message);
         else if (op == "joinRoomFailed") l.OnJoinRoomFailed(code, message);
         else l.OnJoinRandomFailed(code, message);
     });
+}
+
+void RealtimeClient::ReportMatchmakingFailure(const std::string& request, const std::string& code, const std::string& message) {
+    Notify([&](RealtimeListener& l) {
+        if (request == "createRoom") l.OnCreateRoomFailed(code, message);
+        else if (request == "joinRandom") l.OnJoinRandomFailed(code, message);
+        else l.OnJoinRoomFailed(code, message);
+    });
+}
+
+namespace {
+
+// "ws://HOST:PORT", a path after it allowed.
+bool ParseWsUrl(const std::string& url, std::string& host, uint16_t& port) {
+    const std::string scheme = "ws://";
+    if (url.rfind(scheme, 0) != 0) return false;
+    std::string rest = url.substr(scheme.size());
+    rest = rest.substr(0, rest.find('/'));
+    auto colon = rest.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    std::string digits = rest.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    unsigned long p = std::stoul(digits);
+    if (p == 0 || p > 65535) return false;
+    host = rest.substr(0, colon);
+    port = static_cast<uint16_t>(p);
+    return true;
+}
+
+}  // namespace
+
+// The room lives on another server of the cluster: the client moves there as the same user and
+// asks again, without the game noticing anything but the outcome.
+void RealtimeClient::OnRedirectMessage(const Properties& m) {
+    std::string request = _lastMatchmaking.value("op", ""), host;
+    uint16_t port = 0;
+    if (request.empty() || request != Str(m, "request") || ++_redirects > MAX_REDIRECTS || !ParseWsUrl(Str(m, "url"), host, port)) {
+        Log::Warningf("Realtime server redirected {} nowhere usable", Str(m, "request"));
+        return ReportMatchmakingFailure(request.empty() ? Str(m, "request") : request, "redirect-failed", "the room's server is out of reach");
+    }
+    Log::Infof("Realtime: {} goes on at {}", request, Str(m, "url"));
+    _lobbyBeforeRedirect = _lobbyBeforeRedirect || _state == ClientState::JoinedLobby;
+    if (_returnHost.empty()) {
+        _returnHost = _settings.host;
+        _returnPort = _settings.port;
+    }
+    _settings.host = host;
+    _settings.port = port;
+    _redirecting = true;
+    _handshakeDone = false;
+    _state = ClientState::Connecting;
+    _connectStarted = _lastHeard = _lastPing = Clock::now();
+    ++_linkGeneration;
+    _link->Open(host, port, "/realtime", _settings.maxMessageBytes);
 }
 
 void RealtimeClient::OnJoinedRoomMessage(const Properties& m) {
@@ -176,6 +250,7 @@ void RealtimeClient::OnJoinedRoomMessage(const Properties& m) {
         _local.CustomProperties = it->second.CustomProperties;
     }
     _room = std::move(room);
+    _lobbyBeforeRedirect = false;
     RefreshMasterFlags();
     _lastRoomName = _room->Name;
     _state = ClientState::Joined;

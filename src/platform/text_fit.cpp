@@ -7,6 +7,7 @@
 
 #include "platform/app.h"
 #include "platform/render_context.h"
+#include "platform/text_layout.h"
 
 namespace ZQ::Platform {
 
@@ -45,33 +46,11 @@ Measurer MeasurerFor(const UIText& label, float fontSize) {
 
 // Lines of the label's displayed text wrapped to `width` (0: no wrapping), and the widest.
 int CountLines(const UIText& label, const Measurer& m, float width, float* widest) {
-    const std::string text = label.DisplayedText();
-    int lines = 1;
-    float current = 0;
+    const std::vector<TextSpan> spans{{label.DisplayedText(), StyleOf(label), label.color}};
+    const auto lines = TextLayout::Lines(spans, [&m](FontStyle, const std::string& s) { return m.width(s); }, label.wrap, width);
     *widest = 0;
-    std::size_t i = 0;
-    while (i <= text.size()) {
-        std::size_t brk = text.find_first_of(" \n", i);
-        std::string word = text.substr(i, brk == std::string::npos ? std::string::npos : brk - i);
-        char sep = brk == std::string::npos ? 0 : text[brk];
-        const float wordW = m.width(word);
-        const float chunkW = sep == ' ' ? m.width(word + " ") : wordW;
-        if (label.wrap && width > 0 && current > 0 && current + wordW > width) {
-            *widest = std::max(*widest, current);
-            ++lines;
-            current = 0;
-        }
-        current += chunkW;
-        if (sep == '\n') {
-            *widest = std::max(*widest, current);
-            ++lines;
-            current = 0;
-        }
-        if (brk == std::string::npos) break;
-        i = brk + 1;
-    }
-    *widest = std::max(*widest, current);
-    return lines;
+    for (const TextLine& line : lines) *widest = std::max(*widest, line.width);
+    return int(lines.size());
 }
 
 }  // namespace

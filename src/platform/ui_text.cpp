@@ -4,6 +4,7 @@
 
 #include "core/redraw.h"
 #include "platform/render_context.h"
+#include "platform/text_layout.h"
 
 namespace ZQ::Platform {
 
@@ -34,17 +35,6 @@ std::string UIText::DisplayedText() const {
 }
 
 namespace {
-struct Piece {
-    std::string text;
-    FontStyle style;
-    Color color;
-    float width;
-};
-struct Line {
-    std::vector<Piece> pieces;
-    float width = 0;
-};
-
 FontStyle StyleOf(bool bold, bool italic) {
     return bold ? (italic ? FontStyle::BoldItalic : FontStyle::Bold) : (italic ? FontStyle::Italic : FontStyle::Regular);
 }
@@ -59,32 +49,16 @@ void UIText::Draw(RenderContext& ctx, const Transform& m, float alpha) {
     if (rich) parsed = ParseRichText(_text);
     else parsed.runs.push_back(TextRun{_text, false, false, std::nullopt});
     Rect r = LocalRect();
-    float maxW = r.w * scale;
 
-    std::vector<Line> lines(1);
+    std::vector<TextSpan> spans;
     for (auto& run : parsed.runs) {
-        FontStyle style = StyleOf(bold || run.bold, italic || run.italic);
         Color col = run.color.value_or(color);
         col.a = color.a;
-        std::string text = upperCase ? ToUpperUtf8(run.text) : run.text;
-        std::size_t i = 0;
-        while (i <= text.size()) {
-            std::size_t brk = text.find_first_of(" \n", i);
-            std::string word = text.substr(i, brk == std::string::npos ? std::string::npos : brk - i);
-            char sep = brk == std::string::npos ? 0 : text[brk];
-            std::string chunk = word + (sep == ' ' ? " " : "");
-            float w = ctx.Measure(style, px, chunk).x;
-            float wordW = ctx.Measure(style, px, word).x;
-            if (wrap && lines.back().width > 0 && lines.back().width + wordW > maxW) lines.emplace_back();
-            if (!chunk.empty()) {
-                lines.back().pieces.push_back({chunk, style, col, w});
-                lines.back().width += w;
-            }
-            if (sep == '\n') lines.emplace_back();
-            if (brk == std::string::npos) break;
-            i = brk + 1;
-        }
+        spans.push_back({upperCase ? ToUpperUtf8(run.text) : run.text, StyleOf(bold || run.bold, italic || run.italic), col});
     }
+    auto measure = [&ctx, px](FontStyle style, const std::string& s) { return ctx.Measure(style, px, s).x; };
+    std::vector<TextLine> lines = TextLayout::Lines(spans, measure, wrap, r.w * scale);
+
     float lineH = ctx.Measure(StyleOf(bold, italic), px, "Ag").y * lineSpacing;
     float totalH = lineH * lines.size();
     float y = r.y * scale;
@@ -96,10 +70,11 @@ void UIText::Draw(RenderContext& ctx, const Transform& m, float alpha) {
         float x = r.x * scale;
         if (a == TextAlign::Center) x = (r.x + r.w / 2) * scale - line.width / 2;
         if (a == TextAlign::Right) x = (r.x + r.w) * scale - line.width;
-        for (auto& p : line.pieces) {
+        for (std::size_t i = 0; i < line.pieces.size(); ++i) {
+            const TextSpan& p = line.pieces[i];
             TextTexture t = ctx.Text(p.style, px, p.text);
             if (t.texture) ctx.Quad(t.texture, unit, {std::round(x), std::round(y), float(t.w), float(t.h)}, p.color, alpha);
-            x += p.width;
+            x += line.widths[i];
         }
         y += lineH;
     }

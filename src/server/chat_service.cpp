@@ -34,6 +34,16 @@ void ChatService::MemberLeft(const std::string& room, const std::string& userId)
 // they said stays out of the room's history.
 void ChatService::RoomCreated(const std::string& room) {
     std::lock_guard lock(_mutex);
+    if (_relay) _relay->ClearHistory(room);
+    DropOutsiders(room);
+}
+
+void ChatService::RoomCreatedElsewhere(const std::string& room) {
+    std::lock_guard lock(_mutex);
+    DropOutsiders(room);
+}
+
+void ChatService::DropOutsiders(const std::string& room) {
     auto channel = _channels.find(room);
     if (channel == _channels.end()) return;
     channel->second.history.clear();
@@ -56,6 +66,7 @@ void ChatService::OnOpen(const PeerPtr& peer) {
 }
 
 void ChatService::OnClosed(const PeerPtr& peer) {
+    _closes.Closed(peer->CloseReason());
     std::lock_guard lock(_mutex);
     auto it = _connections.find(peer->Id());
     if (it == _connections.end()) return;
@@ -96,8 +107,11 @@ bool ChatService::Admit(Connection& c) {
     _liveness.Heard(c, _now);
     switch (c.rate.Admit(false, _now)) {
         case FloodWatch::Verdict::Accepted: return true;
-        case FloodWatch::Verdict::FirstDropped: Reply(c, ErrorText("rate-limited", "too many messages", "")); break;
-        case FloodWatch::Verdict::Dropped: break;
+        case FloodWatch::Verdict::FirstDropped:
+            _closes.RateLimited();
+            Reply(c, ErrorText("rate-limited", "too many messages", ""));
+            break;
+        case FloodWatch::Verdict::Dropped: _closes.RateLimited(); break;
         case FloodWatch::Verdict::Flood:
             ServerLog::Warningf("Closing chat {} for flooding", c.peer->RemoteAddress());
             CloseConnection(c, "flood");
@@ -171,26 +185,71 @@ void ChatService::Subscribe(Connection& c, const json& body) {
     if (!r.Ok() || !ValidName(*name, _settings.maxNameLength))
         return Reply(c, ErrorText("bad-request", r.Ok() ? "channel must be a short name" : r.Error(), "subscribe"));
     if (Outsider(c, *name)) {
-        Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "not-member"}}.dump());
+        // In a cluster the news that this user joined a room of another node may still be on
+        // its way: the answer waits for it a moment.
+        if (_relay) return _awaiting.push_back({c.peer->Id(), *name, count, Clock::now() + std::chrono::milliseconds(MEMBERSHIP_GRACE_MS)});
+        return Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "not-member"}}.dump());
+    }
+    AddSubscriber(c, *name, count);
+}
+
+void ChatService::AddSubscriber(Connection& c, const std::string& name, long long count) {
+    bool full = !_channels.count(name) && static_cast<int>(_channels.size()) >= _settings.maxChatChannels;
+    if (full || (!c.channels.count(name) && c.channels.size() >= MAX_CHANNELS_PER_USER)) {
+        Reply(c, json{{"op", "subscribed"}, {"channel", name}, {"ok", false}, {"code", "limit"}}.dump());
         return;
     }
-    bool full = !_channels.count(*name) && static_cast<int>(_channels.size()) >= _settings.maxChatChannels;
-    if (full || (!c.channels.count(*name) && c.channels.size() >= MAX_CHANNELS_PER_USER)) {
-        Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", false}, {"code", "limit"}}.dump());
-        return;
-    }
-    Channel& channel = _channels[*name];
+    bool opened = !_channels.count(name);
+    Channel& channel = _channels[name];
     channel.subscribers.insert(c.peer->Id());
-    c.channels.insert(*name);
-    Reply(c, json{{"op", "subscribed"}, {"channel", *name}, {"ok", true}}.dump());
+    c.channels.insert(name);
+    Reply(c, json{{"op", "subscribed"}, {"channel", name}, {"ok", true}}.dump());
+    // A channel new to this node may have a history on the others.
+    if (opened && _relay) {
+        channel.seeding = true;
+        _relay->FetchHistory(name, [this, name = name](std::vector<ChatLine> lines) { Seeded(name, std::move(lines)); });
+    }
+    if (channel.seeding) channel.waiting.emplace_back(c.peer->Id(), count);
+    else SendHistory(c, name, channel, count);
+}
+
+void ChatService::SendHistory(Connection& c, const std::string& name, const Channel& channel, long long count) {
     std::size_t keep = count < 0 ? channel.history.size() : std::min<std::size_t>(count, channel.history.size());
     if (keep == 0) return;
     json senders = json::array(), messages = json::array();
     for (auto it = channel.history.end() - static_cast<long>(keep); it != channel.history.end(); ++it) {
-        senders.push_back(it->first);
-        messages.push_back(it->second);
+        senders.push_back(it->sender);
+        messages.push_back(it->message);
     }
-    Reply(c, json{{"op", "messages"}, {"channel", *name}, {"senders", senders}, {"messages", messages}}.dump());
+    Reply(c, json{{"op", "messages"}, {"channel", name}, {"senders", senders}, {"messages", messages}}.dump());
+}
+
+// The shared history arrived: what came in meanwhile is already in it or newer.
+void ChatService::Seeded(const std::string& name, std::vector<ChatLine> lines) {
+    std::lock_guard lock(_mutex);
+    auto it = _channels.find(name);
+    if (it == _channels.end() || !it->second.seeding) return;
+    Channel& channel = it->second;
+    std::set<std::string> seen;
+    for (const auto& l : channel.history) seen.insert(l.id);
+    std::deque<ChatLine> merged;
+    for (auto& l : lines)
+        if (!seen.count(l.id)) merged.push_back(std::move(l));
+    for (auto& l : channel.history) merged.push_back(std::move(l));
+    while (static_cast<int>(merged.size()) > _settings.chatHistoryLength) merged.pop_front();
+    channel.history = std::move(merged);
+    channel.seeding = false;
+    auto waiting = std::move(channel.waiting);
+    channel.waiting.clear();
+    for (auto& [id, count] : waiting) {
+        auto c = _connections.find(id);
+        if (c != _connections.end() && c->second.channels.count(name)) SendHistory(c->second, name, channel, count);
+    }
+}
+
+void ChatService::Append(Channel& channel, ChatLine line) {
+    channel.history.push_back(std::move(line));
+    while (static_cast<int>(channel.history.size()) > _settings.chatHistoryLength) channel.history.pop_front();
 }
 
 void ChatService::Unsubscribe(Connection& c, const std::string& name, bool tell) {
@@ -214,8 +273,9 @@ void ChatService::Publish(Connection& c, const json& body) {
     if (Outsider(c, *name)) return Reply(c, ErrorText("not-member", "only the room's players talk here", "publish"));
     if (!c.channels.count(*name)) return Reply(c, ErrorText("not-subscribed", "subscribe first", "publish"));
     Channel& channel = _channels[*name];
-    channel.history.emplace_back(c.userId, *message);
-    while (static_cast<int>(channel.history.size()) > _settings.chatHistoryLength) channel.history.pop_front();
+    ChatLine line{c.userId, *message, _relay ? _relay->NextLineId() : std::string()};
+    if (_relay) _relay->Published(*name, line);
+    Append(channel, std::move(line));
     auto text = MakeText(json{{"op", "messages"}, {"channel", *name}, {"senders", json::array({c.userId})}, {"messages", json::array({*message})}}.dump());
     for (uint64_t id : channel.subscribers) {
         auto it = _connections.find(id);
@@ -223,9 +283,38 @@ void ChatService::Publish(Connection& c, const json& body) {
     }
 }
 
+void ChatService::Deliver(const std::string& name, const ChatLine& line) {
+    std::lock_guard lock(_mutex);
+    auto it = _channels.find(name);
+    if (it == _channels.end()) return;  // nobody here listens; the shared history keeps it
+    Append(it->second, line);
+    auto text = MakeText(json{{"op", "messages"}, {"channel", name}, {"senders", json::array({line.sender})},
+                              {"messages", json::array({line.message})}}
+                             .dump());
+    for (uint64_t id : it->second.subscribers) {
+        auto c = _connections.find(id);
+        if (c != _connections.end()) c->second.peer->Send(text);
+    }
+}
+
+// Subscriptions waiting for their user to become a member of the channel's room.
+void ChatService::TakeUpAwaited(Clock::time_point now) {
+    std::vector<AwaitedSubscription> still;
+    for (auto& a : _awaiting) {
+        auto it = _connections.find(a.connection);
+        if (it == _connections.end() || it->second.closed) continue;
+        Connection& c = it->second;
+        if (!Outsider(c, a.channel)) AddSubscriber(c, a.channel, a.history);
+        else if (now >= a.until) Reply(c, json{{"op", "subscribed"}, {"channel", a.channel}, {"ok", false}, {"code", "not-member"}}.dump());
+        else still.push_back(std::move(a));
+    }
+    _awaiting = std::move(still);
+}
+
 void ChatService::Tick(Clock::time_point now) {
     std::lock_guard lock(_mutex);
     _now = now;
+    if (!_awaiting.empty()) TakeUpAwaited(now);
     static const SharedText ping = MakeText(R"({"op":"ping"})");
     _liveness.Sweep(
         _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },

@@ -10,7 +10,10 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+#include "server/close_tally.h"
+#include "server/console_views.h"
 #include "server/keep_alive.h"
 #include "server/message_guard.h"
 #include "server/peer.h"
@@ -18,6 +21,25 @@
 #include "server/server_settings.h"
 
 namespace ZQ::Server {
+
+struct ChatLine {
+    std::string sender, message;
+    std::string id;  // unique across a cluster (empty on a single server)
+};
+
+// In a cluster: what the chat shares with the other nodes. Called under the chat's lock: a
+// relay only takes note, and answers FetchHistory later from a thread of its own.
+class ChatRelay {
+public:
+    virtual ~ChatRelay() = default;
+    virtual std::string NextLineId() = 0;
+    // A message published here, already delivered to this node's subscribers.
+    virtual void Published(const std::string& channel, const ChatLine& line) = 0;
+    // The channel's shared history, oldest first, for a channel this node has just opened.
+    virtual void FetchHistory(const std::string& channel, std::function<void(std::vector<ChatLine>)> done) = 0;
+    // A room of that name was created here: its channel starts afresh everywhere.
+    virtual void ClearHistory(const std::string& channel) = 0;
+};
 
 class ChatService : public PeerHandler, public RoomMembershipListener {
 public:
@@ -33,11 +55,24 @@ public:
     void RoomCreated(const std::string& room) override;
     void MemberLeft(const std::string& room, const std::string& userId) override;
 
+    // In a cluster (set before serving).
+    void SetRelay(ChatRelay* relay) { _relay = relay; }
+    // A message published on another node: to this node's subscribers, and into the history.
+    void Deliver(const std::string& channel, const ChatLine& line);
+    // A room of that name was created on another node (its history there is already cleared).
+    void RoomCreatedElsewhere(const std::string& room);
+
     void CloseAll(std::string_view reason);
     int Connections() const;
     int Channels() const;
+    // For the operator's console: how connections ended, and the channels (names and subscriber
+    // counts, never what was said), at most `limit` of them, the busiest first.
+    const CloseTally& Closes() const { return _closes; }
+    std::vector<ChannelView> ChannelViews(std::size_t limit) const;
 
     static constexpr int MAX_CHANNELS_PER_USER = 4;
+    // In a cluster, how long a room channel's subscription waits for its user to become a member.
+    static constexpr int MEMBERSHIP_GRACE_MS = 1000;
 
 private:
     struct Connection : KeptAlive {
@@ -50,12 +85,21 @@ private:
     };
     struct Channel {
         std::set<uint64_t> subscribers;
-        std::deque<std::pair<std::string, std::string>> history;  // sender, message
+        std::deque<ChatLine> history;
+        // While the shared history is on its way: who asked for how much of it.
+        bool seeding = false;
+        std::vector<std::pair<uint64_t, long long>> waiting;
     };
 
     void Connect(Connection& c, const nlohmann::json& body);
     void Subscribe(Connection& c, const nlohmann::json& body);
+    void AddSubscriber(Connection& c, const std::string& channel, long long history);
+    void TakeUpAwaited(Clock::time_point now);
     void Unsubscribe(Connection& c, const std::string& channel, bool tell);
+    void SendHistory(Connection& c, const std::string& name, const Channel& channel, long long count);
+    void Seeded(const std::string& name, std::vector<ChatLine> lines);
+    void Append(Channel& channel, ChatLine line);
+    void DropOutsiders(const std::string& room);
     void Publish(Connection& c, const nlohmann::json& body);
     void Reply(Connection& c, const std::string& text);
     bool Admit(Connection& c);
@@ -66,12 +110,21 @@ private:
     const ServerSettings& _settings;
     TokenCheck _tokenCheck;
     const RoomMembership* _rooms;
+    ChatRelay* _relay = nullptr;
+    struct AwaitedSubscription {
+        uint64_t connection;
+        std::string channel;
+        long long history;
+        Clock::time_point until;
+    };
+    std::vector<AwaitedSubscription> _awaiting;
     // Chat traffic is light: one lock serves every shard's connections.
     mutable std::mutex _mutex;
     Clock::time_point _now;
     std::unordered_map<uint64_t, Connection> _connections;
     std::map<std::string, Channel> _channels;
     Liveness _liveness;
+    CloseTally _closes;
 };
 
 }  // namespace ZQ::Server

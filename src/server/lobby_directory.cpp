@@ -65,7 +65,9 @@ void LobbyDirectory::UpdateRoom(RoomSummary summary) {
     }
     l.activePlayers += summary.active - it->second.active;
     _playersInRooms += summary.active - it->second.active;
+    if (summary.node.empty()) _localPlayersInRooms += summary.active - it->second.active;
     if (!l.members.empty()) l.dirty.insert(summary.name);
+    if (_observer && summary.node.empty()) _observer->LocalRoomChanged(summary);
     it->second = std::move(summary);
     _statisticsDirty = true;
 }
@@ -75,13 +77,17 @@ void LobbyDirectory::RemoveRoom(const std::string& lobby, uint64_t sequence, con
     auto l = _lobbies.find(lobby);
     if (l == _lobbies.end()) return;
     auto it = l->second.rooms.find(sequence);
+    if (_observer && it != l->second.rooms.end() && it->second.node.empty()) _observer->LocalRoomRemoved(lobby, name);
     if (it != l->second.rooms.end()) {
         l->second.activePlayers -= it->second.active;
         _playersInRooms -= it->second.active;
+        if (it->second.node.empty()) _localPlayersInRooms -= it->second.active;
         l->second.rooms.erase(it);
         --_rooms;
     }
-    l->second.sequenceOf.erase(name);
+    // Only this room's own name entry: in a cluster another room may have taken the name meanwhile.
+    if (auto seq = l->second.sequenceOf.find(name); seq != l->second.sequenceOf.end() && seq->second == sequence)
+        l->second.sequenceOf.erase(seq);
     if (!l->second.members.empty()) l->second.dirty.insert(name);
     else DropIfEmpty(lobby);
     _statisticsDirty = true;
@@ -94,7 +100,33 @@ std::vector<std::shared_ptr<RoomSlot>> LobbyDirectory::Candidates(const std::str
     auto l = _lobbies.find(lobby);
     if (l == _lobbies.end()) return out;
     for (const auto& [seq, room] : l->second.rooms)
-        if (room.Candidate(expected, maxPlayers)) out.push_back(room.slot);
+        if (room.slot && room.Candidate(expected, maxPlayers)) out.push_back(room.slot);
+    return out;
+}
+
+std::optional<RemoteCandidate> LobbyDirectory::FirstRemoteCandidate(const std::string& lobby, const json& expected,
+                                                                    long long maxPlayers) const {
+    std::lock_guard lock(_mutex);
+    auto l = _lobbies.find(lobby);
+    if (l == _lobbies.end()) return std::nullopt;
+    for (const auto& [seq, room] : l->second.rooms)
+        if (!room.node.empty() && room.Candidate(expected, maxPlayers)) return RemoteCandidate{room.name, room.node, room.url};
+    return std::nullopt;
+}
+
+void LobbyDirectory::SetRemotePresence(int online, std::map<std::string, int> lobbyMembers) {
+    std::lock_guard lock(_mutex);
+    if (online == _remoteOnline && lobbyMembers == _remoteMembers) return;
+    _remoteOnline = online;
+    _remoteMembers = std::move(lobbyMembers);
+    _statisticsDirty = true;
+}
+
+std::map<std::string, int> LobbyDirectory::LobbyMembers() const {
+    std::lock_guard lock(_mutex);
+    std::map<std::string, int> out;
+    for (const auto& [name, lobby] : _lobbies)
+        if (!lobby.members.empty()) out[name] = static_cast<int>(lobby.members.size());
     return out;
 }
 
@@ -126,8 +158,15 @@ std::string LobbyDirectory::StatisticsText(int online) const {
         std::size_t rooms;
     };
     std::vector<Entry> entries;
-    for (const auto& [name, lobby] : _lobbies)
-        entries.push_back({&name, static_cast<int>(lobby.members.size()) + lobby.activePlayers, lobby.rooms.size()});
+    for (const auto& [name, lobby] : _lobbies) {
+        auto remote = _remoteMembers.find(name);
+        int remoteMembers = remote == _remoteMembers.end() ? 0 : remote->second;
+        entries.push_back({&name, static_cast<int>(lobby.members.size()) + remoteMembers + lobby.activePlayers, lobby.rooms.size()});
+    }
+    // Lobbies whose only members are on other nodes.
+    for (const auto& [name, members] : _remoteMembers)
+        if (!_lobbies.count(name)) entries.push_back({&name, members, 0});
+    online += _remoteOnline;
     std::size_t listed = std::min(entries.size(), static_cast<std::size_t>(std::max(0, _settings.maxListedLobbies)));
     std::partial_sort(entries.begin(), entries.begin() + static_cast<long>(listed), entries.end(),
                       [](const Entry& a, const Entry& b) { return a.players != b.players ? a.players > b.players : *a.name < *b.name; });
@@ -176,7 +215,7 @@ void LobbyDirectory::Flush(int online, bool periodic) {
 
 int LobbyDirectory::PlayersInRooms() const {
     std::lock_guard lock(_mutex);
-    return _playersInRooms;
+    return _localPlayersInRooms;
 }
 
 }  // namespace ZQ::Server

@@ -10,11 +10,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "server/console_views.h"
 #include "server/peer.h"
 #include "server/server_settings.h"
 
@@ -32,9 +34,25 @@ struct RoomSummary {
     nlohmann::json props = nlohmann::json::object();  // every property, the password as its marker
     std::string password;
     std::string listEntry;  // the room as the lobby list shows it, as JSON text
+    std::vector<std::string> activeUsers;  // user ids of its active members
+    std::string node, url;  // in a cluster, the node a room of another node lives on; empty for this node's rooms
 
     // Whether quick play with these wishes may join it (its state as last summarised).
     bool Candidate(const nlohmann::json& expected, long long maxPlayersWanted) const;
+};
+
+// Told of every change to this node's own rooms (a cluster shares them). Called under the
+// directory's lock: an observer only takes note and never calls back.
+class LobbyObserver {
+public:
+    virtual ~LobbyObserver() = default;
+    virtual void LocalRoomChanged(const RoomSummary& room) = 0;
+    virtual void LocalRoomRemoved(const std::string& lobby, const std::string& name) = 0;
+};
+
+// A room of another node that quick play may try.
+struct RemoteCandidate {
+    std::string name, node, url;
 };
 
 class LobbyDirectory {
@@ -48,9 +66,18 @@ public:
 
     void UpdateRoom(RoomSummary summary);
     void RemoveRoom(const std::string& lobby, uint64_t sequence, const std::string& name);
-    // Rooms quick play may try, oldest first.
+    // Rooms of this node quick play may try, oldest first.
     std::vector<std::shared_ptr<RoomSlot>> Candidates(const std::string& lobby, const nlohmann::json& expected,
                                                       long long maxPlayers) const;
+    // In a cluster: the oldest room of another node quick play may try, if any.
+    std::optional<RemoteCandidate> FirstRemoteCandidate(const std::string& lobby, const nlohmann::json& expected,
+                                                        long long maxPlayers) const;
+
+    // In a cluster: what the other nodes hold besides their rooms (their connected users and
+    // lobby members), counted in the statistics; and this node's lobby members, to share.
+    void SetObserver(LobbyObserver* observer) { std::lock_guard lock(_mutex); _observer = observer; }
+    void SetRemotePresence(int online, std::map<std::string, int> lobbyMembers);
+    std::map<std::string, int> LobbyMembers() const;
 
     // Connections that get lobby statistics (they asked, and are not in a room).
     void Watch(uint64_t connection, const PeerPtr& peer);
@@ -63,7 +90,10 @@ public:
     // (or always, with `periodic`).
     void Flush(int online, bool periodic);
 
+    // Active players in this node's own rooms.
     int PlayersInRooms() const;
+    // Every lobby with its members, rooms and players, for the console.
+    std::vector<LobbyView> Views() const;
 
 private:
     struct Lobby {
@@ -81,7 +111,10 @@ private:
     std::map<std::string, Lobby> _lobbies;
     std::unordered_map<uint64_t, std::string> _lobbyOf;  // connection to lobby
     std::map<uint64_t, PeerPtr> _watchers;
-    int _rooms = 0, _playersInRooms = 0;
+    LobbyObserver* _observer = nullptr;
+    int _remoteOnline = 0;
+    std::map<std::string, int> _remoteMembers;
+    int _rooms = 0, _playersInRooms = 0, _localPlayersInRooms = 0;  // the first two count the cluster's rooms too
     bool _statisticsDirty = true;
     std::string _lastStatistics;
 };

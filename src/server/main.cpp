@@ -49,7 +49,9 @@ int main(int argc, char** argv) {
                                           ZQ::Protocol::REALTIME_VERSION + ", chat protocol " + ZQ::Protocol::CHAT_VERSION);
     app.add_option("--settings", settingsFile, "JSON settings file (keys as the long options)");
     ZQ::Server::VisitSettings(settings, [&](const char* name, auto& field, const char* help) {
-        app.add_option(std::string("--") + name, field, help)->capture_default_str();
+        auto* option = app.add_option(std::string("--") + name, field, help);
+        // --help shows defaults after the settings file was read: a secret from it must not show.
+        if (std::string_view(name) != "console-token") option->capture_default_str();
     });
     CLI11_PARSE(app, argc, argv);
 

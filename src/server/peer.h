@@ -23,6 +23,9 @@ public:
     virtual std::string RemoteAddress() const = 0;
     // The shard the connection lives on; its handler calls arrive there.
     virtual int Shard() const { return 0; }
+    // The reason the server closed it with, or empty while open or when the peer ended it; asked
+    // on the connection's shard.
+    virtual std::string CloseReason() const { return {}; }
 };
 
 using PeerPtr = std::shared_ptr<Peer>;

@@ -15,7 +15,10 @@
 
 #include "server/server_log.h"
 #include "server/chat_service.h"
+#include "server/cluster/cluster_membership.h"
+#include "server/cluster/cluster_node.h"
 #include "server/http_endpoints.h"
+#include "server/operator_console.h"
 #include "server/shards_io.h"
 #include "server/text_rules.h"
 
@@ -44,6 +47,8 @@ constexpr int CLOSE_GRACE_MS = 1000;
 constexpr std::size_t FRAME_OVERHEAD = 64;
 // An accept that fails (no descriptors left) is retried after this pause rather than at once.
 constexpr int ACCEPT_RETRY_MS = 50;
+// A console token shorter than this is warned about at start (the token itself is never logged).
+constexpr std::size_t MIN_CONSOLE_TOKEN = 16;
 
 // Bytes accepted for sending and not yet written on one shard, and the most there ever was. Only
 // that shard's sessions change it; anyone may read it.
@@ -97,6 +102,7 @@ public:
     uint64_t Id() const override { return _id; }
     std::string RemoteAddress() const override { return _remote; }
     int Shard() const override { return _shard; }
+    std::string CloseReason() const override { return _closeReason; }
 
 private:
     void SendHere(SharedText text) {
@@ -160,6 +166,8 @@ private:
     void Ended(beast::error_code ec) {
         // Beast answers an oversized frame itself with the close code 1009 (too big).
         if (ec == websocket::error::message_too_big) ServerLog::Warningf("Oversized message from {}", _remote);
+        if (_closeReason.empty() && ec == websocket::error::message_too_big) _closeReason = "message-too-big";
+        if (_closeReason.empty() && ec == websocket::error::bad_frame_payload) _closeReason = "bad-utf8";
         if (_ended) return;
         _ended = true;
         HandleClosed(_handler, shared_from_this());
@@ -226,6 +234,7 @@ private:
 struct Services {
     const ServerSettings& settings;
     HttpEndpoints& endpoints;
+    OperatorConsole& console;
     PeerHandler& realtime;
     PeerHandler& chat;
     Shards& shards;
@@ -262,6 +271,7 @@ private:
             session->Accept(std::move(request));
             return;
         }
+        if (OperatorConsole::Owns(std::string_view(request.target()).substr(0, request.target().find('?')))) return Console(request);
         HttpReply r;
         try {
             r = _services.endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body(), Address());
@@ -272,16 +282,35 @@ private:
         Reply(r.status, std::move(r.body), request.keep_alive(), r.contentType);
     }
 
+    // The console may answer later, from another shard: the reply comes back to this one.
+    void Console(const http::request<http::string_body>& request) {
+        bool keepAlive = request.keep_alive();
+        auto answer = [self = shared_from_this(), keepAlive](ConsoleReply r) {
+            asio::post(self->_stream.get_executor(), [self, keepAlive, r = std::move(r)]() mutable {
+                self->Reply(r.status, std::move(r.body), keepAlive, r.contentType, std::move(r.headers));
+            });
+        };
+        try {
+            _services.console.Handle(std::string(request.method_string()), std::string(request.target()),
+                                     request[http::field::authorization], answer);
+        } catch (const std::exception& e) {
+            ServerLog::Errorf("HTTP {} console request failed: {}", std::string(request.method_string()), e.what());
+            answer({500, "application/json", R"({"error":"internal"})", {}});
+        }
+    }
+
     std::string Address() {
         beast::error_code ec;
         auto ep = _stream.socket().remote_endpoint(ec);
         return ec ? std::string("?") : ep.address().to_string();
     }
 
-    void Reply(int status, std::string body, bool keepAlive, std::string type = "application/json") {
+    void Reply(int status, std::string body, bool keepAlive, std::string type = "application/json",
+               std::vector<std::pair<std::string, std::string>> headers = {}) {
         auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
         res->set(http::field::server, "quillo-server");
         res->set(http::field::content_type, type);
+        for (auto& [name, value] : headers) res->set(name, value);
         res->keep_alive(keepAlive);
         res->body() = std::move(body);
         res->prepare_payload();
@@ -308,16 +337,39 @@ private:
 struct QuilloServer::Impl {
     explicit Impl(ServerSettings s)
         : settings(std::move(s)), meters(static_cast<std::size_t>(settings.Threads())), shards(settings.Threads()),
-          realtime(settings, shards),
-          chat(settings, [this](const std::string& u, const std::string& t) { return realtime.CheckToken(u, t); },
-               &realtime.Membership()),
-          endpoints(settings), services{settings, endpoints, realtime, chat, shards, meters}, acceptor(IoOf(shards, 0)),
+          cluster(settings.redis.empty() ? nullptr : std::make_unique<ClusterNode>(settings)), realtime(settings, shards),
+          membership(cluster ? std::make_unique<ClusterMembership>(realtime.Membership(), *cluster) : nullptr),
+          chat(settings, [this](const std::string& u, const std::string& t) { return CheckChatToken(u, t); },
+               membership ? static_cast<const RoomMembership*>(membership.get()) : &realtime.Membership()),
+          endpoints(settings), console(settings, realtime, chat, [this] { return QueuedBytes(); }),
+          services{settings, endpoints, console, realtime, chat, shards, meters}, acceptor(IoOf(shards, 0)),
           acceptRetry(IoOf(shards, 0)), signals(IoOf(shards, 0)) {
         realtime.SetMembershipListener(&chat);
     }
     ~Impl() {
+        if (cluster) cluster->Stop();
         beast::error_code ec;
         acceptor.close(ec);
+    }
+
+    // In a cluster a token proves its user on every node, wherever its realtime connection is.
+    bool CheckChatToken(const std::string& userId, const std::string& token) const {
+        return cluster ? cluster->Seal().Verify(userId, token) : realtime.CheckToken(userId, token);
+    }
+
+    bool JoinCluster(std::string& error) {
+        if (!cluster) return true;
+        if (!cluster->Configure(error)) return false;
+        realtime.Users().SetTokenSeal(&cluster->Seal());
+        realtime.SetCluster(cluster.get());
+        chat.SetRelay(cluster.get());
+        cluster->Attach(realtime.Directory(), chat, [this] {
+            RealtimeCounters c = realtime.Counters();
+            return NodeLoad{realtime.Users().Online(), c.rooms, c.rooms >= settings.maxRooms || c.connections >= settings.maxConnections};
+        });
+        realtime.Directory().SetObserver(cluster.get());
+        cluster->Start();
+        return true;
     }
 
     void Accept() {
@@ -358,6 +410,16 @@ struct QuilloServer::Impl {
             if (periodic) lastStatistics = now;
             realtime.FlushLobbies(periodic);
         });
+        if (!settings.consoleToken.empty()) {
+            if (settings.consoleToken.size() < MIN_CONSOLE_TOKEN) ServerLog::Warning("The console token is short: anyone who guesses it sees the console");
+            shards.Every(0, std::chrono::seconds(1), [this](Clock::time_point now) { console.Sample(now); });
+        }
+    }
+
+    int64_t QueuedBytes() const {
+        int64_t queued = 0;
+        for (const auto& m : meters) queued += m.queued.load(std::memory_order_relaxed);
+        return queued;
     }
 
     // On shard 0: stops accepting, says goodbye to every peer, and gives the goodbyes a moment to leave.
@@ -380,9 +442,12 @@ struct QuilloServer::Impl {
     ServerSettings settings;
     std::vector<QueueMeter> meters;
     Shards shards;
+    std::unique_ptr<ClusterNode> cluster;  // none on a single server
     RealtimeService realtime;
+    std::unique_ptr<ClusterMembership> membership;
     ChatService chat;
     HttpEndpoints endpoints;
+    OperatorConsole console;
     Services services;
     tcp::acceptor acceptor;
     asio::steady_timer acceptRetry;
@@ -412,6 +477,7 @@ bool QuilloServer::Start(std::string& error) {
         error = "cannot listen on " + _impl->settings.address + ":" + std::to_string(_impl->settings.port) + ": " + ec.message();
         return false;
     }
+    if (!_impl->JoinCluster(error)) return false;
     ServerLog::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
     _impl->Accept();
     _impl->StartTimers();
@@ -435,6 +501,7 @@ void QuilloServer::Run(bool handleSignals) {
         });
     }
     _impl->shards.RunAll();
+    if (_impl->cluster) _impl->cluster->Stop();
     ServerLog::Info("quillo-server stopped");
 }
 

@@ -150,11 +150,38 @@ void RealtimeService::Entered(int shard, uint64_t id, const struct Entered& e) {
     Resume(*c);
 }
 
-void RealtimeService::CreateAndEnter(Connection& c, const std::string& name, RoomOptions options, const char* failOp) {
+// Names are unique across a cluster: a room another node holds exists, and the names the server
+// chooses carry the node's id.
+void RealtimeService::CreateAndEnter(Connection& c, const std::string& requested, RoomOptions options, const char* failOp) {
     std::string code;
+    if (_cluster && !requested.empty() && _cluster->RoomNode(requested))
+        return Fail(c, failOp, "room-exists", "a room of that name exists");
+    std::string name = requested.empty() && _cluster ? NewClusterRoomName() : requested;
     SlotPtr slot = _rooms.Reserve(name, c.shard, code);
+    const char* request = std::string_view(failOp) == "createRoomFailed" ? "createRoom" : "joinRandom";
+    // This node is full: another one may take the room.
+    if (!slot && code == "limit" && SentElsewhere(c, request, failOp, "")) return;
     if (!slot) return Fail(c, failOp, code, code == "limit" ? "no more rooms" : "a room of that name exists");
-    _rooms.Create(std::move(slot), JoinerOf(c), std::move(options), WhenEntered(c));
+    if (!_cluster) return _rooms.Create(std::move(slot), JoinerOf(c), std::move(options), WhenEntered(c));
+    // Two nodes may be asked for the same name at once: the cluster's directory settles it.
+    c.busy = true;
+    auto made = std::make_shared<std::pair<SlotPtr, RoomOptions>>(slot, std::move(options));
+    _cluster->ClaimName(name, [this, shard = c.shard, id = c.id, made, failOp](bool ours) {
+        _shards.Post(shard, [this, shard, id, made, failOp, ours] { Claimed(shard, id, made->first, std::move(made->second), failOp, ours); });
+    });
+}
+
+void RealtimeService::Claimed(int shard, uint64_t id, SlotPtr slot, RoomOptions options, const char* failOp, bool ours) {
+    Connection* c = Find(shard, id);
+    bool gone = !c || c->closed;
+    if (!ours || gone) {
+        _rooms.Release(slot);
+        if (ours) _cluster->ReleaseName(slot->name);
+        if (gone) return;
+        Fail(*c, failOp, "room-exists", "a room of that name exists");
+        return Resume(*c);
+    }
+    _rooms.Create(std::move(slot), JoinerOf(*c), std::move(options), WhenEntered(*c));
 }
 
 void RealtimeService::OpCreateRoom(Connection& c, const json& body) {
@@ -168,7 +195,8 @@ void RealtimeService::OpCreateRoom(Connection& c, const json& body) {
 
 // The room a join or rejoin names, once the request is sound and the connection is in no room;
 // otherwise the failure is sent and nothing is given.
-SlotPtr RealtimeService::RoomToEnter(Connection& c, RequestReader& r, const char* unknownCode, const char* unknownMessage) {
+SlotPtr RealtimeService::RoomToEnter(Connection& c, RequestReader& r, const char* request, const char* unknownCode,
+                                     const char* unknownMessage) {
     r.Require("room");
     auto name = r.String("room");
     if (!r.Ok() || !ValidRoomName(*name)) {
@@ -180,14 +208,36 @@ SlotPtr RealtimeService::RoomToEnter(Connection& c, RequestReader& r, const char
         return nullptr;
     }
     SlotPtr slot = _rooms.Find(*name);
-    if (!slot) Fail(c, "joinRoomFailed", unknownCode, unknownMessage);
+    if (!slot && !SentElsewhere(c, request, "joinRoomFailed", *name)) Fail(c, "joinRoomFailed", unknownCode, unknownMessage);
     return slot;
+}
+
+bool RealtimeService::SentElsewhere(Connection& c, const char* request, const char* failOp, const std::string& room) {
+    if (!_cluster) return false;
+    if (!room.empty() && !_cluster->Reachable()) {
+        // The room may live on another node, which cannot be looked up or vouched for now.
+        Fail(c, failOp, "cluster-unavailable", "the other servers cannot be reached now; try again shortly");
+        return true;
+    }
+    auto to = room.empty() ? _cluster->NodeForNewRoom() : _cluster->RoomNode(room);
+    if (!to || !_cluster->Reachable()) return false;
+    Redirect(c, request, *to, room);
+    return true;
+}
+
+void RealtimeService::Redirect(Connection& c, const char* request, const NodeAddress& to, const std::string& room) {
+    ServerLog::Infof("Redirecting user {} ({}) to node {}", c.user->userId, request, to.node);
+    SendTo(c, json{{"op", "redirect"}, {"request", request}, {"room", room}, {"node", to.node}, {"url", to.url}}.dump());
+}
+
+std::string RealtimeService::NewClusterRoomName() {
+    return "room-" + _cluster->NodeId() + "-" + std::to_string(++_clusterRoomNames);
 }
 
 void RealtimeService::OpJoinRoom(Connection& c, const json& body) {
     RequestReader r(body);
     auto password = r.String("password");
-    if (SlotPtr slot = RoomToEnter(c, r, "room-not-found", "no such room"))
+    if (SlotPtr slot = RoomToEnter(c, r, "joinRoom", "room-not-found", "no such room"))
         _rooms.Join(std::move(slot), JoinerOf(c), password.value_or(""), WhenEntered(c));
 }
 
@@ -231,14 +281,18 @@ void RealtimeService::TryRandom(Connection& c, std::shared_ptr<RandomJoin> join)
         };
         return _rooms.JoinIfMatching(std::move(slot), JoinerOf(c), join->wished, join->maxPlayers, std::move(done));
     }
-    if (join->createIfNone) CreateAndEnter(c, join->name, std::move(join->options), "joinRandomFailed");
+    // Nothing here matches: a room of another node may (not while the cluster is out of reach).
+    std::optional<RemoteCandidate> remote;
+    if (_cluster && _cluster->Reachable()) remote = _lobbies.FirstRemoteCandidate(c.lobby, join->wished, join->maxPlayers);
+    if (remote) Redirect(c, "joinRandom", {remote->node, remote->url}, remote->name);
+    else if (join->createIfNone) CreateAndEnter(c, join->name, std::move(join->options), "joinRandomFailed");
     else Fail(c, "joinRandomFailed", "no-match", "no matching room");
     if (!c.busy) Resume(c);
 }
 
 void RealtimeService::OpRejoinRoom(Connection& c, const json& body) {
     RequestReader r(body);
-    if (SlotPtr slot = RoomToEnter(c, r, "rejoin-failed", "no place kept in that room"))
+    if (SlotPtr slot = RoomToEnter(c, r, "rejoinRoom", "rejoin-failed", "no place kept in that room"))
         _rooms.Rejoin(std::move(slot), JoinerOf(c), WhenEntered(c));
 }
 
@@ -340,6 +394,7 @@ void RealtimeService::OpSetMaster(Connection& c, const json& body) {
 }
 
 void RealtimeService::OpRaiseEvent(Connection& c, const json& body) {
+    auto started = Clock::now();
     RequestReader r(body);
     r.Require("code");
     auto code = r.Int("code", 0, 255);
@@ -356,6 +411,10 @@ void RealtimeService::OpRaiseEvent(Connection& c, const json& body) {
     auto text = MakeText(R"({"op":"event","code":)" + std::to_string(*code) + R"(,"sender":)" + std::to_string(c.actor) +
                          R"(,"content":)" + (content ? content->dump() : std::string("{}")) + "}");
     _rooms.Relay(c.room, c.actor, c.id, static_cast<int>(receivers), std::move(targets), std::move(text));
+    // Timed only for the operator's console; the room's shard runs this right after the relay
+    // (its mailbox keeps this thread's order).
+    if (!_settings.consoleToken.empty() && _latency.ShouldSample(c.shard))
+        _shards.Run(c.room->shard, [this, started, shard = c.room->shard] { _latency.Record(shard, Clock::now() - started); });
 }
 
 void RealtimeService::OpDisconnect(Connection& c, const json&) { CloseConnection(c, "client"); }

@@ -94,6 +94,7 @@ public:
     bool Matches(const nlohmann::json& props) const;
 
     std::chrono::steady_clock::time_point emptySince{};
+    const std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
 
 private:
     std::string _name;

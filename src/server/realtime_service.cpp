@@ -13,7 +13,7 @@ namespace ZQ::Server {
 using nlohmann::json;
 
 RealtimeService::RealtimeService(const ServerSettings& settings, Shards& shards)
-    : _settings(settings), _shards(shards), _lobbies(settings), _rooms(settings, shards, _users, _lobbies) {
+    : _settings(settings), _shards(shards), _lobbies(settings), _rooms(settings, shards, _users, _lobbies), _latency(shards.Count()) {
     for (int i = 0; i < shards.Count(); ++i) _perShard.push_back(std::make_unique<ShardState>());
 }
 
@@ -76,8 +76,11 @@ void RealtimeService::OnBinary(const PeerPtr& peer) {
 bool RealtimeService::CheckRate(Connection& c, const std::string& op, Clock::time_point now) {
     switch (c.rate.Admit(op == "raiseEvent", now)) {
         case FloodWatch::Verdict::Accepted: return true;
-        case FloodWatch::Verdict::FirstDropped: SendTo(c, ErrorText("rate-limited", "too many messages", Utf8Prefix(op, 64))); break;
-        case FloodWatch::Verdict::Dropped: break;
+        case FloodWatch::Verdict::FirstDropped:
+            _closes.RateLimited();
+            SendTo(c, ErrorText("rate-limited", "too many messages", Utf8Prefix(op, 64)));
+            break;
+        case FloodWatch::Verdict::Dropped: _closes.RateLimited(); break;
         case FloodWatch::Verdict::Flood:
             ServerLog::Warningf("Closing {} for flooding", c.peer->RemoteAddress());
             CloseConnection(c, "flood");
@@ -122,6 +125,7 @@ void RealtimeService::Resume(Connection& c) {
 }
 
 void RealtimeService::OnClosed(const PeerPtr& peer) {
+    _closes.Closed(peer->CloseReason());
     ShardState& here = Here(peer->Shard());
     auto it = here.connections.find(peer->Id());
     if (it == here.connections.end()) return;
@@ -151,6 +155,7 @@ std::string RealtimeService::CheckConnect(const json& body, std::string& region,
     r.Bool("lobbyStats");
     r.String("userId");
     r.String("token");
+    auto lobby = r.String("lobby");
     if (!r.Ok()) {
         message = r.Error();
         return "bad-request";
@@ -165,6 +170,7 @@ std::string RealtimeService::CheckConnect(const json& body, std::string& region,
         return "bad-region";
     }
     if (nickname && !ValidName(*nickname, _settings.maxNameLength, true)) message = "nickname must be a short name";
+    else if (lobby && !ValidName(*lobby, _settings.maxNameLength, true)) message = "lobby must be a short name";
     else if (props && ValidProps(*props, static_cast<std::size_t>(_settings.maxPlayerProperties), message) &&
              PropsBytes(*props) > _settings.maxPlayerPropertiesBytes)
         message = "player properties too large";
@@ -177,6 +183,8 @@ void RealtimeService::HandleConnect(Connection& c, const json& body) {
     if (!code.empty()) return Refuse(c, code, message);
     std::string nickname = GetString(body, "nickname").value_or("");
     c.wantsStatistics = GetBool(body, "lobbyStats").value_or(false);
+    // A client that moves to another node of a cluster brings the lobby its new rooms belong to.
+    c.lobby = GetString(body, "lobby").value_or("");
     auto userId = GetString(body, "userId");
     if (!userId) {
         const json* props = GetObject(body, "props");
@@ -184,7 +192,12 @@ void RealtimeService::HandleConnect(Connection& c, const json& body) {
         return FinishConnect(c, region);
     }
     PeerPtr replaced;
-    c.user = _users.Resume(*userId, GetString(body, "token").value_or(""), c.peer, nickname, replaced, code);
+    std::string token = GetString(body, "token").value_or("");
+    c.user = _users.Resume(*userId, token, c.peer, nickname, replaced, code);
+    if (!c.user && code == "unknown-user") {
+        const json* props = GetObject(body, "props");
+        c.user = _users.Adopt(*userId, token, c.peer, nickname, props ? *props : json::object(), code);
+    }
     if (!c.user) {
         ServerLog::Warningf("Refused reconnect of {} from {}: {}", Utf8Prefix(*userId, 40), c.peer->RemoteAddress(), code);
         return Refuse(c, code, "reconnect refused");

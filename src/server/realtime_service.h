@@ -18,10 +18,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/cluster_directory.h"
+#include "server/close_tally.h"
 #include "server/keep_alive.h"
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
 #include "server/peer.h"
+#include "server/relay_latency.h"
 #include "server/room_service.h"
 #include "server/server_settings.h"
 #include "server/shards.h"
@@ -60,6 +63,19 @@ public:
     bool CheckToken(const std::string& userId, const std::string& token) const { return _users.CheckToken(userId, token); }
     const RoomMembership& Membership() const { return _rooms; }
     void SetMembershipListener(RoomMembershipListener* listener) { _rooms.SetMembershipListener(listener); }
+    // Joins a cluster: rooms of other nodes are answered with redirects (set before serving).
+    void SetCluster(ClusterDirectory* cluster) { _cluster = cluster; }
+    LobbyDirectory& Directory() { return _lobbies; }
+    UserDirectory& Users() { return _users; }
+    // For the operator's console: how connections ended, the relay latency, and views of the
+    // lobbies and rooms (no secrets in them).
+    const CloseTally& Closes() const { return _closes; }
+    int Online() const { return _users.Online(); }
+    const RelayLatency& Latency() const { return _latency; }
+    std::vector<LobbyView> Lobbies() const { return _lobbies.Views(); }
+    void ViewRooms(std::size_t limit, RoomRenderer render, std::function<void(RoomViews)> done) {
+        _rooms.Views(limit, std::move(render), std::move(done));
+    }
 
     static constexpr std::size_t MAX_HELD_MESSAGES = 512;
 
@@ -126,7 +142,7 @@ private:
     void OpRaiseEvent(Connection&, const nlohmann::json&);
     void OpDisconnect(Connection&, const nlohmann::json&);
     void TryRandom(Connection& c, std::shared_ptr<RandomJoin> join);
-    SlotPtr RoomToEnter(Connection& c, RequestReader& r, const char* unknownCode, const char* unknownMessage);
+    SlotPtr RoomToEnter(Connection& c, RequestReader& r, const char* request, const char* unknownCode, const char* unknownMessage);
     void CreateAndEnter(Connection& c, const std::string& name, RoomOptions options, const char* failOp);
 
     // Request checks.
@@ -139,6 +155,13 @@ private:
     bool ReadCreate(RequestReader& r, std::string& name, RoomOptions& options, std::string& error) const;
     const nlohmann::json* ReadPropsChange(const nlohmann::json& body, std::size_t maxCount, std::string& error) const;
 
+    // In a cluster: sends the connection to the node that holds `room` (or may take a new room)
+    // and says so; false when the request is this node's to answer.
+    bool SentElsewhere(Connection& c, const char* request, const char* failOp, const std::string& room);
+    void Redirect(Connection& c, const char* request, const NodeAddress& to, const std::string& room);
+    std::string NewClusterRoomName();
+    void Claimed(int shard, uint64_t id, SlotPtr slot, RoomOptions options, const char* failOp, bool ours);
+
     void SendTo(Connection& c, const std::string& text);
     void Fail(Connection& c, const char* failOp, const std::string& code, const std::string& message);
 
@@ -149,6 +172,10 @@ private:
     RoomService _rooms;
     std::vector<std::unique_ptr<ShardState>> _perShard;
     std::atomic<int> _connections{0};
+    ClusterDirectory* _cluster = nullptr;
+    std::atomic<uint64_t> _clusterRoomNames{0};
+    CloseTally _closes;
+    RelayLatency _latency;
 };
 
 }  // namespace ZQ::Server

@@ -35,7 +35,14 @@ SlotPtr RoomService::Reserve(const std::string& requested, int shard, std::strin
     slot->shard = shard;
     slot->sequence = ++_sequence;
     _slots.emplace(name, slot);
+    _oldestFirst.emplace(slot->sequence, slot);
     return slot;
+}
+
+void RoomService::Release(const SlotPtr& slot) {
+    std::lock_guard lock(_mutex);
+    auto it = _slots.find(slot->name);
+    if (it != _slots.end() && it->second == slot && !slot->room) _slots.erase(it);
 }
 
 bool RoomService::RoomExists(const std::string& room) const {
@@ -107,6 +114,8 @@ void RoomService::Publish(const SlotPtr& slot) {
     s.props = o.props;
     s.password = room.Password();
     s.listEntry = room.ListEntry().dump();
+    for (const auto& [actor, m] : room.Members())
+        if (!m.inactive) s.activeUsers.push_back(m.userId);
     _lobbies.UpdateRoom(std::move(s));
 }
 
@@ -292,6 +301,7 @@ void RoomService::RemoveRoom(const SlotPtr& slot) {
         std::lock_guard lock(_mutex);
         auto it = _slots.find(slot->name);
         if (it != _slots.end() && it->second == slot) _slots.erase(it);
+        _oldestFirst.erase(slot->sequence);
     }
     ServerLog::Infof("Room {} removed", slot->name);
     slot->room.reset();

@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/console_views.h"
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
 #include "server/realtime_room.h"
@@ -79,6 +80,8 @@ public:
     // Reserves a name (a name of the server's choosing when empty) for a room on `shard`; null with
     // "room-exists" or "limit" in `code`.
     SlotPtr Reserve(const std::string& name, int shard, std::string& code);
+    // Gives a reserved name back when its room is not made after all.
+    void Release(const SlotPtr& slot);
     bool RoomExists(const std::string& room) const override;
     bool IsActiveMember(const std::string& room, const std::string& userId) const override;
     int Rooms() const;
@@ -103,6 +106,10 @@ public:
 
     // Expires inactive players and empty rooms homed on `shard`; runs there.
     void Tick(int shard, Clock::time_point now);
+
+    // The oldest `limit` rooms as the console shows them, gathered on every shard; `done` runs on
+    // the last shard to answer.
+    void Views(std::size_t limit, RoomRenderer render, std::function<void(RoomViews)> done);
 
     uint64_t EventsRelayed() const;
     uint64_t MessagesSent() const;
@@ -137,6 +144,7 @@ private:
     RoomMembershipListener* _membershipListener = nullptr;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, SlotPtr> _slots;
+    std::map<uint64_t, SlotPtr> _oldestFirst;  // the same rooms by sequence, for the console's views
     uint64_t _sequence = 0;
     std::vector<std::unique_ptr<ShardRooms>> _perShard;
 };

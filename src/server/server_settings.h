@@ -81,6 +81,20 @@ struct ServerSettings {
     double analyticsBurst = 20.0;        // ...with this burst
     std::size_t maxAnalyticsFileBytes = 64 * 1024 * 1024;  // then the file moves to "<file>.1" and a new one starts
 
+    // The operator's console (GET /console) and metrics (GET /metrics): off while empty. A secret:
+    // never logged; better given in the settings file than on a command line others can list.
+    std::string consoleToken;
+
+    // Cluster: with `redis` set, this server is one node of a cluster sharing lobbies, presence and
+    // chat through Redis; empty, it is a single server.
+    std::string redis;              // redis://HOST:PORT
+    std::string nodeId;             // unique in the cluster: letters, digits, '-' and '_'
+    std::string publicUrl;          // ws://HOST:PORT, where clients reach this node
+    std::string clusterSecretFile;  // holds the secret every node seals reconnect tokens with
+    int clusterHeartbeatMs = 1000;  // the node renews its registration this often...
+    int clusterNodeTtlMs = 3000;    // ...which expires (with its rooms) this long after the last renewal
+    int redisTimeoutMs = 500;       // a Redis command that takes longer counts as an outage
+
     // Reads the members present in a JSON settings file (names as in the README table of
     // docs/realtime-protocol.md); returns an error text, or nothing when the file was applied.
     std::optional<std::string> LoadFile(const std::string& path);

@@ -56,7 +56,15 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
     v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
     v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");
+    v("redis", s.redis, "Join a cluster through this Redis (redis://HOST:PORT); empty: a single server");
+    v("node-id", s.nodeId, "This node's id in the cluster");
+    v("public-url", s.publicUrl, "Where clients reach this node (ws://HOST:PORT)");
+    v("cluster-secret-file", s.clusterSecretFile, "File holding the secret shared by the cluster's nodes");
+    v("cluster-heartbeat-ms", s.clusterHeartbeatMs, "Interval of the node's registration renewal");
+    v("cluster-node-ttl-ms", s.clusterNodeTtlMs, "Time after the last renewal when a node counts as gone");
+    v("redis-timeout-ms", s.redisTimeoutMs, "Time a Redis command may take before it counts as failed");
     v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
+    v("console-token", s.consoleToken, "Operator token for /console and /metrics (empty: both off)");
 }
 
 }  // namespace ZQ::Server

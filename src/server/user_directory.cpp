@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "server/cluster/token_seal.h"
 #include "server/text_rules.h"
 
 namespace ZQ::Server {
@@ -37,6 +38,7 @@ UserPtr UserDirectory::NewUser(const PeerPtr& peer, const std::string& nickname,
     std::lock_guard lock(_mutex);
     do user->userId = RandomHex(8);
     while (_users.count(user->userId));  // a clash would hand one user's record to another
+    if (_seal) user->token = _seal->TokenFor(user->userId);
     _users.emplace(user->userId, user);
     ++_online;
     return user;
@@ -59,6 +61,32 @@ UserPtr UserDirectory::Resume(const std::string& userId, const std::string& toke
     if (!replaced) ++_online;
     user->peer = peer;
     if (!nickname.empty()) user->nickname = nickname;
+    return user;
+}
+
+UserPtr UserDirectory::Adopt(const std::string& userId, const std::string& token, const PeerPtr& peer,
+                             const std::string& nickname, const nlohmann::json& props, std::string& code) {
+    if (!_seal) {
+        code = "unknown-user";
+        return nullptr;
+    }
+    if (!_seal->Verify(userId, token)) {
+        code = "bad-token";
+        return nullptr;
+    }
+    auto user = std::make_shared<UserRecord>();
+    user->userId = userId;
+    user->token = token;
+    user->nickname = nickname;
+    user->props = props;
+    user->peer = peer;
+    std::lock_guard lock(_mutex);
+    auto [it, added] = _users.emplace(userId, user);
+    if (!added) {  // it arrived meanwhile by another connection: that one goes on as the user
+        code = "unknown-user";
+        return nullptr;
+    }
+    ++_online;
     return user;
 }
 

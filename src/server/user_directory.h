@@ -26,8 +26,18 @@ struct UserRecord {
 };
 using UserPtr = std::shared_ptr<UserRecord>;
 
+class TokenSeal;
+
 class UserDirectory {
 public:
+    // In a cluster, tokens are sealed user ids every node accepts (set before any user connects).
+    void SetTokenSeal(const TokenSeal* seal) { _seal = seal; }
+    // A user this node does not know yet whose token the cluster's seal proves (it was issued by
+    // another node), now on this connection. Gives null with "unknown-user" (no cluster) or
+    // "bad-token" in `code`.
+    UserPtr Adopt(const std::string& userId, const std::string& token, const PeerPtr& peer, const std::string& nickname,
+                  const nlohmann::json& props, std::string& code);
+
     // A fresh user with a new id and token on this connection.
     UserPtr NewUser(const PeerPtr& peer, const std::string& nickname, const nlohmann::json& props);
     // The known user proven by its token, now on this connection; `replaced` is the connection it
@@ -53,6 +63,7 @@ public:
     int Online() const { return _online.load(std::memory_order_relaxed); }
 
 private:
+    const TokenSeal* _seal = nullptr;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, UserPtr> _users;
     std::atomic<int> _online{0};

@@ -46,13 +46,17 @@ void GameOfflineScene::LoadStep(int step) {
         _uiGame->visible = false;
         return;
     }
+    DecodeCardPictures(_cardPictures);
+}
+
+void GameOfflineScene::DecodeCardPictures(std::vector<std::shared_ptr<void>>& kept) {
     Platform::App* app = Platform::App::Current();
     if (!app) return;
     auto& pictures = app->Render().Resources();
     // No card is ever drawn wider than a card of the local hand: the faces are kept at that size in
     // the window's pixels, not at their files' (a quarter of the memory or less in most windows).
     pictures.LimitWidth(CardFolder(), Layout::LOCAL_CARD.x);
-    _cardPictures.push_back(pictures.Texture(CardBackPicture()));
+    kept.push_back(pictures.Texture(CardBackPicture()));
     const auto settings = GameSetup::LoadGameSettings();
     if (!settings) return;
     // Only the cards of this match's deck ("4/5/6/7/Q/J/K/A/2/3"), in every suit.
@@ -61,7 +65,7 @@ void GameOfflineScene::LoadStep(int step) {
         const std::size_t end = std::min(values.find('/', start), values.size());
         const std::string value = values.substr(start, end - start);
         for (char16_t suit : {u'D', u'S', u'H', u'C'})
-            if (!value.empty()) _cardPictures.push_back(pictures.Texture(CardPicture(Card(value, suit))));
+            if (!value.empty()) kept.push_back(pictures.Texture(CardPicture(Card(value, suit))));
         start = end + 1;
     }
 }

@@ -24,6 +24,9 @@ public:
     bool CoversWindow() const override { return _uiGame && _uiGame->visible; }
 
     UIGame* Screen() const { return _uiGame; }
+    // Decodes the pictures of the match's deck and the card back (kept in `kept` for the visit), so
+    // no deal waits on a file. Every table scene does it while it loads.
+    static void DecodeCardPictures(std::vector<std::shared_ptr<void>>& kept);
     GameController& Controller() { return *_controller; }
 
 protected:

@@ -34,9 +34,14 @@ void UICardDistributor::DropLanded() {
 }
 
 void UICardDistributor::StopFlights() {
+    std::vector<UINode*> flying;
     for (const auto& c : _flyLayer->Children())
-        if (c->Name() == FLYING) c->visible = false;
-    DropLanded();  // a card's animations end with it
+        if (c->Name() == FLYING) flying.push_back(c.get());
+    // Stopped, a card never lands: nothing reaches a hand once the table has been rebuilt.
+    for (UINode* n : flying) {
+        n->Animations().KillAll();
+        _flyLayer->RemoveChild(n);
+    }
 }
 
 UINode* UICardDistributor::NewFlyingCard(const std::string& picture, Vec2 canvasAt, Vec2 cardSize) {

@@ -25,7 +25,7 @@ public:
     void SetTimes(float give, float giveBack) { _giveCardsAnimationTime = give, _returnCardsAnimationTime = giveBack; }
     // Cards in flight now (a finished flight drops its card).
     int CardsInFlight() const;
-    // Takes every flying card away unfinished: none lands (the match is being left).
+    // Every card in flight goes, without landing (a table rebuilt while cards fly, or a match left).
     void StopFlights();
 
 private:

@@ -100,7 +100,9 @@ struct SequenceMark {
 };
 }  // namespace
 
-UIGame::UIGame(GameController& controller) : UIScreenBase("Game", UI::UIScreen::GAME), _controller(controller) {
+UIGame::UIGame(GameController& controller) : UIGame() { _controller = &controller; }
+
+UIGame::UIGame() : UIScreenBase("Game", UI::UIScreen::GAME) {
     Stretch();
     screenSize = [] {
         if (Platform::App* app = Platform::App::Current()) return app->CanvasSize();
@@ -111,31 +113,33 @@ UIGame::UIGame(GameController& controller) : UIScreenBase("Game", UI::UIScreen::
 
 UIGame::~UIGame() { _routines.StopAll(); }
 
+void UIGame::AttachController(GameController& controller) { _controller = &controller; }
+
 TableContext UIGame::MakeContext() {
     TableContext c;
     c.isManilha = [this](const Card& card) {
-        Dealer* d = _controller.GetDealer();
+        Dealer* d = _controller->GetDealer();
         if (!d) return false;
         const auto& m = d->Manilhas();
         return std::any_of(m.begin(), m.end(), [&card](const Card& x) { return x.Name() == card.Name(); });
     };
     c.manilhaAnimationOn = [] { return App::Global::ANIMATE_MANILHA(); };
     c.canFlipCards = [this] {
-        Dealer* d = _controller.GetDealer();
+        Dealer* d = _controller->GetDealer();
         return d && d->CanHideCard() && !d->IsIronHand();
     };
     c.trucoPoints = [this]() -> const std::vector<int>& {
-        Dealer* d = _controller.GetDealer();
+        Dealer* d = _controller->GetDealer();
         return d && d->CurrentTurn() ? d->CurrentTurn()->TrucoPoints() : NoPoints();
     };
     c.trucoPointIndex = [this] {
-        Dealer* d = _controller.GetDealer();
+        Dealer* d = _controller->GetDealer();
         return d && d->CurrentTurn() ? d->CurrentTurn()->TrucoPointIndex() : 0;
     };
     c.holdsAnswer = [this](int seatId) {
         if (!_uiGamePlayerButton) return false;
         const ShownButtons shown = _uiGamePlayerButton->Shown();
-        const int local = _controller.LocalPlayerSeatId();
+        const int local = _controller->LocalPlayerSeatId();
         return (shown == ShownButtons::TrucoAnswer || shown == ShownButtons::HandOf11Answer) && seatId != local &&
                (seatId % 2) == (local % 2);
     };
@@ -186,7 +190,7 @@ void UIGame::Build() {
 
     _uiGamePlayerButton = bottomZone->Add<UIGamePlayerButton>("Buttons");
     _uiGamePlayerButton->trucoPoints = MakeContext().trucoPoints;
-    _uiGamePlayerButton->localPlayer = [this] { return _controller.LocalPlayer(); };
+    _uiGamePlayerButton->localPlayer = [this] { return _controller->LocalPlayer(); };
     _uiGamePlayerButton->canHideCards = MakeContext().canFlipCards;
     _uiGameInfo = topZone->Add<UIGameInfo>();
     _uiGameInfo->order = 60;
@@ -221,7 +225,7 @@ void UIGame::BuildTableMarks(UINode* topZone, UINode* middleZone) {
 }
 
 void UIGame::ShowManilhaMark() {
-    Dealer* dealer = _controller.GetDealer();
+    Dealer* dealer = _controller->GetDealer();
     if (!dealer || dealer->Manilhas().empty() || GameSetup::GameMode != GameMode::Paulista) return;
     if (auto* t = dynamic_cast<UIText*>(_manilhaMark->Find("Text"))) t->SetText(TxtFormat("txt_game_table_manilha", {dealer->Manilhas().front().Value()}));
     _manilhaMark->visible = true;
@@ -236,20 +240,22 @@ void UIGame::HideTableMarks() {
     _tieMark->visible = false;
 }
 
+UIButton* UIGame::AddCornerButton(UINode* zone, const std::string& name, const std::string& label, Vec2 position) {
+    auto* b = zone->Add<UIButton>(name, label);
+    b->SetAnchors({0, 0}, {0, 0});
+    b->position = position;
+    b->size = {96, 72};
+    b->cornerRadius = 30;
+    b->normalColor = Color::Rgb(0x1b3a2a, 220);
+    b->pressedColor = Color::Rgb(0x0d1f16, 230);
+    b->Label()->fontSize = 40;
+    b->Label()->bold = true;
+    b->order = 35;
+    return b;
+}
+
 void UIGame::BuildControls(UINode* zone) {
-    auto corner = [zone](const std::string& name, const std::string& label, float x) {
-        auto* b = zone->Add<UIButton>(name, label);
-        b->SetAnchors({0, 0}, {0, 0});
-        b->position = {x, 1875};
-        b->size = {96, 72};
-        b->cornerRadius = 30;
-        b->normalColor = Color::Rgb(0x1b3a2a, 220);
-        b->pressedColor = Color::Rgb(0x0d1f16, 230);
-        b->Label()->fontSize = 40;
-        b->Label()->bold = true;
-        b->order = 35;
-        return b;
-    };
+    auto corner = [zone](const std::string& name, const std::string& label, float x) { return AddCornerButton(zone, name, label, {x, 1875}); };
     UIButton* help = corner("HelpButton", "?", 900);
     UIButton* menu = corner("MenuButton", Txt("txt_game_button_menu"), 1010);
     menu->size = {110, 72};
@@ -275,12 +281,12 @@ void UIGame::BuildControls(UINode* zone) {
         _settings->Hide();
         _exitPopup->Show();
     };
-    _exitPopup->CallbackLeaveGame = [this] { _controller.LeaveGame(); };
-    _endGame->CallbackPlayAgain = [this] { _controller.ResetMatch(); };
+    _exitPopup->CallbackLeaveGame = [this] { _controller->LeaveGame(); };
+    _endGame->CallbackPlayAgain = [this] { _controller->ResetMatch(); };
     _endGame->FinalScore = [this] { return FinalScore(); };
     _endGame->LocalPlayerProfile = [this] {
         EndGameProfile p;
-        if (UIGamePlayer* local = PanelOf(_controller.LocalPlayerSeatId())) {
+        if (UIGamePlayer* local = PanelOf(_controller->LocalPlayerSeatId())) {
             p.seatId = local->ID();
             p.name = local->Nickname();
             p.avatarPicture = local->ProfileImage()->Picture();
@@ -354,7 +360,7 @@ void UIGame::LogEvent() {
                             TeamsName(GameSetup::TotalPlayers));
 }
 
-void UIGame::Setup() {
+void UIGame::PrepareTable() {
     Audio::SoundManager::PlaySoundLoop("game_music", App::Global::BGM_VOLUME(), 1.0f, GAME_MUSIC_ID);
     App::Global::BGMVolumeUpdated().Set([](float volume) { Audio::SoundManager::SetVolume("game_music", volume, GAME_MUSIC_ID); });
     _endGame->Initialize();
@@ -362,14 +368,18 @@ void UIGame::Setup() {
     // screen: its moves are measured on the design's 1080 x 1920.
     _deck->Setup(Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT);
     FitBoard();
-    _controller.NewGame(this);
+}
+
+void UIGame::Setup() {
+    PrepareTable();
+    _controller->NewGame(this);
     SetLayout();
     // The first deal is something to watch: it waits until the first-start hint is closed.
     if (_hint->visible) _hint->CallbackClose = [this] { StartGame(); };
     else StartGame();
 }
 
-void UIGame::StartGame() { _controller.StartGame(); }
+void UIGame::StartGame() { _controller->StartGame(); }
 
 UIGamePlayer* UIGame::SpawnPlayerUI(int totalPlayers, bool isHuman, bool showEmojis) {
     UIGamePlayer* panel = _playerSpawner->CreatePlayer(totalPlayers, isHuman, showEmojis);
@@ -397,12 +407,12 @@ void UIGame::SetLayout() {
     _background->Invalidate();
     // The controller attaches each seat's Player after asking for its panel; the panels learn
     // theirs here, before the first deal.
-    for (UIGamePlayer* p : Panels()) p->SetPlayer(_controller.GetPlayerByID(p->ID()));
+    for (UIGamePlayer* p : Panels()) p->SetPlayer(_controller->GetPlayerByID(p->ID()));
     MakeBotNamesDistinct();
     _uiGamePlayerButton->HideAll();
-    if (_controller.GetDealer()) {
-        _uiGameInfo->SetGameSettings(_controller.Settings());
-        _uiGamePlayerButton->handOfElevenPoints = _controller.Settings().HandOf11Value();
+    if (_controller->GetDealer()) {
+        _uiGameInfo->SetGameSettings(_controller->Settings());
+        _uiGamePlayerButton->handOfElevenPoints = _controller->Settings().HandOf11Value();
     }
     _uiGameInfo->NewGame();
 }
@@ -414,7 +424,7 @@ void UIGame::MakeBotNamesDistinct() {
     for (int profile : {0, 1})
         if (const AIProfile* p = AIProfile::Load(profile)) pool.insert(pool.end(), p->Names().begin(), p->Names().end());
     for (UIGamePlayer* panel : Panels()) {
-        const bool bot = dynamic_cast<AIController*>(_controller.ControllerOf(panel->ID())) != nullptr;
+        const bool bot = dynamic_cast<AIController*>(_controller->ControllerOf(panel->ID())) != nullptr;
         if (bot && std::find(taken.begin(), taken.end(), panel->Nickname()) != taken.end()) {
             std::vector<std::string> free;
             for (const std::string& n : pool)
@@ -442,15 +452,15 @@ Core::Routine UIGame::NewTurnRoutine(Done done) {
     _deck->Shuffle([this] { _shuffleDone = true; });
     while (!_shuffleDone) co_await Core::WaitFrame{};
     co_await Core::WaitSeconds{0.25f};
-    Dealer* dealer = _controller.GetDealer();
-    const int seats = static_cast<int>(_controller.Players().size());
+    Dealer* dealer = _controller->GetDealer();
+    const int seats = static_cast<int>(_controller->Players().size());
     const Player* first = dealer ? dealer->PlayerWhoStartTurn() : nullptr;
     const std::vector<int> order = DealOrder(first ? first->SeatId() : 0, seats);
     for (int i = 0; i < 3; ++i) {
         for (int seat : order) {
             UIGamePlayer* panel = PanelOf(seat);
             if (!panel) continue;
-            _cardDistributor->GiveCard(i, panel->CardsController().GetSlot(i), panel, _controller.RevealPlayerCard(seat));
+            _cardDistributor->GiveCard(i, panel->CardsController().GetSlot(i), panel, _controller->RevealPlayerCard(seat));
             co_await Core::WaitSeconds{_cardDistributor->GiveCardsAnimationTime() * 0.5f};
         }
     }
@@ -574,16 +584,16 @@ void UIGame::PlayVictoryAnimation(int seatId, Done done) {
 void UIGame::ShowEndScreen(ZQ::TeamsName winner, bool localTeamWon) {
     _uiGamePlayerButton->HideAll();
     // The set that ends the match raises no set update of its own: its mark is filled here.
-    if (Dealer* d = _controller.GetDealer(); d && d->CurrentSet()) _uiGameInfo->MarkSet(d->GameMatch().CurrentSetIndex(), *d->CurrentSet());
+    if (Dealer* d = _controller->GetDealer(); d && d->CurrentSet()) _uiGameInfo->MarkSet(d->GameMatch().CurrentSetIndex(), *d->CurrentSet());
     _endGame->ShowResults(winner, localTeamWon);
 }
 
 EndGameScore UIGame::FinalScore() {
     EndGameScore score;
-    Dealer* d = _controller.GetDealer();
+    Dealer* d = _controller->GetDealer();
     if (!d) return score;
-    const bool localIsA = (_controller.LocalPlayerSeatId() % 2) == 0;
-    const int points = _controller.Settings().MaxSetPoints();
+    const bool localIsA = (_controller->LocalPlayerSeatId() % 2) == 0;
+    const int points = _controller->Settings().MaxSetPoints();
     auto counted = [points](int s) { return points > 0 ? std::min(s, points) : s; };
     const Match& match = d->GameMatch();
     score.sets = static_cast<int>(match.Sets().size());
@@ -616,8 +626,8 @@ void UIGame::Dispose() {
 }
 
 void UIGame::UpdateTurnMarkers() {
-    Dealer* d = _controller.GetDealer();
-    const bool moving = d && _controller.GameStarted() && d->GameState() == GameLogicState::WaitingPlayerMove;
+    Dealer* d = _controller->GetDealer();
+    const bool moving = d && _controller->GameStarted() && d->GameState() == GameLogicState::WaitingPlayerMove;
     const int seat = moving ? d->CurrentPlayerTurn() : -1;
     for (UIGamePlayer* p : Panels()) p->SetTurnMarker(p->ID() == seat && p->GetPlayer() && p->GetPlayer()->IsMyTurn());
 }

@@ -117,7 +117,18 @@ public:
     std::function<Platform::Vec2()> screenSize;
 
 protected:
-    GameController& Controller() { return _controller; }
+    GameController& Controller() { return *_controller; }
+    // A table whose game controller is made after the screen (the online one, whose controller
+    // comes with the match): it attaches the controller before the screen is first shown.
+    UIGame();
+    void AttachController(GameController& controller);
+    void ShowManilhaMark();
+    void HideTableMarks();
+    // What every table does when shown, before its match: the table music (following the music
+    // volume), the end screen emptied, the deck laid out.
+    void PrepareTable();
+    // A small round-cornered button of the table's bottom corner (help, menu, signals).
+    static Platform::UIButton* AddCornerButton(Platform::UINode* zone, const std::string& name, const std::string& label, Platform::Vec2 position);
     Core::Routines& Sequences() { return _routines; }
     // A derived table's own end screen in place of the plain one (before the match starts); it
     // takes over the hooks the table gave the plain one.
@@ -127,9 +138,7 @@ private:
     void Build();
     void BuildControls(Platform::UINode* zone);
     void BuildTableMarks(Platform::UINode* topZone, Platform::UINode* middleZone);
-    void ShowManilhaMark();
     void MakeBotNamesDistinct();
-    void HideTableMarks();
     TableContext MakeContext();
     Core::Routine NewTurnRoutine(Done done);
     Core::Routine EndRoundRoutine(Done done);
@@ -139,7 +148,7 @@ private:
     void UpdateTurnMarkers();
     void FitBoard();
 
-    GameController& _controller;
+    GameController* _controller = nullptr;
     bool _started = false;
     int _sequences = 0;
     bool _shuffleDone = false;

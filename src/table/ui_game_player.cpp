@@ -99,9 +99,13 @@ void UIGamePlayer::BuildPanel() {
     _nameText->fontSize = _isHuman ? 28 : 32;
     _nameText->bold = true;
     _nameText->wrap = false;
+    // The decision timer is a coloured ring round the avatar's frame, over the panel's background.
     _playerTimer = _panel->Add<UIPlayerTimer>("Timer");
     _playerTimer->position = frame->position;
+    _playerTimer->SetRing(avatar + 44, avatar + 12);
     _playerTimer->order = -1;
+    _bg->order = -2;
+    _turnMarker->order = -3;
 }
 
 void UIGamePlayer::SpawnWidgets(GamePlayerWidgetsPosition direction, bool showEmojis) {

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "core/redraw.h"
+#include "core/routines.h"
 
 namespace ZQ::Table {
 
@@ -26,6 +27,12 @@ Color UIPlayerTimer::GradientAt(float fill) {
     return {mix(yellow.r, green.r, t), mix(yellow.g, green.g, t), mix(yellow.b, green.b, t), 255};
 }
 
+void UIPlayerTimer::SetRing(float outer, float inner) {
+    size = {outer, outer};
+    _filledImage->cornerRadius = outer / 2;
+    _emptyScale = outer > 0 ? std::clamp(inner / outer, 0.0f, 1.0f) : 0.3f;
+}
+
 void UIPlayerTimer::Initialize(float totalMoveTime, std::function<void()> callbackEndTime) {
     Initialize(0, totalMoveTime, std::move(callbackEndTime));
 }
@@ -33,6 +40,8 @@ void UIPlayerTimer::Initialize(float totalMoveTime, std::function<void()> callba
 void UIPlayerTimer::Initialize(float elapsedTime, float totalMoveTime, std::function<void()> callbackEndTime) {
     visible = true;
     _fill = 1;
+    _filledImage->tint = GradientAt(1);
+    _filledImage->scale = {1, 1};
     onTimeReached = std::move(callbackEndTime);
     _elapsedTime = elapsedTime;
     _totalTime = totalMoveTime;
@@ -45,7 +54,8 @@ void UIPlayerTimer::Step(float dt) {
         _elapsedTime += dt;
         _fill = std::max(0.0f, (_totalTime - _elapsedTime) / _totalTime);
         _filledImage->tint = GradientAt(_fill);
-        _filledImage->scale = {0.3f + 0.7f * _fill, 0.3f + 0.7f * _fill};
+        const float ring = _emptyScale + (1 - _emptyScale) * _fill;
+        _filledImage->scale = {ring, ring};
         Core::Redraw::Request();
         return;
     }
@@ -56,6 +66,8 @@ void UIPlayerTimer::Step(float dt) {
     _runTimer = false;
     if (once) once();
 }
+
+void UIPlayerTimer::Update(float dt) { Step(dt * Core::Scheduler::Main().TimeScale()); }
 
 void UIPlayerTimer::StopTimer() {
     onTimeReached = nullptr;

@@ -12,6 +12,9 @@ class UIPlayerTimer : public Platform::UINode {
 public:
     explicit UIPlayerTimer(std::string name);
 
+    // The ring's outer size and the size of what it surrounds: it thins from the outer edge to the
+    // inner one as the time runs out.
+    void SetRing(float outer, float inner);
     void Initialize(float totalMoveTime, std::function<void()> callbackEndTime);
     void Initialize(float elapsedTime, float totalMoveTime, std::function<void()> callbackEndTime);
     void PauseTimer() { _runTimer = false; }
@@ -20,7 +23,8 @@ public:
     void Hide();
     // One frame of the countdown (the tree calls it while the timer is shown).
     void Step(float dt);
-    void Update(float dt) override { Step(dt); }
+    // On the game's clock, as the seat's own countdown is (faster when the game runs faster).
+    void Update(float dt) override;
 
     float ElapsedTime() const { return _elapsedTime; }
     float Fill() const { return _fill; }
@@ -32,6 +36,7 @@ private:
     Platform::UIImage* _filledImage;
     bool _runTimer = false;
     float _elapsedTime = 0, _totalTime = 0, _fill = 1;
+    float _emptyScale = 0.3f;
     std::function<void()> onTimeReached;
 };
 

@@ -74,7 +74,9 @@ void GameControllerTutorial::PlayersAcceptedTruco() {
     if (t && !t->SkippedTutorial()) {
         const int deal = DealNumber();
         const int round = RoundNumber();
-        if (deal == 1 && round == 3) return t->ShowStep10AcceptTruco(accept);
+        // The step ends with the tap that plays the last card, so the move comes back at once:
+        // the card must find its move open (the dealer refuses a card while a truco is pending).
+        if (deal == 1 && round == 3) return t->ShowStep10AcceptTruco([this] { _dealer->ResumeGameAfterTruco(); });
         if (deal == 2 && round == 2) return t->ShowStep15(accept);
     }
     accept();

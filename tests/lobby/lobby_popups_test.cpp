@@ -72,7 +72,10 @@ TEST_F(PopupsTest, TheCreateFormChecksTheNameFirstThenThePasswordAndYieldsTheRoo
     popup->Inputs().listedRooms = [&]() -> const RoomMap& { return listed; };
     std::vector<RoomConfig> confirmed;
     popup->onClickConfirm = [&](const RoomConfig& c) { confirmed.push_back(c); };
+    const BotLevel offlineBots = GameSetup::SelectedBotLevel;
+    GameSetup::SelectedBotLevel = BotLevel::Expert;
     popup->Open();
+    GameSetup::SelectedBotLevel = offlineBots;
     auto& in = popup->Inputs();
     EXPECT_FALSE(in.roomNameError->visible);
     EXPECT_TRUE(in.showPasswordBlocker->visible) << "no password: the switch is covered";
@@ -108,6 +111,7 @@ TEST_F(PopupsTest, TheCreateFormChecksTheNameFirstThenThePasswordAndYieldsTheRoo
     EXPECT_EQ(confirmed[0].MaxPlayers, 4) << "the offline options come preselected";
     EXPECT_EQ(confirmed[0].SetCount, 3);
     EXPECT_EQ(confirmed[0].Deck, DeckType::Dirty);
+    EXPECT_EQ(confirmed[0].Bots, BotLevel::Expert) << "the offline bot level comes preselected";
     EXPECT_TRUE(popup->IsHiding());
 
     in.password->SetText("");

@@ -150,7 +150,7 @@ TEST_F(RoomsOnline, ALongRoomNameShrinksOntoOneLineInTheListAndTheRoom) {
     }
 }
 
-TEST_F(RoomsOnline, AMembersAttemptToRewriteTheTeamsOrTheLockIsRefused) {
+TEST_F(RoomsOnline, AMembersAttemptToRewriteTheTeamsTheLockOrTheBotLevelIsRefused) {
     auto [anaP, biaP] = AnaAndBiaIn("Mesa Firme", 4);
     auto& ana = *anaP;
     auto& bia = *biaP;
@@ -164,9 +164,14 @@ TEST_F(RoomsOnline, AMembersAttemptToRewriteTheTeamsOrTheLockIsRefused) {
     lock[ZQRoomProperties::Room_Locked_State] = 1;
     bia.network->Client().OpSetRoomProperties(lock);
     ASSERT_TRUE(Until([&] { return bia.room->refusedWrites == 2; }));
+    Norvane::Multiplayer::Properties bots = Norvane::Multiplayer::Properties::object();
+    bots[ZQRoomProperties::BOT_LEVEL] = 1;
+    bia.network->Client().OpSetRoomProperties(bots);
+    ASSERT_TRUE(Until([&] { return bia.room->refusedWrites == 3; }));
     For(200);
     EXPECT_TRUE(TeamsAre({&ana, &bia}, {ana.Id()}, {bia.Id()}));
     EXPECT_EQ(ana.network->Client().CurrentRoom()->CustomProperties[ZQRoomProperties::Room_Locked_State], 0);
+    EXPECT_EQ(ana.network->Client().CurrentRoom()->CustomProperties[ZQRoomProperties::BOT_LEVEL], 0) << "made with Normal bots";
     EXPECT_EQ(ana.room->refusedWrites, 0) << "the master writes them freely";
 }
 

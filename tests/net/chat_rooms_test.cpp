@@ -1,34 +1,14 @@
 // Room chat against a real server: a channel named after a room is read and written only by the
 // room's active players, who are unsubscribed when they leave and may come back after a rejoin;
 // other channels stay open to everyone.
-#include "chat/chat_client.h"
+#include "net/chat_recorder.h"
 #include "net/realtime_harness.h"
 
 namespace QuilloTest {
 namespace {
 
 using Norvane::Chat::ChatClient;
-using Norvane::Chat::ChatListener;
 using Norvane::Chat::ChatSettings;
-
-struct ChatRecorder : ChatListener {
-    std::vector<std::string> log;  // "sub:C:ok", "sub:C:refused:CODE", "unsub:C", "msg:C:SENDER:TEXT", "error:CODE"
-    bool connected = false;
-    void OnConnected() override { connected = true; }
-    void OnSubscribed(const std::vector<std::string>& channels, const std::vector<bool>& results) override {
-        if (results[0]) log.push_back("sub:" + channels[0] + ":ok");
-    }
-    void OnSubscribeRefused(const std::string& channel, const std::string& code) override {
-        log.push_back("sub:" + channel + ":refused:" + code);
-    }
-    void OnUnsubscribed(const std::vector<std::string>& channels) override { log.push_back("unsub:" + channels[0]); }
-    void OnGetMessages(const std::string& channel, const std::vector<std::string>& senders,
-                       const std::vector<std::string>& messages) override {
-        for (std::size_t i = 0; i < messages.size(); ++i) log.push_back("msg:" + channel + ":" + senders[i] + ":" + messages[i]);
-    }
-    void OnServerError(const std::string& code, const std::string&) override { log.push_back("error:" + code); }
-    int Count(const std::string& entry) const { return static_cast<int>(std::count(log.begin(), log.end(), entry)); }
-};
 
 // A player: its realtime client and its chat client, connected with the realtime user's proof.
 struct Talker {

@@ -44,20 +44,20 @@ TEST_F(EventFilter, ARecordClaimingAnotherSenderIsDroppedForEveryClaimingCode) {
         EventData asOwn, asOther;
     };
     const Case cases[] = {
-        {Event(3, 2, "KG_PR", ZQ_ReadyRequest{1, "guest-id"}), Event(3, 2, "KG_PR", ZQ_ReadyRequest{1, "master-id"})},
+        {Event(3, 2, "KG_PR", ZQ_ReadyRequest{1, "guest-id", "load"}), Event(3, 2, "KG_PR", ZQ_ReadyRequest{1, "master-id", "load"})},
         {Event(7, 2, "K_PIA", ZQ_PlayerIsAwayRequest{1, "guest-id"}), Event(7, 2, "K_PIA", ZQ_PlayerIsAwayRequest{1, "away-id"})},
-        {Event(8, 2, "KD_AFMU", ZQ_DealerAskForMatchUpdateRequest{"guest-id"}),
-         Event(8, 2, "KD_AFMU", ZQ_DealerAskForMatchUpdateRequest{"master-id"})},
-        {Event(10, 2, "KD_NM_MU", ZQ_DealerAskForMatchUpdateRequest{"guest-id"}),
-         Event(10, 2, "KD_NM_MU", ZQ_DealerAskForMatchUpdateRequest{""})},
-        {Event(13, 2, "KD_PUC", ZQ_DealerPlayerUseCardRequest{"guest-id", 1, ZQ::Card("A", u'S'), false}),
-         Event(13, 2, "KD_PUC", ZQ_DealerPlayerUseCardRequest{"master-id", 1, ZQ::Card("A", u'S'), false})},
-        {Event(18, 1, "KD_PMT", ZQ_DealerPlayerTimeoutRequest{"master-id", 1}),
-         Event(18, 1, "KD_PMT", ZQ_DealerPlayerTimeoutRequest{"guest-id", 1})},
-        {Event(19, 1, "KD_PTCT", ZQ_DealerPlayerTimeoutRequest{"master-id", 1}),
-         Event(19, 1, "KD_PTCT", ZQ_DealerPlayerTimeoutRequest{"nobody", 1})},
-        {Event(20, 1, "KD_PHo11CT", ZQ_DealerPlayerTimeoutRequest{"master-id", 1}),
-         Event(20, 1, "KD_PHo11CT", ZQ_DealerPlayerTimeoutRequest{"guest-id", 1})},
+        {Event(8, 2, "KD_AFMU", ZQ_DealerAskForMatchUpdateRequest{"guest-id", 0}),
+         Event(8, 2, "KD_AFMU", ZQ_DealerAskForMatchUpdateRequest{"master-id", 0})},
+        {Event(10, 2, "KD_NM_MU", ZQ_DealerAskForMatchUpdateRequest{"guest-id", 0}),
+         Event(10, 2, "KD_NM_MU", ZQ_DealerAskForMatchUpdateRequest{"", 0})},
+        {Event(13, 2, "KD_PUC", ZQ_DealerPlayerUseCardRequest{"guest-id", 1, ZQ::Card("A", u'S'), false, "", "", ""}),
+         Event(13, 2, "KD_PUC", ZQ_DealerPlayerUseCardRequest{"master-id", 1, ZQ::Card("A", u'S'), false, "", "", ""})},
+        {Event(18, 1, "KD_PMT", ZQ_DealerPlayerTimeoutRequest{"master-id", 1, ""}),
+         Event(18, 1, "KD_PMT", ZQ_DealerPlayerTimeoutRequest{"guest-id", 1, ""})},
+        {Event(19, 1, "KD_PTCT", ZQ_DealerPlayerTimeoutRequest{"master-id", 1, ""}),
+         Event(19, 1, "KD_PTCT", ZQ_DealerPlayerTimeoutRequest{"nobody", 1, ""})},
+        {Event(20, 1, "KD_PHo11CT", ZQ_DealerPlayerTimeoutRequest{"master-id", 1, ""}),
+         Event(20, 1, "KD_PHo11CT", ZQ_DealerPlayerTimeoutRequest{"guest-id", 1, ""})},
         {Event(21, 2, "K_PSS", ZQ_PlayerSignalsRequest{1, "guest-id", {}}), Event(21, 2, "K_PSS", ZQ_PlayerSignalsRequest{1, "master-id", {}})},
         {EventData{1, Properties{{"KR_CT_TN", 1}, {"KR_CT_P", "guest-id"}}, 2},
          EventData{1, Properties{{"KR_CT_TN", 1}, {"KR_CT_P", "master-id"}}, 2}},
@@ -73,7 +73,7 @@ TEST_F(EventFilter, ARecordClaimingAnotherSenderIsDroppedForEveryClaimingCode) {
 TEST_F(EventFilter, UnknownCodesAreIgnoredAndRecordsWithoutAClaimPassFromAnyMember) {
     for (int code : {0, 22, 100, 200, 255})
         EXPECT_FALSE(ZQEventFilter::Accept(EventData{static_cast<std::uint8_t>(code), Properties::object(), 1}, &room)) << code;
-    EXPECT_TRUE(ZQEventFilter::Accept(Event(15, 2, "KD_PST", ZQ_DealerPlayerSkipTurnRequest{2}), &room));
+    EXPECT_TRUE(ZQEventFilter::Accept(Event(15, 2, "KD_PST", ZQ_DealerPlayerSkipTurnRequest{2, ""}), &room));
     // Code 6 names the returning player, not its sender.
     EXPECT_TRUE(ZQEventFilter::Accept(Event(6, 1, "K_PRB", ZQ_PlayerReplaceBotRequest{1, "away-id"}), &room));
 }
@@ -84,10 +84,10 @@ TEST_F(EventFilter, MasterEventsFromAnotherMemberAndEventsFromStrangersAreDroppe
     EXPECT_TRUE(ZQEventFilter::Accept(Event(9, 1, "KD_SMU", update), &room));
     EXPECT_FALSE(ZQEventFilter::Accept(Event(9, 2, "KD_SMU", update), &room));
     EXPECT_FALSE(ZQEventFilter::Accept(EventData{2, Properties::object(), 2}, &room));
-    EXPECT_FALSE(ZQEventFilter::Accept(Event(11, 2, "KD_NS", ZQ_DealerStartNewSetMessageRequest{true}), &room));
+    EXPECT_FALSE(ZQEventFilter::Accept(Event(11, 2, "KD_NS", ZQ_DealerStartNewSetMessageRequest{true, 1}), &room));
     // Sender 9 is not in the room; no room at all.
-    EXPECT_FALSE(ZQEventFilter::Accept(Event(15, 9, "KD_PST", ZQ_DealerPlayerSkipTurnRequest{2}), &room));
-    EXPECT_FALSE(ZQEventFilter::Accept(Event(15, 1, "KD_PST", ZQ_DealerPlayerSkipTurnRequest{2}), nullptr));
+    EXPECT_FALSE(ZQEventFilter::Accept(Event(15, 9, "KD_PST", ZQ_DealerPlayerSkipTurnRequest{2, ""}), &room));
+    EXPECT_FALSE(ZQEventFilter::Accept(Event(15, 1, "KD_PST", ZQ_DealerPlayerSkipTurnRequest{2, ""}), nullptr));
     // A claiming record whose text is not a record is dropped.
     EXPECT_FALSE(ZQEventFilter::Accept(EventData{13, Properties{{"KD_PUC", "{oops"}}, 2}, &room));
 }

@@ -79,12 +79,12 @@ TEST(OnlineCard, TravelsWithItsNameValueAndOneCharacterSuit) {
 }
 
 TEST(OnlineRecords, ExactTextsOfSmallRecordsAndTheirEnvelope) {
-    EXPECT_EQ(ToJson(ZQ_DealerPlayerSkipTurnRequest{2}), R"({"playerID":2})");
-    auto content = MakeEventContent(ZQEventsKeys::KeyDealerPlayerSkipTurn, ZQ_DealerPlayerSkipTurnRequest{2});
-    EXPECT_EQ(content.dump(), R"({"KD_PST":"{\"playerID\":2}"})");
+    EXPECT_EQ(ToJson(ZQ_DealerPlayerSkipTurnRequest{2, "m:1:1:0"}), R"({"playerID":2,"at":"m:1:1:0"})");
+    auto content = MakeEventContent(ZQEventsKeys::KeyDealerPlayerSkipTurn, ZQ_DealerPlayerSkipTurnRequest{2, ""});
+    EXPECT_EQ(content.dump(), R"({"KD_PST":"{\"playerID\":2,\"at\":\"\"}"})");
 
-    EXPECT_EQ(ToJson(ZQ_ReadyRequest{-1, "u1"}), R"({"seatID":-1,"photonID":"u1"})");
-    EXPECT_EQ(ToJson(ZQ_DealerPlayerTrucoChallengeRequest{3, ZQ::TrucoResponse::Raise}), R"({"playerID":3,"trucoResponse":2})");
+    EXPECT_EQ(ToJson(ZQ_ReadyRequest{-1, "u1", "load"}), R"({"seatID":-1,"photonID":"u1","step":"load"})");
+    EXPECT_EQ(ToJson(ZQ_DealerPlayerTrucoChallengeRequest{3, ZQ::TrucoResponse::Raise, "t:4:1"}), R"({"playerID":3,"trucoResponse":2,"at":"t:4:1"})");
     ZQ_BotSetupRequest bot{1, ZQ::QuilloTruco::Data::PlayerProfile(7, "Bot", "avatar-3")};
     EXPECT_EQ(ToJson(bot),
               R"({"playerToReplace":1,"profile":{"_userId":7,"_nickName":"Bot","_avatar":"avatar-3","_customProfile":false}})");
@@ -108,35 +108,37 @@ TEST(OnlineRecords, EveryRequestRecordRoundTripsInItsMemberOrder) {
     using ZQ::QuilloTruco::Data::PlayerProfile;
     ZQ::SignalsMinigame signal(ZQ::Signals::Three, ZQ::SignalMinigameResult::Good);
 
-    ExpectRoundTrip(ZQ_ReadyRequest{2, "u2"}, {"seatID", "photonID"});
+    ExpectRoundTrip(ZQ_ReadyRequest{2, "u2", "deal:3"}, {"seatID", "photonID", "step"});
     ExpectRoundTrip(ZQ_BotSetupRequest{3, PlayerProfile(9, "Zé", "a1")}, {"playerToReplace", "profile"});
     ExpectRoundTrip(ZQ_PlayerReplaceBotRequest{3, "u3"}, {"playerToReplace", "photonPlayerId"});
     ExpectRoundTrip(ZQ_PlayerIsAwayRequest{1, "u1"}, {"playerSeatId", "photonPlayerId"});
-    ExpectRoundTrip(ZQ_DealerAskForMatchUpdateRequest{"u4"}, {"photonPlayerId"});
-    ExpectRoundTrip(ZQ_DealerStartNewSetMessageRequest{true}, {"updateSet"});
+    ExpectRoundTrip(ZQ_DealerAskForMatchUpdateRequest{"u4", 7}, {"photonPlayerId", "progress"});
+    ExpectRoundTrip(ZQ_DealerStartNewSetMessageRequest{true, 1}, {"updateSet", "set"});
     ExpectRoundTrip(ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C'), Card("J", u'D')},
                                                      {{0, {Card("A", u'S')}}, {1, {Card("7", u'H'), Card("3", u'C')}}},
-                                                     Card("Q", u'H')},
-                    {"playerToStart", "shuffledDeck", "playerCardList", "vira"});
-    ExpectRoundTrip(ZQ_DealerPlayerUseCardRequest{"u5", 2, Card("K", u'S'), true}, {"photonPlayerId", "playerID", "card", "isHided"});
-    ExpectRoundTrip(ZQ_DealerPlayerHandOfElevenRequest{1, ZQ::HandOfElevenResponse::Accept}, {"playerID", "response"});
-    ExpectRoundTrip(ZQ_DealerPlayerSkipTurnRequest{5}, {"playerID"});
-    ExpectRoundTrip(ZQ_DealerPlayerAskTrucoRequest{4}, {"playerID"});
-    ExpectRoundTrip(ZQ_DealerPlayerTrucoChallengeRequest{3, ZQ::TrucoResponse::Accept}, {"playerID", "trucoResponse"});
-    ExpectRoundTrip(ZQ_DealerPlayerTimeoutRequest{"m1", 2}, {"userID", "playerID"});
+                                                     Card("Q", u'H'), 4, {{1, {"c1"}, {Card("7", u'H')}, {"n1"}}}, -1},
+                    {"playerToStart", "shuffledDeck", "playerCardList", "vira", "dealId", "proofs", "voidDeal"});
+    ExpectRoundTrip(ZQ_DealerPlayerUseCardRequest{"u5", 2, Card("K", u'S'), true, "m:2:1:0", "c", "n"},
+                    {"photonPlayerId", "playerID", "card", "isHided", "at", "proof", "nonce"});
+    ExpectRoundTrip(ZQ_DealerPlayerHandOfElevenRequest{1, ZQ::HandOfElevenResponse::Accept, "h:2"}, {"playerID", "response", "at"});
+    ExpectRoundTrip(ZQ_DealerPlayerSkipTurnRequest{5, "m:1:1:0"}, {"playerID", "at"});
+    ExpectRoundTrip(ZQ_DealerPlayerAskTrucoRequest{4, "m:1:1:0"}, {"playerID", "at"});
+    ExpectRoundTrip(ZQ_DealerPlayerTrucoChallengeRequest{3, ZQ::TrucoResponse::Accept, "t:1:1"}, {"playerID", "trucoResponse", "at"});
+    ExpectRoundTrip(ZQ_DealerPlayerTimeoutRequest{"m1", 2, "m:1:1:0"}, {"userID", "playerID", "at"});
     ExpectRoundTrip(ZQ_PlayerSignalsRequest{2, "u2", signal}, {"playerSeatId", "photonPlayerId", "signalMinigameResult"});
     ExpectRoundTrip(RoomTeamListProp{{"a", "b"}, {"c"}}, {"teamA", "teamB"});
-    ExpectRoundTrip(PlayerReady{0, "u0"}, {"seatID", "photonID"});
+    ExpectRoundTrip(PlayerReady{0, "u0", "end:1:1:0"}, {"seatID", "photonID", "step"});
     ExpectRoundTrip(DealerStartTurnPlayerCardList{3, {Card("2", u'D')}}, {"playerId", "cards"});
     ExpectRoundTrip(ZQ::Chat::ChatMessage{"Ana", "<b>x</b>", ZQ::TeamsName::A, false}, {"sender", "message", "senderTeam", "notify"});
 
-    ExpectDefaultsAndUnknownIgnored(ZQ_DealerPlayerUseCardRequest{"u5", 2, Card("K", u'S'), true});
+    ExpectDefaultsAndUnknownIgnored(ZQ_DealerPlayerUseCardRequest{"u5", 2, Card("K", u'S'), true, "m:1:2:1", "c", "n"});
     ExpectDefaultsAndUnknownIgnored(ZQ_PlayerSignalsRequest{2, "u2", signal});
     ExpectDefaultsAndUnknownIgnored(ZQ_BotSetupRequest{3, PlayerProfile(9, "Zé", "a1")});
-    ExpectDefaultsAndUnknownIgnored(ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C')}, {{0, {Card("A", u'S')}}}, Card("Q", u'H')});
+    ExpectDefaultsAndUnknownIgnored(
+        ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C')}, {{0, {Card("A", u'S')}}}, Card("Q", u'H'), 2, {{0, {"c"}, {}, {}}}, -1});
     ExpectDefaultsAndUnknownIgnored(RoomTeamListProp{{"a"}, {"b"}});
-    ExpectDefaultsAndUnknownIgnored(ZQ_ReadyRequest{4, "u4"});
-    ExpectDefaultsAndUnknownIgnored(ZQ_DealerPlayerTimeoutRequest{"m1", 2});
+    ExpectDefaultsAndUnknownIgnored(ZQ_ReadyRequest{4, "u4", "deal:1"});
+    ExpectDefaultsAndUnknownIgnored(ZQ_DealerPlayerTimeoutRequest{"m1", 2, "t:1:1"});
     ExpectDefaultsAndUnknownIgnored(ZQ::Chat::ChatMessage{"Ana", "oi", ZQ::TeamsName::B, true});
 }
 
@@ -210,7 +212,13 @@ ZQ_DealerSendMatchUpdateRequest MidTurnUpdate() {
     u.trucoChallengeResponses = {{1, TrucoResponse::Accept}, {3, TrucoResponse::Raise}};
     u.playersSeatIdBeingChallenged = {1, 3};
     u.handOfElevenChallengeResponses = {{0, HandOfElevenResponse::Accept}};
-    u.playersReady = {{0, "a"}, {1, "b"}};
+    u.playersReady = {{0, "a", "end:4:2:1"}, {1, "b", "end:4:2:1"}};
+    u.state.dealId = 4;
+    u.state.challengeCount = 2;
+    u.state.turnInProgress = true;
+    u.state.readyStep = "";
+    u.state.seats = {{0, true, false, "Ana", "a0"}, {1, false, true, "Bot", "b1"}};
+    u.state.proofs = {{0, {"c0", "c1"}, {Card("A", u'S'), Card("2", u'D')}, {"n0", "n1"}}, {1, {"c2"}, {}, {}}};
     for (int seat = 0; seat < 4; ++seat) {
         SavedPlayerData d;
         d.seatId = seat;
@@ -231,7 +239,7 @@ TEST(OnlineRecords, AWholeMatchInMidTurnSurvivesTheTripWithEveryField) {
     EXPECT_EQ(Keys(text), (std::vector<std::string>{"photonPlayerId", "gameState", "vira", "playerToStart", "currentPlayerTurn",
                                                     "playersMovements", "currentRound", "gameMatch", "challengingPlayerSeatId",
                                                     "trucoChallengeResponses", "playersSeatIdBeingChallenged",
-                                                    "handOfElevenChallengeResponses", "playersReady", "savedPlayerData"}));
+                                                    "handOfElevenChallengeResponses", "playersReady", "savedPlayerData", "state"}));
     auto got = FromJson<ZQ_DealerSendMatchUpdateRequest>(text);
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(ToJson(*got), text);
@@ -258,6 +266,14 @@ TEST(OnlineRecords, AWholeMatchInMidTurnSurvivesTheTripWithEveryField) {
     EXPECT_TRUE(seat3.tableCard.IsEmpty());  // no card on the table: an empty name
     EXPECT_EQ(seat3.hand._cards[1], Card("5", u'D'));
     EXPECT_TRUE(got->savedPlayerData[1].tableCardIsVisible);
+    EXPECT_EQ(got->state.dealId, 4);
+    EXPECT_EQ(got->state.challengeCount, 2);
+    ASSERT_EQ(got->state.seats.size(), 2u);
+    EXPECT_TRUE(got->state.seats[1].bot);
+    EXPECT_FALSE(got->state.seats[1].online);
+    ASSERT_EQ(got->state.proofs.size(), 2u);
+    EXPECT_EQ(got->state.proofs[0].cards[1], Card("2", u'D'));
+    EXPECT_TRUE(got->state.proofs[1].nonces.empty());
 }
 
 TEST(OnlineRecords, AMatchUpdateIgnoresUnknownMembersAtEveryDepth) {
@@ -307,9 +323,10 @@ TEST(OnlineRecords, TeamListsCountListAndRemoveFromTheFirstListHoldingTheId) {
 }
 
 TEST(OnlineRecords, ReadyReportsAreEqualExactlyWhenSeatAndUserIdAre) {
-    EXPECT_EQ((PlayerReady{1, "u"}), (PlayerReady{1, "u"}));
-    EXPECT_NE((PlayerReady{1, "u"}), (PlayerReady{2, "u"}));
-    EXPECT_NE((PlayerReady{1, "u"}), (PlayerReady{1, "v"}));
+    EXPECT_EQ((PlayerReady{1, "u", "s"}), (PlayerReady{1, "u", "s"}));
+    EXPECT_NE((PlayerReady{1, "u", "s"}), (PlayerReady{2, "u", "s"}));
+    EXPECT_NE((PlayerReady{1, "u", "s"}), (PlayerReady{1, "v", "s"}));
+    EXPECT_NE((PlayerReady{1, "u", "s"}), (PlayerReady{1, "u", "t"}));
     EXPECT_EQ(FromJson<ZQ_ReadyRequest>("{}")->seatID, -1);
 }
 
@@ -319,8 +336,8 @@ TEST(OnlineRoutes, EveryCodeHasItsKeyAndReceiverGroupAndOthersAreUnknown) {
         {1, {"", G::MasterClient}}, {2, {"", G::All}}, {3, {"KG_PR", G::All}}, {4, {"KG_S_P", G::All}},
         {5, {"KR_BS", G::All}}, {6, {"K_PRB", G::All}}, {7, {"K_PIA", G::All}}, {8, {"KD_AFMU", G::MasterClient}},
         {9, {"KD_SMU", G::All}}, {10, {"KD_NM_MU", G::MasterClient}}, {11, {"KD_NS", G::All}}, {12, {"KD_NT", G::Others}},
-        {13, {"KD_PUC", G::All}}, {14, {"KD_PHo11R", G::Others}}, {15, {"KD_PST", G::Others}}, {16, {"KD_PAT", G::Others}},
-        {17, {"KD_PTCR", G::Others}}, {18, {"KD_PMT", G::All}}, {19, {"KD_PTCT", G::All}}, {20, {"KD_PHo11CT", G::All}},
+        {13, {"KD_PUC", G::All}}, {14, {"KD_PHo11R", G::All}}, {15, {"KD_PST", G::All}}, {16, {"KD_PAT", G::All}},
+        {17, {"KD_PTCR", G::All}}, {18, {"KD_PMT", G::All}}, {19, {"KD_PTCT", G::All}}, {20, {"KD_PHo11CT", G::All}},
         {21, {"K_PSS", G::All}},
     };
     for (int code = 0; code <= 255; ++code) {

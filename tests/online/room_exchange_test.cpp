@@ -126,7 +126,7 @@ protected:
         turn->_trucoPoints = {1, 3, 6, 9, 12};
         set->_turns = {turn};
         u.gameMatch._sets = {set};
-        u.playersReady = {{0, ids[0]}, {1, ids[1]}};
+        u.playersReady = {{0, ids[0], "deal:1"}, {1, ids[1], "deal:1"}};
         for (int seat = 0; seat < 2; ++seat) {
             ZQ::SavedPlayerData d;
             d.seatId = seat;
@@ -149,27 +149,27 @@ protected:
                              }});
         exchanges.push_back({C::EvtRoomStartGame, 0, "{}", [](NetworkController& n) { return ZQEventSender::SendStartGame(n); },
                              [](const EventData& e) { return e.CustomData.dump(); }});
-        exchanges.push_back(Json(C::EvtGamePlayerReady, 2, ZQ_ReadyRequest{-1, ids[2]}));
+        exchanges.push_back(Json(C::EvtGamePlayerReady, 2, ZQ_ReadyRequest{-1, ids[2], "load"}));
         exchanges.push_back(Json(C::EvtGameSetup, 1, RoomTeamListProp{{ids[0], ids[2]}, {ids[1]}}));
         exchanges.push_back(Json(C::EvtBotReplacePlayer, 0, ZQ_BotSetupRequest{1, PlayerProfile(0, "Bot Zé", "truco_avatar_0007")}));
         exchanges.push_back(Json(C::EvtPlayerReplaceBot, 0, ZQ_PlayerReplaceBotRequest{1, ids[1]}));
         exchanges.push_back(Json(C::EvtPlayerIsAway, 1, ZQ_PlayerIsAwayRequest{1, ids[1]}));
-        exchanges.push_back(Json(C::EvtDealerPlayerJoiningAskForMatchUpdate, 2, ZQ_DealerAskForMatchUpdateRequest{ids[2]}));
+        exchanges.push_back(Json(C::EvtDealerPlayerJoiningAskForMatchUpdate, 2, ZQ_DealerAskForMatchUpdateRequest{ids[2], 0}));
         exchanges.push_back(Json(C::EvtDealerServerSendMatchUpdate, 0, MatchUpdate()));
-        exchanges.push_back(Json(C::EvtDealerNotifyMasterMatchUpdated, 2, ZQ_DealerAskForMatchUpdateRequest{ids[2]}));
-        exchanges.push_back(Json(C::EvtDealerNewSet, 0, ZQ_DealerStartNewSetMessageRequest{true}));
+        exchanges.push_back(Json(C::EvtDealerNotifyMasterMatchUpdated, 2, ZQ_DealerAskForMatchUpdateRequest{ids[2], 0}));
+        exchanges.push_back(Json(C::EvtDealerNewSet, 0, ZQ_DealerStartNewSetMessageRequest{true, 1}));
         exchanges.push_back(Json(C::EvtDealerNewTurn, 0,
                                  ZQ_DealerStartTurnMessageRequest{2, {Card("5", u'C'), Card("K", u'D')},
                                                                   {{0, {Card("A", u'S')}}, {1, {Card("3", u'H')}}, {2, {Card("2", u'C')}}},
-                                                                  Card("J", u'S')}));
-        exchanges.push_back(Json(C::EvtDealerPlayerUseCard, 1, ZQ_DealerPlayerUseCardRequest{ids[1], 1, Card("3", u'H'), true}));
-        exchanges.push_back(Json(C::EvtDealerPlayerHandOf11Response, 2, ZQ_DealerPlayerHandOfElevenRequest{2, ZQ::HandOfElevenResponse::Accept}));
-        exchanges.push_back(Json(C::EvtDealerPlayerSkipTurn, 1, ZQ_DealerPlayerSkipTurnRequest{1}));
-        exchanges.push_back(Json(C::EvtDealerPlayerAskTruco, 2, ZQ_DealerPlayerAskTrucoRequest{2}));
-        exchanges.push_back(Json(C::EvtDealerPlayerTrucoChallengeResponse, 1, ZQ_DealerPlayerTrucoChallengeRequest{1, ZQ::TrucoResponse::Raise}));
-        exchanges.push_back(Json(C::EvtDealerPlayerMoveTimeout, 0, ZQ_DealerPlayerTimeoutRequest{ids[0], 2}));
-        exchanges.push_back(Json(C::EvtDealerPlayerTrucoChallengeTimeout, 0, ZQ_DealerPlayerTimeoutRequest{ids[0], 1}));
-        exchanges.push_back(Json(C::EvtDealerPlayerHandOf11ChallengeTimeout, 0, ZQ_DealerPlayerTimeoutRequest{ids[0], 0}));
+                                                                  Card("J", u'S'), 3, {}, -1}));
+        exchanges.push_back(Json(C::EvtDealerPlayerUseCard, 1, ZQ_DealerPlayerUseCardRequest{ids[1], 1, Card("3", u'H'), true, "", "", ""}));
+        exchanges.push_back(Json(C::EvtDealerPlayerHandOf11Response, 2, ZQ_DealerPlayerHandOfElevenRequest{2, ZQ::HandOfElevenResponse::Accept, ""}));
+        exchanges.push_back(Json(C::EvtDealerPlayerSkipTurn, 1, ZQ_DealerPlayerSkipTurnRequest{1, ""}));
+        exchanges.push_back(Json(C::EvtDealerPlayerAskTruco, 2, ZQ_DealerPlayerAskTrucoRequest{2, ""}));
+        exchanges.push_back(Json(C::EvtDealerPlayerTrucoChallengeResponse, 1, ZQ_DealerPlayerTrucoChallengeRequest{1, ZQ::TrucoResponse::Raise, ""}));
+        exchanges.push_back(Json(C::EvtDealerPlayerMoveTimeout, 0, ZQ_DealerPlayerTimeoutRequest{ids[0], 2, ""}));
+        exchanges.push_back(Json(C::EvtDealerPlayerTrucoChallengeTimeout, 0, ZQ_DealerPlayerTimeoutRequest{ids[0], 1, ""}));
+        exchanges.push_back(Json(C::EvtDealerPlayerHandOf11ChallengeTimeout, 0, ZQ_DealerPlayerTimeoutRequest{ids[0], 0, ""}));
         exchanges.push_back(Json(C::EvtPlayerSendSignal, 2,
                                  ZQ_PlayerSignalsRequest{2, ids[2], ZQ::SignalsMinigame(ZQ::Signals::Three, ZQ::SignalMinigameResult::Good)}));
     }
@@ -251,14 +251,18 @@ TEST_F(RoomExchange, ForgedMasterOnlyAndForeignEventsAreDroppedOnArrival) {
     ZQ::Core::LogCapture log;
     // Bia claims to be Ana, deals as if she were the master, and sends a code that is not ours;
     // then one honest event, which arrives after the others since one sender's events keep order.
-    ASSERT_TRUE(ZQEventSender::Send(b, C::EvtDealerPlayerUseCard, ZQ_DealerPlayerUseCardRequest{ids[0], 0, Card("A", u'S'), false}));
+    ASSERT_TRUE(ZQEventSender::Send(b, C::EvtDealerPlayerUseCard, ZQ_DealerPlayerUseCardRequest{ids[0], 0, Card("A", u'S'), false, "", "", ""}));
     ASSERT_TRUE(ZQEventSender::Send(b, C::EvtDealerNewTurn, ZQ_DealerStartTurnMessageRequest{}));
     ASSERT_TRUE(b.SendEvent(99, {{"KD_PUC", "{}"}}, {ReceiverGroup::All}));
-    ASSERT_TRUE(ZQEventSender::Send(b, C::EvtDealerPlayerSkipTurn, ZQ_DealerPlayerSkipTurnRequest{1}));
-    ASSERT_TRUE(frame.Until([&] { return accepted[0].count(C::EvtDealerPlayerSkipTurn) && accepted[2].count(C::EvtDealerPlayerSkipTurn); }));
+    ASSERT_TRUE(ZQEventSender::Send(b, C::EvtDealerPlayerSkipTurn, ZQ_DealerPlayerSkipTurnRequest{1, ""}));
+    // A seat action goes to All: its sender hears it too, and applies it in the room's order.
+    ASSERT_TRUE(frame.Until([&] {
+        for (int i = 0; i < 3; ++i)
+            if (!accepted[i].count(C::EvtDealerPlayerSkipTurn)) return false;
+        return true;
+    }));
     for (int i = 0; i < 3; ++i) {
-        std::map<int, std::string> onlyHonest;
-        if (i != 1) onlyHonest[C::EvtDealerPlayerSkipTurn] = R"({"playerID":1})";
+        const std::map<int, std::string> onlyHonest{{C::EvtDealerPlayerSkipTurn, R"({"playerID":1,"at":""})"}};
         EXPECT_EQ(accepted[i], onlyHonest) << NICKS[i];
     }
     EXPECT_EQ(arrived[0], (std::vector<int>{13, 12, 99, 15}));  // they did arrive; the gate stopped them

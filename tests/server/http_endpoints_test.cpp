@@ -1,14 +1,10 @@
 // The HTTP side: health, remote configuration and the analytics intake, through the pure handler
 // for the table of cases and once over a real socket.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "net/realtime_harness.h"
+#include "server/http_exchange.h"
 #include "server/http_endpoints.h"
 
 namespace QuilloTest {
@@ -103,27 +99,6 @@ TEST_F(Endpoints, TheAnalyticsFileMovesAsideAtItsCapSoTheDiskHoldsAtMostTwo) {
     EXPECT_EQ(nlohmann::json::parse(current.back())["name"].get<std::string>().rfind("Event:19:", 0), 0u);
     EXPECT_EQ(e.AnalyticsLinesWritten(), 20u);
     std::remove(older.c_str());
-}
-
-// One plain HTTP/1.1 exchange over a socket; returns the whole response text.
-std::string Exchange(uint16_t port, const std::string& request) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(port);
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-        ::close(fd);
-        return "";
-    }
-    timeval tv{3, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    ::send(fd, request.data(), request.size(), 0);
-    std::string out;
-    char buf[4096];
-    for (ssize_t n; (n = ::recv(fd, buf, sizeof buf, 0)) > 0;) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fd);
-    return out;
 }
 
 TEST(HttpOverSocket, TheServerAnswersPlainRequestsOnItsWebSocketPort) {

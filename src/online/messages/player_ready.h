@@ -1,5 +1,6 @@
-// One ready report: the seat the client reported (-1 before seats exist) and its user id. Two
-// reports are the same when both members are.
+// One ready report: the seat the client reported (-1 before seats exist), its user id and the
+// synchronisation point it is ready for ("load", "deal:7", ...), so a late report of an earlier
+// point never counts for a later one. Two reports are the same when every member is.
 #pragma once
 
 #include <string>
@@ -11,9 +12,10 @@ namespace ZQ::Multiplayer::Messages {
 struct PlayerReady {
     int seatID = -1;
     std::string photonID;
+    std::string step;
 
     bool operator==(const PlayerReady&) const = default;
 };
-ZQ_JSON_FIELDS(PlayerReady, seatID, photonID)
+ZQ_JSON_FIELDS(PlayerReady, seatID, photonID, step)
 
 }  // namespace ZQ::Multiplayer::Messages

@@ -17,6 +17,8 @@ constexpr ReceiverGroup ALL = ReceiverGroup::All;
 constexpr ReceiverGroup OTHERS = ReceiverGroup::Others;
 constexpr ReceiverGroup MASTER = ReceiverGroup::MasterClient;
 
+// Every seat action goes to All, its decider included: each client applies it where the room's
+// order of events puts it, so all apply the same actions in the same order.
 constexpr std::array<ZQEventRoute, 21> ROUTES{{
     {C::EvtRoomChangeTeam, "", MASTER, K::KeyRoomChangeTeam_Player, false},
     {C::EvtRoomStartGame, "", ALL, "", true},
@@ -31,10 +33,10 @@ constexpr std::array<ZQEventRoute, 21> ROUTES{{
     {C::EvtDealerNewSet, K::KeyDealerNewSet, ALL, "", true},
     {C::EvtDealerNewTurn, K::KeyDealerNewTurn, OTHERS, "", true},
     {C::EvtDealerPlayerUseCard, K::KeyDealerPlayerUseCard, ALL, "photonPlayerId", false},
-    {C::EvtDealerPlayerHandOf11Response, K::KeyDealerPlayerHandOf11Response, OTHERS, "", false},
-    {C::EvtDealerPlayerSkipTurn, K::KeyDealerPlayerSkipTurn, OTHERS, "", false},
-    {C::EvtDealerPlayerAskTruco, K::KeyDealerPlayerAskTruco, OTHERS, "", false},
-    {C::EvtDealerPlayerTrucoChallengeResponse, K::KeyDealerPlayerTrucoChallengeResponse, OTHERS, "", false},
+    {C::EvtDealerPlayerHandOf11Response, K::KeyDealerPlayerHandOf11Response, ALL, "", false},
+    {C::EvtDealerPlayerSkipTurn, K::KeyDealerPlayerSkipTurn, ALL, "", false},
+    {C::EvtDealerPlayerAskTruco, K::KeyDealerPlayerAskTruco, ALL, "", false},
+    {C::EvtDealerPlayerTrucoChallengeResponse, K::KeyDealerPlayerTrucoChallengeResponse, ALL, "", false},
     {C::EvtDealerPlayerMoveTimeout, K::KeyDealerPlayerMoveTimeout, ALL, "userID", true},
     {C::EvtDealerPlayerTrucoChallengeTimeout, K::KeyDealerPlayerTrucoChallengeTimeout, ALL, "userID", true},
     {C::EvtDealerPlayerHandOf11ChallengeTimeout, K::KeyDealerPlayerHandOf11ChallengeTimeout, ALL, "userID", true},

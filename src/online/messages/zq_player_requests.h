@@ -10,12 +10,14 @@
 
 namespace ZQ::Multiplayer::Messages {
 
-// seatID -1 is the first report, sent before seats exist; photonID is the sender's user id.
+// seatID -1 is the first report, sent before seats exist; photonID is the sender's user id; step
+// names the synchronisation point the sender is ready for.
 struct ZQ_ReadyRequest {
     int seatID = -1;
     std::string photonID;
+    std::string step;
 };
-ZQ_JSON_FIELDS(ZQ_ReadyRequest, seatID, photonID)
+ZQ_JSON_FIELDS(ZQ_ReadyRequest, seatID, photonID, step)
 
 struct ZQ_BotSetupRequest {
     int playerToReplace = 0;

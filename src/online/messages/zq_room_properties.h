@@ -18,6 +18,8 @@ struct ZQRoomProperties {
     static constexpr const char* GAME_MODE = "Game_Mode";
     static constexpr const char* Room_Locked_State = "Is_Locked";
     static constexpr const char* TEAMS_LIST = "Teams";
+    // The level of the bots that take the seats of players who leave: 0 Normal, 1 Expert.
+    static constexpr const char* BOT_LEVEL = "Bot_Level";
 
     // What a reader of the room's settings uses when the key is missing.
     static constexpr int IRON_HAND_WHEN_MISSING = 1;

@@ -1,5 +1,7 @@
 #include "app_main/client_wiring.h"
 
+#include "app_main/online_wiring.h"
+
 #include "ads/ad_service_controller.h"
 #include "ads/analytics_controller.h"
 #include "ai/ai_profile.h"
@@ -20,6 +22,7 @@
 #include "lobby/lobby_multiplayer_scene.h"
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
+#include "table/game_multiplayer_scene.h"
 #include "table/game_offline_scene.h"
 #include "table/ui_end_game.h"
 #include "tutorial/tutorial_scene.h"
@@ -61,7 +64,7 @@ void ConnectAdvertsAndAnalytics(Platform::App& app) {
     UI::HouseAdNetwork::OnPromoChosen = [](UI::HousePromo promo) { UI::UIMainMenu::QueuePromo(promo); };
     UI::AnalyticsSink::SetSender([](const std::string& name) { Ads::AnalyticsController::OnLogEvent(name); });
     app.Scenes().OnSceneActivated.Add([](int scene) {
-        if (scene == int(ZQ_Scenes::GAME_OFFLINE)) ConnectEndScreenAdverts();
+        if (scene == int(ZQ_Scenes::GAME_OFFLINE) || scene == int(ZQ_Scenes::GAME_MULTIPLAYER)) ConnectEndScreenAdverts();
     });
     // The advert service goes before the window does: its panels live in the window's overlay.
     app.OnApplicationQuit.Add([] {
@@ -117,6 +120,7 @@ void ConnectServices(Platform::App& app) {
     UI::UILoading::Install();
     ConnectAdvertsAndAnalytics(app);
     ConnectMenuEntries();
+    ConnectOnlineMatch();
     // The network and chat controllers, when online play has created them, are polled on the
     // main thread once per frame: every callback of theirs runs from here.
     app.OnFrame.Add([](float) { Chat::GlobalNetwork::Update(); });
@@ -128,6 +132,7 @@ void RegisterScenes(Platform::App& app) {
     scenes.Register(ZQ_Scenes::SPLASH, [] { return std::make_unique<UI::SplashScene>(); });
     scenes.Register(ZQ_Scenes::MAIN_MENU, [] { return std::make_unique<UI::MainMenuScene>(); });
     scenes.Register(ZQ_Scenes::GAME_OFFLINE, [] { return std::make_unique<Table::GameOfflineScene>(); });
+    scenes.Register(ZQ_Scenes::GAME_MULTIPLAYER, [] { return std::make_unique<Table::GameMultiplayerScene>(); });
     Tutorial::RegisterScenes(scenes);
     QuilloTruco::DebugTool::RegisterScenes(scenes);
     Lobby::LobbyMultiplayerScene::Register(app);

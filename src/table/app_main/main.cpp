@@ -2,7 +2,8 @@
 // options on the command line it skips the menus and opens the offline table with them at once.
 // --gallery shows the art and controls; --tutorial opens a form's tutorial; --script runs UI automation; --bench-frames measures frame
 // times (while a script plays, when one is given); --seed and --time-scale make automated runs
-// repeatable and quick.
+// repeatable and quick; --speed runs the game's clock fast but in step with real time, for runs
+// that talk to a server (every client's clock goes the same pace, however slow its frames).
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
@@ -11,9 +12,11 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/resources.h"
+#include "core/routines.h"
 #include "engine/game_setup.h"
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
+#include "platform/tween.h"
 #include "platform/ui_script.h"
 #include "tutorial/tutorial_scene.h"
 #ifdef QUILLO_HAS_AUDIO
@@ -79,7 +82,7 @@ int main(int argc, char** argv) {
     std::string script, size = "540x960", assets;
     int benchFrames = 0;
     long long seed = -1;
-    float timeScale = 0;
+    float timeScale = 0, speed = 0;
     MatchOptions match;
     std::string tutorial;
     cli.add_flag("--gallery", gallery, "show the gallery of art and controls");
@@ -96,6 +99,9 @@ int main(int argc, char** argv) {
     cli.add_option("--sets", match.sets, "1, 3 or 5")->check(CLI::IsMember({1, 3, 5}));
     cli.add_option("--seed", seed, "seed of the game's random source (repeatable runs)")->check(CLI::NonNegativeNumber);
     cli.add_option("--time-scale", timeScale, "fixed-length frames of SCALE/60 s, unpaced (automation)")->check(CLI::Range(0.1f, 20.0f));
+    cli.add_option("--speed", speed, "the game's clock and animations run SPEED times faster, frames paced in real time")
+        ->check(CLI::Range(1.0f, 10.0f))
+        ->excludes("--time-scale");
     CLI11_PARSE(cli, argc, argv);
 
     if (!assets.empty()) ZQ::Core::Resources::SetRoot(assets);
@@ -118,6 +124,10 @@ int main(int argc, char** argv) {
     app.OnApplicationQuit.Add([] { ZQ::Audio::SoundManager::Shutdown(); });
 #endif
     ZQ::Client::ConnectServices(app);
+    if (speed > 0) {
+        ZQ::Core::Scheduler::Main().SetTimeScale(speed);
+        TweenManager::Main().SetTimeScale(speed);
+    }
     ApplyMatchOptions(match);
     ZQ::Client::RegisterScenes(app);
     int first = int(match.Given() ? ZQ::ZQ_Scenes::GAME_OFFLINE : ZQ::ZQ_Scenes::SPLASH);

@@ -103,6 +103,14 @@ LoadFigures ClientFleet::Collect() {
         all.busiestThread = std::max(all.busiestThread, f.busiestThread);
         meanSum += f.meanThread;
         all.latencies.Merge(LatencyHistogram::Parse(line.substr(static_cast<std::size_t>(consumed))));
+        // The second line: clients that came through a redirect, and the join times.
+        std::string joins = ReadLine(c.replies);
+        int redirected = 0;
+        consumed = 0;
+        std::sscanf(joins.c_str(), "%d %n", &redirected, &consumed);
+        all.redirected += redirected;
+        all.joins.Merge(LatencyHistogram::Parse(joins.substr(static_cast<std::size_t>(consumed))));
+        all.redirectedJoins.Merge(LatencyHistogram::Parse(ReadLine(c.replies)));
     }
     all.meanThread = _children.empty() ? 0 : meanSum / static_cast<double>(_children.size());
     return all;
@@ -127,6 +135,7 @@ void ClientFleet::Serve(const LoadPlan& plan, FILE* commands, FILE* replies) {
             LoadFigures f = clients.Collect();
             std::fprintf(replies, "%d %d %llu %llu %.4f %.4f %s\n", f.connected, f.failed, static_cast<unsigned long long>(f.raised),
                          static_cast<unsigned long long>(f.delivered), f.busiestThread, f.meanThread, f.latencies.Serialize().c_str());
+            std::fprintf(replies, "%d %s\n%s\n", f.redirected, f.joins.Serialize().c_str(), f.redirectedJoins.Serialize().c_str());
         }
         std::fflush(replies);
     }

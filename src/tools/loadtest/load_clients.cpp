@@ -52,8 +52,15 @@ struct Client : std::enable_shared_from_this<Client> {
     bool writing = false, inRoom = false, dead = false;
     int index;
     double credit;
+    uint64_t startNs = 0;
+    std::string userId, token;  // sent again at the connect after a redirect
+    bool redirected = false;
+    std::unique_ptr<asio::steady_timer> retry;
 
+    bool Creates() const;
     void Start(const tcp::endpoint& endpoint);
+    void JoinLater();
+    void FollowRedirect(std::string_view text);
     void Send(std::string text);
     void Write();
     void Read();
@@ -70,8 +77,9 @@ struct Worker {
     std::atomic<bool> reset{false};
     std::atomic<int> inRoom{0}, failed{0};
     std::mutex collect;  // guards the three below, taken by the worker only at reset and by Collect
-    LatencyHistogram latencies;
+    LatencyHistogram latencies, joins, redirectedJoins;
     uint64_t raised = 0, delivered = 0;
+    int redirected = 0;
     std::chrono::steady_clock::time_point lastTick;
     pthread_t thread{};
     double cpuAtReset = 0;
@@ -111,6 +119,11 @@ struct Worker {
         std::lock_guard lock(collect);
         raised += n;
     }
+    void Joined(const Client& c) {
+        std::lock_guard lock(collect);
+        (c.redirected ? redirectedJoins : joins).Add((NowNs() - c.startNs) / 1000);
+        if (c.redirected) ++redirected;
+    }
     void Delivered(uint64_t sentNs) {
         uint64_t now = NowNs();
         std::lock_guard lock(collect);
@@ -119,15 +132,28 @@ struct Worker {
     }
 };
 
+std::string Member(std::string_view text, std::string_view key) {
+    std::string pattern = "\"" + std::string(key) + "\":\"";
+    auto at = text.find(pattern);
+    if (at == std::string_view::npos) return {};
+    auto from = at + pattern.size(), to = text.find('"', from);
+    return to == std::string_view::npos ? std::string() : std::string(text.substr(from, to - from));
+}
+
+// The first client of a room creates it; with `joinElsewhere` the others only join.
+bool Client::Creates() const { return !worker.plan->joinElsewhere || index % worker.plan->roomSize == 0; }
+
 void Client::Start(const tcp::endpoint& endpoint) {
+    if (startNs == 0) startNs = NowNs();
     beast::get_lowest_layer(ws).async_connect(endpoint, [self = shared_from_this()](beast::error_code ec) {
         if (ec) return self->Fail();
         beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true));
         self->ws.async_handshake(self->worker.plan->host, "/realtime", [self](beast::error_code ec2) {
             if (ec2) return self->Fail();
             self->Read();
+            std::string again = self->userId.empty() ? "" : R"(,"userId":")" + self->userId + R"(","token":")" + self->token + "\"";
             self->Send(R"({"op":"connect","appId":")" + self->worker.plan->appId + R"(","appVersion":")" +
-                       self->worker.plan->appVersion + R"("})");
+                       self->worker.plan->appVersion + "\"" + again + "}");
         });
     });
 }
@@ -172,15 +198,48 @@ void Client::OnMessage(std::string_view text) {
     }
     std::string room = "lt-" + std::to_string(index / worker.plan->roomSize);
     if (Contains(text, R"("op":"ping")")) Send(R"({"op":"pong"})");
-    else if (Contains(text, R"("op":"connected")"))
-        Send(R"({"op":"createRoom","room":")" + room + R"(","options":{"maxPlayers":)" + std::to_string(worker.plan->roomSize) + "}}");
-    else if (Contains(text, R"("op":"createRoomFailed")")) Send(R"({"op":"joinRoom","room":")" + room + "\"}");
+    else if (Contains(text, R"("op":"connected")")) {
+        userId = Member(text, "userId");
+        token = Member(text, "token");
+        if (Creates() && !redirected)
+            Send(R"({"op":"createRoom","room":")" + room + R"(","options":{"maxPlayers":)" + std::to_string(worker.plan->roomSize) + "}}");
+        else Send(R"({"op":"joinRoom","room":")" + room + "\"}");
+    } else if (Contains(text, R"("op":"createRoomFailed")")) Send(R"({"op":"joinRoom","room":")" + room + "\"}");
+    else if (Contains(text, R"("op":"redirect")")) FollowRedirect(text);
     else if (Contains(text, R"("op":"joinedRoom")")) {
         inRoom = true;
         ++worker.inRoom;
+        worker.Joined(*this);
+    } else if (!Creates() && Contains(text, R"("code":"room-not-found")")) {
+        JoinLater();  // its room is not made yet, or not yet known on this node
     } else if (Contains(text, R"("op":"bye")") || Contains(text, R"("op":"joinRoomFailed")")) {
         Fail();
     }
+}
+
+void Client::JoinLater() {
+    retry = std::make_unique<asio::steady_timer>(ws.get_executor(), std::chrono::milliseconds(20));
+    retry->async_wait([self = shared_from_this()](beast::error_code ec) {
+        if (!ec) self->Send(R"({"op":"joinRoom","room":"lt-)" + std::to_string(self->index / self->worker.plan->roomSize) + "\"}");
+    });
+}
+
+// The room's node, as the same user: this connection is dropped, a new one takes its place.
+void Client::FollowRedirect(std::string_view text) {
+    std::string url = Member(text, "url");
+    auto colon = url.rfind(':');
+    int port = colon == std::string::npos ? 0 : std::atoi(url.c_str() + colon + 1);
+    if (port <= 0 || port > 65535) return Fail();
+    auto next = std::make_shared<Client>(worker, worker.io, index);
+    next->userId = userId;
+    next->token = token;
+    next->redirected = true;
+    next->startNs = startNs;
+    worker.clients.push_back(next);
+    dead = true;
+    beast::error_code ignored;
+    beast::get_lowest_layer(ws).socket().close(ignored);
+    next->Start(tcp::endpoint(asio::ip::make_address(worker.plan->host), static_cast<uint16_t>(port)));
 }
 
 void Client::Fail() {
@@ -213,7 +272,8 @@ LoadClients::LoadClients(LoadPlan plan) : _impl(std::make_unique<Impl>()) {
 LoadClients::~LoadClients() { Stop(); }
 
 void LoadClients::Start() {
-    tcp::endpoint endpoint(asio::ip::make_address(_impl->plan.host), _impl->plan.port);
+    auto address = asio::ip::make_address(_impl->plan.host);
+    std::vector<uint16_t> ports = _impl->plan.ports.empty() ? std::vector<uint16_t>{_impl->plan.port} : _impl->plan.ports;
     for (auto& w : _impl->workers) {
         Worker* worker = w.get();
         worker->lastTick = worker->wallAtReset = std::chrono::steady_clock::now();
@@ -222,19 +282,21 @@ void LoadClients::Start() {
         worker->thread = _impl->threads.back().native_handle();
     }
     // Clients of one room share a worker, so a room's events are timed by one thread's clock reads.
-    constexpr int WAVE = 500;
+    const int wave = std::max(0, _impl->plan.wave);
     for (int i = 0; i < _impl->plan.clients; ++i) {
         int index = _impl->plan.firstClient + i;
         int room = index / _impl->plan.roomSize;
         Worker& w = *_impl->workers[static_cast<std::size_t>(room) % _impl->workers.size()];
+        bool elsewhere = _impl->plan.joinElsewhere && index % _impl->plan.roomSize != 0;
+        tcp::endpoint endpoint(address, ports[(static_cast<std::size_t>(room) + (elsewhere ? 1 : 0)) % ports.size()]);
         asio::post(w.io, [&w, index, endpoint] {
             auto c = std::make_shared<Client>(w, w.io, index);
             w.clients.push_back(c);
             c->Start(endpoint);
         });
         auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        if ((i + 1) % WAVE == 0)
-            while (InRoom() + Failed() < i + 1 - WAVE && std::chrono::steady_clock::now() < giveUp)
+        if (wave == 0 || (i + 1) % wave == 0)
+            while (InRoom() + Failed() < i + 1 - wave && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -269,6 +331,9 @@ LoadFigures LoadClients::Collect() {
         f.raised += w->raised;
         f.delivered += w->delivered;
         f.latencies.Merge(w->latencies);
+        f.joins.Merge(w->joins);
+        f.redirectedJoins.Merge(w->redirectedJoins);
+        f.redirected += w->redirected;
         double wall = std::chrono::duration<double>(now - w->wallAtReset).count();
         double busy = wall > 0 ? (ThreadCpuSeconds(w->thread) - w->cpuAtReset) / wall : 0;
         busySum += busy;

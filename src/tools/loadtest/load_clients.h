@@ -23,6 +23,14 @@ struct LoadPlan {
     int roomSize = 4;
     int threads = 4;
     std::string appId, appVersion;
+    // Several nodes of a cluster: room r lives on ports[r % n] (empty: `port` alone). With
+    // `joinElsewhere`, a room's other players connect to the next node and join through the
+    // redirect it answers.
+    std::vector<uint16_t> ports;
+    bool joinElsewhere = false;
+    // Connections opened before waiting for the earlier ones to be in their rooms; 0: one at a
+    // time, each waiting for the one before (to time a join alone).
+    int wave = 500;
 };
 
 struct LoadFigures {
@@ -31,6 +39,9 @@ struct LoadFigures {
     uint64_t raised = 0;
     uint64_t delivered = 0;
     LatencyHistogram latencies;  // one per delivered event since the last reset
+    LatencyHistogram joins;      // socket open to joinedRoom, one per client that reached its room directly...
+    LatencyHistogram redirectedJoins;  // ...and per client that came through a redirect (both connections)
+    int redirected = 0;          // clients that reached their room through a redirect
     double busiestThread = 0;    // share of the measured time the busiest client thread was on a core
     double meanThread = 0;
 };

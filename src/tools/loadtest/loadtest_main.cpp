@@ -208,11 +208,18 @@ double RunServer(const Options& o, int threads) {
         double connectSeconds = duration<double>(steady_clock::now() - t0).count();
         fmt::print("  clients in rooms {} of {} ({} failed) in {:.2f} s over {} processes of {} threads\n", joined.connected,
                    o.plan.clients, joined.failed, connectSeconds, o.processes, o.plan.threads);
+        fmt::print("  socket open to joinedRoom: p50 {:.2f} ms, p99 {:.2f} ms", joined.joins.PercentileMs(50), joined.joins.PercentileMs(99));
+        if (joined.redirected > 0)
+            fmt::print("; {} through a redirect: p50 {:.2f} ms, p99 {:.2f} ms", joined.redirected, joined.redirectedJoins.PercentileMs(50),
+                       joined.redirectedJoins.PercentileMs(99));
+        fmt::print("\n");
         std::this_thread::sleep_for(duration<double>(o.idle));
         if (pid) {
             long idleKb = ResidentKb(pid);
+            // With several nodes the pid is one of them, holding its share of the clients.
+            int held = joined.connected / static_cast<int>(std::max<std::size_t>(1, o.plan.ports.size()));
             fmt::print("  server memory {} KB before clients, {} KB with {} idle clients: {:.1f} KB per idle connection\n", baseKb,
-                       idleKb, joined.connected, static_cast<double>(idleKb - baseKb) / std::max(1, joined.connected));
+                       idleKb, held, static_cast<double>(idleKb - baseKb) / std::max(1, held));
         }
         int missedInRow = 0;
         for (double rate : o.rates) {
@@ -253,6 +260,10 @@ int main(int argc, char** argv) {
                                                   ZQ::Protocol::REALTIME_VERSION));
     app.add_option("--host", o.plan.host, "Server address (loopback)")->capture_default_str();
     app.add_option("--port", o.plan.port, "Server port")->capture_default_str();
+    app.add_option("--ports", o.plan.ports, "Ports of several cluster nodes on --host: rooms spread over them")->delimiter(',');
+    app.add_option("--wave", o.plan.wave, "Connections opened before waiting for the earlier ones (0: one at a time)")
+        ->capture_default_str();
+    app.add_flag("--join-elsewhere", o.plan.joinElsewhere, "With --ports: a room's other players join it through another node");
     app.add_option("--clients,-n", o.plan.clients, "Clients to connect")->capture_default_str();
     app.add_option("--room-size,-k", o.plan.roomSize, "Players per room")->capture_default_str();
     app.add_option("--rate,--rates,-r", o.rates, "Events raised per second in total, each to All; several: steps up to saturation")

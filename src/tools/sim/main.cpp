@@ -10,6 +10,7 @@
 #ifdef QUILLO_HAS_MIMALLOC
 #include <mimalloc.h>
 #endif
+#include "tools/sim/online_sim.h"
 #include "tools/sim/sim_runner.h"
 
 using namespace ZQ;
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     app.add_flag("--json", json, "print the summary as JSON");
     app.add_flag("--narrate", o.narrate, "tell every turn as readable text on the console");
     app.add_flag("--verbose", verbose, "keep the game's information log on the console");
+    Sim::OnlineSimOptions online;
+    Sim::AddOnlineOptions(app, online);
     CLI11_PARSE(app, argc, argv);
 
     auto lower = [](std::string s) {
@@ -59,6 +62,7 @@ int main(int argc, char** argv) {
             if (level == Core::LogLevel::Error || level == Core::LogLevel::Warning) std::cerr << text << "\n";
         });
     }
+    if (online.online) return Sim::OnlineSim::Main(o, online, json);
     std::vector<std::string> trace;
     const bool keepTrace = !o.traceFile.empty() || o.narrate;
     const Sim::SimStats stats = Sim::SimRunner::Run(o, keepTrace ? &trace : nullptr);

@@ -1,0 +1,330 @@
+// The multiplayer dealer's sets, turns and deals, its synchronisation points, and what a new master
+// takes over.
+#include "online/match/dealer_multiplayer.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "engine/game_settings.h"
+#include "engine/rules.h"
+#include "engine/team_controller.h"
+#include "online/match/game_controller_multiplayer.h"
+#include "online/match/online_table_ui.h"
+#include "online/match/player_online.h"
+#include "online/match/zq_game_network_controller.h"
+#include "online/messages/zq_events_code.h"
+
+namespace ZQ::Multiplayer {
+
+using Core::Log;
+using C = Messages::ZQEventsCode;
+
+DealerMultiplayer::DealerMultiplayer(GameControllerMultiplayer& game, ZQGameNetworkController& network)
+    : Dealer(game), _game(game), _network(network) {}
+
+DealerMultiplayer::~DealerMultiplayer() = default;
+
+bool DealerMultiplayer::IsMasterClient() const { return _network.LocalPlayerIsMasterClient(); }
+
+PlayerOnline* DealerMultiplayer::SeatOf(int seatId) const { return _game.OnlineSeat(seatId); }
+
+std::string DealerMultiplayer::MoveDecision() const {
+    return "m:" + std::to_string(_dealId) + ":" + std::to_string(_currentRound) + ":" + std::to_string(_playersMovements);
+}
+std::string DealerMultiplayer::TrucoDecision() const { return "t:" + std::to_string(_dealId) + ":" + std::to_string(_challengeCount); }
+std::string DealerMultiplayer::HandOf11Decision() const { return "h:" + std::to_string(_dealId); }
+
+void DealerMultiplayer::OnInitialize(int totalMatchSets) {
+    auto& n = _network;
+    n.onDealerStartNewSetCallback = [this](const auto& r) { return ListenToNewSetMessage(r); };
+    n.onDealerStartNewTurnCallback = [this](const auto& r) { return ListenToStartNewTurnMessage(r); };
+    n.onDealerPlayerUseCardCallback = [this](const auto& r) { return ListenToPlayerUseCardMessage(r); };
+    n.onDealerPlayerHandOf11Callback = [this](const auto& r) { return ListenToPlayerResponseForHandOf11Message(r); };
+    n.onDealerPlayerSkipTurnCallback = [this](const auto& r) { return ListenToSkipTurnMessage(r); };
+    n.onDealerPlayerAskTrucoCallback = [this](const auto& r) { return ListenToPlayerAskTrucoMessage(r); };
+    n.onDealerPlayerTrucoResponseCallback = [this](const auto& r) { return ListenToMessagePlayerTrucoChallengeResponse(r); };
+    n.onDealerPlayerTimeoutCallback = [this](const auto& r) { return ListenToMessagePlayerMoveTimeoutResponse(r); };
+    n.onDealerPlayerTrucoChallengeTimeoutCallback = [this](const auto& r) { return ListenToMessagePlayerTrucoChallengeTimeoutResponse(r); };
+    n.onDealerPlayerHandOf11ChallengeTimeoutCallback = [this](const auto& r) { return ListenToMessagePlayerHandOf11ChallengeTimeoutResponse(r); };
+    n.onDealerAskForMatchUpdateCallback = [this](const auto& r) { ListenToPlayerAskingForMatchUpdateResponse(r); };
+    n.OnPlayerIsAwayCallback = [this](const auto& r) { ListenToPlayerIsAwayResponse(r); };
+    n.onDealerReceiveMatchUpdateCallback = [this](const auto& r) { ListenToMatchUpdateResponse(r); };
+    n.onBecameMaster = [this] { OnBecameMaster(); };
+    Dealer::OnInitialize(totalMatchSets);
+    for (Player* p : _host.Players()) {
+        auto* seat = static_cast<PlayerOnline*>(p);
+        seat->CallbackTimeoutMove.Set([this](PlayerOnline& s) { TimeoutPlayerMove(s); });
+        seat->CallbackTimeoutTrucoChallenge.Set([this](PlayerOnline& s) { TimeoutPlayerTrucoChallenge(s); });
+        seat->CallbackTimeoutHandOf11.Set([this](PlayerOnline& s) { TimeoutPlayerHandOf11Challenge(s); });
+        // A truco asked by the seat itself is sent; one reached by a raise is not.
+        seat->CallbackAskTruco.Set([this](Player& s) { SeatAskedTruco(s); });
+        // A card decided here needs its proof, so the others can check it.
+        seat->SetCardPlayCheck([this](const Player& s, const Card& c, bool hid) {
+            if (!CardPlayAllowed(s, c, hid)) return false;
+            if (_lastPlayerToDiscard == &s || _proofs.FindByCard(s.SeatId(), c)) return true;
+            Log::Warningf("Refused the card {} of player {}: this client holds no proof of it", c.Name(), s.SeatId());
+            return false;
+        });
+    }
+}
+
+void DealerMultiplayer::RegisterReady(const std::string& step, std::function<void()> next) {
+    _network.RegisterReadyEvt(step, std::move(next));
+}
+
+// What each synchronisation point leads to, by its name: the same on every client.
+std::function<void()> DealerMultiplayer::StepCallback(const std::string& step) {
+    auto kind = [&](const char* prefix) { return step.rfind(prefix, 0) == 0; };
+    if (kind("deal:")) return [this] { Dealer::NewRound(); };
+    if (kind("end:")) return [this] { Dealer::PlayerEndsMove(); };
+    if (kind("round:") || kind("h11:")) return [this] { Dealer::StartNewRound(); };
+    if (kind("resume:")) return [this] { Dealer::ResumeGameAfterTruco(); };
+    if (kind("endturn:")) return [this] { StartNewTurn(); };
+    if (kind("endset:")) return [this] { StartNewSet(true); };
+    return nullptr;
+}
+
+std::string DealerMultiplayer::Step(const std::string& kind) const {
+    const std::string d = std::to_string(_dealId);
+    if (kind == "round") return "round:" + d + ":" + std::to_string(_currentRound);
+    if (kind == "resume") return "resume:" + d + ":" + std::to_string(_challengeCount);
+    return kind + ":" + d;
+}
+
+void DealerMultiplayer::RegisterStep(const std::string& kind) {
+    const std::string step = Step(kind);
+    RegisterReady(step, StepCallback(step));
+}
+
+void DealerMultiplayer::ReportReady() { _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId()); }
+
+void DealerMultiplayer::StartNewSet(bool updateSet) {
+    // Every client waits for the master's word; the master's own comes back to it too.
+    _awaitingMasterStep = MasterStep::NewSet;
+    _awaitingUpdateSet = updateSet;
+    if (_network.ActingMaster()) SendNewSetMessage(updateSet);
+}
+
+void DealerMultiplayer::SendNewSetMessage(bool willUpdateSet) {
+    const int set = _gameMatch.CurrentSetIndex() + (willUpdateSet ? 1 : 0);
+    _network.SendToAll(C::EvtDealerNewSet, Messages::ZQ_DealerStartNewSetMessageRequest{willUpdateSet, set});
+}
+
+Arrival DealerMultiplayer::ListenToNewSetMessage(const ZQ_DealerStartNewSetMessageResponse& response) {
+    const auto& r = response.record;
+    const int current = _gameMatch.CurrentSetIndex();
+    if (r.set < current || (r.set == current && r.updateSet)) {
+        Log::Warningf("Dropped a new set {} that does not follow this match", r.set);
+        return Arrival::Handled;
+    }
+    // This client is still finishing the last set: the new one starts when it gets there.
+    if (_awaitingMasterStep != MasterStep::NewSet || r.updateSet != _awaitingUpdateSet) return Arrival::Later;
+    if (r.set != current + (r.updateSet ? 1 : 0)) {
+        Log::Warningf("Dropped a new set {} that does not follow this match", r.set);
+        return Arrival::Handled;
+    }
+    _awaitingMasterStep = MasterStep::None;
+    ++_progress;
+    LogMessage(fmt::format("Set {} starts", r.set));
+    Dealer::StartNewSet(r.updateSet);
+    return Arrival::Handled;
+}
+
+void DealerMultiplayer::ClearTransientState() {
+    _pendingOwnPlay.reset();
+    _playerAlreadyDiscard = false;
+    _lastPlayerToDiscard = nullptr;
+    _moveStep.clear();
+}
+
+void DealerMultiplayer::StartNewTurn() {
+    ClearTransientState();
+    if (_network.ActingMaster()) {
+        DealAsMaster();
+        return;
+    }
+    _awaitingMasterStep = MasterStep::NewTurn;
+}
+
+void DealerMultiplayer::DealAsMaster() {
+    _awaitingMasterStep = MasterStep::None;
+    ++_progress;
+    _dealId += 1;
+    _challengeCount = 0;
+    _handOf11Decided = false;
+    _dealtHere = true;
+    _turnInProgress = true;
+    RegisterReady("deal:" + std::to_string(_dealId), [this] { Dealer::NewRound(); });
+    Dealer::StartNewTurn();
+    std::vector<std::pair<int, std::vector<Card>>> hands;
+    for (Player* p : _host.Players()) hands.emplace_back(p->SeatId(), p->Hand().Cards());
+    _proofs.Deal(hands);
+    LogMessage(fmt::format("Dealt deal {} started by seat {}", _dealId, _playerToStart));
+    SendStartNewTurnMessage();
+    onDealt.Raise();
+}
+
+bool DealerMultiplayer::MayShowHand(int viewerSeatId, int seatId) {
+    if (viewerSeatId == seatId) return true;
+    const TeamController& teams = _host.GetTeamController();
+    if (!teams.IsSameTeam(viewerSeatId, seatId)) return false;
+    // In a hand of eleven the team decides together, seeing each other's cards.
+    return GetTeamInHandOf11() == teams.GetPlayerTeam(viewerSeatId);
+}
+
+void DealerMultiplayer::SendStartNewTurnMessage() {
+    const std::string self = _network.LocalUserId();
+    for (Player* p : _host.Players()) {
+        auto* seat = static_cast<PlayerOnline*>(p);
+        // A player back in the room gets its hand even while a bot still holds its seat.
+        if (seat->OnlineUserID == self) continue;
+        const auto* owner = _network.FindRoomPlayer(seat->OnlineUserID);
+        if (!owner || owner->IsInactive) continue;  // told by a match update when it comes back
+        const int viewer = seat->SeatId();
+        Messages::ZQ_DealerStartTurnMessageRequest deal;
+        deal.playerToStart = _playerToStart;
+        deal.vira = _vira;
+        deal.dealId = _dealId;
+        for (Player* other : _host.Players())
+            if (MayShowHand(viewer, other->SeatId())) deal.playerCardList.push_back({other->SeatId(), other->Hand().Cards()});
+        deal.proofs = _proofs.ViewFor([&](int s) { return MayShowHand(viewer, s); });
+        _network.SendTo(C::EvtDealerNewTurn, deal, {owner->ActorNumber});
+    }
+}
+
+Arrival DealerMultiplayer::ListenToStartNewTurnMessage(const ZQ_DealerStartTurnMessageResponse& response) {
+    const auto& deal = response.record;
+    if (deal.voidDeal >= 0) {
+        if (deal.voidDeal > _dealId) return Arrival::Later;  // a deal this client has not got to yet
+        _voidPending = false;
+        if (_turnInProgress && deal.voidDeal == _dealId) VoidTurn(deal.voidDeal);
+        else LogMessage(fmt::format("The void of deal {} came after its turn ended; nothing to undo", deal.voidDeal));
+        FlushDeferredUpdates();
+        return Arrival::Handled;
+    }
+    if (IsMasterClient()) return Arrival::Handled;  // the master dealt it
+    if (deal.dealId <= _dealId) {
+        Log::Warningf("Dropped the deal {}: it is not a new one", deal.dealId);
+        return Arrival::Handled;
+    }
+    // This client is still finishing the last turn: the deal waits until it gets there.
+    if (_awaitingMasterStep != MasterStep::NewTurn) return Arrival::Later;
+    ApplyDeal(deal);
+    return Arrival::Handled;
+}
+
+void DealerMultiplayer::ApplyDeal(const Messages::ZQ_DealerStartTurnMessageRequest& deal) {
+    ClearTransientState();
+    _awaitingMasterStep = MasterStep::None;
+    _dealId = deal.dealId;
+    ++_progress;
+    _challengeCount = 0;
+    _handOf11Decided = false;
+    _dealtHere = false;
+    _turnInProgress = true;
+    RegisterReady("deal:" + std::to_string(_dealId), [this] { Dealer::NewRound(); });
+    _gameState = GameLogicState::StartingNewTurn;
+    CallbackNewTurn.Raise();
+    _proofs.Load(deal.proofs);
+    for (Player* seat : _host.Players()) {
+        seat->StartNewTurn();
+        std::vector<Card> cards;
+        const int held = _proofs.Unused(seat->SeatId());
+        for (const auto& p : deal.playerCardList) {
+            // Only cards that open their proofs are believed.
+            if (p.playerId != seat->SeatId()) continue;
+            for (const Card& c : p.cards)
+                if (_proofs.FindByCard(seat->SeatId(), c)) cards.push_back(c);
+        }
+        if (static_cast<int>(cards.size()) != held) cards.assign(static_cast<std::size_t>(held), Card::Hidden());
+        seat->DrawCards(cards);
+    }
+    _vira = deal.vira;
+    _manilhas = _host.GameRules().GetManilha(_vira);
+    _playerToStart = deal.playerToStart;
+    CurrentSet()->NewTurn();
+    CurrentTurn()->Initialize(_host.GetTeamController(), _host.Settings());
+    _currentRound = 0;
+    LogMessage(fmt::format("Took deal {} started by seat {}", _dealId, _playerToStart));
+    onDealt.Raise();
+}
+
+void DealerMultiplayer::NewRound() { _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId(), "deal:" + std::to_string(_dealId)); }
+
+void DealerMultiplayer::TurnCompleted(TeamsName turnWinner) {
+    _turnInProgress = false;
+    ++_progress;
+    LogMessage(fmt::format("The turn of deal {} goes to team {}", _dealId, ToString(turnWinner)));
+    Dealer::TurnCompleted(turnWinner);
+}
+
+// A round that decides the turn ends it for the room at this point of the room's order of events,
+// whatever each client still shows: a new master deciding whether to deal again, and a void it
+// sends, are judged by this, the same on every client.
+void DealerMultiplayer::SetRoundResult() {
+    Dealer::SetRoundResult();
+    if (TurnFinished()) _turnInProgress = false;
+}
+
+void DealerMultiplayer::EndSet() {
+    Dealer::EndSet();
+    RegisterStep("endset");
+}
+
+// A new master runs the step its predecessor left pending. In the middle of a turn it cannot go
+// on (only the dealer knew every hand), so it voids the turn for everyone and deals it again.
+void DealerMultiplayer::OnBecameMaster() {
+    LogMessage("This client is now the master of the match");
+    if (_awaitingMasterStep == MasterStep::NewSet) {
+        SendNewSetMessage(_awaitingUpdateSet);
+    } else if (_awaitingMasterStep == MasterStep::NewTurn) {
+        DealAsMaster();
+    } else if (_turnInProgress && !_dealtHere && !_voidPending) {
+        _voidPending = true;
+        LogMessage(fmt::format("Voiding the turn of deal {}", _dealId));
+        Messages::ZQ_DealerStartTurnMessageRequest voided;
+        voided.voidDeal = _dealId;
+        _network.SendToAll(C::EvtDealerNewTurn, voided);
+    }
+    CheckExpiredDecisions();
+    FlushDeferredUpdates();
+}
+
+void DealerMultiplayer::VoidTurn(int dealId) {
+    LogMessage(fmt::format("The turn of deal {} is void: the new master deals it again", dealId));
+    _game.CancelPendingSteps();
+    ClearTransientState();
+    ++_progress;
+    _network.onEveryoneReadyCallback = nullptr;
+    if (GameSet* set = CurrentSet(); set && !set->_turns.empty() && !set->_turns.back()->TurnIsCompleted()) {
+        set->_turns.pop_back();
+        set->UpdateTeamsScore();
+    }
+    for (Player* seat : _host.Players()) {
+        seat->CallbackTrucoResponse.Clear();
+        seat->StartNewTurn();
+        seat->ResetOnTurnEnds();
+    }
+    Dealer::ClearChallenge();
+    _handOfElevenChallengeResponses.clear();
+    _turnInProgress = false;
+    _gameState = GameLogicState::StartingNewTurn;
+    // The deal steps the starting seat on, so the turn dealt again starts with the same seat.
+    const int seats = static_cast<int>(_host.Players().size());
+    _playerToStart = (_playerToStart - 1 + seats) % seats;
+    StartNewTurn();
+}
+
+void DealerMultiplayer::LogMessage(const std::string& message) {
+    if (journal) journal(message);
+    Dealer::LogMessage(message);
+}
+
+void DealerMultiplayer::Dispose() {
+    Dealer::Dispose();
+    onDealt.Clear();
+    onActionApplied.Clear();
+    _network.onBecameMaster = nullptr;
+}
+
+}  // namespace ZQ::Multiplayer

@@ -1,0 +1,88 @@
+#include "online/match/multiplayer_table.h"
+
+#include "core/log.h"
+#include "engine/game_setup.h"
+#include "net/controller/server_control.h"
+#include "online/match/online_table_ui.h"
+#include "online/match/zq_game_network_controller.h"
+
+namespace ZQ::Multiplayer {
+
+using Core::Log;
+
+MultiplayerTable::MultiplayerTable(ZQGameNetworkController& network, IUIGame& table, IOnlineTableUI& onlineUI,
+                                   GameSettingsMultiplayer settings, bool registerInstance)
+    : _network(network), _table(table), _onlineUI(onlineUI),
+      _game(std::make_unique<GameControllerMultiplayer>(network, settings, registerInstance)) {
+    _game->onAnalyticsEvent = [this](const std::string& name) { Analytics(name); };
+}
+
+MultiplayerTable::~MultiplayerTable() { Dispose(); }
+
+void MultiplayerTable::Analytics(const std::string& name) {
+    if (onAnalyticsEvent) onAnalyticsEvent(name);
+}
+
+void MultiplayerTable::Start() {
+    Setup();
+    LogEvent();
+    SendReadyMessage();
+}
+
+void MultiplayerTable::Setup() {
+    _network.AttachTableUI(&_onlineUI);
+    _network.onGameSetupCallback = [this](const Messages::RoomTeamListProp& lists) { NetworkSetupGame(lists); };
+}
+
+void MultiplayerTable::LogEvent() {
+    Analytics(fmt::format("Match:GameSettings:{}:Online:{}_{}_{}_{}", ToString(GameSetup::GameMode), ToString(GameSetup::SelectedDeck),
+                          static_cast<int>(GameSetup::SelectedIronHandMode), GameSetup::TotalGameSets, GameSetup::TotalPlayers));
+}
+
+void MultiplayerTable::SendReadyMessage() {
+    if (!_network.Network().ServerControl().IsConnectedAndReady()) {
+        Log::Error("Server is not connect and ready");
+        _game->LeaveGame();
+        return;
+    }
+    _onlineUI.SetChatButton(true, true);
+    _network.OnSendMessagePlayerReady(-1, ZQGameNetworkController::LOAD_STEP);
+}
+
+void MultiplayerTable::NetworkSetupGame(const Messages::RoomTeamListProp& lists) {
+    Log::Info("Setup the Game Controller");
+    _game->NewGame(&_table, &_onlineUI, lists);
+    _game->StartGame();
+    _started = true;
+}
+
+void MultiplayerTable::Dispose() {
+    if (!_game) return;
+    _game->Dispose();
+}
+
+std::vector<SeatProfile> MultiplayerTable::SetPlayersProfile() const {
+    std::vector<SeatProfile> team;
+    for (Player* p : _game->Players())
+        if (_game->GetTeamController().IsSameTeam(p->SeatId(), _game->LocalPlayerSeatId())) team.push_back(p->PlayerProfile());
+    return team;
+}
+
+bool MultiplayerTable::PlayAgainEnabled() const { return _game->AllPlayersPresent(); }
+
+void MultiplayerTable::ClickLeave() {
+    Analytics("Match:EndGame:Leave");
+    _game->LeaveGame();
+}
+
+void MultiplayerTable::ClickPlayAgain() {
+    if (_game->MultiplayerSettings().FromGlobal()) GameSettingsMultiplayer::Unload();
+    Analytics("Match:EndGame:PlayAgain");
+    auto& network = _network.Network();
+    if (!network.ServerControl().IsConnected()) return;
+    network.Client().OpSetRoomOptions(std::nullopt, std::nullopt, 0);
+    _game->Dispose();
+    if (onBackToRoom) onBackToRoom();
+}
+
+}  // namespace ZQ::Multiplayer

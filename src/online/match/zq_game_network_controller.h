@@ -1,0 +1,257 @@
+// The online match's switchboard, one per client: it receives every custom event of the room,
+// parses the records and hands each to the one listener registered for it (the multiplayer dealer,
+// the multiplayer game controller, the table screen); it keeps the ready reports and fires the
+// single everyone-ready listener when every expected seat has reported for the current
+// synchronisation point; and it reacts to players leaving, the application pausing and resuming and
+// the connection dropping (internet test, reconnection, rejoin, match update), every wait bounded.
+//
+// The room screen creates it when the start event arrives and calls Initialize (see
+// online_match_launcher.h); it lives until the match is left.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/event.h"
+#include "core/json_record.h"
+#include "core/routines.h"
+#include "net/controller/network_controller.h"
+#include "online/match/zq_responses.h"
+#include "online/messages/player_ready.h"
+#include "online/messages/zq_event_envelope.h"
+#include "online/messages/zq_event_routes.h"
+
+namespace ZQ::Multiplayer {
+
+class GameControllerMultiplayer;
+class IOnlineTableUI;
+class PlayerOnline;
+
+// One look at whether the internet is reachable; polled once per frame until it has finished.
+class IInternetCheck {
+public:
+    virtual ~IInternetCheck() = default;
+    virtual bool Poll() = 0;  // true once finished
+    virtual bool Succeeded() const = 0;
+    virtual std::string Error() const = 0;
+};
+
+class ZQGameNetworkController {
+public:
+    using NetworkController = Norvane::Multiplayer::NetworkController;
+    using RoomPlayer = Norvane::Multiplayer::Player;
+    using InternetCheckFactory = std::function<std::unique_ptr<IInternetCheck>()>;
+
+    // A player who drops may come back within this time (the room's player time-to-live).
+    static constexpr int PLAYER_TTL_MS = 120000;
+    // The internet test tries once a second, for as long as a dropped player could still rejoin.
+    static constexpr float INTERNET_RETRY_SECONDS = 1.0f;
+    static constexpr float INTERNET_TEST_LIMIT_SECONDS = PLAYER_TTL_MS / 1000.0f;
+    // How long a stale connection may take to close before the client gives up on it.
+    static constexpr float DISCONNECT_WAIT_LIMIT_SECONDS = 10.0f;
+    // A returning client asks for its match update again this often, for as long as a dropped
+    // player's place is kept (the same bound as the internet test), then leaves; a client rebuilt
+    // from an update asks this many times to be given its seat back.
+    static constexpr float UPDATE_RETRY_SECONDS = 5.0f;
+    static constexpr int UPDATE_ATTEMPTS = 6;
+    // A returning master takes a player in the room who has not asked it for the match within
+    // this time for one who never left.
+    static constexpr float LIVE_PEER_GRACE_SECONDS = 5.0f;
+    // The address the internet test reads by default; a setting of this controller.
+    static constexpr const char* DEFAULT_INTERNET_CHECK_URL = "http://connectivitycheck.gstatic.com/generate_204";
+    static constexpr const char* LOAD_STEP = "load";
+    // An event this client has still not caught up with after this long is given up.
+    static constexpr float CATCH_UP_LIMIT_SECONDS = 30.0f;
+
+    explicit ZQGameNetworkController(NetworkController& network);
+    ~ZQGameNetworkController();
+    ZQGameNetworkController(const ZQGameNetworkController&) = delete;
+    ZQGameNetworkController& operator=(const ZQGameNetworkController&) = delete;
+
+    // Starts listening to the room with the seat count and the team lists of the room screen; the
+    // first synchronisation point (every client's table loaded) leads to PlayerGameIsLoaded.
+    void Initialize(int roomCapacity, const Messages::RoomTeamListProp& roomTeamList);
+    // Sets the everyone-ready listener for a synchronisation point (replacing the earlier one), and
+    // tests on the next frame, in case every report is already in.
+    void RegisterReadyEvt(std::string step, std::function<void()> callback);
+    // Reports this client ready at the current synchronisation point with its seat (-1 before seats).
+    void OnSendMessagePlayerReady(int seatID);
+    void OnSendMessagePlayerReady(int seatID, const std::string& step);
+    void OnEventReceived(const Norvane::Multiplayer::EventData& event);
+    void ReceiveMessagePlayerIsReady(const ZQ_ReadyResponse& response);
+    void CheckIfEveryoneIsReady();
+    void PlayerGameIsLoaded();
+    // Asks the master for the whole match (a returning client); asks again until it comes.
+    void RequestForMatchUpdate();
+    void SetNewMaster();
+    void OnPlayerEnteredRoom(const RoomPlayer& player);
+    void OnPlayerLeftRoom(const RoomPlayer& player);
+    void OnMasterSwitched(const RoomPlayer& player);
+    void OnApplicationPause(bool paused);
+    void OnServerDisconnected(Norvane::Multiplayer::DisconnectCause cause);
+    void Dispose();
+
+    // Sending: the record as JSON under its code's content key, reliably.
+    template <typename Record>
+    bool SendToAll(std::uint8_t code, const Record& record) {
+        return Send(code, record, Norvane::Multiplayer::ReceiverGroup::All);
+    }
+    template <typename Record>
+    bool SendToOthers(std::uint8_t code, const Record& record) {
+        return Send(code, record, Norvane::Multiplayer::ReceiverGroup::Others);
+    }
+    template <typename Record>
+    bool SendToMaster(std::uint8_t code, const Record& record) {
+        return Send(code, record, Norvane::Multiplayer::ReceiverGroup::MasterClient);
+    }
+    // Only to the listed actors (the sender too when listed): secrets and answers meant for one.
+    template <typename Record>
+    bool SendTo(std::uint8_t code, const Record& record, const std::vector<int>& actors) {
+        auto route = Messages::RouteOf(code);
+        if (!route || actors.empty()) return false;
+        return _network.SendEvent(code, Messages::MakeEventContent(route->contentKey, record), actors);
+    }
+
+    bool LocalPlayerIsMasterClient() const;
+    // The master, and not waiting for its own match to be brought up to date: only then does it
+    // deal, decide timeouts and bots, and answer for the room.
+    bool ActingMaster() const { return LocalPlayerIsMasterClient() && _phase == UpdatePhase::Live; }
+    std::string LocalUserId() const;
+    const RoomPlayer* LocalRoomPlayer() const;
+    const Norvane::Multiplayer::Room* CurrentRoom() const;
+    // The room player with this user id, inactive ones included; null when none.
+    const RoomPlayer* FindRoomPlayer(const std::string& userId) const;
+    // Whether that user is in the room and not inactive.
+    bool IsActiveMember(const std::string& userId) const;
+    NetworkController& Network() { return _network; }
+    Core::Routines& Routines() { return _routines; }
+    bool Initialized() const { return _initialized; }
+    const std::string& CurrentReadyStep() const { return _readyStep; }
+    bool ReadyPending() const { return static_cast<bool>(onEveryoneReadyCallback); }
+
+    // The game side: the seats and the presentation, set by the multiplayer game controller.
+    void AttachGame(GameControllerMultiplayer* game) { _game = game; }
+    void AttachTableUI(IOnlineTableUI* ui) { _ui = ui; }
+    IOnlineTableUI* TableUI() const { return _ui; }
+
+    // A returning client: events wait while its match is rebuilt from the update.
+    enum class UpdatePhase { Live, AwaitingUpdate, Rebuilding };
+    UpdatePhase Phase() const { return _phase; }
+    void BeginRebuild();
+    // The rebuild is done: the events that came meanwhile are handled in order.
+    void EndRebuild();
+    // A returning client that is the master and that nobody present can bring up to date goes on
+    // from its own match: what came meanwhile is handled, and it takes up the master's duties.
+    void ResumeOwnState();
+    // The master's duties once its match is live again: what its predecessor left pending, and
+    // bots for the players who left meanwhile.
+    void TakeUpMasterDuties();
+    // The master gives a bot to every seat whose player is not in the room now and that no bot
+    // holds (nothing on other clients).
+    void ReplaceBotForLeavers();
+    // Whether some seat's player still in the room has not yet told this returning master how far
+    // its own match went (by asking for an update): gone for now, or just back, perhaps with a
+    // newer match.
+    bool PeersToHearFrom() const;
+    const RoomPlayer* PresentPeerNotHeardFrom(double waitStarted);
+    // A returning player told how far its match went.
+    void HeardFrom(const std::string& userId) { _heardFrom.push_back(userId); }
+    // Hands the master role to a returning player whose match went further than this one's; this
+    // client then asks that player for its update.
+    void HandMasterTo(const RoomPlayer& player);
+
+    int roomCapacity = 0;
+    std::vector<Messages::PlayerReady> PlayersReadyList;
+    Messages::RoomTeamListProp RoomTeamListProp;
+    // The internet test; by default a GET of internetCheckUrl.
+    std::string internetCheckUrl = DEFAULT_INTERNET_CHECK_URL;
+    InternetCheckFactory internetCheck;
+
+    // Listener slots: one listener each, set by their owner; setting replaces.
+    std::function<void(const Messages::RoomTeamListProp&)> onGameSetupCallback;
+    std::function<void()> onEveryoneReadyCallback;
+    std::function<void(const ZQ_PlayerIsAwayResponse&)> OnPlayerIsAwayCallback;
+    std::function<void(const ZQ_BotSetupResponse&)> onSetupBotCallback;
+    std::function<void(const ZQ_PlayerReplaceBotResponse&)> onReplaceBotCallback;
+    std::function<void(const ZQ_DealerAskForMatchUpdateResponse&)> onMatchUpdatedCallback;
+    std::function<void(const ZQ_PlayerSignalsResponse&)> onSignalReceivedCallback;
+    std::function<Arrival(const ZQ_DealerStartNewSetMessageResponse&)> onDealerStartNewSetCallback;
+    std::function<Arrival(const ZQ_DealerStartTurnMessageResponse&)> onDealerStartNewTurnCallback;
+    std::function<Arrival(const ZQ_DealerPlayerUseCardResponse&)> onDealerPlayerUseCardCallback;
+    std::function<Arrival(const ZQ_DealerPlayerHandOfElevenResponse&)> onDealerPlayerHandOf11Callback;
+    std::function<Arrival(const ZQ_DealerPlayerSkipTurnResponse&)> onDealerPlayerSkipTurnCallback;
+    std::function<Arrival(const ZQ_DealerPlayerAskTrucoResponse&)> onDealerPlayerAskTrucoCallback;
+    std::function<Arrival(const ZQ_DealerPlayerTrucoChallengeResponse&)> onDealerPlayerTrucoResponseCallback;
+    std::function<void(const ZQ_DealerAskForMatchUpdateResponse&)> onDealerAskForMatchUpdateCallback;
+    std::function<void(const ZQ_DealerReceiveMatchUpdateResponse&)> onDealerReceiveMatchUpdateCallback;
+    std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTimeoutCallback;
+    std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTrucoChallengeTimeoutCallback;
+    std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerHandOf11ChallengeTimeoutCallback;
+
+    // Told when the match must be left (a reconnection that failed, the popup closed); the game
+    // controller sets it to LeaveGame.
+    std::function<void()> onLeaveMatch;
+    // Told when a player leaves before the match started: every client goes back to the room.
+    std::function<void()> onMatchCancelled;
+    // Told whenever the local client becomes the master client during the match.
+    std::function<void()> onBecameMaster;
+    // Also told this controller's own log lines, when set (see DealerMultiplayer::journal).
+    std::function<void(const std::string&)> journal;
+
+private:
+    template <typename Record>
+    bool Send(std::uint8_t code, const Record& record, Norvane::Multiplayer::ReceiverGroup receivers) {
+        auto route = Messages::RouteOf(code);
+        if (!route) return false;
+        return _network.SendEvent(code, Messages::MakeEventContent(route->contentKey, record), {receivers});
+    }
+    // Hands an event on in the room's order: while one waits for this client to catch up, the
+    // events after it wait behind it (ready reports, signals and the master's own business excepted).
+    void Deliver(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
+    Arrival Dispatch(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
+    bool DispatchPlayerEvents(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
+    std::optional<Arrival> DispatchDealerEvents(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
+    Arrival DispatchTimeouts(const Norvane::Multiplayer::EventData& event, const RoomPlayer& sender);
+    Core::Routine RetryWaiting();
+    void SubscribeEvents();
+    void UnsubscribeEvents();
+    void StopSequences();
+    void Note(const std::string& line);
+    void PutAwayLocalControls();
+    void LeaveMatch(const char* why);
+    void StartReconnecting();
+    void OnRejoinResult(bool ok);
+    bool SeatIsOnline(const std::string& userId) const;
+    Core::Routine TestInternetConnection();
+    Core::Routine RoutineReconnect();
+    Core::Routine UpdateRequestRoutine();
+
+    NetworkController& _network;
+    GameControllerMultiplayer* _game = nullptr;
+    IOnlineTableUI* _ui = nullptr;
+    bool _initialized = false;
+    std::string _readyStep;
+    Core::SubscriptionId _eventSub = 0, _enteredSub = 0, _leftSub = 0, _masterSub = 0, _disconnectSub = 0;
+    Core::RoutineId testInternetRoutine = 0, reconnectingRoutine = 0, _updateRequestRoutine = 0;
+    UpdatePhase _phase = UpdatePhase::Live;
+    double _handingOverSince = -1;  // when this client asked to hand the master role on; -1 for never
+    std::vector<std::string> _heardFrom;  // returning players that asked this master for their match
+    std::map<std::string, double> _presentSince;  // when each player was first seen here, silent
+    struct Waiting {
+        Norvane::Multiplayer::EventData event;
+        RoomPlayer sender;  // as it was when the event arrived
+        double since = 0;
+    };
+    std::vector<Waiting> _heldEvents;
+    std::deque<Waiting> _waiting;
+    Core::RoutineId _retryRoutine = 0;
+    Core::Routines _routines;
+};
+
+}  // namespace ZQ::Multiplayer

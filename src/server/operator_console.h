@@ -1,0 +1,65 @@
+// The operator's console: GET /console (a live page served from the server itself, its script and
+// style beside it), GET /console/state (the page's figures as JSON) and GET /metrics (the same
+// figures in the Prometheus text format). All of it is off (404) until the operator token is set;
+// the figures answer only a request that shows the token as "Authorization: Bearer <token>",
+// compared in constant time. Nothing it serves holds a password, a token or chat text.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "server/chat_service.h"
+#include "server/console_figures.h"
+#include "server/realtime_service.h"
+#include "server/server_settings.h"
+
+namespace ZQ::Server {
+
+// An HTTP answer of the console, with the headers its page and figures need.
+struct ConsoleReply {
+    int status = 200;
+    std::string contentType = "application/json";
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // besides the type and length
+};
+
+class OperatorConsole {
+public:
+    using QueuedBytes = std::function<int64_t()>;
+    OperatorConsole(const ServerSettings& settings, RealtimeService& realtime, const ChatService& chat, QueuedBytes queued);
+
+    // Whether a path is the console's (whether or not it is switched on).
+    static bool Owns(std::string_view path);
+    // Answers through `reply`, at once or (the room views) from the shard that finished last.
+    void Handle(const std::string& method, const std::string& target, std::string_view authorization,
+                std::function<void(ConsoleReply)> reply);
+    // Once a second, on one thread: the history of the graphs and the rates.
+    void Sample(Clock::time_point now);
+
+    static constexpr std::size_t ROOMS_SHOWN = 200;
+    static constexpr std::size_t CHANNELS_SHOWN = 100;
+    static constexpr std::size_t LOBBIES_SHOWN = 100;
+
+private:
+    bool Authorized(std::string_view authorization) const;
+    void State(std::function<void(ConsoleReply)> reply);
+
+    const ServerSettings& _settings;
+    RealtimeService& _realtime;
+    const ChatService& _chat;
+    QueuedBytes _queued;
+    Clock::time_point _started;
+    FigureHistory _history;
+};
+
+// The figures as the page reads them (JSON text) and as monitoring scrapes them.
+std::string ConsoleStateJson(const ConsoleFigures& f, const FigureHistory& history, const RoomViews& rooms,
+                             const std::vector<ChannelView>& channels, int threads);
+std::string MetricsText(const ConsoleFigures& f);
+// One room of the state's room list, as JSON text.
+std::string RoomJsonText(const RoomView& room);
+
+}  // namespace ZQ::Server

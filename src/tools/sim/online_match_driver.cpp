@@ -1,0 +1,533 @@
+#include "tools/sim/online_match_driver.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/player_profile.h"
+#include "core/log.h"
+#include "core/random.h"
+#include "core/routines.h"
+#include "net/controller/matchmaking_control.h"
+#include "net/controller/room_control.h"
+#include "net/controller/server_control.h"
+#include "online/match/auto_local_player_online_controller.h"
+#include "online/match/dealer_multiplayer.h"
+#include "online/match/player_online.h"
+#include "online/messages/zq_event_sender.h"
+#include "online/messages/zq_events_code.h"
+#include "online/messages/zq_player_properties.h"
+#include "online/messages/zq_room_properties.h"
+#include "tools/sim/turn_trace.h"
+
+namespace ZQ::Sim {
+
+using Core::Log;
+using Multiplayer::DealerMultiplayer;
+using Multiplayer::PlayerOnline;
+using Multiplayer::ZQGameNetworkController;
+using Multiplayer::Messages::RoomTeamListProp;
+using Multiplayer::Messages::ZQRoomProperties;
+using Phase = OnlineMatchDriver::Client::Phase;
+
+namespace {
+
+double Now() { return Core::Scheduler::Main().Time(); }
+
+// The internet comes back for a dropped client once its time offline is over.
+class SimInternetCheck : public Multiplayer::IInternetCheck {
+public:
+    explicit SimInternetCheck(const OnlineMatchDriver::Client& c) : _client(c) {}
+    bool Poll() override { return true; }
+    bool Succeeded() const override { return Now() >= _client.offlineUntil; }
+    std::string Error() const override { return "the simulated network is down"; }
+
+private:
+    const OnlineMatchDriver::Client& _client;
+};
+
+// One turn as every client must agree on it: the set score after it, its stake, its rounds and
+// the cards played in each.
+std::string TurnRecord(const GameSet& set, std::size_t turnIndex) {
+    int a = 0, b = 0;
+    for (std::size_t i = 0; i <= turnIndex && i < set.Turns().size(); ++i) {
+        a += set.Turns()[i]->TeamAScore();
+        b += set.Turns()[i]->TeamBScore();
+    }
+    const Turn& turn = *set.Turns()[turnIndex];
+    std::string r = std::to_string(a) + "-" + std::to_string(b) + " stake " + std::to_string(turn.TurnPoints()) + " rounds";
+    for (const auto& round : turn.Rounds()) {
+        r += " " + std::to_string(static_cast<int>(round->Result())) + ":";
+        for (const auto& rc : round->RoundCards()) r += std::to_string(rc.PlayerSeatId()) + rc.GetCard().Name() + ",";
+    }
+    return r;
+}
+
+TurnAction ToTraceAction(const DealerMultiplayer::AppliedAction& a) {
+    using K = DealerMultiplayer::AppliedAction::Kind;
+    TurnAction t;
+    t.seat = a.seat;
+    switch (a.kind) {
+        case K::Card: t.kind = TurnAction::Kind::Card; break;
+        case K::Truco: t.kind = TurnAction::Kind::Truco; break;
+        case K::Answer: t.kind = TurnAction::Kind::Answer; break;
+        case K::HandOf11: t.kind = TurnAction::Kind::HandOf11; break;
+        case K::Fold: t.kind = TurnAction::Kind::Fold; break;
+    }
+    t.card = a.card;
+    t.hidden = a.hidden;
+    t.answer = a.answer;
+    t.handOf11 = a.handOf11;
+    return t;
+}
+
+}  // namespace
+
+// The trace of the turn being dealt by a client that is master: filled as the turn goes.
+struct OnlineTurnCapture {
+    TurnTrace turn;
+    bool active = false;
+};
+
+namespace {
+std::map<const OnlineMatchDriver::Client*, OnlineTurnCapture>& Captures() {
+    thread_local std::map<const OnlineMatchDriver::Client*, OnlineTurnCapture> captures;
+    return captures;
+}
+}  // namespace
+
+OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::move(config)) {
+    for (int i = 0; i < _config.seats + _config.extraMembers; ++i) {
+        auto c = std::make_unique<Client>();
+        c->index = i;
+        c->spectator = i >= _config.seats;
+        c->nickName = "Sim" + std::to_string(_config.matchIndex) + "-" + std::to_string(i);
+        c->network = std::make_unique<Norvane::Multiplayer::NetworkController>();
+        auto& settings = c->network->Client().Settings();
+        settings.host = _config.host;
+        settings.port = static_cast<uint16_t>(_config.port);
+        const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
+        if (i != _config.withoutProfile)
+            c->network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
+        c->network->Client().SetNickName(c->nickName);
+        _clients.push_back(std::move(c));
+    }
+    _lastProgress = Now();
+}
+
+OnlineMatchDriver::~OnlineMatchDriver() {
+    for (auto& c : _clients) {
+        Captures().erase(c.get());
+        c->table.reset();
+        c->match.reset();
+        c->network.reset();
+    }
+}
+
+OnlineMatchDriver::Client* OnlineMatchDriver::Master() {
+    for (auto& c : _clients)
+        if (c->phase == Phase::Playing && c->match && c->match->LocalPlayerIsMasterClient()) return c.get();
+    return nullptr;
+}
+
+bool OnlineMatchDriver::AllPlaying() const {
+    for (const auto& c : _clients)
+        if (c->phase != Phase::Playing) return false;
+    return true;
+}
+
+void OnlineMatchDriver::Poll() {
+    if (_finished) return;
+    for (; _turnsToDisturb > 0; --_turnsToDisturb) AfterTurn();
+    for (auto& c : _clients) {
+        if (c->network) c->network->Update();
+        PollClient(*c);
+    }
+    CheckFinished();
+}
+
+void OnlineMatchDriver::PollClient(Client& c) {
+    switch (c.phase) {
+        case Phase::Connecting: Connect(c); break;
+        case Phase::Joining: CreateOrJoin(c); break;
+        case Phase::InRoom:
+            if (c.index == 0) StartWhenFull(c);
+            break;
+        case Phase::Playing:
+            Observe(c);
+            CheckRebuild(c);
+            if (c.table && c.table->Table().EndScreenShown()) c.phase = Phase::Done;
+            break;
+        case Phase::Done:
+        case Phase::Left: break;
+    }
+}
+
+void OnlineMatchDriver::Connect(Client& c) {
+    if (c.requested) return;
+    c.requested = true;
+    c.network->ServerControl().Connect([&c](bool ok) {
+        c.requested = false;
+        if (ok) c.phase = Phase::Joining;
+    });
+}
+
+void OnlineMatchDriver::CreateOrJoin(Client& c) {
+    if (c.requested) return;
+    auto done = [this, &c](bool ok) {
+        c.requested = false;
+        if (!ok) return;
+        c.phase = Phase::InRoom;
+        c.network->RoomControl().onEventCallback.Add([this, &c](const Norvane::Multiplayer::EventData& e) {
+            c.recent.push_back(fmt::format("{}@{:.1f} from {}: {}", e.Code, Now(), e.Sender, e.CustomData.dump()));
+            if (c.recent.size() > 30) c.recent.erase(c.recent.begin());
+            if (onEventReceived) onEventReceived(c, e);
+            if (e.Code == Multiplayer::Messages::ZQEventsCode::EvtRoomStartGame && c.phase == Phase::InRoom) OnStartEvent(c);
+        });
+    };
+    if (c.index == 0) {
+        c.requested = true;
+        Norvane::Multiplayer::Properties props = {
+            {ZQRoomProperties::PASSWORD, ""},
+            {ZQRoomProperties::SETS_COUNT, _config.sets},
+            {ZQRoomProperties::DECK_TYPE, static_cast<int>(_config.deck)},
+            {ZQRoomProperties::IRON_HAND, static_cast<int>(_config.ironHand)},
+            {ZQRoomProperties::TABLE, 0},
+            {ZQRoomProperties::GAME_MODE, ToString(GameSetup::GameMode)},
+            {ZQRoomProperties::Room_Locked_State, 0}};
+        if (_config.botLevel) props[ZQRoomProperties::BOT_LEVEL] = static_cast<int>(*_config.botLevel);
+        c.network->MatchmakingControl().CreateRoom(
+            _config.roomName, _config.seats + _config.extraMembers, props, ZQRoomProperties::CreatedRoomLobbyKeys(),
+            {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD}, done);
+        return;
+    }
+    if (_clients[0]->phase == Phase::Joining || _clients[0]->phase == Phase::Connecting) return;
+    c.requested = true;
+    c.network->MatchmakingControl().JoinRoom(_config.roomName, done);
+}
+
+// The room screen's part on the master: once everyone is in, the teams alternate in the order of
+// arrival; then the room closes to new players and the match starts.
+void OnlineMatchDriver::StartWhenFull(Client& c) {
+    if (_started) return;
+    const auto* room = c.network->RoomControl().CurrentRoom();
+    if (!room || room->PlayerCount() < static_cast<int>(_clients.size())) return;
+    for (const auto& other : _clients)
+        if (other->phase != Phase::InRoom) return;
+    RoomTeamListProp teams;
+    int i = 0;
+    for (const auto& other : _clients) {
+        if (other->spectator) continue;
+        (i++ % 2 == 0 ? teams.teamA : teams.teamB).push_back(other->network->Client().UserId());
+    }
+    auto& client = c.network->Client();
+    client.OpSetRoomProperties({{ZQRoomProperties::TEAMS_LIST, Core::ToJson(teams)}, {ZQRoomProperties::Room_Locked_State, 1}});
+    client.OpSetRoomOptions(false, std::nullopt, 0);
+    Multiplayer::Messages::ZQEventSender::SendStartGame(*c.network);
+    _started = true;
+}
+
+// The hand-off a room screen makes on the start event: the match network controller, initialised,
+// and the online table, started.
+void OnlineMatchDriver::OnStartEvent(Client& c) {
+    if (c.spectator) {
+        // It watches: it says its table is loaded, so the room's first point does not wait for it.
+        Multiplayer::Messages::ZQEventSender::Send(*c.network, Multiplayer::Messages::ZQEventsCode::EvtGamePlayerReady,
+                                                   Multiplayer::Messages::ZQ_ReadyRequest{-1, c.network->Client().UserId(), "load"});
+        c.phase = Phase::Done;
+        return;
+    }
+    const auto* room = c.network->RoomControl().CurrentRoom();
+    if (!room) return;
+    auto it = room->CustomProperties.find(ZQRoomProperties::TEAMS_LIST);
+    if (it == room->CustomProperties.end() || !it->is_string()) {
+        Log::Errorf("Client {} got the start without the room's teams", c.nickName);
+        return;
+    }
+    auto teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams");
+    if (!teams) return;
+    c.match = std::make_unique<ZQGameNetworkController>(*c.network);
+    c.match->internetCheck = [&c] { return std::make_unique<SimInternetCheck>(c); };
+    if (_config.diagnose) {
+        c.match->journal = [&c](const std::string& line) {
+            c.journal.push_back(fmt::format("{:.1f} net: {}", Now(), line));
+            if (c.journal.size() > 60) c.journal.erase(c.journal.begin());
+        };
+    }
+    c.match->Initialize(_config.seats, *teams);
+    c.table = std::make_unique<Multiplayer::HeadlessOnlineTable>(*c.match, Multiplayer::GameSettingsMultiplayer(_config.decisionSeconds, false));
+    auto& game = c.table->Game();
+    const auto pause = _config.playerPause;
+    game.localControllerFactory = [pause](Multiplayer::GameControllerMultiplayer& g, Seat& seat) {
+        return std::make_unique<Multiplayer::AutoLocalPlayerOnlineController>(g, seat, pause);
+    };
+    game.onLeftMatch = [this, &c](bool) {
+        if (c.phase == Phase::Playing && c.recovering) Log::Errorf("Client {} could not come back to its match", c.nickName);
+        c.phase = Phase::Left;
+    };
+    game.onSeatTakenByBot.Add([&c](int) { ++c.takeovers; });
+    c.phase = Phase::Playing;
+    c.table->Logic().Start();
+}
+
+void OnlineMatchDriver::Observe(Client& c) {
+    if (c.observing || !c.table || !c.table->Logic().MatchStarted()) return;
+    DealerMultiplayer* dealer = c.table->Game().MultiplayerDealer();
+    if (!dealer) return;
+    c.observing = true;
+    if (_config.diagnose) {
+        dealer->journal = [&c](const std::string& line) {
+            c.journal.push_back(fmt::format("{:.1f} {}", Now(), line));
+            if (c.journal.size() > 60) c.journal.erase(c.journal.begin());
+        };
+    }
+    dealer->CallbackPlayersReset.Add([this, &c] { RecordTurn(c); });
+    dealer->onDealt.Add([this, &c] {
+        DealerMultiplayer* d = c.table->Game().MultiplayerDealer();
+        auto& capture = Captures()[&c];
+        capture.active = _config.trace && d->DealtHere();
+        if (!capture.active) return;
+        TurnTrace t;
+        t.match = _config.matchIndex;
+        t.set = d->GameMatch().CurrentSetIndex();
+        t.form = ToString(GameSetup::GameMode);
+        t.deck = ToString(_config.deck);
+        t.seats = _config.seats;
+        t.startingSeat = d->PlayerToStart();
+        for (int s = 0; s < _config.seats; ++s) {
+            std::vector<Card> hand;
+            for (const auto& e : d->Proofs().Entries(s)) hand.push_back(e.card);
+            t.hands.push_back(hand);
+        }
+        t.vira = d->Vira();
+        t.manilhas = d->Manilhas();
+        t.ironHand = d->IsIronHand();
+        capture.turn = std::move(t);
+    });
+    dealer->onActionApplied.Add([&c](const DealerMultiplayer::AppliedAction& a) {
+        auto& capture = Captures()[&c];
+        if (capture.active) capture.turn.actions.push_back(ToTraceAction(a));
+    });
+    dealer->CallbackUpdateRoundResult.Add([&c](int, Round& round, const std::vector<int>&) {
+        auto& capture = Captures()[&c];
+        if (capture.active) capture.turn.rounds.push_back(round.Result());
+    });
+}
+
+void OnlineMatchDriver::RecordTurn(Client& c) {
+    DealerMultiplayer* dealer = c.table->Game().MultiplayerDealer();
+    GameSet* set = dealer->CurrentSet();
+    if (!set || set->Turns().empty()) return;
+    const int setIndex = dealer->GameMatch().CurrentSetIndex();
+    const int turnIndex = static_cast<int>(set->Turns().size()) - 1;
+    const std::string record = TurnRecord(*set, set->Turns().size() - 1);
+    c.turns[{setIndex, turnIndex}] = record;
+    _lastProgress = Now();
+    const bool master = c.match->LocalPlayerIsMasterClient();
+    if (master) {
+        ++_stats.turns;
+        for (auto& other : _clients) {
+            // A client that left took its copy away; what it saw last is no longer the room's.
+            if (other.get() == &c || other->phase == Phase::Left) continue;
+            auto it = other->turns.find({setIndex, turnIndex});
+            if (it != other->turns.end() && it->second != record) {
+                ++_stats.desyncs;
+                Log::Errorf("Desync: {} recorded set {} turn {} as [{}], the master {} as [{}]\n{}", other->nickName, setIndex, turnIndex,
+                            it->second, c.nickName, record, _config.diagnose ? Describe() : std::string());
+            }
+        }
+        if (_config.trace) TraceTurn(c);
+    } else if (Client* m = Master(); m && m != &c) {
+        auto it = m->turns.find({setIndex, turnIndex});
+        if (it != m->turns.end() && it->second != record) {
+            ++_stats.desyncs;
+            Log::Errorf("Desync: {} recorded set {} turn {} as [{}], the master {} as [{}]\n{}", c.nickName, setIndex, turnIndex, record,
+                        m->nickName, it->second, _config.diagnose ? Describe() : std::string());
+        }
+    }
+    if (onTurnEnd) onTurnEnd(c, setIndex, turnIndex);
+    // Not from inside the dealer's step: a client that leaves takes its dealer with it.
+    if (master) ++_turnsToDisturb;
+}
+
+void OnlineMatchDriver::TraceTurn(Client& c) {
+    auto& capture = Captures()[&c];
+    if (!capture.active) return;
+    capture.active = false;
+    DealerMultiplayer* d = c.table->Game().MultiplayerDealer();
+    Turn* turn = d->CurrentTurn();
+    GameSet* set = d->CurrentSet();
+    capture.turn.winner = turn->TeamAScore() > 0 ? TeamsName::A : TeamsName::B;
+    capture.turn.stake = turn->TurnPoints();
+    capture.turn.scoreA = set->Team_A_Score();
+    capture.turn.scoreB = set->Team_B_Score();
+    auto line = nlohmann::ordered_json::parse(capture.turn.ToJsonLine());
+    line["online"] = true;
+    _stats.trace.push_back(line.dump());
+}
+
+// After each turn: a client may drop (and come back later), or leave for good; never the last one.
+void OnlineMatchDriver::AfterTurn() {
+    auto pick = [this](auto accept) -> int {
+        std::vector<int> candidates;
+        for (auto& c : _clients)
+            if (accept(*c)) candidates.push_back(c->index);
+        if (candidates.empty()) return -1;
+        return candidates[static_cast<std::size_t>(Core::Random::Range(0, static_cast<int>(candidates.size())))];
+    };
+    int playing = 0;
+    for (auto& c : _clients) playing += c->phase == Phase::Playing ? 1 : 0;
+    if (_config.dropRate > 0 && Core::Random::Value() < _config.dropRate) {
+        const int i = pick([](const Client& c) { return c.phase == Phase::Playing && !c.recovering; });
+        if (i >= 0) Drop(i, Core::Random::Range(_config.offlineSeconds.first, _config.offlineSeconds.second));
+    }
+    if (_config.leaveRate > 0 && playing > 1 && Core::Random::Value() < _config.leaveRate) {
+        const int i = pick([](const Client& c) { return c.phase == Phase::Playing && !c.recovering; });
+        if (i >= 0) Leave(i);
+    }
+}
+
+void OnlineMatchDriver::Drop(int i, float offlineSeconds) {
+    Client& c = ClientAt(i);
+    if (c.phase != Phase::Playing) return;
+    ++_stats.drops;
+    c.recovering = true;
+    c.offlineUntil = Now() + offlineSeconds;
+    Log::Infof("Simulated drop of {} for {:.1f} s", c.nickName, offlineSeconds);
+    c.network->Client().Disconnect(Norvane::Multiplayer::DisconnectCause::Exception);
+}
+
+void OnlineMatchDriver::Leave(int i) {
+    Client& c = ClientAt(i);
+    if (c.phase != Phase::Playing || !c.table) return;
+    Log::Infof("Simulated leave of {}", c.nickName);
+    c.phase = Phase::Left;
+    c.table->Logic().ClickLeave();
+}
+
+void OnlineMatchDriver::Pause(int i, bool paused) {
+    Client& c = ClientAt(i);
+    if (c.match) c.match->OnApplicationPause(paused);
+}
+
+void OnlineMatchDriver::CheckRebuild(Client& c) {
+    if (!c.match) return;
+    using UpdatePhase = ZQGameNetworkController::UpdatePhase;
+    const auto phase = c.match->Phase();
+    const bool back = c.lastPhase != UpdatePhase::Live && phase == UpdatePhase::Live;
+    const bool rebuilt = back && c.lastPhase == UpdatePhase::Rebuilding;
+    c.lastPhase = phase;
+    if (!back) return;
+    // Back in the match: rebuilt from the master's update, or (a master nobody could update) from
+    // its own.
+    ++_stats.rejoins;
+    c.recovering = false;
+    _lastProgress = Now();
+    if (!rebuilt) return;
+    // The rebuilt match must hold every turn the master had finished when it packed the update.
+    bool agrees = true;
+    Client* m = Master();
+    DealerMultiplayer* mine = c.table->Game().MultiplayerDealer();
+    if (m && m != &c && mine) {
+        DealerMultiplayer* theirs = m->table->Game().MultiplayerDealer();
+        const auto& sets = mine->GameMatch().Sets();
+        for (std::size_t s = 0; s < sets.size() && s < theirs->GameMatch().Sets().size(); ++s) {
+            const auto& a = *sets[s];
+            const auto& b = *theirs->GameMatch().Sets()[s];
+            for (std::size_t t = 0; t < a.Turns().size() && t < b.Turns().size(); ++t) {
+                if (!a.Turns()[t]->TurnIsCompleted() || !b.Turns()[t]->TurnIsCompleted()) continue;
+                // An update carries a finished turn's points, not its rounds.
+                if (a.Turns()[t]->Rounds().empty() || b.Turns()[t]->Rounds().empty()) {
+                    if (a.Turns()[t]->TeamAScore() != b.Turns()[t]->TeamAScore() || a.Turns()[t]->TeamBScore() != b.Turns()[t]->TeamBScore())
+                        agrees = false;
+                } else if (TurnRecord(a, t) != TurnRecord(b, t)) {
+                    agrees = false;
+                }
+            }
+        }
+    }
+    if (!agrees) {
+        ++_stats.desyncs;
+        Log::Errorf("Desync: {} does not agree with the master after its match update", c.nickName);
+    }
+    if (onRebuilt) onRebuilt(c, agrees);
+}
+
+std::string OnlineMatchDriver::Describe() const {
+    std::string out;
+    for (const auto& c : _clients) {
+        out += fmt::format("  {} phase {} connected {}", c->nickName, static_cast<int>(c->phase),
+                           c->network ? Norvane::Multiplayer::ToString(c->network->State()) : "-");
+        if (c->match) {
+            out += fmt::format(" master {} update {} ready [{}] pending {}", c->match->LocalPlayerIsMasterClient(),
+                               static_cast<int>(c->match->Phase()), c->match->CurrentReadyStep(), c->match->ReadyPending());
+            for (const auto& r : c->match->PlayersReadyList) out += fmt::format(" r({},{})", r.seatID, r.step);
+        }
+        if (c->table) {
+            if (DealerMultiplayer* d = c->table->Game().MultiplayerDealer()) {
+                out += fmt::format(" state {} deal {} turn {} round {} moves {} mover {} local {}", static_cast<int>(d->GameState()),
+                                   d->DealId(), d->TurnInProgress(), d->CurrentRoundIndex(), d->PlayersMovements(), d->CurrentPlayerTurn(),
+                                   c->table->Game().LocalPlayerSeatId());
+                for (Player* p : c->table->Game().Players()) {
+                    auto* seat = static_cast<PlayerOnline*>(p);
+                    out += fmt::format(" s{}{}{}a{}", seat->SeatId(), seat->IsOnline() ? "+" : "-",
+                                       c->table->Game().IsBotSeat(seat->SeatId()) ? "b" : "", static_cast<int>(seat->CurrentAction()));
+                }
+            }
+        }
+        out += "\n";
+        for (const auto& e : c->recent) out += "      " + e + "\n";
+        for (const auto& j : c->journal) out += "      | " + j + "\n";
+    }
+    return out;
+}
+
+std::string OnlineMatchDriver::MatchRecord(const Client& c) const {
+    DealerMultiplayer* d = c.table->Game().MultiplayerDealer();
+    if (!d) return {};
+    std::string r;
+    for (const auto& set : d->GameMatch().Sets()) r += std::to_string(set->Team_A_Score()) + ":" + std::to_string(set->Team_B_Score()) + " ";
+    return r;
+}
+
+void OnlineMatchDriver::CheckFinished() {
+    std::size_t progress = 0;
+    int done = 0, left = 0;
+    for (const auto& c : _clients) {
+        progress += c->turns.size() + static_cast<std::size_t>(c->phase) * 1000;
+        done += c->phase == Phase::Done ? 1 : 0;
+        left += c->phase == Phase::Left ? 1 : 0;
+    }
+    if (progress != _progressMark) {
+        _progressMark = progress;
+        _lastProgress = Now();
+    }
+    const int total = static_cast<int>(_clients.size());
+    if (done > 0 && done + left == total) {
+        _finished = true;
+        _stats.completed = true;
+        std::string reference;
+        for (const auto& c : _clients) {
+            if (c->phase != Phase::Done || c->spectator) continue;
+            const std::string record = MatchRecord(*c);
+            if (reference.empty()) reference = record;
+            else if (record != reference) {
+                ++_stats.desyncs;
+                Log::Errorf("Desync: {} ended the match at {} where another client ended it at {}", c->nickName, record, reference);
+            }
+        }
+    } else if (left == total) {
+        _finished = true;
+    } else if (Now() - _lastProgress > _config.stuckSeconds) {
+        _finished = true;
+        _stats.stuck = true;
+        Log::Errorf("Online match {} is stuck:\n{}", _config.matchIndex, Describe());
+    }
+    if (!_finished) return;
+    for (auto& c : _clients) _stats.takeovers = std::max<long long>(_stats.takeovers, c->takeovers);
+    for (auto& c : _clients) {
+        if (!c->network) continue;
+        if (c->network->RoomControl().InRoom()) c->network->Client().OpLeaveRoom(false);
+        c->network->Client().Disconnect();
+    }
+}
+
+}  // namespace ZQ::Sim

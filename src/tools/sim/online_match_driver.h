@@ -1,0 +1,142 @@
+// One online match played headless: every seat its own client of a real quillo-server (its own
+// realtime client, network controller, match network controller, dealer, seats and headless table),
+// each seat decided by the bots. The driver plays the room screen's part (one client creates the
+// room, the others join, the master writes the teams and starts the match), drops and removes
+// clients when asked, checks after every turn that each client's match record agrees with the
+// master's, and tells when the match is over, or stuck. All its clients run on the calling thread;
+// the caller ticks that thread's scheduler between polls.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/game_setup.h"
+#include "net/controller/network_controller.h"
+#include "online/match/headless_online_table.h"
+#include "online/match/zq_game_network_controller.h"
+
+namespace ZQ::Sim {
+
+struct OnlineMatchConfig {
+    std::string host = "127.0.0.1";
+    int port = 7770;
+    std::string roomName = "sim-room";
+    int seats = 2;
+    int sets = 1;
+    DeckType deck = DeckType::Clean;
+    IronHandType ironHand = IronHandType::Visible;
+    int decisionSeconds = 20;
+    // The room's level for the bots that take leavers' seats; the room names none when unset.
+    std::optional<BotLevel> botLevel;
+    std::pair<float, float> playerPause{0.5f, 1.25f};
+    double dropRate = 0;   // per turn: a client loses its connection
+    double leaveRate = 0;  // per turn: a client leaves for good
+    // Game seconds a dropped client stays without internet: a draw within these bounds.
+    std::pair<float, float> offlineSeconds{1.0f, 60.0f};
+    // A match where nothing moves for this long (game seconds) is stuck.
+    float stuckSeconds = 400.0f;
+    bool trace = false;
+    // Room members beyond the seats: they join the room and report the table loaded, but hold no
+    // seat (the tests send forged events from one).
+    int extraMembers = 0;
+    // A client that publishes no profile (its seat must still show a name and an avatar).
+    int withoutProfile = -1;
+    // Keep each dealer's last lines and the last events, and print them for a match that goes wrong.
+    bool diagnose = false;
+    long long matchIndex = 0;
+};
+
+struct OnlineMatchStats {
+    bool completed = false;
+    bool stuck = false;
+    long long turns = 0;
+    long long desyncs = 0;
+    long long drops = 0;
+    long long rejoins = 0;
+    long long takeovers = 0;
+    std::vector<std::string> trace;  // the master's turns
+};
+
+class OnlineMatchDriver {
+public:
+    struct Client {
+        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left };
+        int index = 0;
+        std::string nickName;
+        std::unique_ptr<Norvane::Multiplayer::NetworkController> network;
+        std::unique_ptr<Multiplayer::ZQGameNetworkController> match;
+        std::unique_ptr<Multiplayer::HeadlessOnlineTable> table;
+        Phase phase = Phase::Connecting;
+        bool requested = false;      // the current step's request is out
+        double offlineUntil = -1;    // game time until which its internet test fails
+        bool observing = false;      // its dealer's turn ends are being recorded
+        bool spectator = false;      // in the room without a seat
+        bool recovering = false;     // dropped and not yet given its seat back
+        Multiplayer::ZQGameNetworkController::UpdatePhase lastPhase = Multiplayer::ZQGameNetworkController::UpdatePhase::Live;
+        std::map<std::pair<int, int>, std::string> turns;  // (set, turn) -> the turn's record
+        int takeovers = 0;
+        std::vector<std::string> recent;   // the last events it received, for a stuck match's report
+        std::vector<std::string> journal;  // its dealer's last lines, likewise
+    };
+
+    explicit OnlineMatchDriver(OnlineMatchConfig config);
+    ~OnlineMatchDriver();
+    OnlineMatchDriver(const OnlineMatchDriver&) = delete;
+    OnlineMatchDriver& operator=(const OnlineMatchDriver&) = delete;
+
+    // One frame of every client, and the driver's own steps.
+    void Poll();
+    bool Finished() const { return _finished; }
+    const OnlineMatchStats& Stats() const { return _stats; }
+
+    int ClientCount() const { return static_cast<int>(_clients.size()); }
+    Client& ClientAt(int i) { return *_clients.at(static_cast<std::size_t>(i)); }
+    // The client that is the room's master now; null when none is playing.
+    Client* Master();
+    bool AllPlaying() const;
+    // Each client's state in a few words (phase, master, dealer step, pending point, seats).
+    std::string Describe() const;
+
+    // Disturbances: a client loses its connection (and finds the internet again after the given
+    // game seconds), leaves for good, or its application pauses and comes back.
+    void Drop(int client, float offlineSeconds);
+    void Leave(int client);
+    void Pause(int client, bool paused);
+
+    // Told after every turn any client completes: (client, set, turn).
+    std::function<void(Client&, int, int)> onTurnEnd;
+    // Told every event a client receives, before its match hears of it.
+    std::function<void(Client&, const Norvane::Multiplayer::EventData&)> onEventReceived;
+    // Told whenever a client's match is rebuilt from an update and agrees (or not) with the master.
+    std::function<void(Client&, bool agrees)> onRebuilt;
+
+private:
+    void PollClient(Client& c);
+    void Connect(Client& c);
+    void CreateOrJoin(Client& c);
+    void StartWhenFull(Client& c);
+    void OnStartEvent(Client& c);
+    void Observe(Client& c);
+    void RecordTurn(Client& c);
+    void TraceTurn(Client& c);
+    void AfterTurn();
+    void CheckRebuild(Client& c);
+    void CheckFinished();
+    std::string MatchRecord(const Client& c) const;
+
+    OnlineMatchConfig _config;
+    std::vector<std::unique_ptr<Client>> _clients;
+    OnlineMatchStats _stats;
+    bool _started = false;
+    bool _finished = false;
+    int _turnsToDisturb = 0;  // turns ended since the last poll, each a chance of a drop or a leave
+    double _lastProgress = 0;
+    std::size_t _progressMark = 0;
+};
+
+}  // namespace ZQ::Sim

@@ -1,0 +1,295 @@
+#include "tools/sim/online_sim.h"
+
+#include <CLI/CLI.hpp>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <netinet/in.h>
+#include <nlohmann/json.hpp>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "core/log.h"
+#include "core/random.h"
+#include "core/routines.h"
+#include "engine/game_setup.h"
+#include "net/controller/network_controller.h"
+#include "tools/sim/online_match_driver.h"
+
+extern char** environ;
+
+namespace ZQ::Sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A port nobody listens on now; the server is started on it at once.
+int FreePort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return 0;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof(addr);
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        port = ntohs(addr.sin_port);
+    ::close(fd);
+    return port;
+}
+
+bool Listening(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// The simulator's own quillo-server: a child process on a free loopback port, its output
+// discarded, stopped when the run ends. Its per-connection limits are lifted: the clients' clocks
+// run many times faster than a person plays.
+class ServerProcess {
+public:
+    bool Start(const std::string& path) {
+        _port = FreePort();
+        if (_port == 0) return false;
+        std::vector<std::string> args = {path,
+                                         "--address", "127.0.0.1",
+                                         "--port", std::to_string(_port),
+                                         "--messages-per-second", "1000000", "--message-burst", "1000000",
+                                         "--events-per-second", "1000000", "--event-burst", "1000000",
+                                         "--analytics-file", "/dev/null"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&files, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawn(&_pid, path.c_str(), &files, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&files);
+        if (rc != 0) {
+            _pid = 0;
+            return false;
+        }
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (Clock::now() < until) {
+            if (Listening(_port)) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+    ~ServerProcess() {
+        if (_pid <= 0) return;
+        ::kill(_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(_pid, &status, 0);
+    }
+    int Port() const { return _port; }
+
+private:
+    pid_t _pid = 0;
+    int _port = 0;
+};
+
+struct Totals {
+    std::mutex mutex;
+    OnlineSimStats stats;
+    std::vector<std::vector<std::string>> traces;
+};
+
+// One thread's share of the run: up to `slots` matches at once, polled together, on one clock.
+void RunThread(const SimOptions& options, const OnlineSimOptions& online, int port, int slots, std::atomic<long long>& next,
+               Totals& totals, bool trace) {
+    auto& scheduler = Core::Scheduler::Main();
+    scheduler.Reset();
+    scheduler.SetTimeScale(online.timeScale);
+    std::vector<std::unique_ptr<OnlineMatchDriver>> running;
+    auto startOne = [&]() -> bool {
+        const long long index = next++;
+        if (index >= options.matches) return false;
+        OnlineMatchConfig config;
+        config.port = port;
+        config.roomName = fmt::format("sim-{}-{}", options.seed, index);
+        config.seats = options.seats;
+        config.sets = options.sets;
+        config.deck = options.deck;
+        config.ironHand = options.ironHand;
+        config.dropRate = online.dropRate;
+        config.leaveRate = online.leaveRate;
+        config.trace = trace;
+        config.diagnose = std::getenv("QUILLO_SIM_DIAGNOSE") != nullptr;
+        config.matchIndex = index;
+        Core::Random::Seed(options.seed * 1000003ull + static_cast<std::uint64_t>(index));
+        running.push_back(std::make_unique<OnlineMatchDriver>(config));
+        return true;
+    };
+    while (static_cast<int>(running.size()) < slots && startOne()) {
+    }
+    auto last = Clock::now();
+    while (!running.empty()) {
+        for (auto& d : running) d->Poll();
+        for (auto it = running.begin(); it != running.end();) {
+            if (!(*it)->Finished()) {
+                ++it;
+                continue;
+            }
+            // A few more polls let the clients' goodbyes reach the server.
+            for (int i = 0; i < 3; ++i) (*it)->Poll();
+            const auto& s = (*it)->Stats();
+            {
+                std::lock_guard lock(totals.mutex);
+                auto& t = totals.stats;
+                ++t.matches;
+                t.completed += s.completed ? 1 : 0;
+                t.stuck += s.stuck ? 1 : 0;
+                t.desyncs += s.desyncs;
+                t.drops += s.drops;
+                t.rejoins += s.rejoins;
+                t.takeovers += s.takeovers;
+                t.turns += s.turns;
+                if (trace) totals.traces.push_back(s.trace);
+            }
+            it = running.erase(it);
+            startOne();
+        }
+        const auto now = Clock::now();
+        // A slow frame never jumps the clock by more than 50 ms: timers run out only when the
+        // players really had the time.
+        const float dt = std::min(0.05f, std::chrono::duration<float>(now - last).count());
+        last = now;
+        scheduler.Tick(dt, dt);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    scheduler.Reset();
+}
+
+}  // namespace
+
+void AddOnlineOptions(CLI::App& app, OnlineSimOptions& o) {
+    app.add_flag("--online", o.online, "every seat its own client of a real quillo-server");
+    app.add_option("--server", o.serverPath, "start this quillo-server on a free loopback port (--online)");
+    app.add_option("--port", o.port, "use the quillo-server already running on this loopback port (--online)");
+    app.add_option("--parallel", o.parallel, "online matches played at once")->check(CLI::Range(1, 1000));
+    app.add_option("--time-scale", o.timeScale, "the clients' clocks run this many times faster")->check(CLI::Range(0.1f, 1000.0f));
+    app.add_option("--drop-rate", o.dropRate, "after each turn, the chance a client loses its connection")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--leave-rate", o.leaveRate, "after each turn, the chance a client leaves for good")->check(CLI::Range(0.0, 1.0));
+}
+
+OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions& online, std::vector<std::string>* trace) {
+    std::unique_ptr<ServerProcess> server;
+    int port = online.port;
+    if (!online.serverPath.empty()) {
+        server = std::make_unique<ServerProcess>();
+        if (!server->Start(online.serverPath)) {
+            Core::Log::Errorf("quillo-server \"{}\" could not be started", online.serverPath);
+            return {};
+        }
+        port = server->Port();
+    }
+    // The first network controller of the process is its one instance; made here, before the
+    // threads, every later one only reads that.
+    Norvane::Multiplayer::NetworkController anchor;
+    GameSetup::TeamsSettings();
+
+    std::atomic<long long> errors{0};
+    const int listener = Core::Log::AddListener([&](Core::LogLevel level, const std::string&) {
+        if (level == Core::LogLevel::Error) ++errors;
+    });
+    Totals totals;
+    std::atomic<long long> next{0};
+    const int threads = std::max(1, std::min(options.threads, online.parallel));
+    const int slots = (online.parallel + threads - 1) / threads;
+    const auto start = Clock::now();
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t)
+        pool.emplace_back(RunThread, std::cref(options), std::cref(online), port, slots, std::ref(next), std::ref(totals), trace != nullptr);
+    RunThread(options, online, port, slots, next, totals, trace != nullptr);
+    for (auto& th : pool) th.join();
+    Core::Log::RemoveListener(listener);
+
+    OnlineSimStats stats = totals.stats;
+    stats.errors = errors;
+    stats.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (trace) {
+        auto matchOf = [](const std::vector<std::string>& lines) -> long long {
+            return lines.empty() ? -1 : nlohmann::json::parse(lines.front()).value("match", -1LL);
+        };
+        std::sort(totals.traces.begin(), totals.traces.end(), [&](const auto& a, const auto& b) { return matchOf(a) < matchOf(b); });
+        for (auto& lines : totals.traces)
+            for (auto& line : lines) trace->push_back(std::move(line));
+    }
+    return stats;
+}
+
+std::string OnlineSimStats::Json() const {
+    nlohmann::ordered_json j;
+    j["matches"] = matches;
+    j["completed"] = completed;
+    j["stuck"] = stuck;
+    j["desyncs"] = desyncs;
+    j["drops"] = drops;
+    j["rejoins"] = rejoins;
+    j["takeovers"] = takeovers;
+    j["errors"] = errors;
+    j["seconds"] = seconds;
+    return j.dump();
+}
+
+std::string OnlineSimStats::Text(const SimOptions& o, const OnlineSimOptions& online) const {
+    return fmt::format(
+        "{} {} deck, {} seats, best of {}, online (time scale {}, drop rate {}, leave rate {})\n"
+        "matches            {}\n"
+        "completed          {}\n"
+        "stuck              {}\n"
+        "desyncs            {}\n"
+        "drops              {} ({} rejoined)\n"
+        "bot takeovers      {}\n"
+        "turns              {}\n"
+        "errors logged      {}\n"
+        "time               {:.1f} s\n",
+        ToString(o.mode), ToString(o.deck), o.seats, o.sets, online.timeScale, online.dropRate, online.leaveRate, matches, completed,
+        stuck, desyncs, drops, rejoins, takeovers, turns, errors, seconds);
+}
+
+int OnlineSim::Main(const SimOptions& options, const OnlineSimOptions& online, bool json) {
+    if (online.serverPath.empty() && online.port == 0) {
+        std::cerr << "--online needs --server PATH or --port P\n";
+        return 2;
+    }
+    std::vector<std::string> trace;
+    const OnlineSimStats stats = Run(options, online, options.traceFile.empty() ? nullptr : &trace);
+    if (!options.traceFile.empty()) {
+        std::ofstream out(options.traceFile, std::ios::binary);
+        if (!out) {
+            std::cerr << "cannot write " << options.traceFile << "\n";
+            return 2;
+        }
+        for (const auto& line : trace) out << line << '\n';
+    }
+    std::cout << (json ? stats.Json() + "\n" : stats.Text(options, online));
+    const bool clean = stats.matches == options.matches && stats.completed == stats.matches && stats.stuck == 0 &&
+                       stats.desyncs == 0 && stats.errors == 0;
+    return clean ? 0 : 1;
+}
+
+}  // namespace ZQ::Sim

@@ -1,0 +1,54 @@
+// quillo-sim --online: whole online matches in which every seat is its own client of a real
+// quillo-server (started by the simulator, or one already running), several matches at once, the
+// clients' clocks sped up, connections dropped and players leaving at the rates asked for. It counts
+// the matches completed, stuck and out of step, and writes the masters' turns to the trace.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/sim/sim_options.h"
+
+namespace CLI {
+class App;
+}
+
+namespace ZQ::Sim {
+
+struct OnlineSimOptions {
+    bool online = false;
+    std::string serverPath;  // start this quillo-server on a free loopback port
+    int port = 0;            // or use the one running on this port
+    int parallel = 1;
+    float timeScale = 1.0f;
+    double dropRate = 0;
+    double leaveRate = 0;
+};
+
+struct OnlineSimStats {
+    long long matches = 0;
+    long long completed = 0;
+    long long stuck = 0;
+    long long desyncs = 0;
+    long long drops = 0;
+    long long rejoins = 0;
+    long long takeovers = 0;
+    long long errors = 0;
+    long long turns = 0;
+    double seconds = 0;
+
+    std::string Json() const;
+    std::string Text(const SimOptions& options, const OnlineSimOptions& online) const;
+};
+
+// The online options of the command line.
+void AddOnlineOptions(CLI::App& app, OnlineSimOptions& options);
+
+class OnlineSim {
+public:
+    static OnlineSimStats Run(const SimOptions& options, const OnlineSimOptions& online, std::vector<std::string>* trace);
+    // Runs, prints the summary (as JSON when asked) and writes the trace; the program's exit code.
+    static int Main(const SimOptions& options, const OnlineSimOptions& online, bool json);
+};
+
+}  // namespace ZQ::Sim

@@ -1,0 +1,187 @@
+// The pieces of an online match on their own: card proofs, an online seat's decision timer, the
+// multiplayer settings record and the seating order.
+#include <gtest/gtest.h>
+
+#include "core/log.h"
+#include "core/routines.h"
+#include "online/match/game_controller_multiplayer.h"
+#include "online/match/game_settings_multiplayer.h"
+#include "online/match/hand_proofs.h"
+#include "online/match/online_match_launcher.h"
+#include "online/match/zq_game_network_controller.h"
+#include "online/match/online_table_ui.h"
+#include "online/match/player_online.h"
+
+namespace {
+
+using ZQ::Card;
+using ZQ::Multiplayer::HandProofs;
+
+class CardProofs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dealer.Deal({{0, {Card("A", u'S'), Card("7", u'H'), Card("3", u'C')}}, {1, {Card("K", u'D'), Card("2", u'S'), Card("Q", u'H')}}});
+        // Seat 1's client is told everything about seat 1 and only the commitments of seat 0.
+        seat1.Load(dealer.ViewFor([](int s) { return s == 1; }));
+    }
+    HandProofs dealer, seat1;
+};
+
+TEST_F(CardProofs, ReceiversSeeOnlyTheCardsTheyMayAndCanCheckEveryPlay) {
+    const auto view = dealer.ViewFor([](int s) { return s == 1; });
+    ASSERT_EQ(view.size(), 2u);
+    EXPECT_TRUE(view[0].cards.empty());
+    EXPECT_TRUE(view[0].nonces.empty());
+    EXPECT_EQ(view[0].commitments.size(), 3u);
+    EXPECT_EQ(view[1].cards.size(), 3u);
+    EXPECT_EQ(seat1.FindByCard(1, Card("2", u'S'))->card, Card("2", u'S'));
+    EXPECT_EQ(seat1.FindByCard(0, Card("A", u'S')), nullptr);
+
+    // Seat 0 plays its ace face up: it reveals the secret, and seat 1's client can check it.
+    const HandProofs::Entry* ace = dealer.FindByCard(0, Card("A", u'S'));
+    std::string why;
+    EXPECT_TRUE(seat1.Check(0, ace->commitment, Card("A", u'S'), false, ace->nonce, why)) << why;
+    // The same proof does not open another card, nor does another seat's proof.
+    EXPECT_FALSE(seat1.Check(0, ace->commitment, Card("K", u'S'), false, ace->nonce, why));
+    const HandProofs::Entry* king = dealer.FindByCard(1, Card("K", u'D'));
+    EXPECT_FALSE(seat1.Check(0, king->commitment, Card("K", u'D'), false, king->nonce, why));
+    // Used once, never again.
+    seat1.Consume(0, ace->commitment);
+    EXPECT_FALSE(seat1.Check(0, ace->commitment, Card("A", u'S'), false, ace->nonce, why));
+    EXPECT_EQ(seat1.Unused(0), 2);
+}
+
+TEST_F(CardProofs, AFaceDownCardNamesOnlyItsCommitment) {
+    const HandProofs::Entry* seven = dealer.FindByCard(0, Card("7", u'H'));
+    std::string why;
+    EXPECT_TRUE(seat1.Check(0, seven->commitment, Card::Hidden(), true, "", why)) << why;
+    EXPECT_FALSE(seat1.Check(0, "not-a-commitment", Card::Hidden(), true, "", why));
+}
+
+TEST_F(CardProofs, CardsSentWithSecretsThatDoNotOpenTheirCommitmentsAreNotBelieved) {
+    auto view = dealer.ViewFor([](int) { return true; });
+    view[0].cards[0] = Card("K", u'C');  // a made-up card in place of the ace
+    ZQ::Core::LogCapture log;
+    HandProofs reader;
+    reader.Load(view);
+    EXPECT_EQ(reader.FindByCard(0, Card("K", u'C')), nullptr);
+    EXPECT_NE(reader.FindByCard(0, Card("7", u'H')), nullptr);
+    EXPECT_TRUE(log.Contains(ZQ::Core::LogLevel::Warning, "does not match its proof"));
+    EXPECT_NE(HandProofs::NewNonce(), HandProofs::NewNonce());
+}
+
+class SeatTimer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ZQ::Core::Scheduler::Main().Reset();
+        seat.OnInitialize("user-1", 1, ZQ::TeamsName::B, &panel, &online, 10);
+        seat.CallbackTimeoutMove.Add([this](ZQ::Multiplayer::PlayerOnline&) { ++moveTimeouts; });
+        seat.CallbackTimeoutTrucoChallenge.Add([this](ZQ::Multiplayer::PlayerOnline&) { ++trucoTimeouts; });
+    }
+    void TearDown() override { ZQ::Core::Scheduler::Main().Reset(); }
+    ZQ::HeadlessPlayerUI panel;
+    ZQ::Multiplayer::HeadlessOnlineTableUI online;
+    ZQ::Multiplayer::PlayerOnline seat;
+    int moveTimeouts = 0, trucoTimeouts = 0;
+};
+
+TEST_F(SeatTimer, AMoveRunsOutOnceAfterItsTimeAndLocksTheSeat) {
+    seat.StartMove();
+    ASSERT_EQ(online.Timers().count(1), 1u);
+    ZQ::Core::Scheduler::Main().Advance(9.5f);
+    EXPECT_EQ(moveTimeouts, 0);
+    EXPECT_TRUE(seat.CanUseCard());
+    EXPECT_NEAR(seat.SavePlayerData().elapsedMoveTime, 9.5f, 0.05f);
+    ZQ::Core::Scheduler::Main().Advance(1.0f);
+    EXPECT_EQ(moveTimeouts, 1);
+    EXPECT_FALSE(seat.CanUseCard());
+    EXPECT_TRUE(seat.TimerExpired());
+    ZQ::Core::Scheduler::Main().Advance(30.0f);
+    EXPECT_EQ(moveTimeouts, 1);
+}
+
+TEST_F(SeatTimer, ARestoredMoveGoesOnFromTheTimeUsedAndAResumedOneStartsAgain) {
+    seat.StartMove(8.0f);
+    EXPECT_FLOAT_EQ(online.Timers().at(1).elapsed, 8.0f);
+    ZQ::Core::Scheduler::Main().Advance(2.5f);
+    EXPECT_EQ(moveTimeouts, 1);
+    // A truco pauses the move (the timer goes); the resumed move gets its whole time back.
+    seat.StartMove();
+    seat.PauseMove();
+    EXPECT_EQ(online.Timers().count(1), 0u);
+    ZQ::Core::Scheduler::Main().Advance(30.0f);
+    EXPECT_EQ(moveTimeouts, 1);
+    seat.ResumeMove();
+    ZQ::Core::Scheduler::Main().Advance(9.0f);
+    EXPECT_EQ(moveTimeouts, 1);
+    ZQ::Core::Scheduler::Main().Advance(1.5f);
+    EXPECT_EQ(moveTimeouts, 2);
+}
+
+TEST_F(SeatTimer, AChallengeFromTheSeatsOwnTeamIsIgnoredAndAnAnswerStopsTheTimer) {
+    seat.ReceiveTrucoChallenge(ZQ::TeamsName::B, true);
+    EXPECT_EQ(seat.CurrentAction(), ZQ::PlayerAction::Idle);
+    EXPECT_EQ(online.Timers().count(1), 0u);
+    seat.ReceiveTrucoChallenge(ZQ::TeamsName::A, true);
+    EXPECT_EQ(seat.CurrentAction(), ZQ::PlayerAction::Thinking_TrucoChallenge);
+    seat.ShowTrucoResponse(ZQ::TrucoResponse::Accept);
+    ZQ::Core::Scheduler::Main().Advance(20.0f);
+    EXPECT_EQ(trucoTimeouts, 0);
+    seat.ReceiveTrucoChallenge(ZQ::TeamsName::A, true);
+    ZQ::Core::Scheduler::Main().Advance(10.5f);
+    EXPECT_EQ(trucoTimeouts, 1);
+}
+
+TEST_F(SeatTimer, ATimeOfZeroOrLessNeverRunsOut) {
+    seat.SetDecisionSeconds(-1);
+    seat.StartMove();
+    ZQ::Core::Scheduler::Main().Advance(1000.0f);
+    EXPECT_EQ(moveTimeouts, 0);
+    EXPECT_TRUE(seat.CanUseCard());
+}
+
+TEST(MultiplayerSettings, TheRecordUnderAssetsGivesAPositiveDecisionTime) {
+    const auto settings = ZQ::Multiplayer::GameSettingsMultiplayer::Load();
+    EXPECT_TRUE(settings.FromGlobal());
+    EXPECT_GT(settings.PlayerMoveDecisionTimer(), 0);
+    ZQ::Multiplayer::GameSettingsMultiplayer::Unload();
+    ZQ::Core::Log::SetDebugEnabled(true);
+    EXPECT_EQ(ZQ::Multiplayer::GameSettingsMultiplayer(20, true).PlayerMoveDecisionTimer(), -1);
+    ZQ::Core::Log::SetDebugEnabled(false);
+    EXPECT_EQ(ZQ::Multiplayer::GameSettingsMultiplayer(20, true).PlayerMoveDecisionTimer(), 20);
+}
+
+TEST(Seating, TheListStartsWithTheLocalPlayerAndWrapsRound) {
+    using ZQ::Multiplayer::GameControllerMultiplayer;
+    const std::vector<std::string> ids{"a1", "b1", "a2", "b2"};
+    EXPECT_EQ(GameControllerMultiplayer::OrderListByIndex(ids, 1), (std::vector<std::string>{"b1", "a2", "b2", "a1"}));
+    EXPECT_EQ(GameControllerMultiplayer::OrderListByIndex(ids, 0), ids);
+    EXPECT_EQ(GameControllerMultiplayer::OrderListByIndex(ids, 3), (std::vector<std::string>{"b2", "a1", "b1", "a2"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HandOff, TheRoomScreensStartCreatesInitialisesAndOpensTheTable) {
+    using ZQ::Multiplayer::OnlineMatchLauncher;
+    using ZQ::Multiplayer::ZQGameNetworkController;
+    Norvane::Multiplayer::NetworkController network;
+    ZQGameNetworkController* opened = nullptr;
+    OnlineMatchLauncher::SetTableOpener([&](ZQGameNetworkController& match) { opened = &match; });
+    const ZQ::Multiplayer::Messages::RoomTeamListProp teams{{"a1", "a2"}, {"b1", "b2"}};
+    ZQGameNetworkController& match = OnlineMatchLauncher::StartOnlineMatch(network, 4, teams);
+    EXPECT_EQ(opened, &match);
+    EXPECT_EQ(OnlineMatchLauncher::Current(), &match);
+    EXPECT_TRUE(match.Initialized());
+    EXPECT_EQ(match.roomCapacity, 4);
+    EXPECT_EQ(match.RoomTeamListProp, teams);
+    // The first synchronisation point, every table loaded, is waited for at once.
+    EXPECT_TRUE(match.ReadyPending());
+    EXPECT_EQ(match.CurrentReadyStep(), ZQGameNetworkController::LOAD_STEP);
+    OnlineMatchLauncher::EndOnlineMatch();
+    EXPECT_EQ(OnlineMatchLauncher::Current(), nullptr);
+    OnlineMatchLauncher::SetTableOpener(nullptr);
+}
+
+}  // namespace

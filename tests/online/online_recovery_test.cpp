@@ -1,0 +1,216 @@
+// Online matches that lose players on the way: a client that drops in each step of the dealer comes
+// back and agrees with the room; the master drops and another client takes over; a player who
+// leaves is replaced by a bot on every client; an away player's decision is taken by the master
+// when its time runs out.
+#include "ai/expert/expert_controller.h"
+#include "online/match/ai_online_controller.h"
+#include "online/match/dealer_multiplayer.h"
+#include "online/match/player_online.h"
+#include "online_match_harness.h"
+
+namespace OnlineMatchTest {
+namespace {
+
+using ZQ::GameLogicState;
+using ZQ::Multiplayer::DealerMultiplayer;
+
+DealerMultiplayer* DealerOf(OnlineMatchDriver::Client& c) { return c.table ? c.table->Game().MultiplayerDealer() : nullptr; }
+
+int MasterIndex(OnlineMatchDriver& d) {
+    auto* m = d.Master();
+    return m ? m->index : -1;
+}
+
+struct DropCase {
+    GameLogicState state;
+    bool master;
+    int sets;
+};
+
+class DropInEachState : public OnlineMatchFixture, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(DropInEachState, TheDroppedClientComesBackAndTheMatchEndsInAgreement) {
+    const DropCase c = GetParam();
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 4, c.sets));
+    int victim = -1;
+    ASSERT_TRUE(Run(driver, [&] {
+        const int m = MasterIndex(driver);
+        if (m < 0) return false;
+        DealerMultiplayer* d = DealerOf(driver.ClientAt(m));
+        if (!d || d->GameState() != c.state) return false;
+        victim = c.master ? m : (m + 1) % 4;
+        return true;
+    })) << "the match never reached the state";
+    driver.Drop(victim, 5.0f);
+    ASSERT_TRUE(Run(driver)) << "the match did not end";
+    const auto& stats = driver.Stats();
+    EXPECT_TRUE(stats.completed);
+    EXPECT_EQ(stats.desyncs, 0);
+    EXPECT_EQ(stats.drops, 1);
+    EXPECT_EQ(stats.rejoins, 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(driver.ClientAt(victim).table->Table().EndScreenShown());
+}
+
+std::string StateName(GameLogicState s) {
+    switch (s) {
+        case GameLogicState::StartingNewTurn: return "StartingNewTurn";
+        case GameLogicState::WaitingPlayerMove: return "WaitingPlayerMove";
+        case GameLogicState::PlayerUsedCard: return "PlayerUsedCard";
+        case GameLogicState::WaitingTrucoAnswers: return "WaitingTrucoAnswers";
+        case GameLogicState::EndingRound: return "EndingRound";
+        case GameLogicState::EndingTurn: return "EndingTurn";
+        case GameLogicState::EndingSet: return "EndingSet";
+        default: return "Other";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, DropInEachState,
+    ::testing::Values(DropCase{GameLogicState::StartingNewTurn, false, 1}, DropCase{GameLogicState::StartingNewTurn, true, 1},
+                      DropCase{GameLogicState::WaitingPlayerMove, false, 1}, DropCase{GameLogicState::WaitingPlayerMove, true, 1},
+                      DropCase{GameLogicState::PlayerUsedCard, false, 1}, DropCase{GameLogicState::PlayerUsedCard, true, 1},
+                      DropCase{GameLogicState::WaitingTrucoAnswers, false, 1}, DropCase{GameLogicState::WaitingTrucoAnswers, true, 1},
+                      DropCase{GameLogicState::EndingRound, false, 1}, DropCase{GameLogicState::EndingRound, true, 1},
+                      DropCase{GameLogicState::EndingTurn, false, 1}, DropCase{GameLogicState::EndingTurn, true, 1},
+                      DropCase{GameLogicState::EndingSet, false, 3}, DropCase{GameLogicState::EndingSet, true, 3}),
+    [](const ::testing::TestParamInfo<DropCase>& p) { return StateName(p.param.state) + (p.param.master ? "_master" : "_guest"); });
+
+// The master asked for the next set and waits for its own word to come back; a client that asks
+// for the match just then gets the word before the update packed without it. The update says the
+// master waits for that set, so the client takes it when it comes instead of stalling.
+TEST_F(OnlineMatchFixture, AnUpdatePackedWhileTheNextSetIsOnItsWayLetsTheReturningClientTakeIt) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Mineiro, 2, 3));
+    int master = -1;
+    ZQ::Multiplayer::Messages::ZQ_DealerSendMatchUpdateRequest update;
+    auto roomPlayer = [&](int client, int of) {
+        const auto* room = driver.ClientAt(client).network->Client().CurrentRoom();
+        return *room->GetPlayer(driver.ClientAt(of).network->Player().ActorNumber);
+    };
+    ASSERT_TRUE(Run(driver, [&] {
+        master = MasterIndex(driver);
+        DealerMultiplayer* d = master < 0 ? nullptr : DealerOf(driver.ClientAt(master));
+        if (!d || d->GameState() != GameLogicState::EndingSet) return false;
+        update = d->PackageMatchUpdateRequest(roomPlayer(master, 1 - master));
+        return update.state.awaitingNewSet;
+    })) << "the master never waited for a new set";
+    EXPECT_TRUE(update.state.awaitingUpdateSet);
+    const int guest = 1 - master;
+    auto& network = *driver.ClientAt(guest).match;
+    network.RequestForMatchUpdate();
+    // The update packed before the new set came back reaches the client as the master's answer.
+    DealerOf(driver.ClientAt(guest))->ListenToMatchUpdateResponse({update, roomPlayer(guest, master), true});
+    ASSERT_EQ(network.Phase(), ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase::Rebuilding);
+    const int setBefore = DealerOf(driver.ClientAt(guest))->GameMatch().CurrentSetIndex();
+    ASSERT_TRUE(Run(driver, [&] {
+        DealerMultiplayer* d = DealerOf(driver.ClientAt(guest));
+        return network.Phase() == ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase::Live && d->DealId() > update.state.dealId;
+    })) << "the returning client never took the next set and its deal";
+    EXPECT_EQ(DealerOf(driver.ClientAt(guest))->GameMatch().CurrentSetIndex(), setBefore + 1);
+    ASSERT_TRUE(Run(driver));
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Mineiro, 4));
+    int master = -1;
+    ASSERT_TRUE(Run(driver, [&] {
+        master = MasterIndex(driver);
+        if (master < 0) return false;
+        DealerMultiplayer* d = DealerOf(driver.ClientAt(master));
+        return d && d->GameState() == GameLogicState::WaitingPlayerMove && d->PlayersMovements() == 1;
+    }));
+    const int dealBefore = DealerOf(driver.ClientAt(master))->DealId();
+    // Gone long enough for another client to take over, void the turn and deal it again.
+    driver.Drop(master, 30.0f);
+    ASSERT_TRUE(Run(driver, [&] {
+        const int now = MasterIndex(driver);
+        return now >= 0 && now != master && DealerOf(driver.ClientAt(now))->DealId() > dealBefore;
+    })) << "nobody took the master's place";
+    ASSERT_TRUE(Run(driver));
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The room's bot level (none: the normal bots) decides which bot takes the leaver's seat.
+struct LeaveCase {
+    std::optional<ZQ::BotLevel> roomLevel;
+    bool expertSeated;
+};
+
+class LeaverIsReplaced : public OnlineMatchFixture, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaverIsReplaced, APlayerWhoLeavesIsReplacedByABotOnEveryClient) {
+    auto config = Config(ZQ::GameMode::Paulista, 6);
+    config.botLevel = GetParam().roomLevel;
+    OnlineMatchDriver driver(config);
+    // In the middle of the first deal, so the match is surely still being played (a deal whose
+    // stake is raised to the top can end a set of one at once).
+    ASSERT_TRUE(Run(driver, [&] {
+        const int m = MasterIndex(driver);
+        DealerMultiplayer* d = m < 0 ? nullptr : DealerOf(driver.ClientAt(m));
+        return d && d->GameState() == GameLogicState::WaitingPlayerMove && d->PlayersMovements() == 2;
+    }));
+    const int leaver = (MasterIndex(driver) + 2) % 6;
+    const int seat = driver.ClientAt(leaver).table->Game().LocalPlayerSeatId();
+    driver.Leave(leaver);
+    ASSERT_TRUE(Run(driver, [&] {
+        for (int i = 0; i < 6; ++i)
+            if (i != leaver && !driver.ClientAt(i).table->Game().IsBotSeat(seat)) return false;
+        return true;
+    })) << "the seat was not given to a bot everywhere";
+    for (int i = 0; i < 6; ++i) {
+        if (i == leaver) continue;
+        auto& game = driver.ClientAt(i).table->Game();
+        const bool expert = dynamic_cast<ZQ::ExpertBot<ZQ::Multiplayer::AiOnlineController>*>(game.ControllerOf(seat)) != nullptr;
+        EXPECT_EQ(expert, GetParam().expertSeated) << "client " << i;
+        EXPECT_NE(dynamic_cast<ZQ::Multiplayer::AiOnlineController*>(game.ControllerOf(seat)), nullptr) << "client " << i;
+    }
+    ASSERT_TRUE(Run(driver));
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_GE(driver.Stats().takeovers, 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(RoomLevels, LeaverIsReplaced,
+                         ::testing::Values(LeaveCase{std::nullopt, false}, LeaveCase{ZQ::BotLevel::Normal, false},
+                                           LeaveCase{ZQ::BotLevel::Expert, true}),
+                         [](const ::testing::TestParamInfo<LeaveCase>& p) {
+                             return p.param.roomLevel ? std::string(ZQ::ToString(*p.param.roomLevel)) : std::string("NoLevel");
+                         });
+
+TEST_F(OnlineMatchFixture, AnAwayPlayersMoveIsDecidedByTheMasterWhenItsTimeRunsOut) {
+    auto config = Config(ZQ::GameMode::Paulista, 2);
+    config.decisionSeconds = 4;
+    OnlineMatchDriver driver(config);
+    int away = -1;
+    ASSERT_TRUE(Run(driver, [&] {
+        const int m = MasterIndex(driver);
+        if (m < 0) return false;
+        const int other = 1 - m;
+        DealerMultiplayer* d = DealerOf(driver.ClientAt(other));
+        if (!d || d->GameState() != GameLogicState::WaitingPlayerMove) return false;
+        if (d->CurrentPlayerTurn() != driver.ClientAt(other).table->Game().LocalPlayerSeatId()) return false;
+        away = other;
+        return true;
+    }));
+    DealerMultiplayer* master = DealerOf(driver.ClientAt(1 - away));
+    const auto before = master->Progress();
+    driver.Pause(away, true);
+    // The away seat does not play; its time runs out and the master plays for it.
+    ASSERT_TRUE(Run(driver, [&] { return master->Progress() > before; }, 20)) << "nobody decided for the away seat";
+    EXPECT_FALSE(driver.ClientAt(1 - away).table->Game().OnlineSeat(driver.ClientAt(away).table->Game().LocalPlayerSeatId())->IsOnline());
+    driver.Pause(away, false);
+    ASSERT_TRUE(Run(driver));
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace OnlineMatchTest
