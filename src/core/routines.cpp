@@ -32,9 +32,14 @@ namespace {
 constexpr std::size_t FRAME_GRAIN = 64;
 constexpr std::size_t FRAME_CLASSES = 16;  // pooled frames up to 1 KiB
 
+// Set once this thread's pool is gone: a scheduler that ends after it (they end in the reverse of
+// the order they were first used) frees its routines' frames straight to the heap.
+thread_local bool tPoolGone = false;
+
 struct FramePool {
     std::vector<void*> free[FRAME_CLASSES];
     ~FramePool() {
+        tPoolGone = true;
         for (auto& list : free) {
             for (void* p : list) ::operator delete(p);
         }
@@ -50,7 +55,7 @@ FramePool& Pool() {
 
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t cls = (size + FRAME_GRAIN - 1) / FRAME_GRAIN;
-    if (cls >= FRAME_CLASSES) return ::operator new(size);
+    if (cls >= FRAME_CLASSES || tPoolGone) return ::operator new(size);
     auto& list = Pool().free[cls];
     if (list.empty()) return ::operator new(cls * FRAME_GRAIN);
     void* frame = list.back();
@@ -60,7 +65,7 @@ void* Routine::promise_type::operator new(std::size_t size) {
 
 void Routine::promise_type::operator delete(void* frame, std::size_t size) {
     const std::size_t cls = (size + FRAME_GRAIN - 1) / FRAME_GRAIN;
-    if (cls >= FRAME_CLASSES) return ::operator delete(frame);
+    if (cls >= FRAME_CLASSES || tPoolGone) return ::operator delete(frame);
     Pool().free[cls].push_back(frame);
 }
 
@@ -234,6 +239,14 @@ void Scheduler::Advance(float seconds, float frameStep) {
     while (_time < end - 1e-9) {
         double step = std::min<double>(frameStep, end - _time);
         Tick(static_cast<float>(step));
+    }
+}
+
+Scheduler::~Scheduler() {
+    _lifetime.reset();  // owners see it gone from here on
+    for (auto& task : _tasks) {
+        if (task->handle) task->handle.destroy();
+        task->handle = nullptr;
     }
 }
 

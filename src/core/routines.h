@@ -78,6 +78,8 @@ class Scheduler {
 public:
     static Scheduler& Main();
     Scheduler() = default;
+    // Routines still waiting are dropped with it, unrun (a thread that ends with some waiting).
+    ~Scheduler();
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 

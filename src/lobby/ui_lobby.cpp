@@ -270,8 +270,8 @@ void UILobby::LeaveToMenu(bool showAdvert) {
     UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [form, showAdvert] {
         UI::AnalyticsSink::Send("Lobby:Leave:" + form);
         // Online play is over: its controllers go (the main menu would do the same).
-        App::Global::DeleteChatController();
-        App::Global::DeleteNetworkController();
+        ZQ::App::Global::DeleteChatController();
+        ZQ::App::Global::DeleteNetworkController();
         if (showAdvert) ScreenAdverts::ShowInterstitial();
     });
 }

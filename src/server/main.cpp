@@ -4,8 +4,9 @@
 
 #include <sys/resource.h>
 
-#include "server/server_log.h"
+#include "core/game_version.h"
 #include "core/protocol.h"
+#include "server/server_log.h"
 #include "server/quillo_server.h"
 #include "server/settings_fields.h"
 
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
         }
     }
     CLI::App app{"quillo-server: realtime rooms, chat and HTTP endpoints for Quillo Truco"};
-    app.set_version_flag("--version", std::string("quillo-server ") + QUILLO_GAME_VERSION + " (Quillo Truco), realtime protocol " +
+    app.set_version_flag("--version", std::string("quillo-server ") + ZQ::Core::GAME_VERSION + " (Quillo Truco), realtime protocol " +
                                           ZQ::Protocol::REALTIME_VERSION + ", chat protocol " + ZQ::Protocol::CHAT_VERSION);
     app.add_option("--settings", settingsFile, "JSON settings file (keys as the long options)");
     ZQ::Server::VisitSettings(settings, [&](const char* name, auto& field, const char* help) {

@@ -194,10 +194,12 @@ void RoomService::Enter(const SlotPtr& slot, const Joiner& joiner, bool created,
     m.user = joiner.user;
     if (room.Master() == 0) room.SetMaster(m.actor);
     SetActive(slot, m.userId, true);
+    // The lobby sees the room before anyone hears of it: a quick play sent by another player the
+    // moment the creator is told finds the room listed.
+    Publish(slot);
     Reply(slot, joiner.peer,
           json{{"op", "joinedRoom"}, {"created", created}, {"rejoined", false}, {"actor", m.actor}, {"room", room.StateJson()}}.dump());
     Broadcast(slot, {{"op", "playerEntered"}, {"player", room.MemberJson(m)}, {"rejoined", false}}, m.actor);
-    Publish(slot);
     Report(joiner, done, {Entered::Result::Joined, slot, m.actor});
 }
 
@@ -212,11 +214,11 @@ void RoomService::Reactivate(const SlotPtr& slot, const Joiner& joiner, RoomMemb
     if (becameMaster) room.SetMaster(m.actor);
     SetActive(slot, m.userId, true);
     ServerLog::Infof("User {} rejoined room {} as actor {}", m.userId, room.Name(), m.actor);
+    Publish(slot);
     Reply(slot, joiner.peer,
           json{{"op", "joinedRoom"}, {"created", false}, {"rejoined", true}, {"actor", m.actor}, {"room", room.StateJson()}}.dump());
     Broadcast(slot, {{"op", "playerEntered"}, {"player", room.MemberJson(m)}, {"rejoined", true}}, m.actor);
     if (becameMaster) Broadcast(slot, {{"op", "masterSwitched"}, {"actor", m.actor}}, m.actor);
-    Publish(slot);
     Report(joiner, done, {Entered::Result::Joined, slot, m.actor});
 }
 

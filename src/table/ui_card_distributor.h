@@ -25,7 +25,7 @@ public:
     void SetTimes(float give, float giveBack) { _giveCardsAnimationTime = give, _returnCardsAnimationTime = giveBack; }
     // Cards in flight now (a finished flight drops its card).
     int CardsInFlight() const;
-    // Every card in flight goes, without landing (a table rebuilt while cards fly).
+    // Every card in flight goes, without landing (a table rebuilt while cards fly, or a match left).
     void StopFlights();
 
 private:

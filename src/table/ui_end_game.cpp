@@ -15,6 +15,7 @@
 namespace ZQ::Table {
 
 using namespace Platform;
+namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 namespace Style = UI::Style;
 
 namespace {

@@ -35,6 +35,12 @@ using namespace Platform;
 namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 
 namespace {
+// Stops every animation of a node and of the nodes under it, without running their endings.
+void StopAnimations(UINode& node) {
+    node.Animations().KillAll(false);
+    for (const auto& child : node.Children()) StopAnimations(*child);
+}
+
 const char* SetsName(int sets) {
     switch (sets) {
         case 3: return "BestOfThree";
@@ -609,9 +615,14 @@ void UIGame::ResetEndScreen() {
     _uiGameInfo->NewGame();
 }
 
+// The match's seats and dealer go right after this: no routine, animation or panel of the table
+// may reach them again, though the screen stays up until the menu replaces it.
 void UIGame::Dispose() {
     Core::Log::Info("Disposing UI Game");
     _routines.StopAll();
+    if (_cardDistributor) _cardDistributor->StopFlights();
+    StopAnimations(*this);
+    for (UIGamePlayer* p : Panels()) p->SetPlayer(nullptr);
 }
 
 void UIGame::UpdateTurnMarkers() {

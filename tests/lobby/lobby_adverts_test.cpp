@@ -159,10 +159,11 @@ TEST_F(LobbyAdvertsTest, ALostConnectionLeavesWithoutAnInterstitial) {
 }
 
 TEST_F(LobbyAdvertsTest, TheMatchStartTakesTheRoomsBannerAway) {
-    auto [ana, bia] = AnaAndBiaIn("Mesa Cheia", 2);
+    // The lambda copies the players in: clang does not let it capture a structured binding.
+    const auto [ana, bia] = AnaAndBiaIn("Mesa Cheia", 2);
     EXPECT_EQ(net->bannerUnit, Unit("Banner_OnlineWaiting"));
     net->AnswerBanner(1080, BANNER_H);
-    ASSERT_TRUE(Until([&] { return ana->starts == 1 && bia->starts == 1; }, 15000));
+    ASSERT_TRUE(Until([a = ana, b = bia] { return a->starts == 1 && b->starts == 1; }, 15000));
     EXPECT_TRUE(net->bannerUnit.empty());
     EXPECT_EQ(ana->room->BannerSpace(), 0);
     EXPECT_EQ(bia->room->BannerSpace(), 0);

@@ -161,5 +161,39 @@ TEST_F(TableMatchTest, TheFirstDealWaitsUntilTheHintIsClosed) {
     }
 }
 
+
+// Leaving during the deal: the seats go with the match at once, so the cards still flying to them
+// stop where they are, land in no hand and no panel keeps its seat (a landing card used to read
+// the freed seat's hand).
+TEST_F(TableMatchTest, LeavingDuringTheDealStopsTheCardsFlyingToTheSeats) {
+    Core::KeyValueStore::Main().SetInt(UIGameHintPopup::KEY_HINT_SHOW, 1);
+    GameSetup::RegisterSettings(4, 1, DeckType::Clean, IronHandType::Visible, TableType::Classic, false);
+    auto controller = std::make_unique<GameController>();
+    int left = 0;
+    controller->SetLeaveHandler([&left] { ++left; });
+    auto* game = root.Add<UIGame>(*controller);
+    game->screenSize = [] { return Platform::Vec2{1080, 1920}; };
+    game->visible = false;
+    game->SetActive(true);
+    auto held = [game] {
+        int n = 0;
+        for (UIGamePlayer* p : game->Panels())
+            for (UIGamePlayerCard* slot : p->CardsController().CardsPlayerContainer()->Cards()) n += slot->HoldsCard() ? 1 : 0;
+        return n;
+    };
+    for (int frame = 0; frame < 600 && game->CardDistributor()->CardsInFlight() == 0; ++frame) Frame(1.0f / 60.0f);
+    ASSERT_GT(game->CardDistributor()->CardsInFlight(), 0) << "the deal started";
+    const int heldWhenLeaving = held();
+    controller->LeaveGame();
+    Frame(1.0f / 60.0f);
+    EXPECT_EQ(game->CardDistributor()->CardsInFlight(), 0);
+    Advance(3.0f);
+    EXPECT_EQ(held(), heldWhenLeaving) << "no card lands after the match is left";
+    for (UIGamePlayer* p : game->Panels()) EXPECT_EQ(p->GetPlayer(), nullptr);
+    EXPECT_EQ(left, 1);
+    controller.reset();
+    root.RemoveChild(game);
+}
+
 }  // namespace
 }  // namespace ZQ::Table

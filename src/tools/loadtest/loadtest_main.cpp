@@ -24,6 +24,7 @@
 #include <sstream>
 #include <thread>
 
+#include "core/game_version.h"
 #include "core/protocol.h"
 #include "tools/loadtest/client_fleet.h"
 
@@ -299,7 +300,7 @@ int main(int argc, char** argv) {
     o.plan.appId = ZQ::Protocol::REALTIME_APP_ID;
     o.plan.appVersion = ZQ::Protocol::REALTIME_VERSION;
     CLI::App app{"quillo-loadtest: load generator for quillo-server"};
-    app.set_version_flag("--version", fmt::format("quillo-loadtest {} (Quillo Truco), realtime protocol {}", QUILLO_GAME_VERSION,
+    app.set_version_flag("--version", fmt::format("quillo-loadtest {} (Quillo Truco), realtime protocol {}", ZQ::Core::GAME_VERSION,
                                                   ZQ::Protocol::REALTIME_VERSION));
     app.add_option("--host", o.plan.host, "Server address (loopback)")->capture_default_str();
     app.add_option("--port", o.plan.port, "Server port")->capture_default_str();

@@ -139,7 +139,7 @@ HousePromo HouseAdNetwork::NextPromo() {
     HousePromo promo = static_cast<HousePromo>(_nextPromo);
     _nextPromo = (_nextPromo + 1) % 3;
     // A player online already (the lobby, a room) is not asked to go online: the next one stands in.
-    if (promo == HousePromo::Online && App::Global::networkController()) {
+    if (promo == HousePromo::Online && ZQ::App::Global::networkController()) {
         promo = static_cast<HousePromo>(_nextPromo);
         _nextPromo = (_nextPromo + 1) % 3;
     }

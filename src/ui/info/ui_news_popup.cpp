@@ -8,6 +8,7 @@
 namespace ZQ::UI {
 
 using namespace Platform;
+namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 
 UINewsPopup::UINewsPopup() : UIMenuPopup("NewsPopup", {940, 1500}, "txt_news_title") {
     _scroll = Content()->Add<UIScrollView>("Scroll");

@@ -32,6 +32,7 @@
 namespace ZQ::UI {
 
 using namespace Platform;
+namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 using QuilloTruco::Data::QuilloTruco_Data;
 
 Core::Event<>& UIMainMenu::OnDebugTaps() {

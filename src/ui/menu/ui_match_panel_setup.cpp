@@ -8,6 +8,7 @@
 namespace ZQ::UI {
 
 using namespace Platform;
+namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 
 UIMatchPanelSetup::UIMatchPanelSetup() : UINode("Setup") {
     _teams = AddRow("Teams", "txt_menu_match-settings_players")

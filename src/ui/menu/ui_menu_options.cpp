@@ -23,6 +23,7 @@
 namespace ZQ::UI {
 
 using namespace Platform;
+namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 using App::GlobalSave;
 
 namespace {

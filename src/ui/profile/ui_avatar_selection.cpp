@@ -10,6 +10,7 @@
 namespace ZQ::UI {
 
 using namespace Platform;
+namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 
 UIAvatarSelection::UIAvatarSelection() : UIMenuPopup("AvatarPopup", {960, 1560}, "txt_profile_avatar_title") {
     _scrollRect = Content()->Add<UIScrollView>("Scroll");

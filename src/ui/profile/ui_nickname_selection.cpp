@@ -8,6 +8,7 @@
 namespace ZQ::UI {
 
 using namespace Platform;
+namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 using App::NicknameRules;
 
 UINicknameSelection::UINicknameSelection() : UIMenuPopup("NicknamePopup", {900, 720}, "txt_profile_nickname_title") {

@@ -22,6 +22,7 @@
 namespace ZQ::UI {
 
 using namespace Platform;
+namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 using Norvane::Ads::AdServiceController;
 
 UISplashScreen::UISplashScreen() : UIScreenBase("Splash", UIScreen::SPLASH) {
