@@ -40,7 +40,8 @@ public:
     GameControllerMultiplayer(ZQGameNetworkController& network, GameSettingsMultiplayer settings, bool registerInstance = true);
     ~GameControllerMultiplayer() override;
 
-    // Added steps, in their fixed order.
+    // Added steps, in their fixed order. The offline start stays callable beside the online one.
+    using GameController::NewGame;
     virtual void NewGame(IUIGame* uiGame, IOnlineTableUI* onlineUI, const Messages::RoomTeamListProp& roomTeamListProp);
     virtual void ListenToMatchUpdatedResponse(const ZQ_DealerAskForMatchUpdateResponse& response);
     virtual void ListenToBotSetupResponse(const ZQ_BotSetupResponse& response);

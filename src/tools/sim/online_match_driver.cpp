@@ -261,7 +261,7 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
     game.localControllerFactory = [pause](Multiplayer::GameControllerMultiplayer& g, Seat& seat) {
         return std::make_unique<Multiplayer::AutoLocalPlayerOnlineController>(g, seat, pause);
     };
-    game.onLeftMatch = [this, &c](bool) {
+    game.onLeftMatch = [&c](bool) {
         if (c.phase == Phase::Playing && c.recovering) Log::Errorf("Client {} could not come back to its match", c.nickName);
         c.phase = Phase::Left;
     };
