@@ -1,7 +1,9 @@
-// What a seat is doing, the partner-signal record, and a bot's chosen move.
+// What a seat is doing, one seat's action as a table applied it, the partner-signal record, and a
+// bot's chosen move.
 #pragma once
 
 #include "engine/card.h"
+#include "engine/match_enums.h"
 
 namespace ZQ {
 
@@ -17,6 +19,25 @@ enum class PlayerAction {
     Answer_TrucoChallenge_Declined = 8,
     Answer_HandOf11_Accepted = 9,
     Answer_HandOf11_Declined = 10,
+};
+
+// One seat's action as a table applied it (the real card of a face-down play where that table
+// knows it): what the simulator's traces and the online table's observers record.
+struct TurnAction {
+    enum class Kind { Card, Truco, Answer, HandOf11, Fold };
+    Kind kind = Kind::Card;
+    int seat = 0;
+    Card card;
+    bool hidden = false;
+    TrucoResponse answer = TrucoResponse::Accept;
+    HandOfElevenResponse handOf11 = HandOfElevenResponse::Accept;
+
+    static TurnAction Of(Kind kind, int seat) {
+        TurnAction a;
+        a.kind = kind;
+        a.seat = seat;
+        return a;
+    }
 };
 
 enum class Signals { None = 0, Clubs = 1, Hearts = 2, Spades = 3, Diamonds = 4, Three = 5, Two = 6, Ace = 7, Positive = 8, Negative = 9 };

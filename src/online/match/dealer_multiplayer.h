@@ -30,15 +30,7 @@ class DealerMultiplayer : public Dealer {
 public:
     // One seat action as this client applied it (the real card of a face-down play where this
     // client knows it): for observers such as the simulator's trace.
-    struct AppliedAction {
-        enum class Kind { Card, Truco, Answer, HandOf11, Fold };
-        Kind kind = Kind::Card;
-        int seat = 0;
-        Card card;
-        bool hidden = false;
-        TrucoResponse answer = TrucoResponse::Accept;
-        HandOfElevenResponse handOf11 = HandOfElevenResponse::Accept;
-    };
+    using AppliedAction = TurnAction;
 
     DealerMultiplayer(GameControllerMultiplayer& game, ZQGameNetworkController& network);
     ~DealerMultiplayer() override;

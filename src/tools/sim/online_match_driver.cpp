@@ -61,24 +61,6 @@ std::string TurnRecord(const GameSet& set, std::size_t turnIndex) {
     return r;
 }
 
-TurnAction ToTraceAction(const DealerMultiplayer::AppliedAction& a) {
-    using K = DealerMultiplayer::AppliedAction::Kind;
-    TurnAction t;
-    t.seat = a.seat;
-    switch (a.kind) {
-        case K::Card: t.kind = TurnAction::Kind::Card; break;
-        case K::Truco: t.kind = TurnAction::Kind::Truco; break;
-        case K::Answer: t.kind = TurnAction::Kind::Answer; break;
-        case K::HandOf11: t.kind = TurnAction::Kind::HandOf11; break;
-        case K::Fold: t.kind = TurnAction::Kind::Fold; break;
-    }
-    t.card = a.card;
-    t.hidden = a.hidden;
-    t.answer = a.answer;
-    t.handOf11 = a.handOf11;
-    return t;
-}
-
 }  // namespace
 
 // The trace of the turn being dealt by a client that is master: filled as the turn goes.
@@ -306,7 +288,7 @@ void OnlineMatchDriver::Observe(Client& c) {
     });
     dealer->onActionApplied.Add([&c](const DealerMultiplayer::AppliedAction& a) {
         auto& capture = Captures()[&c];
-        if (capture.active) capture.turn.actions.push_back(ToTraceAction(a));
+        if (capture.active) capture.turn.actions.push_back(a);
     });
     dealer->CallbackUpdateRoundResult.Add([&c](int, Round& round, const std::vector<int>&) {
         auto& capture = Captures()[&c];

@@ -7,25 +7,9 @@
 
 #include "engine/card.h"
 #include "engine/match_enums.h"
+#include "engine/player_action.h"
 
 namespace ZQ::Sim {
-
-struct TurnAction {
-    enum class Kind { Card, Truco, Answer, HandOf11, Fold };
-    Kind kind = Kind::Card;
-    int seat = 0;
-    Card card;
-    bool hidden = false;
-    TrucoResponse answer = TrucoResponse::Accept;
-    HandOfElevenResponse handOf11 = HandOfElevenResponse::Accept;
-
-    static TurnAction Of(Kind kind, int seat) {
-        TurnAction a;
-        a.kind = kind;
-        a.seat = seat;
-        return a;
-    }
-};
 
 struct TurnTrace {
     long long match = 0;
