@@ -1,6 +1,6 @@
 // Bad input, table by table: each gets its error reply or a clean close, and the server goes on
 // serving a bystander in a room.
-#include "net/realtime_harness.h"
+#include "server/bystander_room.h"
 #include "server/raw_peer.h"
 #include "server/stalled_peer.h"
 
@@ -19,26 +19,9 @@ ZQ::Server::ServerSettings Strict() {
     return s;
 }
 
-class BadInput : public ::testing::Test {
+class BadInput : public BystanderRoomTest {
 protected:
-    ServerThread server{Strict()};
-    TestClient host{server.Port()}, guest{server.Port()};
-
-    void SetUp() override {
-        ASSERT_TRUE(Connect(host));
-        ASSERT_TRUE(Connect(guest));
-        ASSERT_TRUE(host->OpCreateRoom("safe", Options(4)));
-        ASSERT_TRUE(PumpUntil({&host, &guest}, [&] { return host->InRoom(); }));
-        ASSERT_TRUE(guest->OpJoinRoom("safe"));
-        ASSERT_TRUE(PumpUntil({&host, &guest}, [&] { return guest->InRoom(); }));
-    }
-    void TearDown() override {
-        // The bystanders' room still works after every case.
-        host.rec.events.clear();
-        ASSERT_TRUE(guest->OpRaiseEvent(3, {{"KG_PR", "{}"}}, ReceiverGroup::All));
-        EXPECT_TRUE(PumpUntil({&host, &guest}, [&] { return host.rec.events.size() == 1; }));
-        EXPECT_EQ(host->CurrentRoom()->PlayerCount(), 2);
-    }
+    BadInput() : BystanderRoomTest(Strict()) {}
 };
 
 struct ErrorCase {

@@ -1,7 +1,7 @@
 // Multi-byte text in every string member a client can send, on both services, at lengths that
 // straddle every point where a text might be cut or measured: each message gets its answer (or a
 // clean refusal), every frame the server sends is readable JSON, and the server goes on serving.
-#include "net/realtime_harness.h"
+#include "server/bystander_room.h"
 #include "server/raw_peer.h"
 
 namespace QuilloTest {
@@ -37,24 +37,7 @@ json ConnectMessage(json extra) {
     return j;
 }
 
-class CutText : public ::testing::Test {
-protected:
-    ServerThread server;
-    TestClient host{server.Port()}, guest{server.Port()};
-
-    void SetUp() override {
-        ASSERT_TRUE(Connect(host) && Connect(guest));
-        ASSERT_TRUE(host->OpCreateRoom("safe", Options(4)));
-        ASSERT_TRUE(PumpUntil({&host, &guest}, [&] { return host->InRoom(); }));
-        ASSERT_TRUE(guest->OpJoinRoom("safe"));
-        ASSERT_TRUE(PumpUntil({&host, &guest}, [&] { return guest->InRoom(); }));
-    }
-    void TearDown() override {
-        host.rec.events.clear();
-        ASSERT_TRUE(guest->OpRaiseEvent(3, {{"KG_PR", "{}"}}, ReceiverGroup::All));
-        EXPECT_TRUE(PumpUntil({&host, &guest}, [&] { return host.rec.events.size() == 1; }));
-    }
-};
+class CutText : public BystanderRoomTest {};
 
 TEST_F(CutText, EveryRealtimeConnectMemberIsAnsweredOrRefusedCleanly) {
     const std::vector<Member> members = {
