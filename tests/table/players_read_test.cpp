@@ -2,21 +2,25 @@
 // in the Mineiro form, the prompts of a face-down card, the vira's manilha named, a tied round
 // said on the table and marked in both colours, distinct and readable bot names, a partner's
 // answer kept back while the player is still asked, the manilha's dust as a burst of round puffs,
-// and the end of a best of three (points as players count them, every set marked, the result on
-// the end screen).
+// the end of a best of three (points as players count them, every set marked, the result on the
+// end screen), and the faster play.
 #include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "ai/ai_profile.h"
 #include "app/global.h"
 #include "app/global_save.h"
-#include "core/random.h"
 #include "core/key_value_store.h"
+#include "core/random.h"
+#include "core/routines.h"
 #include "engine/game_controller.h"
 #include "engine/player.h"
 #include "engine/round.h"
+#include "platform/tween.h"
+#include "table/game_offline_scene.h"
 #include "table/table_space.h"
 #include "table/ui_end_game.h"
 #include "table/ui_game.h"
@@ -276,6 +280,33 @@ TEST_F(PlayersReadTest, FasterPlayIsAStoredSwitchOfTheTablesSettings) {
     EXPECT_EQ(applied, (std::vector<bool>{false, true}));
     EXPECT_TRUE(App::Global::FAST_PLAY());
     EXPECT_EQ(Core::KeyValueStore::Main().GetInt(App::GlobalSave::KEY_FAST_PLAY), 1);
+}
+
+// The offline table's own wiring: the switch runs the match's clock and its animations at twice
+// their pace at once, a stored choice is applied as the table opens, and leaving the table gives
+// every later screen its normal pace back.
+TEST_F(PlayersReadTest, FasterPlayRunsTheTablesClocksTwiceAsFastUntilTheTableCloses) {
+    Build(GameMode::Paulista, 2);
+    Drop();
+    auto paces = [] { return std::pair{Core::Scheduler::Main().TimeScale(), Platform::TweenManager::Main().TimeScale()}; };
+    {
+        GameOfflineScene scene;
+        scene.LoadStep(0);
+        scene.OnActivated();
+        EXPECT_EQ(paces(), std::pair(1.0f, 1.0f));
+        UIGameSettings* settings = scene.Screen()->SettingsPopup();
+        settings->Show();
+        settings->FastPlayToggle()->OnPointerUp({}, true);
+        EXPECT_EQ(paces(), std::pair(App::Global::FAST_PLAY_SPEED, App::Global::FAST_PLAY_SPEED));
+    }
+    EXPECT_EQ(paces(), std::pair(1.0f, 1.0f)) << "the menu after the table runs at its normal pace";
+    {
+        GameOfflineScene scene;  // the next visit reads the stored choice
+        scene.LoadStep(0);
+        scene.OnActivated();
+        EXPECT_EQ(paces(), std::pair(App::Global::FAST_PLAY_SPEED, App::Global::FAST_PLAY_SPEED));
+    }
+    EXPECT_EQ(paces(), std::pair(1.0f, 1.0f));
 }
 
 }  // namespace
