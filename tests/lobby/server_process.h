@@ -2,9 +2,7 @@
 // from the build), with the lobby flushed every few milliseconds; stopped with SIGTERM at the end.
 #pragma once
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,14 +12,13 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
-#include <thread>
-#include <cstring>
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "net/logged_spawn.h"
 
 namespace LobbyTest {
 
@@ -34,17 +31,7 @@ public:
                                       "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
                                       "--analytics-file", _logFile + ".analytics"};
         args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        // The server's log goes to a file: a pipe nobody reads would fill and stop it.
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, _logFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-        int rc = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) throw std::runtime_error(std::string("cannot start quillo-server: ") + std::strerror(rc));
+        _pid = TestProcesses::SpawnLogged(std::move(args), _logFile, false);
         _port = ReadPort();
         if (_port == 0) {
             Stop();

@@ -4,10 +4,8 @@
 #pragma once
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "net/logged_spawn.h"
 
 namespace ClusterTest {
 
@@ -67,16 +65,7 @@ public:
 
     // Starts the program and waits (a few seconds at most) until it accepts on `port`.
     void Start(uint16_t port) {
-        std::vector<char*> argv;
-        for (auto& a : _args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, _logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-        int rc = posix_spawn(&_pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) throw std::runtime_error("cannot start " + _args[0] + ": " + std::strerror(rc));
+        _pid = TestProcesses::SpawnLogged(_args, _logFile, true);
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!Accepting(port)) {
             if (std::chrono::steady_clock::now() > until) throw std::runtime_error(_args[0] + " did not start: " + Log());
