@@ -46,18 +46,8 @@ Table& Cards() {
     return table;
 }
 
-int ValueIndex(std::string_view value) {
-    if (value.size() == 2) return value == "10" ? 9 : -1;
-    if (value.size() != 1) return -1;
-    switch (value[0]) {
-        case 'A': return 0;
-        case 'J': return 10;
-        case 'Q': return 11;
-        case 'K': return 12;
-        case '0': return 13;
-        default: return value[0] >= '2' && value[0] <= '9' ? value[0] - '1' : -1;
-    }
-}
+// A value's slot in the table: the thirteen values, then the hidden card's "0".
+int ValueIndex(std::string_view value) { return value == Card::HIDDEN_VALUE ? 13 : Card::ValueCodeOf(value); }
 
 int SuitIndex(char16_t suit) {
     for (int s = 0; s < 5; ++s) {
@@ -84,6 +74,18 @@ std::string Card::SuitText(char16_t suit) {
         out += static_cast<char>(0x80 | (c & 0x3F));
     }
     return out;
+}
+
+int Card::ValueCodeOf(std::string_view value) {
+    if (value.size() == 2) return value == "10" ? 9 : -1;
+    if (value.size() != 1) return -1;
+    switch (value[0]) {
+        case 'A': return 0;
+        case 'J': return 10;
+        case 'Q': return 11;
+        case 'K': return 12;
+        default: return value[0] >= '2' && value[0] <= '9' ? value[0] - '1' : -1;
+    }
 }
 
 Card Card::FromName(std::string_view name) {

@@ -36,6 +36,8 @@ public:
     bool IsHidden() const { return Suit() == HIDDEN_SUIT; }
     // The value's position among the thirteen value texts (A, 2 .. 10, J, Q, K), -1 for any other.
     int ValueCode() const { return _id < KNOWN && _id % 14 < 13 ? _id % 14 : -1; }
+    // The same position for a value text ("A" 0 .. "K" 12); -1 for any other, the hidden "0" too.
+    static int ValueCodeOf(std::string_view value);
 
     // Every standard card (and the hidden one) has a fixed slot below KNOWN_COUNT, so tables keyed by
     // card can be plain arrays; any other card gives -1.

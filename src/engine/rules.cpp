@@ -21,7 +21,7 @@ void Rules::SetCardsPriority(std::string_view cards, std::string_view manilhas, 
     _fixedManilha = fixedManilhas;
     _priorityOfValue.fill(-1);
     _priorityCodes.clear();
-    for (const auto& entry : _cardsPriority) _priorityCodes.push_back(ValueCode(entry));
+    for (const auto& entry : _cardsPriority) _priorityCodes.push_back(Card::ValueCodeOf(entry));
     for (int i = static_cast<int>(_cardsPriority.size()) - 1; i >= 0; --i) {
         if (_priorityCodes[i] >= 0) _priorityOfValue[_priorityCodes[i]] = i;
     }
@@ -35,22 +35,10 @@ void Rules::SetCardsPriority(std::string_view cards, std::string_view manilhas, 
     BuildRankTable();
 }
 
-int Rules::ValueCode(const std::string& value) {
-    if (value.size() == 2) return value[0] == '1' && value[1] == '0' ? 9 : -1;
-    if (value.size() != 1) return -1;
-    switch (value[0]) {
-        case 'A': return 0;
-        case 'J': return 10;
-        case 'Q': return 11;
-        case 'K': return 12;
-        default: return value[0] >= '2' && value[0] <= '9' ? value[0] - '1' : -1;
-    }
-}
-
 int Rules::PriorityIndex(const std::string& value) const {
     // Ranks are asked for constantly; a valid value text is found through its code, anything else
     // (never dealt) by a plain search.
-    if (int code = ValueCode(value); code >= 0) return _priorityOfValue[code];
+    if (int code = Card::ValueCodeOf(value); code >= 0) return _priorityOfValue[code];
     auto it = std::find(_cardsPriority.begin(), _cardsPriority.end(), value);
     return it == _cardsPriority.end() ? -1 : static_cast<int>(it - _cardsPriority.begin());
 }

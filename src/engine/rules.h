@@ -37,8 +37,6 @@ private:
     int PriorityIndex(const std::string& value) const;
     int ComputeCardRank(const Card& vira, const Card& card) const;
     void BuildRankTable();
-    // The code of a valid value text in deck order ("A" 0 .. "K" 12), -1 for anything else.
-    static int ValueCode(const std::string& value);
 
     std::array<int, 13> _priorityOfValue{};  // first position of each value in _cardsPriority, or -1
     std::vector<int> _priorityCodes;          // the value code of each _cardsPriority entry
