@@ -14,3 +14,20 @@ function(quillo_test name)
   # Each test carries its program's name as a label: ctest -L <program> runs one program's tests.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QUILLO_ASSETS=${QUILLO_ASSETS_DIR}" LABELS ${name})
 endfunction()
+
+# A test executable that drives client programs against the server program: both programs' paths,
+# the assets folder and <PREFIX>_TEST_SOURCE_DIR / <PREFIX>_TEST_BINARY_DIR (the calling folder's,
+# for its scripts and screenshots) are compiled in. Such runs take minutes, hence the long timeout.
+function(quillo_programs_test name)
+  cmake_parse_arguments(T "" "PREFIX" "SOURCES" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    QUILLO_SERVER_BIN="$<TARGET_FILE:quillo-server>" QUILLO_CLIENT_BIN="$<TARGET_FILE:quillo-truco>"
+    QUILLO_ASSETS_DIR="${QUILLO_ASSETS_DIR}" ${T_PREFIX}_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    ${T_PREFIX}_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  add_dependencies(${name} quillo-server quillo-truco)
+  quillo_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 200)
+endfunction()

@@ -14,7 +14,7 @@ namespace ZQ::Server {
 using nlohmann::json;
 
 namespace {
-HttpReply Error(int status, const std::string& message) { return {status, "application/json", json{{"error", message}}.dump()}; }
+HttpReply Error(int status, const std::string& message) { return {status, "application/json", json{{"error", message}}.dump(), {}}; }
 constexpr std::size_t MAX_EVENT_NAME = 200;
 }  // namespace
 
@@ -23,13 +23,13 @@ HttpReply HttpEndpoints::Handle(const std::string& method, const std::string& ta
     std::string path = target.substr(0, target.find('?'));
     if (path == "/health") {
         if (method != "GET") return Error(405, "GET only");
-        return {200, "application/json", R"({"status":"ok"})"};
+        return {200, "application/json", R"({"status":"ok"})", {}};
     }
     if (path == "/config") {
         if (method != "GET") return Error(405, "GET only");
         json config = {{"season-event-type", _settings.seasonEventType},
                        {"android-multiplayer-server", _settings.androidMultiplayerServer}};
-        return {200, "application/json", config.dump()};
+        return {200, "application/json", config.dump(), {}};
     }
     if (path == "/analytics") {
         if (method != "POST") return Error(405, "POST only");
@@ -101,7 +101,7 @@ HttpReply HttpEndpoints::Analytics(const std::string& body, const std::string& a
     std::lock_guard lock(_mutex);
     if (!Append(lines)) return Error(500, "analytics write failed");
     _linesWritten += events.size();
-    return {200, "application/json", json{{"accepted", events.size()}}.dump()};
+    return {200, "application/json", json{{"accepted", events.size()}}.dump(), {}};
 }
 
 }  // namespace ZQ::Server

@@ -9,16 +9,11 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/http_reply.h"
 #include "server/message_guard.h"
 #include "server/server_settings.h"
 
 namespace ZQ::Server {
-
-struct HttpReply {
-    int status = 200;
-    std::string contentType = "application/json";
-    std::string body;
-};
 
 class HttpEndpoints {
 public:

@@ -10,7 +10,7 @@ namespace ZQ::Server {
 
 namespace {
 
-ConsoleReply Plain(int status, std::string message) { return {status, "application/json", R"({"error":")" + message + R"("})", {}}; }
+HttpReply Plain(int status, std::string message) { return {status, "application/json", R"({"error":")" + message + R"("})", {}}; }
 
 // The page's own files may only load each other: nothing from elsewhere, no inline script, no
 // framing. Player-chosen names reach the page only as text.
@@ -50,7 +50,7 @@ bool OperatorConsole::Authorized(std::string_view authorization) const {
 }
 
 void OperatorConsole::Handle(const std::string& method, const std::string& target, std::string_view authorization,
-                             std::function<void(ConsoleReply)> reply) {
+                             std::function<void(HttpReply)> reply) {
     std::string path = target.substr(0, target.find('?'));
     if (_settings.consoleToken.empty()) return reply(Plain(404, "not found"));
     const ConsoleAsset* asset = FindConsoleAsset(path);
@@ -59,7 +59,7 @@ void OperatorConsole::Handle(const std::string& method, const std::string& targe
     if (method != "GET") return reply(Plain(405, "GET only"));
     if (asset) return reply({200, std::string(asset->type), std::string(asset->body), PageHeaders()});
     if (!Authorized(authorization)) {
-        ConsoleReply r = Plain(401, "operator token required");
+        HttpReply r = Plain(401, "operator token required");
         r.headers = {{"WWW-Authenticate", R"(Bearer realm="quillo-server")"}, {"Cache-Control", "no-store"}};
         return reply(std::move(r));
     }
@@ -71,7 +71,7 @@ void OperatorConsole::Handle(const std::string& method, const std::string& targe
     State(std::move(reply));
 }
 
-void OperatorConsole::State(std::function<void(ConsoleReply)> reply) {
+void OperatorConsole::State(std::function<void(HttpReply)> reply) {
     auto f = std::make_shared<ConsoleFigures>(ReadFigures(_realtime, _chat, _queued(), _started));
     if (clusterView) f->cluster = clusterView();
     auto channels = _chat.ChannelViews(CHANNELS_SHOWN);

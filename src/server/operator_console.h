@@ -13,18 +13,11 @@
 
 #include "server/chat_service.h"
 #include "server/console_figures.h"
+#include "server/http_reply.h"
 #include "server/realtime_service.h"
 #include "server/server_settings.h"
 
 namespace ZQ::Server {
-
-// An HTTP answer of the console, with the headers its page and figures need.
-struct ConsoleReply {
-    int status = 200;
-    std::string contentType = "application/json";
-    std::string body;
-    std::vector<std::pair<std::string, std::string>> headers;  // besides the type and length
-};
 
 class OperatorConsole {
 public:
@@ -35,7 +28,7 @@ public:
     static bool Owns(std::string_view path);
     // Answers through `reply`, at once or (the room views) from the shard that finished last.
     void Handle(const std::string& method, const std::string& target, std::string_view authorization,
-                std::function<void(ConsoleReply)> reply);
+                std::function<void(HttpReply)> reply);
     // Once a second, on one thread: the history of the graphs and the rates.
     void Sample(Clock::time_point now);
 
@@ -48,7 +41,7 @@ public:
 
 private:
     bool Authorized(std::string_view authorization) const;
-    void State(std::function<void(ConsoleReply)> reply);
+    void State(std::function<void(HttpReply)> reply);
 
     const ServerSettings& _settings;
     RealtimeService& _realtime;

@@ -247,17 +247,17 @@ private:
             r = _services.endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body(), Address());
         } catch (const std::exception& e) {
             ServerLog::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
-            r = {500, "application/json", R"({"error":"internal"})"};
+            r = {500, "application/json", R"({"error":"internal"})", {}};
         }
-        Reply(r.status, std::move(r.body), request.keep_alive(), r.contentType);
+        Reply(std::move(r), request.keep_alive());
     }
 
     // The console may answer later, from another shard: the reply comes back to this one.
     void Console(const http::request<http::string_body>& request) {
         bool keepAlive = request.keep_alive();
-        auto answer = [self = shared_from_this(), keepAlive](ConsoleReply r) {
+        auto answer = [self = shared_from_this(), keepAlive](HttpReply r) {
             asio::post(self->_stream.get_executor(), [self, keepAlive, r = std::move(r)]() mutable {
-                self->Reply(r.status, std::move(r.body), keepAlive, r.contentType, std::move(r.headers));
+                self->Reply(std::move(r), keepAlive);
             });
         };
         try {
@@ -275,14 +275,14 @@ private:
         return ec ? std::string("?") : ep.address().to_string();
     }
 
-    void Reply(int status, std::string body, bool keepAlive, std::string type = "application/json",
-               std::vector<std::pair<std::string, std::string>> headers = {}) {
-        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(status), 11);
+    void Reply(int status, std::string body, bool keepAlive) { Reply(HttpReply{status, "application/json", std::move(body), {}}, keepAlive); }
+    void Reply(HttpReply reply, bool keepAlive) {
+        auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(reply.status), 11);
         res->set(http::field::server, "quillo-server");
-        res->set(http::field::content_type, type);
-        for (auto& [name, value] : headers) res->set(name, value);
+        res->set(http::field::content_type, reply.contentType);
+        for (auto& [name, value] : reply.headers) res->set(name, value);
         res->keep_alive(keepAlive);
-        res->body() = std::move(body);
+        res->body() = std::move(reply.body);
         res->prepare_payload();
         http::async_write(_stream, *res, [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
             if (ec || !keepAlive) return self->Shutdown();
