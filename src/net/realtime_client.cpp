@@ -29,8 +29,10 @@ Properties OptionsJson(const RoomOptions& o) {
 
 }  // namespace
 
-RealtimeClient::RealtimeClient(ClientSettings settings)
-    : _settings(std::move(settings)), _link(std::make_unique<WebSocketLink>()) {
+RealtimeClient::RealtimeClient(ClientSettings settings) : RealtimeClient(std::move(settings), nullptr) {}
+
+RealtimeClient::RealtimeClient(ClientSettings settings, std::unique_ptr<MessageLink> link)
+    : _settings(std::move(settings)), _link(link ? std::move(link) : std::make_unique<WebSocketLink>()) {
     _local.IsLocal = true;
 }
 
@@ -99,7 +101,7 @@ void RealtimeClient::Service() {
     for (auto& in : _link->Poll()) {
         // A redirect opened a new connection: what is left came from the old one.
         if (generation != _linkGeneration) break;
-        using Kind = WebSocketLink::Incoming::Kind;
+        using Kind = MessageLink::Incoming::Kind;
         if (in.kind == Kind::Opened) {
             Properties connect = {{"op", "connect"}, {"appId", _settings.appId}, {"appVersion", _settings.appVersion},
                                   {"region", _region}, {"nickname", _local.NickName},

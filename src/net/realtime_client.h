@@ -19,7 +19,7 @@
 
 namespace Norvane::Multiplayer {
 
-class WebSocketLink;
+class MessageLink;
 
 struct ClientSettings {
     std::string host = "127.0.0.1";
@@ -38,6 +38,8 @@ public:
     static constexpr int MAX_REDIRECTS = 3;
 
     explicit RealtimeClient(ClientSettings settings = {});
+    // Over a link of the caller's (the WebSocket link when null).
+    RealtimeClient(ClientSettings settings, std::unique_ptr<MessageLink> link);
     ~RealtimeClient();
     RealtimeClient(const RealtimeClient&) = delete;
     RealtimeClient& operator=(const RealtimeClient&) = delete;
@@ -132,7 +134,7 @@ private:
     void RefreshMasterFlags();
 
     ClientSettings _settings;
-    std::unique_ptr<WebSocketLink> _link;
+    std::unique_ptr<MessageLink> _link;
     std::vector<RealtimeListener*> _listeners;
     ClientState _state = ClientState::PeerCreated;
     DisconnectCause _cause = DisconnectCause::None;

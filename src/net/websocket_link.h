@@ -8,33 +8,27 @@
 #include <string>
 #include <vector>
 
+#include "net/message_link.h"
+
 namespace Norvane::Multiplayer {
 
-class WebSocketLink {
+class WebSocketLink : public MessageLink {
 public:
-    struct Incoming {
-        enum class Kind { Opened, Message, Closed };
-        Kind kind = Kind::Message;
-        std::string text;      // a message, or the reason of a failure
-        bool failed = false;   // Closed: the connection broke (or never opened) rather than closing cleanly
-        int closeCode = 0;     // Closed cleanly: the peer's WebSocket close code
-    };
-
     WebSocketLink();
-    ~WebSocketLink();
+    ~WebSocketLink() override;
     WebSocketLink(const WebSocketLink&) = delete;
     WebSocketLink& operator=(const WebSocketLink&) = delete;
 
     // Starts connecting; any earlier connection is dropped first.
-    void Open(const std::string& host, uint16_t port, const std::string& path, std::size_t maxMessageBytes);
+    void Open(const std::string& host, uint16_t port, const std::string& path, std::size_t maxMessageBytes) override;
     // Queues a text frame; frames go out in order, one write in flight.
-    void Send(std::string text);
+    void Send(std::string text) override;
     // Starts the closing handshake; a Closed incoming follows.
-    void Close();
+    void Close() override;
     // Drops the connection at once; no further incoming arrives from it.
-    void Abort();
-    bool IsOpen() const;
-    std::vector<Incoming> Poll();
+    void Abort() override;
+    bool IsOpen() const override;
+    std::vector<Incoming> Poll() override;
 
 private:
     struct Impl;

@@ -26,6 +26,8 @@ NetworkController::NetworkController() {
     _client = std::make_unique<RealtimeClient>(client);
 }
 
+NetworkController::NetworkController(std::unique_ptr<RealtimeClient> client) : _client(std::move(client)) {}
+
 NetworkController::~NetworkController() {
     _retired.clear();
     _roomControl.reset();

@@ -37,6 +37,9 @@ public:
     static std::string AppId();
 
     NetworkController();
+    // Over a realtime client of the caller's (one with its own link, say); such a controller is
+    // never the instance the game looks up.
+    explicit NetworkController(std::unique_ptr<RealtimeClient> client);
     ~NetworkController();
     NetworkController(const NetworkController&) = delete;
     NetworkController& operator=(const NetworkController&) = delete;
