@@ -80,7 +80,7 @@ TEST_F(EventFilter, UnknownCodesAreIgnoredAndRecordsWithoutAClaimPassFromAnyMemb
 
 TEST_F(EventFilter, MasterEventsFromAnotherMemberAndEventsFromStrangersAreDropped) {
     ZQ_DealerSendMatchUpdateRequest update;
-    update.photonPlayerId = "guest-id";
+    update.netPlayerId = "guest-id";
     EXPECT_TRUE(ZQEventFilter::Accept(Event(9, 1, "KD_SMU", update), &room));
     EXPECT_FALSE(ZQEventFilter::Accept(Event(9, 2, "KD_SMU", update), &room));
     EXPECT_FALSE(ZQEventFilter::Accept(EventData{2, Properties::object(), 2}, &room));

@@ -108,7 +108,7 @@ TEST_F(ForgedEvents, ForgedAndStaleEventsChangeNothingOnAnyClient) {
     // Another client plays the mover's card: it does not own the seat.
     ExpectNothingChanges("another seat's card", [&] {
         auto play = HonestPlay(owner);
-        play.photonPlayerId = other.network->Client().UserId();
+        play.netPlayerId = other.network->Client().UserId();
         ZQEventSender::Send(*other.network, C::EvtDealerPlayerUseCard, play);
     }, "does not own the seat");
     // The owner plays a card it was not dealt, with a proof made up for it.
@@ -122,14 +122,14 @@ TEST_F(ForgedEvents, ForgedAndStaleEventsChangeNothingOnAnyClient) {
     // The owner plays a partner's card, with the partner's proof: not its seat's.
     ExpectNothingChanges("another seat's card by its owner", [&] {
         auto play = HonestPlay(partner);
-        play.photonPlayerId = owner.network->Client().UserId();
+        play.netPlayerId = owner.network->Client().UserId();
         play.playerID = mover;
         ZQEventSender::Send(*owner.network, C::EvtDealerPlayerUseCard, play);
     }, "not one of the seat's cards");
     // A member of the room without a seat plays for the mover.
     ExpectNothingChanges("an event from a non-member of the match", [&] {
         auto play = HonestPlay(owner);
-        play.photonPlayerId = stranger.network->Client().UserId();
+        play.netPlayerId = stranger.network->Client().UserId();
         ZQEventSender::Send(*stranger.network, C::EvtDealerPlayerUseCard, play);
     }, "does not own the seat");
     // A client that is not the master deals.
@@ -304,7 +304,7 @@ TEST_P(Secrets, NoClientIsEverSentAHandItMayNotSee) {
             auto u = ReadEventRecord<ZQ_DealerSendMatchUpdateRequest>(e, ZQEventsKeys::KeyDealerSendMatchUpdate);
             ASSERT_TRUE(u.has_value());
             ++updates;
-            EXPECT_EQ(u->photonPlayerId, c.network->Client().UserId()) << "an update for another player";
+            EXPECT_EQ(u->netPlayerId, c.network->Client().UserId()) << "an update for another player";
             // Only partners may see each other's cards (in a hand of eleven); opponents never.
             for (const auto& s : u->savedPlayerData) {
                 if (teams.IsSameTeam(s.seatId, own)) continue;

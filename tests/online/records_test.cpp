@@ -83,7 +83,7 @@ TEST(OnlineRecords, ExactTextsOfSmallRecordsAndTheirEnvelope) {
     auto content = MakeEventContent(ZQEventsKeys::KeyDealerPlayerSkipTurn, ZQ_DealerPlayerSkipTurnRequest{2, ""});
     EXPECT_EQ(content.dump(), R"({"KD_PST":"{\"playerID\":2,\"at\":\"\"}"})");
 
-    EXPECT_EQ(ToJson(ZQ_ReadyRequest{-1, "u1", "load"}), R"({"seatID":-1,"photonID":"u1","step":"load"})");
+    EXPECT_EQ(ToJson(ZQ_ReadyRequest{-1, "u1", "load"}), R"({"seatID":-1,"netUserID":"u1","step":"load"})");
     EXPECT_EQ(ToJson(ZQ_DealerPlayerTrucoChallengeRequest{3, ZQ::TrucoResponse::Raise, "t:4:1"}), R"({"playerID":3,"trucoResponse":2,"at":"t:4:1"})");
     ZQ_BotSetupRequest bot{1, ZQ::QuilloTruco::Data::PlayerProfile(7, "Bot", "avatar-3")};
     EXPECT_EQ(ToJson(bot),
@@ -108,26 +108,26 @@ TEST(OnlineRecords, EveryRequestRecordRoundTripsInItsMemberOrder) {
     using ZQ::QuilloTruco::Data::PlayerProfile;
     ZQ::SignalsMinigame signal(ZQ::Signals::Three, ZQ::SignalMinigameResult::Good);
 
-    ExpectRoundTrip(ZQ_ReadyRequest{2, "u2", "deal:3"}, {"seatID", "photonID", "step"});
+    ExpectRoundTrip(ZQ_ReadyRequest{2, "u2", "deal:3"}, {"seatID", "netUserID", "step"});
     ExpectRoundTrip(ZQ_BotSetupRequest{3, PlayerProfile(9, "Zé", "a1")}, {"playerToReplace", "profile"});
-    ExpectRoundTrip(ZQ_PlayerReplaceBotRequest{3, "u3"}, {"playerToReplace", "photonPlayerId"});
-    ExpectRoundTrip(ZQ_PlayerIsAwayRequest{1, "u1"}, {"playerSeatId", "photonPlayerId"});
-    ExpectRoundTrip(ZQ_DealerAskForMatchUpdateRequest{"u4", 7}, {"photonPlayerId", "progress"});
+    ExpectRoundTrip(ZQ_PlayerReplaceBotRequest{3, "u3"}, {"playerToReplace", "netPlayerId"});
+    ExpectRoundTrip(ZQ_PlayerIsAwayRequest{1, "u1"}, {"playerSeatId", "netPlayerId"});
+    ExpectRoundTrip(ZQ_DealerAskForMatchUpdateRequest{"u4", 7}, {"netPlayerId", "progress"});
     ExpectRoundTrip(ZQ_DealerStartNewSetMessageRequest{true, 1}, {"updateSet", "set"});
     ExpectRoundTrip(ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C'), Card("J", u'D')},
                                                      {{0, {Card("A", u'S')}}, {1, {Card("7", u'H'), Card("3", u'C')}}},
                                                      Card("Q", u'H'), 4, {{1, {"c1"}, {Card("7", u'H')}, {"n1"}}}, -1},
                     {"playerToStart", "shuffledDeck", "playerCardList", "vira", "dealId", "proofs", "voidDeal"});
     ExpectRoundTrip(ZQ_DealerPlayerUseCardRequest{"u5", 2, Card("K", u'S'), true, "m:2:1:0", "c", "n"},
-                    {"photonPlayerId", "playerID", "card", "isHided", "at", "proof", "nonce"});
+                    {"netPlayerId", "playerID", "card", "isHided", "at", "proof", "nonce"});
     ExpectRoundTrip(ZQ_DealerPlayerHandOfElevenRequest{1, ZQ::HandOfElevenResponse::Accept, "h:2"}, {"playerID", "response", "at"});
     ExpectRoundTrip(ZQ_DealerPlayerSkipTurnRequest{5, "m:1:1:0"}, {"playerID", "at"});
     ExpectRoundTrip(ZQ_DealerPlayerAskTrucoRequest{4, "m:1:1:0"}, {"playerID", "at"});
     ExpectRoundTrip(ZQ_DealerPlayerTrucoChallengeRequest{3, ZQ::TrucoResponse::Accept, "t:1:1"}, {"playerID", "trucoResponse", "at"});
     ExpectRoundTrip(ZQ_DealerPlayerTimeoutRequest{"m1", 2, "m:1:1:0"}, {"userID", "playerID", "at"});
-    ExpectRoundTrip(ZQ_PlayerSignalsRequest{2, "u2", signal}, {"playerSeatId", "photonPlayerId", "signalMinigameResult"});
+    ExpectRoundTrip(ZQ_PlayerSignalsRequest{2, "u2", signal}, {"playerSeatId", "netPlayerId", "signalMinigameResult"});
     ExpectRoundTrip(RoomTeamListProp{{"a", "b"}, {"c"}}, {"teamA", "teamB"});
-    ExpectRoundTrip(PlayerReady{0, "u0", "end:1:1:0"}, {"seatID", "photonID", "step"});
+    ExpectRoundTrip(PlayerReady{0, "u0", "end:1:1:0"}, {"seatID", "netUserID", "step"});
     ExpectRoundTrip(DealerStartTurnPlayerCardList{3, {Card("2", u'D')}}, {"playerId", "cards"});
     ExpectRoundTrip(ZQ::Chat::ChatMessage{"Ana", "<b>x</b>", ZQ::TeamsName::A, false}, {"sender", "message", "senderTeam", "notify"});
 
@@ -173,7 +173,7 @@ TEST(OnlineRecords, MatchModelRecordsKeepTheirMemberOrder) {
 ZQ_DealerSendMatchUpdateRequest MidTurnUpdate() {
     using namespace ZQ;
     ZQ_DealerSendMatchUpdateRequest u;
-    u.photonPlayerId = "returning";
+    u.netPlayerId = "returning";
     u.gameState = GameLogicState::WaitingTrucoAnswers;
     u.vira = Card("5", u'H');
     u.playerToStart = 1;
@@ -236,7 +236,7 @@ ZQ_DealerSendMatchUpdateRequest MidTurnUpdate() {
 TEST(OnlineRecords, AWholeMatchInMidTurnSurvivesTheTripWithEveryField) {
     auto sent = MidTurnUpdate();
     std::string text = ToJson(sent);
-    EXPECT_EQ(Keys(text), (std::vector<std::string>{"photonPlayerId", "gameState", "vira", "playerToStart", "currentPlayerTurn",
+    EXPECT_EQ(Keys(text), (std::vector<std::string>{"netPlayerId", "gameState", "vira", "playerToStart", "currentPlayerTurn",
                                                     "playersMovements", "currentRound", "gameMatch", "challengingPlayerSeatId",
                                                     "trucoChallengeResponses", "playersSeatIdBeingChallenged",
                                                     "handOfElevenChallengeResponses", "playersReady", "savedPlayerData", "state"}));
@@ -289,14 +289,14 @@ TEST(OnlineRecords, AMatchUpdateIgnoresUnknownMembersAtEveryDepth) {
 
 TEST(OnlineRecords, AnUpdateWithoutChallengerAndWithMissingChildrenReadsAsNone) {
     ZQ_DealerSendMatchUpdateRequest none;
-    none.photonPlayerId = "x";
+    none.netPlayerId = "x";
     auto got = FromJson<ZQ_DealerSendMatchUpdateRequest>(ToJson(none));
     ASSERT_TRUE(got.has_value());
     EXPECT_EQ(got->challengingPlayerSeatId, -1);
     EXPECT_TRUE(got->playersSeatIdBeingChallenged.empty());
     EXPECT_EQ(Json::parse(ToJson(none))["playersSeatIdBeingChallenged"], Json::array());
     // Absent: still no challenger.
-    EXPECT_EQ(FromJson<ZQ_DealerSendMatchUpdateRequest>(R"({"photonPlayerId":"x"})")->challengingPlayerSeatId, -1);
+    EXPECT_EQ(FromJson<ZQ_DealerSendMatchUpdateRequest>(R"({"netPlayerId":"x"})")->challengingPlayerSeatId, -1);
 
     // A set the sender does not hold goes as a record of default values and reads back as one.
     ZQ::Match match;

@@ -112,7 +112,7 @@ protected:
 
     ZQ_DealerSendMatchUpdateRequest MatchUpdate() const {
         ZQ_DealerSendMatchUpdateRequest u;
-        u.photonPlayerId = ids[2];
+        u.netPlayerId = ids[2];
         u.gameState = ZQ::GameLogicState::WaitingPlayerMove;
         u.vira = Card("4", u'S');
         u.currentPlayerTurn = 1;

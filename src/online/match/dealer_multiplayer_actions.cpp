@@ -129,7 +129,7 @@ void DealerMultiplayer::PlayerUseCard(Player& player, const Card& card, bool isH
 void DealerMultiplayer::SendPlayerUseCardMessage(Player& player, const Card& card, bool isHided) {
     const HandProofs::Entry* proof = _proofs.FindByCard(player.SeatId(), card);
     Messages::ZQ_DealerPlayerUseCardRequest play;
-    play.photonPlayerId = _network.LocalUserId();
+    play.netPlayerId = _network.LocalUserId();
     play.playerID = player.SeatId();
     // A face-down card stays secret: only its proof says which of the seat's cards it was.
     play.card = isHided ? Card::Hidden() : card;

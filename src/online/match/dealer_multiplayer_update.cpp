@@ -116,7 +116,7 @@ ZQ_DealerSendMatchUpdateRequest DealerMultiplayer::PackageMatchUpdateRequest(con
     }
     for (Player* p : _playersBeingChallenged) u.playersSeatIdBeingChallenged.push_back(p->SeatId());
     u.challengingPlayerSeatId = _challengingPlayer ? _challengingPlayer->SeatId() : -1;
-    u.photonPlayerId = player.UserId;
+    u.netPlayerId = player.UserId;
     u.gameState = _gameState;
     u.vira = _vira;
     u.playerToStart = _playerToStart;
@@ -143,7 +143,7 @@ ZQ_DealerSendMatchUpdateRequest DealerMultiplayer::PackageMatchUpdateRequest(con
 
 void DealerMultiplayer::ListenToMatchUpdateResponse(const ZQ_DealerReceiveMatchUpdateResponse& response) {
     const auto& u = response.record;
-    if (u.photonPlayerId != _network.LocalUserId() || _network.Phase() != ZQGameNetworkController::UpdatePhase::AwaitingUpdate) return;
+    if (u.netPlayerId != _network.LocalUserId() || _network.Phase() != ZQGameNetworkController::UpdatePhase::AwaitingUpdate) return;
     LogMessage(fmt::format("Updating game state to player {}", response.sender.NickName));
     _network.PlayersReadyList = u.playersReady;
     _network.BeginRebuild();

@@ -237,15 +237,15 @@ void GameControllerMultiplayer::ListenToMatchUpdatedResponse(const ZQ_DealerAskF
 void GameControllerMultiplayer::ListenToPlayerReplaceBotResponse(const ZQ_PlayerReplaceBotResponse& response) {
     const auto& r = response.record;
     PlayerOnline* seat = OnlineSeat(r.playerToReplace);
-    if (!seat || seat->OnlineUserID != r.photonPlayerId || seat->IsOnline()) {
+    if (!seat || seat->OnlineUserID != r.netPlayerId || seat->IsOnline()) {
         Log::Warningf("Dropped giving seat {} back: that player does not hold it, or has it already", r.playerToReplace);
         return;
     }
     // As for a bot taking the seat, the master's word decides, whatever this client sees of the room
     // now; a player who has gone again meanwhile gets a bot again by a later word.
     Norvane::Multiplayer::Player absent;
-    absent.UserId = r.photonPlayerId;
-    const auto* player = _network.FindRoomPlayer(r.photonPlayerId);
+    absent.UserId = r.netPlayerId;
+    const auto* player = _network.FindRoomPlayer(r.netPlayerId);
     ReplaceAIWithPlayer(r.playerToReplace, player ? *player : absent);
     _network.CheckIfEveryoneIsReady();
     // Gone again before its seat came back: the master gives it a bot again at once.

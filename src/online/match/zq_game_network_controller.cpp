@@ -302,7 +302,7 @@ void ZQGameNetworkController::CheckIfEveryoneIsReady() {
     if (!onEveryoneReadyCallback) return;
     auto reported = [&](int seatId, const std::string& userId) {
         return std::any_of(PlayersReadyList.begin(), PlayersReadyList.end(), [&](const PlayerReady& r) {
-            return r.photonID == userId && r.step == _readyStep && (seatId < 0 || r.seatID == seatId);
+            return r.netUserID == userId && r.step == _readyStep && (seatId < 0 || r.seatID == seatId);
         });
     };
     int expected = 0;

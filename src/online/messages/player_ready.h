@@ -11,11 +11,11 @@ namespace ZQ::Multiplayer::Messages {
 
 struct PlayerReady {
     int seatID = -1;
-    std::string photonID;
+    std::string netUserID;
     std::string step;
 
     bool operator==(const PlayerReady&) const = default;
 };
-ZQ_JSON_FIELDS(PlayerReady, seatID, photonID, step)
+ZQ_JSON_FIELDS(PlayerReady, seatID, netUserID, step)
 
 }  // namespace ZQ::Multiplayer::Messages

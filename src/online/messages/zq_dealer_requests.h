@@ -20,14 +20,14 @@
 
 namespace ZQ::Multiplayer::Messages {
 
-// photonPlayerId: the player whose match is concerned (the asker, or the client now up to date);
+// netPlayerId: the player whose match is concerned (the asker, or the client now up to date);
 // progress (ours): how far the asker's own copy of the match had gone, so a master that came back
 // from a drop itself can tell whether the asker saw more of the match than it did.
 struct ZQ_DealerAskForMatchUpdateRequest {
-    std::string photonPlayerId;
+    std::string netPlayerId;
     long long progress = 0;
 };
-ZQ_JSON_FIELDS(ZQ_DealerAskForMatchUpdateRequest, photonPlayerId, progress)
+ZQ_JSON_FIELDS(ZQ_DealerAskForMatchUpdateRequest, netPlayerId, progress)
 
 // What a match update carries beyond the dealer's fields: the deal number and the truco challenges
 // of the current turn, whether a turn is being played, the synchronisation point the master waits
@@ -50,10 +50,10 @@ struct MatchUpdateState {
 ZQ_JSON_FIELDS(MatchUpdateState, progress, dealId, challengeCount, turnInProgress, handOf11Decided, matchEnded, readyStep, seats, proofs,
                awaitingNewSet, awaitingUpdateSet)
 
-// The whole state of a running match, for the player photonPlayerId. challengingPlayerSeatId is
+// The whole state of a running match, for the player netPlayerId. challengingPlayerSeatId is
 // -1 when nobody asked truco; savedPlayerData holds one entry per seat in the master's seat order.
 struct ZQ_DealerSendMatchUpdateRequest {
-    std::string photonPlayerId;
+    std::string netPlayerId;
     ZQ::GameLogicState gameState = ZQ::GameLogicState::Undefined;
     ZQ::Card vira;
     int playerToStart = 0;
@@ -70,7 +70,7 @@ struct ZQ_DealerSendMatchUpdateRequest {
     // Ours: see MatchUpdateState.
     MatchUpdateState state;
 };
-ZQ_JSON_FIELDS(ZQ_DealerSendMatchUpdateRequest, photonPlayerId, gameState, vira, playerToStart, currentPlayerTurn,
+ZQ_JSON_FIELDS(ZQ_DealerSendMatchUpdateRequest, netPlayerId, gameState, vira, playerToStart, currentPlayerTurn,
                playersMovements, currentRound, gameMatch, challengingPlayerSeatId, trucoChallengeResponses,
                playersSeatIdBeingChallenged, handOfElevenChallengeResponses, playersReady, savedPlayerData, state)
 
@@ -99,11 +99,11 @@ struct ZQ_DealerStartTurnMessageRequest {
 };
 ZQ_JSON_FIELDS(ZQ_DealerStartTurnMessageRequest, playerToStart, shuffledDeck, playerCardList, vira, dealId, proofs, voidDeal)
 
-// photonPlayerId: the sender's user id; isHided: played face down (the card then travels as the
+// netPlayerId: the sender's user id; isHided: played face down (the card then travels as the
 // hidden card, and only its proof says which of the seat's cards it was); proof: the commitment of
 // the card played; nonce: the secret that opens it (never sent for a face-down card).
 struct ZQ_DealerPlayerUseCardRequest {
-    std::string photonPlayerId;
+    std::string netPlayerId;
     int playerID = 0;
     ZQ::Card card;
     bool isHided = false;
@@ -111,7 +111,7 @@ struct ZQ_DealerPlayerUseCardRequest {
     std::string proof;
     std::string nonce;
 };
-ZQ_JSON_FIELDS(ZQ_DealerPlayerUseCardRequest, photonPlayerId, playerID, card, isHided, at, proof, nonce)
+ZQ_JSON_FIELDS(ZQ_DealerPlayerUseCardRequest, netPlayerId, playerID, card, isHided, at, proof, nonce)
 
 struct ZQ_DealerPlayerHandOfElevenRequest {
     int playerID = 0;

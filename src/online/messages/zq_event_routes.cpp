@@ -22,17 +22,17 @@ constexpr ReceiverGroup MASTER = ReceiverGroup::MasterClient;
 constexpr std::array<ZQEventRoute, 21> ROUTES{{
     {C::EvtRoomChangeTeam, "", MASTER, K::KeyRoomChangeTeam_Player, false},
     {C::EvtRoomStartGame, "", ALL, "", true},
-    {C::EvtGamePlayerReady, K::KeyGamePlayerReady, ALL, "photonID", false},
+    {C::EvtGamePlayerReady, K::KeyGamePlayerReady, ALL, "netUserID", false},
     {C::EvtGameSetup, K::KeyGameSetup_Players, ALL, "", false},
     {C::EvtBotReplacePlayer, K::KeyRoomBotSetup, ALL, "", true},
     {C::EvtPlayerReplaceBot, K::KeyPlayerReplaceBot, ALL, "", true},
-    {C::EvtPlayerIsAway, K::KeyPlayerIsAway, ALL, "photonPlayerId", false},
-    {C::EvtDealerPlayerJoiningAskForMatchUpdate, K::KeyDealerPlayerJoiningAskForMatchUpdate, MASTER, "photonPlayerId", false},
+    {C::EvtPlayerIsAway, K::KeyPlayerIsAway, ALL, "netPlayerId", false},
+    {C::EvtDealerPlayerJoiningAskForMatchUpdate, K::KeyDealerPlayerJoiningAskForMatchUpdate, MASTER, "netPlayerId", false},
     {C::EvtDealerServerSendMatchUpdate, K::KeyDealerSendMatchUpdate, ALL, "", true},
-    {C::EvtDealerNotifyMasterMatchUpdated, K::KeyDealerNotifyMasterMatchUpdated, MASTER, "photonPlayerId", false},
+    {C::EvtDealerNotifyMasterMatchUpdated, K::KeyDealerNotifyMasterMatchUpdated, MASTER, "netPlayerId", false},
     {C::EvtDealerNewSet, K::KeyDealerNewSet, ALL, "", true},
     {C::EvtDealerNewTurn, K::KeyDealerNewTurn, OTHERS, "", true},
-    {C::EvtDealerPlayerUseCard, K::KeyDealerPlayerUseCard, ALL, "photonPlayerId", false},
+    {C::EvtDealerPlayerUseCard, K::KeyDealerPlayerUseCard, ALL, "netPlayerId", false},
     {C::EvtDealerPlayerHandOf11Response, K::KeyDealerPlayerHandOf11Response, ALL, "", false},
     {C::EvtDealerPlayerSkipTurn, K::KeyDealerPlayerSkipTurn, ALL, "", false},
     {C::EvtDealerPlayerAskTruco, K::KeyDealerPlayerAskTruco, ALL, "", false},
@@ -40,7 +40,7 @@ constexpr std::array<ZQEventRoute, 21> ROUTES{{
     {C::EvtDealerPlayerMoveTimeout, K::KeyDealerPlayerMoveTimeout, ALL, "userID", true},
     {C::EvtDealerPlayerTrucoChallengeTimeout, K::KeyDealerPlayerTrucoChallengeTimeout, ALL, "userID", true},
     {C::EvtDealerPlayerHandOf11ChallengeTimeout, K::KeyDealerPlayerHandOf11ChallengeTimeout, ALL, "userID", true},
-    {C::EvtPlayerSendSignal, K::KeyPlayerSendSignal, ALL, "photonPlayerId", false},
+    {C::EvtPlayerSendSignal, K::KeyPlayerSendSignal, ALL, "netPlayerId", false},
 }};
 
 }  // namespace

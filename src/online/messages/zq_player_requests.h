@@ -10,14 +10,14 @@
 
 namespace ZQ::Multiplayer::Messages {
 
-// seatID -1 is the first report, sent before seats exist; photonID is the sender's user id; step
+// seatID -1 is the first report, sent before seats exist; netUserID is the sender's user id; step
 // names the synchronisation point the sender is ready for.
 struct ZQ_ReadyRequest {
     int seatID = -1;
-    std::string photonID;
+    std::string netUserID;
     std::string step;
 };
-ZQ_JSON_FIELDS(ZQ_ReadyRequest, seatID, photonID, step)
+ZQ_JSON_FIELDS(ZQ_ReadyRequest, seatID, netUserID, step)
 
 struct ZQ_BotSetupRequest {
     int playerToReplace = 0;
@@ -25,26 +25,26 @@ struct ZQ_BotSetupRequest {
 };
 ZQ_JSON_FIELDS(ZQ_BotSetupRequest, playerToReplace, profile)
 
-// photonPlayerId: the returning player who takes the seat back from the bot.
+// netPlayerId: the returning player who takes the seat back from the bot.
 struct ZQ_PlayerReplaceBotRequest {
     int playerToReplace = 0;
-    std::string photonPlayerId;
+    std::string netPlayerId;
 };
-ZQ_JSON_FIELDS(ZQ_PlayerReplaceBotRequest, playerToReplace, photonPlayerId)
+ZQ_JSON_FIELDS(ZQ_PlayerReplaceBotRequest, playerToReplace, netPlayerId)
 
-// photonPlayerId: the sender's user id.
+// netPlayerId: the sender's user id.
 struct ZQ_PlayerIsAwayRequest {
     int playerSeatId = 0;
-    std::string photonPlayerId;
+    std::string netPlayerId;
 };
-ZQ_JSON_FIELDS(ZQ_PlayerIsAwayRequest, playerSeatId, photonPlayerId)
+ZQ_JSON_FIELDS(ZQ_PlayerIsAwayRequest, playerSeatId, netPlayerId)
 
-// photonPlayerId: the sender's user id.
+// netPlayerId: the sender's user id.
 struct ZQ_PlayerSignalsRequest {
     int playerSeatId = 0;
-    std::string photonPlayerId;
+    std::string netPlayerId;
     ZQ::SignalsMinigame signalMinigameResult;
 };
-ZQ_JSON_FIELDS(ZQ_PlayerSignalsRequest, playerSeatId, photonPlayerId, signalMinigameResult)
+ZQ_JSON_FIELDS(ZQ_PlayerSignalsRequest, playerSeatId, netPlayerId, signalMinigameResult)
 
 }  // namespace ZQ::Multiplayer::Messages
