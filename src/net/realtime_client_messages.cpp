@@ -33,12 +33,6 @@ Properties Obj(const Properties& m, const char* key) {
     auto it = m.find(key);
     return it != m.end() && it->is_object() ? *it : Properties::object();
 }
-void Merge(Properties& target, const Properties& changes) {
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        if (it.value().is_null()) target.erase(it.key());
-        else target[it.key()] = it.value();
-    }
-}
 Player PlayerFrom(const Properties& j) {
     Player p;
     p.ActorNumber = Int(j, "actor");
@@ -287,13 +281,13 @@ void RealtimeClient::HandleRoomMessage(const std::string& op, const Properties& 
         }
     } else if (op == "roomProps") {
         Properties changed = Obj(m, "props");
-        Merge(_room->CustomProperties, changed);
+        MergeProperties(_room->CustomProperties, changed);
         Notify([&](RealtimeListener& l) { l.OnRoomPropertiesUpdate(changed); });
     } else if (op == "playerProps") {
         Player* p = FindPlayer(Int(m, "actor"));
         if (!p) return;
         Properties changed = Obj(m, "props");
-        Merge(p->CustomProperties, changed);
+        MergeProperties(p->CustomProperties, changed);
         if (p->IsLocal) _local.CustomProperties = p->CustomProperties;
         Player copy = *p;
         Notify([&](RealtimeListener& l) { l.OnPlayerPropertiesUpdate(copy, changed); });

@@ -2,6 +2,13 @@
 
 namespace Norvane::Multiplayer {
 
+void MergeProperties(Properties& target, const Properties& changes) {
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value().is_null()) target.erase(it.key());
+        else target[it.key()] = it.value();
+    }
+}
+
 const char* ToString(ClientState state) {
     switch (state) {
         case ClientState::PeerCreated: return "PeerCreated";

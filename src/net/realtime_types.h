@@ -33,6 +33,9 @@ enum class ReceiverGroup : uint8_t { Others = 0, All = 1, MasterClient = 2 };
 const char* ToString(ClientState state);
 const char* ToString(DisconnectCause cause);
 
+// Applies a change set to a property table: each key takes its new value, and a null removes it.
+void MergeProperties(Properties& target, const Properties& changes);
+
 struct Player {
     int ActorNumber = 0;
     std::string UserId;

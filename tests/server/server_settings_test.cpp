@@ -58,7 +58,7 @@ namespace {
 
 using namespace ZQ::Server;
 
-struct FakePeer : Peer {
+struct RecordingPeer : Peer {
     void Send(SharedText text) override { sent.push_back(*text); }
     void Close(std::string_view reason) override { closes.emplace_back(reason); }
     uint64_t Id() const override { return 1; }
@@ -77,7 +77,7 @@ struct ThrowingHandler : PeerHandler {
 
 TEST(HandlerBarrier, AThrowingHandlerClosesThatConnectionAsInternalAndLogsOnce) {
     ZQ::Core::LogCapture log;
-    auto peer = std::make_shared<FakePeer>();
+    auto peer = std::make_shared<RecordingPeer>();
     ThrowingHandler handler;
     HandleMessage(handler, peer, "fine");
     EXPECT_TRUE(peer->closes.empty());
