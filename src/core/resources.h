@@ -14,8 +14,8 @@ namespace ZQ::Core {
 
 class Resources {
 public:
-    // The assets folder: set explicitly, else $QUILLO_ASSETS, else the folder the build knew of,
-    // else "assets" beside the running program.
+    // The assets folder: set explicitly, else $QUILLO_ASSETS, else the one the build tree names
+    // (core/build_tree.h), else "assets" beside the running program.
     static std::filesystem::path Root();
     static void SetRoot(std::filesystem::path root);
 

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/build_tree.h"
 #include "net/logged_spawn.h"
 
 namespace LobbyTest {
@@ -27,7 +28,7 @@ public:
     explicit ServerProcess(std::vector<std::string> extra = {}) {
         static int count = 0;
         _logFile = ::testing::TempDir() + "quillo-server-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".log";
-        std::vector<std::string> args{QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", "0", "--lobby-update-interval-ms", "10",
+        std::vector<std::string> args{ZQ::Core::BuildTree::Path("quillo-server").string(), "--address", "127.0.0.1", "--port", "0", "--lobby-update-interval-ms", "10",
                                       "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
                                       "--analytics-file", _logFile + ".analytics"};
         args.insert(args.end(), extra.begin(), extra.end());

@@ -60,12 +60,12 @@ const char* const SHOTS[] = {"lobby", "create", "search", "password", "room", "c
 TEST_P(TwoClients, APrivateRoomIsFoundJoinedChattedInAndStartedOnBoth) {
     const Language& lang = GetParam();
     ServerProcess server;
-    const fs::path work = fs::path(LOBBY_TEST_BINARY_DIR) / "two_clients" / lang.code;
+    const fs::path work = ZQ::Core::BuildTree::Path("build") / "tests" / "lobby" / "two_clients" / lang.code;
     fs::create_directories(work);
     for (const char* shot : SHOTS) fs::remove(work / ("two_clients_" + lang.code + "_" + shot + ".png"));
     WritePreferences(work / "config_host", Profile("Ana Anfitriã", "truco_avatar_0005"));
     WritePreferences(work / "config_guest", Profile("Bia Convidada", "truco_avatar_0012"));
-    const fs::path scripts = LOBBY_TEST_SOURCE_DIR;
+    const fs::path scripts = ZQ::Core::BuildTree::Path("source") / "tests" / "lobby";
     ClientRun run;
     run.locale = lang.locale;
     std::vector<Client> clients{

@@ -2,6 +2,7 @@
 // players are made by real clients: the operator gives the token, the page shows the counts, the
 // rooms and a room's members, and follows a player who leaves. Screenshots go to the build's test
 // output. Skipped when no Chromium is installed.
+#include "core/build_tree.h"
 #include "server/console_scene.h"
 #include "server/headless_chromium.h"
 
@@ -38,9 +39,10 @@ protected:
         }, 8000);
         return shown;
     }
+    static std::filesystem::path OutputDir() { return ZQ::Core::BuildTree::Path("build") / "test-output"; }
     static std::string Output(const std::string& name) {
-        std::filesystem::create_directories(QUILLO_TEST_OUTPUT_DIR);
-        return std::string(QUILLO_TEST_OUTPUT_DIR) + "/" + name;
+        std::filesystem::create_directories(OutputDir());
+        return (OutputDir() / name).string();
     }
 };
 
