@@ -1,6 +1,6 @@
-#include "app_main/client_wiring.h"
+#include "client/client_wiring.h"
 
-#include "app_main/online_wiring.h"
+#include "client/online_wiring.h"
 
 #include "ads/ad_service_controller.h"
 #include "ads/analytics_controller.h"
