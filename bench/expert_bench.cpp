@@ -14,8 +14,8 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/routines.h"
-#include "engine/game_controller.h"
 #include "engine/rules.h"
+#include "game/game_controller.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "debug/debug_gallery_scene.h"
 #include "debug/ui_debug.h"
 #include "engine/feedback.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "i18n/language_manager.h"
 #include "lobby/go_online.h"
 #include "lobby/lobby_multiplayer_scene.h"

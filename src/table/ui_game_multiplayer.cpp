@@ -4,7 +4,7 @@
 
 #include "chat/panel/ui_chat.h"
 #include "core/log.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "engine/game_setup.h"
 #include "engine/player.h"
 #include "online/match/game_controller_multiplayer.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/key_value_store.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "table/table_layout.h"
 #include "table/table_space.h"
 #include "table/ui_game.h"

@@ -6,7 +6,7 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/routines.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "tools/sim/turn_trace.h"
 
 namespace ZQ::Sim {
