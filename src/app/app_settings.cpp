@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/json_record.h"
 #include "core/resources.h"
 #include "net/controller/network_settings.h"
 
@@ -41,5 +42,8 @@ std::string AppSettings::GameServerUrl(const std::string& path) {
     const std::string host = ipv6 ? "[" + server.serverHost + "]" : server.serverHost;
     return "http://" + host + ":" + std::to_string(server.serverPort) + path;
 }
+
+ZQ_JSON_DEFINE_FIELDS(AppSettings, storeUrl, developerAppsUrl, supportMail, remoteConfigUrl, remoteConfigTimeoutSeconds,
+                      analyticsUrl, analyticsTimeoutSeconds, internetCheckUrl, headlessScreenWidth, headlessScreenHeight)
 
 }  // namespace ZQ::App

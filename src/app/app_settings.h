@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::App {
 
@@ -39,7 +39,6 @@ struct AppSettings {
     static std::string GameServerUrl(const std::string& path);
 };
 
-ZQ_JSON_FIELDS(AppSettings, storeUrl, developerAppsUrl, supportMail, remoteConfigUrl, remoteConfigTimeoutSeconds,
-               analyticsUrl, analyticsTimeoutSeconds, internetCheckUrl, headlessScreenWidth, headlessScreenHeight)
+ZQ_JSON_RECORD(AppSettings)
 
 }  // namespace ZQ::App

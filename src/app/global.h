@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "core/event.h"
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "core/protocol.h"
 
 namespace Norvane::Multiplayer {

@@ -6,11 +6,13 @@
 // defaults stay: no season, no published version (online play allowed), and nothing is shown.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::App {
 

@@ -11,4 +11,29 @@ std::optional<Json> ParseJson(std::string_view text, std::string_view what) {
     return j;
 }
 
+std::string ToJson(const OrderedJson& value) { return value.dump(-1, ' ', false, OrderedJson::error_handler_t::replace); }
+
+std::string ToJson(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+namespace JsonDetail {
+
+std::string WriteText(WriteRecord write, const void* record) {
+    OrderedJson j;
+    write(j, record);
+    return ToJson(j);
+}
+
+bool ReadText(std::string_view text, std::string_view what, ReadRecord read, void* record) {
+    auto j = ParseJson(text, what);
+    if (!j) return false;
+    if (!j->is_object()) {
+        Log::Errorf("{} is not a JSON object", what);
+        return false;
+    }
+    read(*j, record);
+    return true;
+}
+
+}  // namespace JsonDetail
+
 }  // namespace ZQ::Core

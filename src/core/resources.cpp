@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "core/build_tree.h"
+#include "core/json_record.h"
+#include "core/log.h"
 
 namespace ZQ::Core {
 namespace fs = std::filesystem;

@@ -2,12 +2,14 @@
 // lobby entries and events. Property tables are JSON objects (key to any JSON value).
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace Norvane::Multiplayer {
 

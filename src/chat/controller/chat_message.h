@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "engine/match_enums.h"
 
 namespace ZQ::Chat {
@@ -17,6 +17,6 @@ struct ChatMessage {
 
     bool operator==(const ChatMessage&) const = default;
 };
-ZQ_JSON_FIELDS(ChatMessage, sender, message, senderTeam, notify)
+ZQ_JSON_RECORD(ChatMessage)
 
 }  // namespace ZQ::Chat
