@@ -10,6 +10,7 @@
 #include <random>
 
 #include "core/json_record.h"
+#include "core/json_shape.h"
 #include "core/key_value_store.h"
 #include "core/log.h"
 #include "core/routines.h"
@@ -64,7 +65,9 @@ void LoadPending(AnalyticsState& s) {
     std::string line;
     while (std::getline(in, line)) {
         if (line.empty()) continue;
-        // A line cut short by a crash is not an event: it is dropped, not sent.
+        // A line cut short by a crash is not an event: it is dropped, not sent; so is one that is
+        // not one of ours (an object of many members).
+        if (Core::HasObjectOver(line, Core::JSON_MAX_MEMBERS)) continue;
         auto parsed = Core::Json::parse(line, nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) continue;
         s.pending.push_back(line);

@@ -14,11 +14,16 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace ZQ::Core {
+
+// Most members of one object in JSON text read by ParseJson or FromJson (files, records, replies):
+// far above any record of the game, and a bound on what a hostile text can make the reader build.
+inline constexpr std::size_t JSON_MAX_MEMBERS = 1000;
 
 // What is read (files, other players, the server) and values whose member order means nothing:
 // members are kept by name, so an object of many members is read in n log n, never n squared.
@@ -43,7 +48,7 @@ std::string ToJson(const OrderedJson& value);
 std::string ToJson(const Json& value);
 
 // Reads a record from JSON text; a text that is not a JSON object gives nothing, with the reason
-// logged (`what` names the source).
+// logged (`what` names the source). Objects of more members than JSON_MAX_MEMBERS are refused.
 template <typename T>
 std::optional<T> FromJson(std::string_view text, std::string_view what = "JSON text") {
     T record{};

@@ -1,8 +1,14 @@
 #include "core/json_record.h"
 
+#include "core/json_shape.h"
+
 namespace ZQ::Core {
 
-std::optional<Json> ParseJson(std::string_view text, std::string_view what) {
+std::optional<Json> ParseJson(std::string_view text, std::string_view what, std::size_t maxMembers) {
+    if (HasObjectOver(text, maxMembers)) {
+        Log::Errorf("{} has an object of more than {} members", what, maxMembers);
+        return std::nullopt;
+    }
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         Log::Errorf("{} is not valid JSON", what);

@@ -104,8 +104,10 @@ void ReadField(const Json& j, const char* name, T& value) {
 }
 }  // namespace JsonDetail
 
-// Parses text; bad text is logged (with `what` naming the source) and gives nothing.
-std::optional<Json> ParseJson(std::string_view text, std::string_view what = "JSON text");
+// Parses text; bad text, or an object of more than `maxMembers` members, is logged (with `what`
+// naming the source) and gives nothing.
+std::optional<Json> ParseJson(std::string_view text, std::string_view what = "JSON text",
+                              std::size_t maxMembers = JSON_MAX_MEMBERS);
 
 }  // namespace ZQ::Core
 

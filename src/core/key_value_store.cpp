@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "core/json_record.h"
+#include "core/json_shape.h"
 #include "core/log.h"
 
 namespace ZQ::Core {
@@ -136,9 +137,13 @@ void KeyValueStore::Load() {
     std::stringstream text;
     text << in.rdbuf();
     in.close();
+    if (HasObjectOver(text.view(), MAX_KEYS)) {
+        SetAside("it holds more than " + std::to_string(MAX_KEYS) + " keys");
+        return;
+    }
     Json j;
     try {
-        j = Json::parse(text.str());
+        j = Json::parse(text.view());
     } catch (const std::exception& e) {
         SetAside(e.what());
         return;
@@ -208,10 +213,20 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 
 bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
-bool KeyValueStore::SetInt(std::string_view key, int value) {
-    _values[std::string(key)] = value;
+bool KeyValueStore::Store(std::string_view key, Value value) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+        if (_values.size() >= MAX_KEYS) {
+            Log::Warningf("Preferences key \"{}\" not stored: the store holds its most keys ({})", key, MAX_KEYS);
+            return false;
+        }
+        it = _values.emplace(std::string(key), Value{}).first;
+    }
+    it->second = std::move(value);
     return Save();
 }
+
+bool KeyValueStore::SetInt(std::string_view key, int value) { return Store(key, value); }
 
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
     if (std::isnan(value)) {
@@ -220,14 +235,10 @@ bool KeyValueStore::SetFloat(std::string_view key, float value) {
     }
     // JSON cannot hold an infinity (it would be written as null and lost): it is kept as the largest float.
     if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
-    _values[std::string(key)] = value;
-    return Save();
+    return Store(key, value);
 }
 
-bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
-    _values[std::string(key)] = std::string(value);
-    return Save();
-}
+bool KeyValueStore::SetString(std::string_view key, std::string_view value) { return Store(key, std::string(value)); }
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
     auto it = _values.find(key);

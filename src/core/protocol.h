@@ -4,6 +4,7 @@
 // very values the server checks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZQ::Protocol {
@@ -13,5 +14,8 @@ inline constexpr const char* REALTIME_VERSION = "1.7";
 inline constexpr const char* CHAT_APP_ID = "quillo-truco-chat";
 inline constexpr const char* CHAT_VERSION = "1.1";
 inline constexpr uint16_t DEFAULT_PORT = 7770;
+// Most members of one JSON object in a message: the server refuses a message with more (a
+// setting), and the clients drop one the server sends. Far above any record of the game.
+inline constexpr std::size_t MAX_OBJECT_MEMBERS = 1000;
 
 }  // namespace ZQ::Protocol

@@ -46,11 +46,9 @@ Player PlayerFrom(const Properties& j) {
 }  // namespace
 
 void RealtimeClient::Handle(const std::string& text) {
-    Properties m = Properties::parse(text, nullptr, false);
-    if (m.is_discarded() || !m.is_object()) {
-        Log::Warning("Realtime server sent a message that is not a JSON object");
-        return;
-    }
+    auto read = ReadServerMessage(text, "Realtime server");
+    if (!read) return;
+    const Properties& m = *read;
     using Handler = void (RealtimeClient::*)(const Properties&);
     static const std::map<std::string, Handler> HANDLERS = {
         {"connected", &RealtimeClient::OnConnectedMessage},

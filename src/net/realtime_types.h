@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/json_fwd.h"
@@ -37,6 +39,11 @@ const char* ToString(DisconnectCause cause);
 
 // Applies a change set to a property table: each key takes its new value, and a null removes it.
 void MergeProperties(Properties& target, const Properties& changes);
+
+// A message of a server as a JSON object: nothing (and a warning naming `from`) when it is not one,
+// or when an object in it has more than Protocol::MAX_OBJECT_MEMBERS members, so no server, nor a
+// peer it relays, makes a client read a huge object.
+std::optional<Properties> ReadServerMessage(std::string_view text, std::string_view from);
 
 struct Player {
     int ActorNumber = 0;

@@ -31,6 +31,7 @@ struct ServerSettings {
     // Input bounds.
     std::size_t maxMessageBytes = 64 * 1024;
     int maxJsonDepth = 16;
+    std::size_t maxObjectMembers = Protocol::MAX_OBJECT_MEMBERS;
     int maxConnections = 20000;
     int maxRooms = 5000;
     int maxPlayersPerRoom = 16;

@@ -18,6 +18,7 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("regions", s.regions, "Region codes accepted at connect");
     v("max-message-bytes", s.maxMessageBytes, "Largest accepted WebSocket message");
     v("max-json-depth", s.maxJsonDepth, "Deepest accepted JSON nesting");
+    v("max-object-members", s.maxObjectMembers, "Most members of one JSON object in a message");
     v("max-connections", s.maxConnections, "Most simultaneous WebSocket connections");
     v("max-rooms", s.maxRooms, "Most rooms on the server");
     v("max-players-per-room", s.maxPlayersPerRoom, "Largest maximum-players a room may ask for");

@@ -38,8 +38,8 @@ TEST(MessageGuard, NestingDepthIgnoresBracketsInsideStrings) {
     EXPECT_EQ(JsonNestingDepth(R"({"a":"[[[[\"[["})", 99), 1);
     EXPECT_EQ(JsonNestingDepth("", 99), 0);
     std::string error;
-    EXPECT_FALSE(ParseMessage(std::string(20, '[') + std::string(20, ']'), 16, error));
-    EXPECT_TRUE(ParseMessage(R"({"op":"ping"})", 16, error));
+    EXPECT_FALSE(ParseMessage(std::string(20, '[') + std::string(20, ']'), 16, 1000, error));
+    EXPECT_TRUE(ParseMessage(R"({"op":"ping"})", 16, 1000, error));
 }
 
 TEST(MessageGuard, TokenBucketAllowsTheBurstThenTheRate) {
