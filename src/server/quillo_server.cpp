@@ -501,6 +501,8 @@ void QuilloServer::Stop() {
     _impl->shards.Post(0, [this] { _impl->StopHere(); });
 }
 
+Accounts::AccountsService& QuilloServer::Accounts() { return _impl->accounts; }
+
 ServerCounters QuilloServer::Counters() {
     ServerCounters c{_impl->realtime.Counters(), _impl->chat.Connections(), _impl->chat.Channels()};
     for (const auto& m : _impl->meters) {

@@ -13,6 +13,10 @@
 
 namespace ZQ::Server {
 
+namespace Accounts {
+class AccountsService;
+}
+
 struct ServerCounters {
     RealtimeCounters realtime;
     int chatConnections = 0;
@@ -38,6 +42,9 @@ public:
     void Stop();
     // Safe from any thread.
     ServerCounters Counters();
+    // The accounts service: where a table the server dealt hands its finished match
+    // (Accounts::AccountsService::RecordMatch).
+    Accounts::AccountsService& Accounts();
 
 private:
     struct Impl;

@@ -64,6 +64,9 @@ void DatabaseWorkers::Work(std::unique_ptr<Database> db) {
             _healthy = db->Healthy();
             ServerLog::Warningf("Accounts database: {}", e.what());
             if (item.failed) item.failed(e.what());
+        } catch (const std::exception& e) {
+            ServerLog::Errorf("Accounts request failed: {}", e.what());
+            if (item.failed) item.failed(e.what());
         }
     }
 }
