@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core/protocol.h"
+
 namespace ZQ::Server::Accounts {
 
 namespace {
@@ -42,7 +44,7 @@ std::string SignIn::NewChallenge() {
 }
 
 std::string SignIn::SignedText(std::string_view challenge, std::string_view userId) {
-    return "quillo-truco sign-in\n" + std::string(challenge) + "\n" + std::string(userId);
+    return ZQ::Protocol::ACCOUNT_SIGN_IN_PREFIX + std::string(challenge) + "\n" + std::string(userId);
 }
 
 bool SignIn::Verify(std::string_view publicKeyHex, std::string_view signatureHex, std::string_view challenge, std::string_view userId) {

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/account_key_store.h"
 #include "app/quillo_truco_data.h"
 #include "ui/ui_fit_text.h"
+#include "ui/ui_generic_popup_message.h"
+#include "ui/ui_texts.h"
 
 namespace ZQ::UI {
 
 using namespace Platform;
 using QuilloTruco::Data::QuilloTruco_Data;
 
-UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1240}, "txt_profile_title") {
+UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1400}, "txt_profile_title") {
     auto* frame = Content()->Add<UIImage>("AvatarFrame");
     frame->SetAnchors({0.5f, 0}, {0.5f, 0});
     frame->pivot = {0.5f, 0};
@@ -46,6 +49,34 @@ UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1240}, "txt
     });
     _leaveTemporary = addAction("Reset", "txt_profile_reset", 1020, Color::Rgb(0x8d3b2f));
     _leaveTemporary->OnClick.Add([this] { OnLogout(); });
+    // The account's key: to a file the player keeps, and from one made on another machine.
+    auto addKeyAction = [this](const std::string& name, const std::string& key, float x) {
+        auto* b = AddRaisedButton(Content(), name, Color::Rgb(0x37474f), {300, 100}, key);
+        b->SetAnchors({0.5f, 0}, {0.5f, 0});
+        b->pivot = {0.5f, 0};
+        b->position = {x, 1170};
+        return b;
+    };
+    addKeyAction("ExportKey", "txt_profile_export-key", -160)->OnClick.Add([this] { OnExportKey(); });
+    addKeyAction("ImportKey", "txt_profile_import-key", 160)->OnClick.Add([this] { OnImportKey(); });
+}
+
+void UIProfilePopup::OnExportKey() {
+    std::string error;
+    auto file = App::AccountKeyStore::DefaultExportFile();
+    bool ok = App::AccountKeyStore::Export(file, error);
+    if (auto* popup = UIGenericPopupMessage::Instance())
+        popup->Show(Word("txt_profile_key_title"), ok ? WordFormat("txt_profile_key_exported", {file.string()}) : Word("txt_profile_key_failed"),
+                    std::function<void()>());
+}
+
+void UIProfilePopup::OnImportKey() {
+    std::string error;
+    auto file = App::AccountKeyStore::DefaultExportFile();
+    bool ok = App::AccountKeyStore::Import(file, error);
+    if (auto* popup = UIGenericPopupMessage::Instance())
+        popup->Show(Word("txt_profile_key_title"),
+                    ok ? Word("txt_profile_key_imported") : WordFormat("txt_profile_key_import_failed", {file.string()}), std::function<void()>());
 }
 
 UIProfilePopup::~UIProfilePopup() { Unsubscribe(); }

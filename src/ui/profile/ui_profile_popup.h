@@ -1,6 +1,7 @@
 // The profile popup: the player's avatar and nickname, buttons to change either (they open the
 // nickname popup and the avatar picker), and, for a profile the player has made their own, a
-// reset back to a default name and avatar. It follows the profile while shown.
+// reset back to a default name and avatar, and the account key's export and import. It follows
+// the profile while shown.
 #pragma once
 
 #include <functional>
@@ -25,6 +26,9 @@ public:
     void OnChangePlayerNickname(const std::string& text);
     void CheckLeaveButton(const std::string& text);
     void OnLogout();
+    // The account key to the player's file, or from it (DefaultExportFile), with a message either way.
+    void OnExportKey();
+    void OnImportKey();
 
     std::function<void()> openNickname;
     std::function<void()> openAvatar;
