@@ -97,6 +97,9 @@ inline RatedMatchResult SimulatedMatch(const std::string& matchId, const std::ve
     options.sets = sets;
     options.seed = seed;
     options.matches = 1;
+    // The simulator's table is made from the match options, as its program sets them.
+    ZQ::GameSetup::SetGameMode(options.mode);
+    ZQ::GameSetup::RegisterSettings(options.seats, options.sets, options.deck, options.ironHand, ZQ::TableType::Classic, false);
     std::vector<std::string> lines;
     ZQ::Sim::SimStats stats = ZQ::Sim::SimMatch::Play(options, 0, &lines);
     RatedMatchResult r;
