@@ -52,16 +52,15 @@ std::optional<Account> AccountStore::Find(const std::string& publicKey) {
     return Account{rows[0].Text(0), rows[0].Text(1), rows[0].Text(2), rows[0].Int(3), false};
 }
 
+// One statement, so a sign-in costs one round trip and one commit: the account is made on its
+// first sign-in and its last sign-in noted on every later one.
 Account AccountStore::SignIn(const std::string& publicKey, int64_t nowMs) {
-    return InTransaction(_db, [&] {
-        int64_t made = _db.Execute(
-            "INSERT INTO accounts (public_key, created_ms, last_seen_ms) VALUES ($1, $2, $2) ON CONFLICT (public_key) DO NOTHING",
-            {publicKey, nowMs});
-        if (made == 0) _db.Execute("UPDATE accounts SET last_seen_ms = $1 WHERE public_key = $2", {nowMs, publicKey});
-        Account a = *Find(publicKey);
-        a.created = made > 0;
-        return a;
-    });
+    auto rows = _db.Query(
+        "INSERT INTO accounts (public_key, created_ms, last_seen_ms) VALUES ($1, $2, $2)"
+        " ON CONFLICT (public_key) DO UPDATE SET last_seen_ms = $2 RETURNING public_key, nickname, avatar, created_ms",
+        {publicKey, nowMs});
+    const Row& r = rows.at(0);
+    return Account{r.Text(0), r.Text(1), r.Text(2), r.Int(3), r.Int(3) == nowMs};
 }
 
 NicknameResult AccountStore::SetProfile(const std::string& publicKey, const std::string& nickname, const std::string& avatar) {
