@@ -113,6 +113,7 @@ AccountsFigures AccountsService::Figures() const {
 }
 
 int64_t AccountsService::ExportRatings(const std::string& database, const std::string& path) {
+    if (database.empty()) throw DatabaseError("no database is set (--database)", false);
     auto db = OpenDatabase(database);
     Migrate(*db);
     std::ofstream out(path, std::ios::trunc);

@@ -38,13 +38,18 @@ bool IsPostgresUrl(std::string_view where) { return where.starts_with("postgresq
 
 std::string RedactedAddress(const std::string& where) {
     if (!IsPostgresUrl(where)) return where;
+    std::string out = where;
     // postgresql://user:password@host/db: the password goes.
-    auto scheme = where.find("://") + 3;
-    auto at = where.find('@', scheme);
-    if (at == std::string::npos) return where;
-    auto colon = where.find(':', scheme);
-    if (colon == std::string::npos || colon > at) return where;
-    return where.substr(0, colon + 1) + "***" + where.substr(at);
+    auto scheme = out.find("://") + 3;
+    auto at = out.find('@', scheme);
+    auto colon = out.find(':', scheme);
+    if (at != std::string::npos && colon != std::string::npos && colon < at) out = out.substr(0, colon + 1) + "***" + out.substr(at);
+    // ...and so does one given as a parameter (?password=...).
+    for (auto p = out.find("password="); p != std::string::npos; p = out.find("password=", p + 1)) {
+        auto end = out.find('&', p);
+        out = out.substr(0, p + 9) + "***" + (end == std::string::npos ? "" : out.substr(end));
+    }
+    return out;
 }
 
 std::unique_ptr<Database> OpenDatabase(const std::string& where) {

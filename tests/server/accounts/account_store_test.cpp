@@ -1,10 +1,12 @@
 // The accounts' database on a real SQLite file and a real PostgreSQL server: migrations, storing
 // whole matches once, what a player's text can and cannot do to the SQL, nicknames, and three
 // nodes storing matches of the same players at once.
+#include <fstream>
 #include <thread>
 
 #include "server/accounts/account_store.h"
 #include "server/accounts/accounts_fixtures.h"
+#include "server/accounts/accounts_service.h"
 #include "server/accounts/schema.h"
 
 namespace AccountsTest {
@@ -200,6 +202,54 @@ TEST_P(AccountStoreTest, ConcurrentMatchesOnThreeNodesLoseNoUpdate) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, AccountStoreTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+
+}  // namespace
+}  // namespace AccountsTest
+
+namespace AccountsTest {
+namespace {
+
+using namespace ZQ::Server::Accounts;
+
+class RatingsExportTest : public OnBothDatabases {};
+
+TEST_P(RatingsExportTest, TheSeasonsRatingsGoToACsvFileBestFirstWithNicknamesAsText) {
+    {
+        auto db = OpenDatabase(Where());
+        Migrate(*db);
+        AccountStore store(*db);
+        std::vector<TestKey> keys(3);
+        for (auto& k : keys) store.SignIn(k.PublicHex(), 1);
+        store.SetProfile(keys[0].PublicHex(), "=HYPERLINK(\"x\")", "");
+        store.SetProfile(keys[1].PublicHex(), "Zé \"Truco\", o Rei", "");
+        store.Record(SimulatedMatch("e1", {keys[0].PublicHex(), keys[1].PublicHex()}, 1), 1);
+        store.Record(SimulatedMatch("e2", {keys[1].PublicHex(), keys[2].PublicHex()}, 2, ZQ::GameMode::Mineiro), 1);
+    }
+    std::string file = Folder() + "/season.csv";
+    EXPECT_EQ(AccountsService::ExportRatings(Where(), file), 4);
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "form,place,public_key,nickname,rating,deviation,volatility,played,won");
+    EXPECT_EQ(lines[1].rfind("Mineiro,1,", 0), 0u);
+    EXPECT_EQ(lines[3].rfind("Paulista,1,", 0), 0u);
+    EXPECT_EQ(lines[4].rfind("Paulista,2,", 0), 0u);
+    std::string all;
+    for (const auto& l : lines) all += l + "\n";
+    EXPECT_NE(all.find("\"'=HYPERLINK(\"\"x\"\")\""), std::string::npos) << all;
+    EXPECT_NE(all.find("\"Zé \"\"Truco\"\", o Rei\""), std::string::npos) << all;
+}
+
+TEST(DatabaseAddressTest, APasswordInTheAddressIsNeverShown) {
+    EXPECT_EQ(RedactedAddress("postgresql://quillo:s3cret@db.example:5432/quillo"), "postgresql://quillo:***@db.example:5432/quillo");
+    EXPECT_EQ(RedactedAddress("postgres://db/quillo?user=q&password=s3cret&sslmode=require"),
+              "postgres://db/quillo?user=q&password=***&sslmode=require");
+    EXPECT_EQ(RedactedAddress("postgresql://quillo@db/quillo"), "postgresql://quillo@db/quillo");
+    EXPECT_EQ(RedactedAddress("accounts.db"), "accounts.db");
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, RatingsExportTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
 
 }  // namespace
 }  // namespace AccountsTest
