@@ -55,6 +55,7 @@ void GoOnline(GameMode form, std::function<void()> onBackToMenu) {
     published.SetCustomProfile(profile.IsCustomProfile());
     network.Client().SetNickName(*nickname);
     // The account: its key is made on the first time online and signs in on every connection.
+    network.AccountControl();
     network.Client().OpSignIn(App::AccountKeyStore::LocalKey());
     network.SetPlayerCustomProperties(ZQPlayerProperties::PLAYER_PROFILE, published.ToJson());
 

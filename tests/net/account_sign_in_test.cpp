@@ -1,11 +1,17 @@
 // The realtime client signs in to its account with the key on this device: on connecting, again
-// on every later connection, and as the same account on another machine that imported the key.
+// on every later connection, and as the same account on another machine that imported the key;
+// and the game's account control, which keeps what the screens show.
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 
 #include "net/account_key.h"
+#include "net/controller/account_control.h"
+#include "net/controller/network_controller.h"
 #include "net/realtime_harness.h"
+#include "online/replay/match_replay.h"
+#include "server/accounts/accounts_service.h"
 
 namespace QuilloTest {
 namespace {
@@ -79,6 +85,76 @@ TEST_F(AccountSignIn, AServerWithoutAccountsSaysSoAndTheGameGoesOn) {
     EXPECT_EQ(a->SignedInAccount(), "");
     ASSERT_TRUE(a->OpJoinLobby("Paulista"));
     ASSERT_TRUE(PumpUntil({&a}, [&] { return a->InLobby(); }));
+}
+
+
+// One deal of two seats in the format the server's tables write.
+const char* TURN = R"({"match":0,"set":0,"form":"Paulista","deck":"Clean","seats":2,"start":0,"hands":[["S4","H7","CA"],["D3","SK","H2"]],)"
+                   R"("vira":"C5","manilhas":["D6","S6","H6","C6"],"ironHand":false,"actions":[{"seat":0,"card":"S4","hidden":false},)"
+                   R"({"seat":1,"card":"D3","hidden":false},{"seat":1,"card":"SK","hidden":false},{"seat":0,"card":"CA","hidden":false},)"
+                   R"({"seat":0,"card":"H7","hidden":false},{"seat":1,"card":"H2","hidden":false}],"rounds":["TeamB","TeamA","TeamB"],"winner":"B","stake":1,"scoreA":0,"scoreB":12})";
+
+TEST_F(AccountSignIn, TheGamesAccountControlGetsRatingLeaderboardHistoryAndAReplayToWalk) {
+    auto mine = std::make_shared<const AccountKey>(*AccountKey::Generate());
+    auto rival = AccountKey::Generate();
+    ClientSettings settings;
+    settings.port = server.Port();
+    NetworkController network(std::make_unique<RealtimeClient>(settings));
+    AccountControl& account = network.AccountControl();
+    std::vector<std::string> updates;
+    account.onUpdate.Add([&](const std::string& what) { updates.push_back(what); });
+    auto pump = [&](const std::function<bool()>& done) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            network.Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    network.Client().OpSignIn(mine);
+    ASSERT_TRUE(network.Client().ConnectToRegionMaster("sa"));
+    ASSERT_TRUE(pump([&] { return account.SignedIn(); }));
+    EXPECT_FALSE(account.Rating("Paulista"));
+
+    ZQ::Server::Accounts::RatedMatchResult match;
+    match.matchId = "n1-mesa-1";
+    match.room = "mesa";
+    match.form = "Paulista";
+    match.deck = "Clean";
+    match.seatCount = 2;
+    match.seats = {{0, mine->PublicHex(), "Ana", 0, false}, {1, rival->PublicHex(), "Bia", 1, false}};
+    match.winner = 1;
+    match.sets = {{0, 12}};
+    match.startedMs = 1'800'000'000'000;
+    match.endedMs = match.startedMs + 60'000;
+    match.turns = {TURN};
+    std::promise<void> stored;
+    server.Server().Accounts().RecordMatch(match, [&](auto) { stored.set_value(); });
+    stored.get_future().wait();
+
+    ASSERT_TRUE(account.RequestRatings());
+    ASSERT_TRUE(account.RequestLeaderboard("Paulista"));
+    ASSERT_TRUE(account.RequestHistory());
+    ASSERT_TRUE(account.RequestRatingHistory("Paulista"));
+    ASSERT_TRUE(account.RequestReplay("n1-mesa-1"));
+    ASSERT_TRUE(pump([&] { return account.Replay() != nullptr; }));
+    ASSERT_TRUE(account.Rating("Paulista"));
+    EXPECT_EQ(account.Rating("Paulista")->played, 1);
+    EXPECT_LT(account.Rating("Paulista")->rating, 1500) << "a loss";
+    EXPECT_EQ((*account.Leaderboard("Paulista"))["own"]["place"], 2);
+    EXPECT_EQ((*account.History())["matches"].size(), 1u);
+    EXPECT_EQ((*account.RatingHistory("Paulista"))["points"].size(), 1u);
+    auto replay = ZQ::Replay::MatchReplay::FromMessage(*account.Replay());
+    ASSERT_TRUE(replay);
+    replay->ToEnd();
+    EXPECT_EQ(replay->View().scoreB, 12);
+    EXPECT_EQ(replay->View().winner, "B");
+    // Another's match, or one that never was, is an error the screen hears of.
+    ASSERT_TRUE(account.RequestReplay("somebody-elses"));
+    ASSERT_TRUE(pump([&] { return account.LastErrorCode() == "not-found"; }));
+    EXPECT_EQ(account.LastErrorRequest(), "getReplay");
+    EXPECT_EQ(updates.front(), "signedIn");
+    EXPECT_EQ(updates.back(), "error");
 }
 
 }  // namespace
