@@ -45,6 +45,7 @@ void AccountControl::TakeRatings(const Properties& list) {
 
 void AccountControl::OnSignedIn(const Properties& account, const Properties& ratings) {
     _nickname = account.value("nickname", "");
+    _avatar = account.value("avatar", "");
     TakeRatings(ratings);
     onUpdate.Raise("signedIn");
 }
@@ -56,7 +57,10 @@ void AccountControl::OnAccountReply(const std::string& op, const Properties& m) 
     else if (op == "matchHistory") _history = m;
     else if (op == "ratingHistory") _ratingHistories[form] = m;
     else if (op == "replay") _replay = m;
-    else if (op == "accountProfile") _nickname = m.value("nickname", _nickname);
+    else if (op == "accountProfile") {
+        _nickname = m.value("nickname", _nickname);
+        _avatar = m.value("avatar", _avatar);
+    }
     onUpdate.Raise(op);
 }
 

@@ -29,11 +29,13 @@ public:
 
     bool SignedIn() const { return !_client.SignedInAccount().empty(); }
     const std::string& Nickname() const { return _nickname; }
+    const std::string& Avatar() const { return _avatar; }
     // The form's rating; nothing before the first rated match of it.
     std::optional<AccountRating> Rating(const std::string& form) const;
 
     // Each sends its request (false when it could not be sent); the answer lands below.
     bool RequestRatings() { return _client.OpGetRatings(); }
+    bool RequestSetProfile(const std::string& nickname, const std::string& avatar) { return _client.OpSetAccountProfile(nickname, avatar); }
     bool RequestLeaderboard(const std::string& form) { return _client.OpGetLeaderboard(form); }
     bool RequestHistory() { return _client.OpGetMatchHistory(); }
     bool RequestRatingHistory(const std::string& form) { return _client.OpGetRatingHistory(form); }
@@ -58,7 +60,7 @@ private:
     void TakeRatings(const Properties& list);
 
     RealtimeClient& _client;
-    std::string _nickname;
+    std::string _nickname, _avatar;
     std::map<std::string, AccountRating> _ratings;
     std::map<std::string, Properties> _leaderboards, _ratingHistories;
     std::optional<Properties> _history, _replay;

@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "app/account_key_store.h"
+#include "app/account_stats.h"
 #include "app/quillo_truco_data.h"
+#include "engine/game_setup.h"
 #include "ui/ui_fit_text.h"
 #include "ui/ui_generic_popup_message.h"
 #include "ui/ui_texts.h"
@@ -14,7 +16,7 @@ namespace ZQ::UI {
 using namespace Platform;
 using QuilloTruco::Data::QuilloTruco_Data;
 
-UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1400}, "txt_profile_title") {
+UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1660}, "txt_profile_title") {
     auto* frame = Content()->Add<UIImage>("AvatarFrame");
     frame->SetAnchors({0.5f, 0}, {0.5f, 0});
     frame->pivot = {0.5f, 0};
@@ -59,6 +61,37 @@ UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1400}, "txt
     };
     addKeyAction("ExportKey", "txt_profile_export-key", -160)->OnClick.Add([this] { OnExportKey(); });
     addKeyAction("ImportKey", "txt_profile_import-key", 160)->OnClick.Add([this] { OnImportKey(); });
+    // The online account's figures for the chosen form, as the lobby last heard them.
+    _stats = Content()->Add<UIText>("AccountStats");
+    _stats->SetAnchors({0, 0}, {1, 0});
+    _stats->pivot = {0.5f, 0};
+    _stats->position = {0, 1300};
+    _stats->size = {-100, 60};
+    _stats->fontSize = 34;
+    _stats->rich = false;
+    _stats->color = Style::TEXT_MUTED;
+    _plot = Content()->Add<UIRatingPlot>();
+    _plot->SetAnchors({0.5f, 0}, {0.5f, 0});
+    _plot->pivot = {0.5f, 0};
+    _plot->position = {0, 1375};
+    _plot->size = {700, 200};
+}
+
+void UIProfilePopup::ShowAccountStats() {
+    const std::string form = ToString(GameSetup::GameMode);
+    auto all = App::AccountStats::Load();
+    auto it = all.find(form);
+    if (it == all.end() || it->second.played == 0) {
+        _stats->SetText(Word("txt_account_profile_none"));
+        _plot->SetRatings({});
+        _plot->visible = false;
+        return;
+    }
+    const App::FormStats& s = it->second;
+    _stats->SetText(WordFormat("txt_account_profile_stats", {form, std::to_string(static_cast<long>(s.rating + 0.5)), std::to_string(s.played),
+                                                             std::to_string(s.won)}));
+    _plot->visible = true;
+    _plot->SetRatings(s.history);
 }
 
 void UIProfilePopup::OnExportKey() {
@@ -91,6 +124,7 @@ void UIProfilePopup::Show() {
     OnChangePlayerNickname(profile.NickName());
     _customListener = profile.onSetCustomProfile.Add([this](const std::string& text) { CheckLeaveButton(text); });
     _leaveTemporary->visible = profile.IsCustomProfile();
+    ShowAccountStats();
 }
 
 void UIProfilePopup::OnCompleteHide() {
