@@ -96,6 +96,8 @@ public:
     // Every rating, each form's best first, as CSV with a header line.
     int64_t ExportRatings(std::ostream& out);
     int64_t MatchesStored();
+    // Throws DatabaseError when the database does not answer.
+    void Ping() { _db.Query("SELECT 1"); }
 
     // The key two nicknames clash on.
     static std::string NicknameKey(const std::string& nickname);

@@ -51,7 +51,19 @@ bool AccountsService::Start(std::string& error) {
         return false;
     }
     _started = true;
+    _shards.Every(0, RETRY_INTERVAL, [this](auto) { RetryPending(); });
     return true;
+}
+
+void AccountsService::RetryPending(std::chrono::seconds age) {
+    if (!_started) return;
+    _workers.Post(
+        [this, age](AccountStore& store) {
+            // Also what tells the console, on an idle server, whether the database answers.
+            store.Ping();
+            for (const RatedMatchResult& r : _pending->Older(age)) StoreResult(store, r, {});
+        },
+        {}, MAX_QUEUED_JOBS);
 }
 
 void AccountsService::Stop() { _workers.Stop(); }

@@ -61,12 +61,19 @@ public:
     // The account a connection has proven, or empty (on the connection's shard).
     std::string AccountOf(const PeerPtr& peer) const;
 
+    // Checks that the database answers and stores the kept results whose file is at least `age` old
+    // (a result refused by a database that was down meanwhile); the service runs it every
+    // RETRY_INTERVAL by itself.
+    void RetryPending(std::chrono::seconds age = PENDING_AGE);
+
     AccountsFigures Figures() const;
     // Writes the season's ratings to `path` as CSV; gives the number of rows, or throws.
     static int64_t ExportRatings(const std::string& database, const std::string& path);
 
     static constexpr std::size_t MAX_QUEUED_JOBS = 20000;
     static constexpr auto CHALLENGE_LIFETIME = std::chrono::seconds(60);
+    static constexpr auto RETRY_INTERVAL = std::chrono::seconds(10);
+    static constexpr auto PENDING_AGE = std::chrono::seconds(60);
 
     // For tests: runs just before a match's commit (a failure there rolls the match back).
     std::function<void()> beforeCommit;

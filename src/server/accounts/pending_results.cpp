@@ -66,6 +66,18 @@ std::vector<RatedMatchResult> PendingResults::All(std::vector<std::string>& unre
     return out;
 }
 
+std::vector<RatedMatchResult> PendingResults::Older(std::chrono::seconds age) const {
+    std::vector<RatedMatchResult> out;
+    std::vector<std::string> unreadable;
+    const auto now = fs::file_time_type::clock::now();
+    for (auto& r : All(unreadable)) {
+        std::error_code ec;
+        auto written = fs::last_write_time(PathOf(r.matchId), ec);
+        if (!ec && now - written >= age) out.push_back(std::move(r));
+    }
+    return out;
+}
+
 std::size_t PendingResults::Count() const {
     std::error_code ec;
     std::size_t n = 0;

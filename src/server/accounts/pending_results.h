@@ -5,6 +5,7 @@
 // synced, then renamed), named by a digest of the match id.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ public:
     void Forget(const std::string& matchId);
     // Every result kept, with the file it is in; unreadable files are skipped and reported.
     std::vector<RatedMatchResult> All(std::vector<std::string>& unreadable) const;
+    // Those whose file is at least `age` old (a younger one is still on its way to the database).
+    std::vector<RatedMatchResult> Older(std::chrono::seconds age) const;
     std::size_t Count() const;
     const std::string& Folder() const { return _folder; }
 

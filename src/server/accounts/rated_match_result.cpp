@@ -49,8 +49,10 @@ std::optional<std::string> CheckResult(const RatedMatchResult& r) {
         if (a < 0 || b < 0 || a > 1000 || b > 1000) return "a set score is a small number";
     if (r.startedMs <= 0 || r.endedMs < r.startedMs) return "the match must end after it started";
     if (r.turns.size() > MAX_TURNS) return "too many turns";
+    std::size_t total = 0;
     for (const std::string& t : r.turns) {
         if (t.size() > MAX_TURN_BYTES) return "a turn's line is too long";
+        if ((total += t.size()) > MAX_MATCH_TURN_BYTES) return "the turns are too long together for a replay";
         json line = json::parse(t, nullptr, false);
         if (line.is_discarded() || !line.is_object()) return "each turn is one JSON object";
     }

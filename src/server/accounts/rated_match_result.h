@@ -38,6 +38,8 @@ struct RatedMatchResult {
 constexpr std::size_t MAX_MATCH_ID_CHARS = 128;
 constexpr std::size_t MAX_TURNS = 2000;
 constexpr std::size_t MAX_TURN_BYTES = 64 * 1024;
+// Every turn of a match together: its replay must travel in one frame a client accepts (1 MiB).
+constexpr std::size_t MAX_MATCH_TURN_BYTES = 768 * 1024;
 
 // Why the record cannot be stored as it is, or nothing when it can.
 std::optional<std::string> CheckResult(const RatedMatchResult& r);

@@ -1,6 +1,7 @@
 // A node that stops between a match's end and the commit of its ratings: the match waits in its
 // file and is stored at the next start, once, whether or not the commit had gone through.
 #include <future>
+#include <thread>
 
 #include "server/accounts/account_store.h"
 #include "server/accounts/accounts_fixtures.h"
@@ -97,6 +98,61 @@ TEST_P(MatchRestartTest, AResultThatIsNoResultIsRefusedAndNotKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, MatchRestartTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
+
+}  // namespace
+}  // namespace AccountsTest
+
+namespace AccountsTest {
+namespace {
+
+using namespace ZQ::Server::Accounts;
+
+class PendingRetryTest : public OnBothDatabases {};
+
+// The database failed while the match was stored (the node lives on): the kept file is stored by
+// the next retry, without a restart, and once only.
+TEST_P(PendingRetryTest, AMatchTheDatabaseRefusedIsStoredByTheNextRetry) {
+    ZQ::Server::ServerSettings settings;
+    settings.database = Where();
+    settings.pendingMatchesDir = Folder() + "/pending";
+    ZQ::Server::Shards shards{1, false};
+    AccountsService node(settings, shards);
+    std::string error;
+    ASSERT_TRUE(node.Start(error)) << error;
+    TestKey ana, bia;
+    RatedMatchResult match = SimulatedMatch("n4-room-1", {ana.PublicHex(), bia.PublicHex()}, 12);
+    std::atomic<bool> failing{true};
+    node.beforeCommit = [&] {
+        if (failing) throw DatabaseError("the database went away", false);
+    };
+    ZQ::Server::ServerLog::SetSink([](ZQ::Core::LogLevel, const std::string&) {});
+    std::promise<RecordOutcome> first;
+    node.RecordMatch(match, [&](RecordOutcome o) { first.set_value(o); });
+    EXPECT_EQ(first.get_future().get(), RecordOutcome::Failed);
+    ZQ::Server::ServerLog::SetSink(nullptr);
+    failing = false;
+    node.RetryPending(std::chrono::seconds(0));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (node.Figures().pendingResults > 0 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(node.Figures().pendingResults, 0u);
+    node.RetryPending(std::chrono::seconds(0));
+    node.Stop();
+    auto db = OpenDatabase(Where());
+    EXPECT_EQ(AccountStore(*db).Ratings(ana.PublicHex()).at(0).played, 1);
+    EXPECT_EQ(node.Figures().matchesRecorded, 1u);
+}
+
+TEST(ResultCheckTest, AMatchWhoseReplayWouldNotFitOneFrameIsRefused) {
+    RatedMatchResult r = SimulatedMatch("big", {std::string(64, 'a'), std::string(64, 'b')}, 4);
+    ASSERT_FALSE(CheckResult(r));
+    std::string padded = R"({"pad":")" + std::string(60 * 1024, 'x') + R"("})";
+    r.turns.assign(13, padded);  // each line allowed, together over the bound
+    EXPECT_TRUE(CheckResult(r));
+    r.turns.resize(12);
+    EXPECT_FALSE(CheckResult(r));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, PendingRetryTest, ::testing::Values(Backend::Sqlite, Backend::Postgres), BackendName);
 
 }  // namespace
 }  // namespace AccountsTest
