@@ -156,3 +156,40 @@ INSTANTIATE_TEST_SUITE_P(Databases, PendingRetryTest, ::testing::Values(Backend:
 
 }  // namespace
 }  // namespace AccountsTest
+
+namespace AccountsTest {
+namespace {
+
+using namespace ZQ::Server::Accounts;
+
+// The console's "database up" follows the database, idle or not: a PostgreSQL that stops shows as
+// down at the next check, and the result of a match that ends meanwhile waits on disk.
+TEST(DatabaseHealthTest, AStoppedDatabaseShowsDownAndItsMatchesWaitOnDisk) {
+    if (!PostgresServer::Available()) GTEST_SKIP() << "PostgreSQL is not installed (scripts/setup installs it)";
+    TempFolder folder;
+    auto postgres = std::make_unique<PostgresServer>();
+    ZQ::Server::ServerSettings settings;
+    settings.database = postgres->NewDatabase();
+    settings.pendingMatchesDir = folder.path + "/pending";
+    settings.databaseConnections = 1;
+    ZQ::Server::Shards shards{1, false};
+    AccountsService node(settings, shards);
+    std::string error;
+    ASSERT_TRUE(node.Start(error)) << error;
+    EXPECT_TRUE(node.Figures().databaseUp);
+    postgres.reset();
+    ZQ::Server::ServerLog::SetSink([](ZQ::Core::LogLevel, const std::string&) {});
+    node.RetryPending(std::chrono::seconds(0));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (node.Figures().databaseUp && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(node.Figures().databaseUp);
+    TestKey ana, bia;
+    std::promise<RecordOutcome> outcome;
+    node.RecordMatch(SimulatedMatch("n5-room-1", {ana.PublicHex(), bia.PublicHex()}, 2), [&](RecordOutcome o) { outcome.set_value(o); });
+    EXPECT_EQ(outcome.get_future().get(), RecordOutcome::Failed);
+    ZQ::Server::ServerLog::SetSink(nullptr);
+    EXPECT_EQ(node.Figures().pendingResults, 1u);
+}
+
+}  // namespace
+}  // namespace AccountsTest
