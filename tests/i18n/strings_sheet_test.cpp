@@ -28,6 +28,7 @@ const std::map<std::string, std::vector<std::string>> COMPLETIONS = {
                          "3_mineiro", "4_mineiro", "5_mineiro"}},
     {"txt_rules_title-", {"1", "2", "3", "4", "5"}},
     {"txt_rules_title-{0}", {"1", "2", "3", "4", "5"}},
+    {"txt_account_answer_", {"Accept", "Decline", "Raise"}},
 };
 
 std::set<std::string> KeysIn(const std::filesystem::path& root) {

@@ -10,6 +10,7 @@
 #include "net/account_key.h"
 #include "net/controller/account_control.h"
 #include "server/accounts/account_store.h"
+#include "server/accounts/sample_turn.h"
 #include "server/accounts/schema.h"
 
 namespace LobbyTest {
@@ -17,11 +18,6 @@ namespace {
 
 using Norvane::Multiplayer::AccountKey;
 
-const char* TURN = R"({"match":0,"set":0,"form":"Paulista","deck":"Clean","seats":2,"start":0,"hands":[["S4","H7","CA"],["D3","SK","H2"]],)"
-                   R"("vira":"C5","manilhas":["D6","S6","H6","C6"],"ironHand":false,"actions":[{"seat":0,"card":"S4","hidden":false},)"
-                   R"({"seat":1,"card":"D3","hidden":false},{"seat":1,"card":"SK","hidden":false},{"seat":0,"truco":true},{"seat":1,"answer":"Accept"},)"
-                   R"({"seat":0,"card":"CA","hidden":false},{"seat":0,"card":"H7","hidden":true},{"seat":1,"card":"H2","hidden":false}],)"
-                   R"("rounds":["TeamB","TeamA","TeamA"],"winner":"A","stake":3,"scoreA":3,"scoreB":0})";
 
 class LobbyAccountTest : public LobbyPlayersTest {
 protected:
@@ -52,7 +48,7 @@ protected:
         r.sets = {{12, 4}};
         r.startedMs = 1'800'000'000'000;
         r.endedMs = r.startedMs + 60'000;
-        r.turns = {TURN};
+        r.turns = {AccountsTest::SAMPLE_TURN};
         ASSERT_EQ(store.Record(r, r.endedMs), ZQ::Server::Accounts::RecordResult::Stored);
     }
     static ZQ::Platform::UIButton* Button(ZQ::Platform::UINode* screen, const char* name) {

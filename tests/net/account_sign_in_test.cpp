@@ -12,6 +12,7 @@
 #include "net/realtime_harness.h"
 #include "online/replay/match_replay.h"
 #include "server/accounts/accounts_service.h"
+#include "server/accounts/sample_turn.h"
 
 namespace QuilloTest {
 namespace {
@@ -88,11 +89,6 @@ TEST_F(AccountSignIn, AServerWithoutAccountsSaysSoAndTheGameGoesOn) {
 }
 
 
-// One deal of two seats in the format the server's tables write.
-const char* TURN = R"({"match":0,"set":0,"form":"Paulista","deck":"Clean","seats":2,"start":0,"hands":[["S4","H7","CA"],["D3","SK","H2"]],)"
-                   R"("vira":"C5","manilhas":["D6","S6","H6","C6"],"ironHand":false,"actions":[{"seat":0,"card":"S4","hidden":false},)"
-                   R"({"seat":1,"card":"D3","hidden":false},{"seat":1,"card":"SK","hidden":false},{"seat":0,"card":"CA","hidden":false},)"
-                   R"({"seat":0,"card":"H7","hidden":false},{"seat":1,"card":"H2","hidden":false}],"rounds":["TeamB","TeamA","TeamB"],"winner":"B","stake":1,"scoreA":0,"scoreB":12})";
 
 TEST_F(AccountSignIn, TheGamesAccountControlGetsRatingLeaderboardHistoryAndAReplayToWalk) {
     auto mine = std::make_shared<const AccountKey>(*AccountKey::Generate());
@@ -123,11 +119,11 @@ TEST_F(AccountSignIn, TheGamesAccountControlGetsRatingLeaderboardHistoryAndARepl
     match.deck = "Clean";
     match.seatCount = 2;
     match.seats = {{0, mine->PublicHex(), "Ana", 0, false}, {1, rival->PublicHex(), "Bia", 1, false}};
-    match.winner = 1;
-    match.sets = {{0, 12}};
+    match.winner = 0;
+    match.sets = {{12, 4}};
     match.startedMs = 1'800'000'000'000;
     match.endedMs = match.startedMs + 60'000;
-    match.turns = {TURN};
+    match.turns = {AccountsTest::SAMPLE_TURN};
     std::promise<void> stored;
     server.Server().Accounts().RecordMatch(match, [&](auto) { stored.set_value(); });
     stored.get_future().wait();
@@ -140,15 +136,15 @@ TEST_F(AccountSignIn, TheGamesAccountControlGetsRatingLeaderboardHistoryAndARepl
     ASSERT_TRUE(pump([&] { return account.Replay() != nullptr; }));
     ASSERT_TRUE(account.Rating("Paulista"));
     EXPECT_EQ(account.Rating("Paulista")->played, 1);
-    EXPECT_LT(account.Rating("Paulista")->rating, 1500) << "a loss";
-    EXPECT_EQ((*account.Leaderboard("Paulista"))["own"]["place"], 2);
+    EXPECT_GT(account.Rating("Paulista")->rating, 1500) << "a win";
+    EXPECT_EQ((*account.Leaderboard("Paulista"))["own"]["place"], 1);
     EXPECT_EQ((*account.History())["matches"].size(), 1u);
     EXPECT_EQ((*account.RatingHistory("Paulista"))["points"].size(), 1u);
     auto replay = ZQ::Replay::MatchReplay::FromMessage(*account.Replay());
     ASSERT_TRUE(replay);
     replay->ToEnd();
-    EXPECT_EQ(replay->View().scoreB, 12);
-    EXPECT_EQ(replay->View().winner, "B");
+    EXPECT_EQ(replay->View().scoreA, 3);
+    EXPECT_EQ(replay->View().winner, "A");
     // Another's match, or one that never was, is an error the screen hears of.
     ASSERT_TRUE(account.RequestReplay("somebody-elses"));
     ASSERT_TRUE(pump([&] { return account.LastErrorCode() == "not-found"; }));

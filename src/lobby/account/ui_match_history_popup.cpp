@@ -1,5 +1,6 @@
 #include "lobby/account/ui_match_history_popup.h"
 
+#include "lobby/account/account_look.h"
 #include "lobby/account/match_summary.h"
 #include "ui/ui_fit_text.h"
 #include "ui/ui_style.h"
@@ -18,30 +19,10 @@ std::string Names(const std::vector<std::string>& names) {
     return out;
 }
 
-UIText* Label(UINode* parent, const std::string& name, const std::string& text, Vec2 position, float width, float size, Color colour) {
-    auto* t = parent->Add<UIText>(name, text);
-    t->SetAnchors({0, 0}, {0, 0});
-    t->pivot = {0, 0};
-    t->position = position;
-    t->size = {width, size + 14};
-    t->fontSize = size;
-    t->align = TextAlign::Left;
-    t->wrap = false;
-    t->rich = false;
-    t->color = colour;
-    return t;
-}
-
 }  // namespace
 
 UIMatchHistoryPopup::UIMatchHistoryPopup() : UIMenuPopup("MatchHistoryPopup", {980, 1600}, "txt_account_history") {
-    _scroll = Content()->Add<UIScrollView>("Scroll");
-    _scroll->SetAnchors({0, 0}, {1, 1});
-    _scroll->pivot = {0.5f, 0};
-    _scroll->position = {0, 160};
-    _scroll->size = {-60, -160 - 50};
-    _rows = UI::AddScrollList(_scroll, "Rows", UILayout::Kind::Vertical);
-    _rows->spacing = 14;
+    _rows = AddScrollingList(Content(), _scroll, 160, 50, 30, 14);
 }
 
 void UIMatchHistoryPopup::ShowHistory(const Norvane::Multiplayer::Properties* history) {
@@ -53,7 +34,7 @@ void UIMatchHistoryPopup::Refresh(const Norvane::Multiplayer::Properties* histor
     _rows->ClearChildren();
     const float width = _scroll->RectSize().x;
     if (!history || !history->contains("matches") || !(*history)["matches"].is_array() || (*history)["matches"].empty()) {
-        Label(_rows, "Empty", UI::Word(history ? "txt_account_history_empty" : "txt_account_loading"), {0, 0}, width, 40, UI::Style::TEXT_MUTED);
+        AddPlainLine(_rows, "Empty", UI::Word(history ? "txt_account_history_empty" : "txt_account_loading"), {0, 0}, width, 40, UI::Style::TEXT_MUTED);
         return;
     }
     int n = 0;
@@ -68,17 +49,17 @@ void UIMatchHistoryPopup::Refresh(const Norvane::Multiplayer::Properties* histor
         row->OnClick.Add([this, matchId] {
             if (onReplay) onReplay(matchId);
         });
-        Label(row, "When", s.date + "  ·  " + s.form, {24, 14}, width - 260, 36, UI::Style::TEXT_MUTED);
+        AddPlainLine(row, "When", s.date + "  ·  " + s.form, {24, 14}, width - 260, 36, UI::Style::TEXT_MUTED);
         float y = 64;
         if (!s.partners.empty()) {
-            UI::FitText(Label(row, "Partners", UI::WordFormat("txt_account_history_with", {Names(s.partners)}), {24, y}, width - 48, 38, UI::Style::TEXT), 24);
+            UI::FitText(AddPlainLine(row, "Partners", UI::WordFormat("txt_account_history_with", {Names(s.partners)}), {24, y}, width - 48, 38, UI::Style::TEXT), 24);
             y += 52;
         }
-        UI::FitText(Label(row, "Opponents", UI::WordFormat("txt_account_history_against", {Names(s.opponents)}), {24, y}, width - 48, 38, UI::Style::TEXT), 24);
-        Label(row, "Result", UI::Word(s.left ? "txt_account_history_left" : s.won ? "txt_account_history_won" : "txt_account_history_lost"), {24, 184}, 400,
+        UI::FitText(AddPlainLine(row, "Opponents", UI::WordFormat("txt_account_history_against", {Names(s.opponents)}), {24, y}, width - 48, 38, UI::Style::TEXT), 24);
+        AddPlainLine(row, "Result", UI::Word(s.left ? "txt_account_history_left" : s.won ? "txt_account_history_won" : "txt_account_history_lost"), {24, 184}, 400,
               38, s.won ? UI::Style::GOLD : UI::Style::TEXT_MUTED);
-        auto* score = Label(row, "Score", std::to_string(s.own) + " × " + std::to_string(s.their), {width - 240, 14}, 216, 52, UI::Style::TEXT);
-        score->align = TextAlign::Right;
+        auto* score = AddPlainLine(row, "Score", std::to_string(s.own) + " × " + std::to_string(s.their), {width - 240, 14}, 216, 52, UI::Style::TEXT,
+                                   TextAlign::Right);
         score->bold = true;
     }
     _scroll->Model().SetOffset(0);

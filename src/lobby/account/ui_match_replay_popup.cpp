@@ -1,6 +1,7 @@
 #include "lobby/account/ui_match_replay_popup.h"
 
 #include "engine/card_asset.h"
+#include "lobby/account/account_look.h"
 #include "ui/ui_style.h"
 #include "ui/ui_texts.h"
 
@@ -15,18 +16,6 @@ constexpr float SEAT_STEP = 108;
 constexpr Vec2 TABLE_CARD{88, 128};
 constexpr float TABLE_STEP = 96;
 constexpr float CENTRE_X = 520, CENTRE_Y = 935;
-
-UIText* Text(UINode* parent, const std::string& name, Vec2 position, float width, float size, Color colour) {
-    auto* t = parent->Add<UIText>(name);
-    t->SetAnchors({0, 0}, {0, 0});
-    t->position = position;
-    t->size = {width, size + 16};
-    t->fontSize = size;
-    t->wrap = false;
-    t->rich = false;
-    t->color = colour;
-    return t;
-}
 
 UIImage* Card(UINode* parent, const std::string& name, Vec2 size) {
     auto* c = parent->Add<UIImage>(name);
@@ -65,8 +54,8 @@ UIMatchReplayPopup::UIMatchReplayPopup() : UIMenuPopup("ReplayPopup", {1040, 186
     felt->pivot = {0.5f, 0};
     felt->position = {0, 140};
     felt->size = {-24, -152};
-    _deal = Text(Content(), "Deal", {CENTRE_X, 170}, 940, 40, UI::Style::TEXT_MUTED);
-    _score = Text(Content(), "Score", {CENTRE_X, 235}, 940, 46, UI::Style::GOLD);
+    _deal = AddPlainLine(Content(), "Deal", "", {CENTRE_X, 170}, 940, 40, UI::Style::TEXT_MUTED, TextAlign::Center);
+    _score = AddPlainLine(Content(), "Score", "", {CENTRE_X, 235}, 940, 46, UI::Style::GOLD, TextAlign::Center);
     _score->bold = true;
     _vira = Card(Content(), "Vira", TABLE_CARD);
     _vira->position = {CENTRE_X, 700};
@@ -75,7 +64,7 @@ UIMatchReplayPopup::UIMatchReplayPopup() : UIMenuPopup("ReplayPopup", {1040, 186
         v.group = Content()->Add<UINode>("Seat" + std::to_string(s));
         v.group->SetAnchors({0, 0}, {0, 0});
         v.group->size = {3 * SEAT_STEP, SEAT_CARD.y + 60};
-        v.name = Text(v.group, "Name", {1.5f * SEAT_STEP, 20}, 3 * SEAT_STEP + 40, 34, UI::Style::TEXT);
+        v.name = AddPlainLine(v.group, "Name", "", {1.5f * SEAT_STEP, 20}, 3 * SEAT_STEP + 40, 34, UI::Style::TEXT, TextAlign::Center);
         for (int c = 0; c < 3; ++c) {
             auto* card = Card(v.group, "Card" + std::to_string(c), SEAT_CARD);
             card->position = {SEAT_STEP * (c + 0.5f), 50 + SEAT_CARD.y / 2};
@@ -84,9 +73,9 @@ UIMatchReplayPopup::UIMatchReplayPopup() : UIMenuPopup("ReplayPopup", {1040, 186
         _seats.push_back(v);
         auto* played = Card(Content(), "Table" + std::to_string(s), TABLE_CARD);
         _table.push_back(played);
-        _tableNames.push_back(Text(Content(), "TableName" + std::to_string(s), {0, 0}, TABLE_STEP, 24, UI::Style::TEXT_MUTED));
+        _tableNames.push_back(AddPlainLine(Content(), "TableName" + std::to_string(s), "", {0, 0}, TABLE_STEP, 24, UI::Style::TEXT_MUTED, TextAlign::Center));
     }
-    _action = Text(Content(), "Action", {CENTRE_X, 1620}, 940, 40, UI::Style::TEXT);
+    _action = AddPlainLine(Content(), "Action", "", {CENTRE_X, 1620}, 940, 40, UI::Style::TEXT, TextAlign::Center);
     auto addStep = [this](const std::string& name, const std::string& glyph, float x, void (UIMatchReplayPopup::*step)()) {
         auto* b = UI::Style::AddButton(Content(), name, UI::Style::ButtonRole::Neutral, {190, 120});
         b->SetAnchors({0, 0}, {0, 0});

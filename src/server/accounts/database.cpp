@@ -34,6 +34,14 @@ std::string Row::Text(std::size_t i) const {
     return {};
 }
 
+bool Database::Healthy() {
+    try {
+        return !Query("SELECT 1", {}).empty();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
 bool IsPostgresUrl(std::string_view where) { return where.starts_with("postgresql://") || where.starts_with("postgres://"); }
 
 std::string RedactedAddress(const std::string& where) {

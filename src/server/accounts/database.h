@@ -53,7 +53,7 @@ public:
     virtual void Commit() = 0;
     virtual void Rollback() noexcept = 0;
     // Whether the connection still answers (for the operator's console).
-    virtual bool Healthy() = 0;
+    bool Healthy();
     // " FOR UPDATE" where the dialect locks rows that way, else nothing: appended to a SELECT.
     std::string_view ForUpdate() const { return Kind() == Dialect::Postgres ? " FOR UPDATE" : ""; }
 };

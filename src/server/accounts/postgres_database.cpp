@@ -152,12 +152,4 @@ void PostgresDatabase::Rollback() noexcept {
     _inTransaction = false;
 }
 
-bool PostgresDatabase::Healthy() {
-    try {
-        return !Query("SELECT 1", {}).empty();
-    } catch (const DatabaseError&) {
-        return false;
-    }
-}
-
 }  // namespace ZQ::Server::Accounts

@@ -23,7 +23,6 @@ public:
     void Begin() override;
     void Commit() override;
     void Rollback() noexcept override;
-    bool Healthy() override;
 
 private:
     struct Result;

@@ -119,12 +119,4 @@ void SqliteDatabase::Rollback() noexcept {
     if (!sqlite3_get_autocommit(_db)) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-bool SqliteDatabase::Healthy() {
-    try {
-        return !Query("SELECT 1", {}).empty();
-    } catch (const DatabaseError&) {
-        return false;
-    }
-}
-
 }  // namespace ZQ::Server::Accounts

@@ -25,7 +25,6 @@ public:
     void Begin() override;
     void Commit() override;
     void Rollback() noexcept override;
-    bool Healthy() override;
 
     static constexpr int BUSY_TIMEOUT_MS = 10000;
 
