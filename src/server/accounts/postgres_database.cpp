@@ -23,6 +23,13 @@ bool Retryable(const char* state) {
            std::strcmp(state, "57P01") == 0;
 }
 
+// A server that does not answer must not hold a worker (or the start) for ever: libpq waits
+// without end unless told otherwise.
+std::string WithConnectTimeout(const std::string& url) {
+    if (url.find("connect_timeout=") != std::string::npos) return url;
+    return url + (url.find('?') == std::string::npos ? "?" : "&") + "connect_timeout=10";
+}
+
 std::string Text(const Value& v) {
     if (auto n = std::get_if<int64_t>(&v)) return std::to_string(*n);
     if (auto d = std::get_if<double>(&v)) return fmt::format("{:.17g}", *d);
@@ -44,7 +51,7 @@ void PostgresDatabase::Connect() {
     PQfinish(_conn);
     _statements.clear();
     _inTransaction = false;
-    _conn = PQconnectdb(_url.c_str());
+    _conn = PQconnectdb(WithConnectTimeout(_url).c_str());
     if (PQstatus(_conn) != CONNECTION_OK) {
         std::string why = PQerrorMessage(_conn);
         PQfinish(_conn);
