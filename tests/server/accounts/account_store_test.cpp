@@ -1,6 +1,7 @@
 // The accounts' database on a real SQLite file and a real PostgreSQL server: migrations, storing
 // whole matches once, what a player's text can and cannot do to the SQL, nicknames, and three
 // nodes storing matches of the same players at once.
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -156,15 +157,12 @@ TEST_P(AccountStoreTest, ANicknameTakenByAnotherAccountIsRefused) {
     EXPECT_EQ(store.SetProfile(other.PublicHex(), "Capivara", ""), NicknameResult::Set) << "given up, it is free again";
 }
 
-// Three nodes, each with its own connection, store matches that all share one player: every
-// match counts, and the player's rating moves through every match in one unbroken chain (a lost
-// update would start two matches from the same rating).
+// Three nodes (each its accounts service with its own database workers and connections) store
+// matches that all share one player, each match handed in twice (its table and a restart): every
+// match counts once, and the player's rating moves through every match in one unbroken chain (a
+// lost update would start two matches from the same rating).
 TEST_P(AccountStoreTest, ConcurrentMatchesOnThreeNodesLoseNoUpdate) {
     constexpr int NODES = 3, PER_NODE = 12;
-    {
-        auto db = OpenDatabase(Where());
-        Migrate(*db);
-    }
     TestKey star;
     std::vector<TestKey> rivals(NODES * 2);
     std::vector<std::vector<RatedMatchResult>> work(NODES);
@@ -175,16 +173,40 @@ TEST_P(AccountStoreTest, ConcurrentMatchesOnThreeNodesLoseNoUpdate) {
                                                                           {star.PublicHex(), rival.PublicHex()},
                                                                           static_cast<uint64_t>(node * 100 + i)));
         }
-    std::vector<std::thread> nodes;
-    std::atomic<int> stored{0};
+    std::vector<std::unique_ptr<ZQ::Server::ServerSettings>> settings;
+    std::vector<std::unique_ptr<ZQ::Server::Shards>> shards;
+    std::vector<std::unique_ptr<AccountsService>> nodes;
+    for (int node = 0; node < NODES; ++node) {
+        settings.push_back(std::make_unique<ZQ::Server::ServerSettings>());
+        settings.back()->database = Where();
+        settings.back()->pendingMatchesDir = Folder() + "/pending-" + std::to_string(node);
+        shards.push_back(std::make_unique<ZQ::Server::Shards>(1, false));
+        nodes.push_back(std::make_unique<AccountsService>(*settings.back(), *shards.back()));
+    }
+    // The nodes start together on the empty database: one of them migrates it, none fails.
+    std::vector<std::string> errors(NODES);
+    std::vector<std::thread> starting;
     for (int node = 0; node < NODES; ++node)
-        nodes.emplace_back([&, node] {
-            auto db = OpenDatabase(Where());
-            AccountStore store(*db);
-            for (const auto& m : work[static_cast<std::size_t>(node)])
-                if (store.Record(m, NOW) == RecordResult::Stored) ++stored;
+        starting.emplace_back([&, node] { nodes[static_cast<std::size_t>(node)]->Start(errors[static_cast<std::size_t>(node)]); });
+    for (auto& t : starting) t.join();
+    for (int node = 0; node < NODES; ++node) ASSERT_TRUE(nodes[static_cast<std::size_t>(node)]->Enabled()) << errors[static_cast<std::size_t>(node)];
+    std::atomic<int> stored{0}, repeats{0}, done{0};
+    std::vector<std::thread> tables;
+    for (int node = 0; node < NODES; ++node)
+        tables.emplace_back([&, node] {
+            for (int pass = 0; pass < 2; ++pass)
+                for (const auto& m : work[static_cast<std::size_t>(node)])
+                    nodes[static_cast<std::size_t>(node)]->RecordMatch(m, [&](RecordOutcome o) {
+                        if (o == RecordOutcome::Stored) ++stored;
+                        if (o == RecordOutcome::AlreadyStored) ++repeats;
+                        ++done;
+                    });
         });
-    for (auto& t : nodes) t.join();
+    for (auto& t : tables) t.join();
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (done < 2 * NODES * PER_NODE && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    for (auto& n : nodes) n->Stop();
+    EXPECT_EQ(repeats.load(), NODES * PER_NODE);
     EXPECT_EQ(stored.load(), NODES * PER_NODE);
     auto db = OpenDatabase(Where());
     AccountStore store(*db);
