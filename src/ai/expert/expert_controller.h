@@ -23,8 +23,12 @@ public:
         _memory.ChallengeAnswered(true);
         const Expert::ExpertMove move = Expert::ExpertBrain::DecideMove(this->_host, *this->_player, _memory, NextSeed());
         _fold = move.fold;
-        if (move.decision.AskTruco()) _memory.Challenged(move.acceptChance);
-        else if (!move.fold && move.decision.HideCard()) _memory.RememberHidden(Expert::IdOf(move.decision.Card()));
+        if (move.decision.AskTruco()) {
+            _memory.Challenged(move.acceptChance);
+        } else if (!move.fold) {
+            if (move.decision.HideCard()) _memory.RememberHidden(Expert::IdOf(move.decision.Card()));
+            _memory.Played();
+        }
         return move.decision;
     }
     bool FoldsInsteadOfMove() override {
@@ -35,11 +39,16 @@ public:
     TrucoResponse MakeTrucoChallengeDecision() override {
         _memory.ChallengeAnswered(true);  // a raise takes a challenge up too
         const Expert::ExpertAnswer answer = Expert::ExpertBrain::DecideTrucoAnswer(this->_host, *this->_player, _memory, NextSeed());
-        if (answer.response != TrucoResponse::Decline) _memory.AcceptedChallenge(answer.winChance);
+        if (answer.response != TrucoResponse::Decline) {
+            _memory.AcceptedChallenge(answer.winChance);
+            _memory.Pledge();
+        }
         return answer.response;
     }
     HandOfElevenResponse MakeHandOfElevenDecision() override {
-        return Expert::ExpertBrain::DecideHandOf11(this->_host, *this->_player, _memory, NextSeed());
+        const HandOfElevenResponse answer = Expert::ExpertBrain::DecideHandOf11(this->_host, *this->_player, _memory, NextSeed());
+        if (answer == HandOfElevenResponse::Accept) _memory.Pledge();
+        return answer;
     }
     void InitializeNewTurn() override {
         // A new turn while its challenge waited for an answer: the other side declined it.

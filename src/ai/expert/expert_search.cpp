@@ -176,7 +176,9 @@ std::vector<Choice> ExpertSearch::Choices() const {
             if (_root.current != seat) break;
             choices = CardChoices(_root);
             if (_root.CanAskTruco(seat)) choices.push_back(Choice{Choice::Kind::Truco});
-            choices.push_back(Choice{Choice::Kind::Fold});
+            // Folding gives away no more than losing the turn, so the search may prefer it on a
+            // tie; a stake the seat took up itself is played for all the same.
+            if (!_o.pledged) choices.push_back(Choice{Choice::Kind::Fold});
             break;
         case Phase::TrucoAnswer:
             if (_root.answeringTeam != team || _root.Answered(seat)) break;

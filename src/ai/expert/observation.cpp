@@ -74,6 +74,7 @@ void ReadHands(IGameHost& game, const SeatMemory& memory, Observation& o) {
         if (!own && (s & 1) == o.Team()) o.shownAnswer[s] = ShownAnswer(p->CurrentAction(), o.phase);
     }
     if (!o.blind) o.ownHidden = memory.hidden;
+    o.pledged = memory.pledged;
 }
 
 }  // namespace
