@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "ai/bot_factory.h"
+#include "ai/character_seating.h"
 #include "core/log.h"
 #include "core/resources.h"
 #include "engine/feedback.h"
@@ -161,7 +161,7 @@ std::unique_ptr<PlayerController> GameController::AddHumanController(Seat& seat)
 }
 
 std::unique_ptr<PlayerController> GameController::AddOtherPlayersController(Seat& seat) {
-    return MakeBotController(GameSetup::SelectedBotLevel, *this, seat);
+    return CharacterSeating::MakeController(GameSetup::SelectedBotLevel, *this, seat);
 }
 
 PlayerController* GameController::ControllerOf(int seatId) const {

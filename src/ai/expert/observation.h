@@ -11,6 +11,7 @@
 
 #include "ai/expert/compact_state.h"
 #include "engine/match_enums.h"
+#include "engine/player_action.h"
 
 namespace ZQ {
 class IGameHost;
@@ -57,6 +58,9 @@ struct Observation {
     // The seat took up the stake now standing (it accepted or raised it, or voted to play the hand
     // of eleven) and has not played a card since: it plays one rather than give the stake up.
     bool pledged = false;
+    // The signal each partner showed this turn, and how far it is to be trusted (0: not at all).
+    std::array<Signals, MAX_SEATS> signal{};
+    std::array<float, MAX_SEATS> signalTrust{};
 
     int Team() const { return seat & 1; }
 };

@@ -1,4 +1,5 @@
-// quillo-art: draws every picture of the game (card faces, back, avatars, tables, frames, logos)
+// quillo-art: draws every picture of the game (card faces, back, avatars, the characters' faces,
+// tables, frames, logos)
 // into an assets folder. Its output is committed; run it again after changing the drawings:
 //   quillo-art --out assets --font-dir /usr/share/fonts/truetype/open-sans
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "tools/art/card_art.h"
+#include "tools/art/character_art.h"
 #include "tools/art/scenery_art.h"
 
 namespace fs = std::filesystem;
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 24; ++i) ok &= Save(DrawAvatar(i, "xmas"), root / "Avatar/Sprites/xmas" / (AvatarName(i) + ".png"));
     for (const char* season : {"halloween", "easter", "carnival"})
         for (int i = 0; i < 4; ++i) ok &= Save(DrawAvatar(i, season), root / "Avatar/Sprites" / season / (AvatarName(i) + ".png"));
+    for (const CharacterLook& look : CharacterLooks()) ok &= Save(DrawCharacter(look), root / "Avatar/Sprites" / (look.avatar + ".png"));
 
     ok &= Save(DrawTable(false), root / "Table/table_classic.png");
     ok &= Save(DrawTable(true), root / "Table/table_alternative.png");
