@@ -235,8 +235,16 @@ void UIGamePlayer::ReleaseHeldAnswer() {
     ShowBubble(bubble);
 }
 
+void UIGamePlayer::SayLine(const std::string& text) {
+    if (UIGamePlayerResponse* r = Response()) r->SayLine(text);
+}
+
 void UIGamePlayer::ShowSignal(Signals signal, SignalMinigameResult result, bool isLocalPlayerTeam) {
-    if (UIPlayerSignals* s = _panelWidgets.Signal()) s->PlaySignalAnimation(signal, result, isLocalPlayerTeam);
+    UIPlayerSignals* s = _panelWidgets.Signal();
+    if (!s) return;
+    // The offline table hides the signal widget until a partner of the local player signals.
+    if (isLocalPlayerTeam) s->visible = true;
+    s->PlaySignalAnimation(signal, result, isLocalPlayerTeam);
 }
 
 void UIGamePlayer::HandNewTurn() {

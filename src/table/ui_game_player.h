@@ -83,6 +83,7 @@ public:
     void ShowBubble(PlayerBubble bubble) override;
     void HideBubble() override;
     void ShowSignal(Signals signal, SignalMinigameResult result, bool isLocalPlayerTeam) override;
+    void SayLine(const std::string& text) override;
     void HandNewTurn() override;
     void LockHand() override;
     void UnlockHand() override;
