@@ -1,5 +1,5 @@
 // quillo-art: draws every picture of the game (card faces, back, avatars, the characters' faces,
-// tables, frames, logos)
+// tables, frames, logos, the tour's maps and stars)
 // into an assets folder. Its output is committed; run it again after changing the drawings:
 //   quillo-art --out assets --font-dir /usr/share/fonts/truetype/open-sans
 #include <SDL.h>
@@ -14,6 +14,7 @@
 #include "tools/art/card_art.h"
 #include "tools/art/character_art.h"
 #include "tools/art/scenery_art.h"
+#include "tools/art/tour_art.h"
 
 namespace fs = std::filesystem;
 using namespace ZQ::Art;
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     for (const char* season : {"halloween", "easter", "carnival"})
         for (int i = 0; i < 4; ++i) ok &= Save(DrawAvatar(i, season), root / "Avatar/Sprites" / season / (AvatarName(i) + ".png"));
     for (const CharacterLook& look : CharacterLooks()) ok &= Save(DrawCharacter(look), root / "Avatar/Sprites" / (look.avatar + ".png"));
+    for (const char* form : {"paulista", "mineiro"}) ok &= Save(DrawTourMap(form), root / "Tour" / (std::string("map_") + form + ".png"));
+    ok &= Save(DrawStar(true), root / "Tour/star_on.png");
+    ok &= Save(DrawStar(false), root / "Tour/star_off.png");
 
     ok &= Save(DrawTable(false), root / "Table/table_classic.png");
     ok &= Save(DrawTable(true), root / "Table/table_alternative.png");

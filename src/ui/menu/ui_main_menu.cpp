@@ -59,6 +59,7 @@ UIMainMenu::UIMainMenu() : UIScreenBase("MainMenu", UIScreen::MAIN_MENU) {
     BuildTopBar();
     BuildForms();
     BuildActions();
+    BuildTourEntry();
     _version = Add<UIText>("Version");
     _version->SetAnchors({0, 1}, {1, 1});
     _version->pivot = {0.5f, 1};
@@ -155,6 +156,15 @@ void UIMainMenu::BuildActions() {
         ->OnClick.Add([this] { OnClickTutorial(); });
     place(AddRaisedButton(this, "Rules", Color::Rgb(0x2e7d32), {400, 140}, "txt_menu_rules"), 210, 1420)
         ->OnClick.Add([this] { OpenRules(GameSetup::GameMode); });
+}
+
+void UIMainMenu::BuildTourEntry() {
+    if (!OpenTour) return;
+    auto* tour = AddRaisedButton(this, "Tour", Color::Rgb(0x6a1b9a), {820, 140}, "txt_menu_tour");
+    tour->SetAnchors({0.5f, 0}, {0.5f, 0});
+    tour->pivot = {0.5f, 0};
+    tour->position = {0, 1600};
+    tour->OnClick.Add([] { OpenTour(); });
 }
 
 void UIMainMenu::BuildPopups() {
