@@ -17,7 +17,7 @@ namespace {
 constexpr float PLAYOUT_LEAN = 0.5f;
 // How much more often a style that bluffs expects its own side to bluff in the playouts.
 constexpr float PLAYOUT_BLUFF = 0.3f;
-constexpr float SLIP_PER_LEVEL = 0.05f;
+constexpr float SLIP_PER_LEVEL = 0.1f;
 
 bool Within(float v, float lo, float hi) { return v >= lo && v <= hi; }
 
