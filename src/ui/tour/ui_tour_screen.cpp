@@ -44,6 +44,7 @@ UITourScreen::UITourScreen() : UIScreenBase("Tour", UIScreen::TOUR) {
     _cards->SetAnchors({0.5f, 1}, {0.5f, 1});
     _cards->pivot = {0.5f, 1};
     _cards->position = {0, -70};
+    FitText(_cards->Label(), 28);
     _cards->OnClick.Add([this] { _album->Open(); });
     _card = Add<UICharacterCard>();
     _town = Add<UITownPopup>(*_card);
