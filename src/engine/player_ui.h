@@ -65,7 +65,12 @@ public:
     }
     void HideBubble() override { _bubbleShown = false; }
     void ShowSignal(Signals, SignalMinigameResult, bool) override {}
-    void SayLine(const std::string& text) override { _lines.push_back(text); }
+    // The latest lines only: a headless table may play match after match.
+    void SayLine(const std::string& text) override {
+        if (_lines.size() >= KEPT_LINES) _lines.erase(_lines.begin());
+        _lines.push_back(text);
+    }
+    static constexpr std::size_t KEPT_LINES = 64;
     void HandNewTurn() override {
         _locked = true;
         _hasTableCard = false;
