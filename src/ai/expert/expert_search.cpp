@@ -339,7 +339,7 @@ int ExpertSearch::Best(const std::vector<ChoiceValue>& values) {
         }
         if (best < 0 || values[j].value > values[best].value) best = static_cast<int>(j);
     }
-    // Playing on never loses more than folding, so folding wins only a tie (or a style's lean).
+    // Playing on never loses more than folding, so folding wins only a tie.
     if (best < 0 || (fold >= 0 && values[fold].value > values[best].value - 1e-9)) best = fold;
     return best;
 }
