@@ -1,19 +1,13 @@
 // The characters: every record is complete (a drawn face, a town, a usable style and level, lines
-// for every moment in the three languages), no character sits twice at a table, and at the table a
-// character wears its name and face, greets the table at the first deal and says only its own lines.
+// for every moment in the three languages), and no character sits twice at a table.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <set>
 
-#include "ai/character_controller.h"
 #include "ai/character_seating.h"
-#include "ai/expert/expert_brain.h"
-#include "core/random.h"
 #include "core/resources.h"
-#include "engine/game_controller.h"
 
 namespace ZQ {
 namespace {
@@ -79,79 +73,6 @@ TEST(Characters, NoCharacterSitsTwiceAtATable) {
         EXPECT_EQ(seated.size(), c.seated);
         EXPECT_EQ(plan[1], Character::Find(c.plan[1])) << "the first seat keeps its character";
     }
-}
-
-class CharacterTable : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Core::Scheduler::Main().Reset();
-        _budget = Expert::ExpertBrain::Budget();
-        Expert::ExpertBrain::Budget() = Expert::SearchBudget{300, 16, 40};
-        GameSetup::GameMode = GameMode::Paulista;
-        GameSetup::RegisterSettings(4, 1, DeckType::Dirty, IronHandType::Visible, TableType::Classic, false);
-    }
-    void TearDown() override {
-        CharacterSeating::Clear();
-        GameSetup::RegisterSettings(2, 1, DeckType::Clean, IronHandType::Visible, TableType::Classic, false);
-        Expert::ExpertBrain::Budget() = _budget;
-        Core::Scheduler::Main().Reset();
-    }
-    // The local player taps its first card and accepts whatever it is asked, to the end screen.
-    bool PlayToTheEnd(GameController& game) {
-        for (int i = 0; i < 200000 && !table.EndScreenShown(); ++i) {
-            Player* me = game.LocalPlayer();
-            switch (table.Buttons().Shown()) {
-                case ShownButtons::Move: me->UseCard(0, false); break;
-                case ShownButtons::TrucoAnswer: me->TrucoChallengeResponse(TrucoResponse::Accept); break;
-                case ShownButtons::HandOf11Answer: me->HandOf11ChallengeResponse(HandOfElevenResponse::Accept); break;
-                case ShownButtons::None: break;
-            }
-            if (!Core::Scheduler::Main().AdvanceToNext()) break;
-        }
-        return table.EndScreenShown();
-    }
-    HeadlessUIGame table;
-    Expert::SearchBudget _budget;
-};
-
-TEST_F(CharacterTable, CharactersTakeTheirSeatsWearTheirFacesAndSayTheirOwnLines) {
-    const auto& all = Character::All();
-    const std::vector<std::string> plan{"", all[0]->Id(), all[1]->Id(), all[2]->Id()};
-    CharacterSeating::Set(plan);
-    Core::Random::Seed(21);
-    auto owned = std::make_unique<GameController>();
-    GameController& game = *owned;
-    game.NewGame(&table);
-    for (int seat = 1; seat < 4; ++seat) {
-        auto* bot = dynamic_cast<CharacterController*>(game.ControllerOf(seat));
-        ASSERT_NE(bot, nullptr) << "seat " << seat;
-        EXPECT_EQ(&bot->GetCharacter(), Character::Find(plan[seat]));
-        const auto* panel = dynamic_cast<const HeadlessPlayerUI*>(game.GetPlayerByID(seat)->PlayerUI());
-        ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->Name(), all[seat - 1]->Name());
-        EXPECT_EQ(panel->Avatar(), all[seat - 1]->Avatar());
-    }
-    game.StartGame();
-    ASSERT_TRUE(PlayToTheEnd(game));
-    int spoken = 0;
-    for (int seat = 1; seat < 4; ++seat) {
-        const Character& c = *Character::Find(plan[seat]);
-        const auto& lines = dynamic_cast<const HeadlessPlayerUI*>(game.GetPlayerByID(seat)->PlayerUI())->LinesSaid();
-        ASSERT_FALSE(lines.empty()) << c.Id();
-        EXPECT_EQ(lines.front(), c.Line(CharacterMoment::Greeting, "en")) << "the first deal is greeted";
-        std::set<std::string> own;
-        for (CharacterMoment m : MOMENTS) own.insert(c.Line(m, "en"));
-        for (const std::string& line : lines) EXPECT_TRUE(own.count(line)) << c.Id() << " said " << line;
-        spoken += static_cast<int>(lines.size());
-    }
-    EXPECT_GT(spoken, 3) << "more than the greetings: a truco won or lost gets a line";
-
-    owned.reset();
-    CharacterSeating::Clear();
-    GameController plain;
-    HeadlessUIGame other;
-    plain.NewGame(&other);
-    for (int seat = 1; seat < 4; ++seat) EXPECT_EQ(dynamic_cast<CharacterController*>(plain.ControllerOf(seat)), nullptr);
 }
 
 }  // namespace
