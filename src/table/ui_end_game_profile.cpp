@@ -14,13 +14,14 @@ UIProfileEndGame::UIProfileEndGame(std::string name) : UINode(std::move(name)) {
     frame->position = {0, 96};
     frame->size = {256, 256};
     frame->tint = UI::Style::PANEL_BORDER;
-    frame->cornerRadius = 40;
+    frame->cornerRadius = 128;
     auto* well = frame->Add<UIImage>("Well");
     well->Stretch(8);
     well->tint = Color::Rgb(0x1e4d33);
-    well->cornerRadius = 32;
+    well->cornerRadius = 120;
     _profileImage = frame->Add<UIImage>("Avatar");
     _profileImage->Stretch(14);
+    _profileImage->roundPicture = true;
     _profileName = Add<UIText>("Name");
     _profileName->SetAnchors({0, 1}, {1, 1});
     _profileName->pivot = {0.5f, 1};
