@@ -40,8 +40,12 @@ UIGameMultiplayer::UIGameMultiplayer(Multiplayer::ZQGameNetworkController& netwo
     _logic->Game().onLeftMatch = [this](bool toLobby) {
         if (onLeftMatch) onLeftMatch(toLobby);
     };
-    // The bot's name is on the panel by now: the notice names the player who left.
-    _logic->Game().onSeatTakenByBot.Add([this](int seatId) { ShowNotice(TxtFormat(KEY_BOT_TOOK_SEAT, {_playerNames[seatId]})); });
+    // The bot's name is on the panel by now: the notice names the player who left, and the bot
+    // wears a name and an avatar nobody else at the table shows.
+    _logic->Game().onSeatTakenByBot.Add([this](int seatId) {
+        if (UIGamePlayer* panel = PanelOf(seatId)) MakeBotDistinct(*panel);
+        ShowNotice(TxtFormat(KEY_BOT_TOOK_SEAT, {_playerNames[seatId]}));
+    });
     // The seat is given back before the player's name is on its panel again: the notice reads it
     // on the next frame.
     _logic->Game().onSeatGivenBack.Add([this](int seatId) {
@@ -66,14 +70,6 @@ void UIGameMultiplayer::ReleaseMatch() {
 }
 
 void UIGameMultiplayer::ConnectEndScreen() {
-    _onlineEnd->TeamProfiles = [this] {
-        std::vector<EndGameProfile> team;
-        const int local = Controller().LocalPlayerSeatId();
-        for (UIGamePlayer* p : Panels())
-            if (p->ID() % 2 == local % 2) team.push_back({p->ID(), p->Nickname(), p->ProfileImage()->Picture()});
-        std::sort(team.begin(), team.end(), [](const auto& a, const auto& b) { return a.seatId < b.seatId; });
-        return team;
-    };
     _onlineEnd->PlayAgainAllowed = [this] { return _logic && _logic->PlayAgainEnabled(); };
     _onlineEnd->CallbackLeave = [this] {
         if (_logic) _logic->ClickLeave();

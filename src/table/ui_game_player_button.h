@@ -35,6 +35,11 @@ public:
     // Whether a held card may be turned face down now: the move's prompt then says how.
     std::function<bool()> canHideCards;
 
+    // Where the row's centre and the centre of the line over it sit in the bottom band, and the
+    // band's width (the portrait table's row runs across under the table, the landscape one's
+    // beside the hand).
+    void PlaceRow(Platform::Vec2 row, Platform::Vec2 prompt, float width);
+
     // The local hand turned a card: while the move buttons show, the prompt says how to play a
     // face-down card (a tap on it), or how to hide one again when none is face down.
     void ShowFaceDownPrompt(bool anyFaceDown);

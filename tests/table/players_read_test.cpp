@@ -167,6 +167,62 @@ TEST_F(PlayersReadTest, TwoBotsAtOneTableNeverShareAName) {
     }
 }
 
+// Bots draw their avatars on their own, and the player wears one of the avatars bots may draw: at
+// one table no face is shown twice.
+TEST_F(PlayersReadTest, NoAvatarIsShownTwiceAtOneTable) {
+    const AIProfile* bots = AIProfile::Load(0);
+    ASSERT_NE(bots, nullptr);
+    for (int seed = 1; seed <= 25; ++seed) {
+        Core::Random::Seed(static_cast<std::uint64_t>(seed));
+        const std::string own = bots->Sprites()[static_cast<std::size_t>(seed) % bots->Sprites().size()];
+        GameController::SetLocalProfileSource([own] { return GameController::LocalProfile{"Marta", own}; });
+        Build(GameMode::Paulista, 6);
+        std::set<std::string> faces;
+        for (UIGamePlayer* p : game->Panels()) faces.insert(p->ProfileImage()->Picture());
+        EXPECT_EQ(faces.size(), 6u) << "seed " << seed;
+        EXPECT_EQ(game->PanelOf(0)->ProfileImage()->Picture(), "Avatar/Sprites/" + own) << "the player's own stays";
+        Drop();
+    }
+    GameController::SetLocalProfileSource(nullptr);
+}
+
+// The end screen shows the local team: at six seats the player and both partners, in seat order,
+// as their panels show them.
+TEST_F(PlayersReadTest, TheEndScreenShowsTheWholeLocalTeam) {
+    root.size = {1080, 1920};
+    root.pivot = {0, 0};
+    for (int seats : {2, 4, 6}) {
+        SCOPED_TRACE(testing::Message() << seats << " seats");
+        Build(GameMode::Paulista, seats);
+        game->ShowEndScreen(TeamsName::A, true);
+        const auto& entries = game->EndScreen()->PlayersList();
+        ASSERT_EQ(entries.size(), static_cast<std::size_t>(seats / 2));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i]->ProfileName(), game->PanelOf(static_cast<int>(2 * i))->Nickname());
+            EXPECT_LE(entries[i]->WorldBounds().x + entries[i]->WorldBounds().w, 1080.0f) << "within the screen";
+            EXPECT_GE(entries[i]->WorldBounds().x, 0.0f);
+        }
+        Drop();
+    }
+}
+
+// In a hand of eleven the team's cards are shown to the partners; a player of a table of two has
+// none, so the hand stays as it is, with no faded copy of it on the table.
+TEST_F(PlayersReadTest, AHandOfElevenShowsNoPartnerCardsWhereThereIsNoPartner) {
+    for (int seats : {2, 4}) {
+        SCOPED_TRACE(testing::Message() << seats << " seats");
+        Build(GameMode::Mineiro, seats);
+        UIGamePlayer* local = game->PanelOf(0);
+        local->ShowHandOf11Cards({Card("4", u'C'), Card("7", u'H'), Card("A", u'S')});
+        local->FadeHand(false);
+        Advance(1.0f);
+        const bool partners = seats > 2;
+        EXPECT_EQ(local->TableCard()->CardGroup() != nullptr, partners);
+        EXPECT_FLOAT_EQ(local->CardsController().CardsPlayerContainer()->alpha, partners ? 0.0f : 1.0f);
+        Drop();
+    }
+}
+
 TEST_F(PlayersReadTest, EveryBotNameIsReadableOnItsPanel) {
     Build(GameMode::Paulista, 4);
     UIGamePlayer* panel = game->PanelOf(1);
