@@ -13,7 +13,9 @@
 #include "engine/game_set.h"
 #include "engine/player.h"
 #include "engine/round.h"
+#include "engine/turn.h"
 #include "platform/app.h"
+#include "platform/text_fit.h"
 #include "table/table_space.h"
 #include "table/table_texts.h"
 #include "table/ui_end_game.h"
@@ -31,6 +33,10 @@
 namespace ZQ::Table {
 
 using namespace Platform;
+
+namespace {
+constexpr float NOTICE_WIDTH = 900, NOTICE_PADDING = 28;
+}
 namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 
 namespace {
@@ -185,6 +191,7 @@ void UIGame::Build() {
     _cardVira = _deckArea->Add<UIDeckViraCard>("Vira");
     _deck = _deckArea->Add<UIShuffleDeck>("Deck");
     BuildTableMarks(topZone, noticeZone);
+    BuildNotice(noticeZone);
     UINode* bottom = FullBoardLayer(bottomZone, "Bottom");
     UINode* right = FullBoardLayer(rightZone, "Right");
     UINode* top = FullBoardLayer(topZone, "Top");
@@ -235,6 +242,73 @@ void UIGame::BuildTableMarks(UINode* topZone, UINode* noticeZone) {
     // A tied round is said on the table, where everybody looks, until the round is cleared.
     _tieMark = chip(noticeZone, "TieMark", Layout::TABLE_CENTER, {300, 96}, Color::Rgb(0xeceff1, 240), Color::Rgb(0x263238));
     _tieMark->order = 45;
+}
+
+void UIGame::BuildNotice(UINode* noticeZone) {
+    _notice = noticeZone->Add<UIImage>("Notice");
+    _notice->SetAnchors({0, 0}, {0, 0});
+    _notice->size = {NOTICE_WIDTH, 90};
+    _notice->tint = Color::Rgb(0x0b1f14, 235);
+    _notice->cornerRadius = 45;
+    _notice->order = 46;
+    auto* t = _notice->Add<UIText>("Text");
+    t->Stretch();
+    t->size = {-2 * NOTICE_PADDING, -24};
+    t->fontSize = 38;
+    t->bold = true;
+    t->color = UI::Style::GOLD;
+    _notice->visible = false;
+}
+
+void UIGame::ShowNotice(const std::string& text, float seconds) {
+    auto* t = dynamic_cast<UIText*>(_notice->Find("Text"));
+    if (!t) return;
+    t->SetText(text);
+    // One line, or two for a longer notice: the chip grows to its words.
+    _notice->size.y = std::max(90.0f, TextFit::Height(*t, NOTICE_WIDTH - 2 * NOTICE_PADDING) + 36);
+    _notice->Animations().KillAll();
+    _notice->visible = true;
+    _notice->alpha = 0;
+    _notice->DoFade(1, 0.25f);
+    if (_noticeRoutine) _routines.Stop(_noticeRoutine);
+    _noticeRoutine = _routines.Start(NoticeRoutine(seconds));
+}
+
+Core::Routine UIGame::NoticeRoutine(float seconds) {
+    co_await Core::WaitSeconds{seconds};
+    _noticeRoutine = 0;
+    _notice->DoFade(0, 0.3f).OnComplete([this] { _notice->visible = false; });
+}
+
+std::string UIGame::NoticeText() const {
+    if (!_notice->visible) return {};
+    auto* t = dynamic_cast<UIText*>(_notice->Find("Text"));
+    return t ? t->Text() : std::string();
+}
+
+void UIGame::ShowTeamVote(const TeamVote& vote) {
+    const int local = _controller->LocalPlayerSeatId();
+    if (vote.team != (local % 2 == 0 ? TeamsName::A : TeamsName::B)) return;
+    const TeamVote::Vote* own = vote.VoteOf(local);
+    std::string text;
+    if (vote.raisedBy >= 0 && vote.raisedBy != local) {
+        // A partner's raise answers for the team: whatever the player said, the stake goes up.
+        const UIGamePlayer* raiser = PanelOf(vote.raisedBy);
+        const Turn* turn = _controller->GetDealer() ? _controller->GetDealer()->CurrentTurn() : nullptr;
+        // Told before the challenge is counted as accepted: the raise asks two steps above the turn's.
+        const int step = turn ? turn->TrucoPointIndex() + 2 : 0;
+        const int asked = turn && step < static_cast<int>(turn->TrucoPoints().size()) ? turn->TrucoPoints()[step] : 0;
+        text = TxtFormat("txt_game_vote_partner-raised", {raiser ? raiser->Nickname() : std::string(), std::to_string(asked)});
+    } else if (own && vote.raisedBy < 0 && (own->answer == TrucoResponse::Accept) != vote.accepted) {
+        // The partners' votes outweighed the player's.
+        const int yes = vote.WeightOf(TrucoResponse::Accept), no = vote.WeightOf(TrucoResponse::Decline);
+        text = TxtFormat(vote.accepted ? "txt_game_vote_team-accepted" : "txt_game_vote_team-declined",
+                         {std::to_string(vote.accepted ? yes : no), std::to_string(vote.accepted ? no : yes), std::to_string(own->weight), "1"});
+    }
+    if (text.empty()) return;
+    // The player's own answer no longer stands for the team: one bubble tells the team's answer.
+    if (UIGamePlayer* panel = PanelOf(local); panel && own) panel->HideBubble();
+    ShowNotice(text, VOTE_NOTICE_SECONDS);
 }
 
 void UIGame::ShowManilhaMark() {
@@ -370,6 +444,7 @@ void UIGame::ArrangeTable(Layout::TableShape shape) {
     _deckArea->position = places.deck;
     _manilhaMark->position = places.manilhaMark;
     _tieMark->position = places.centre;
+    _notice->position = places.centre + Vec2{0, -200};
     _uiGamePlayerButton->PlaceRow(places.buttonRow, places.prompt, shape == Layout::TableShape::Landscape ? 3 * Layout::BUTTON_SPACING : design.x);
     _helpButton->position = places.help;
     _menuButton->position = places.menu;

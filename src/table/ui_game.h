@@ -85,6 +85,7 @@ public:
     void ShowScores(const GameSet& set) override { UpdateScores(set); }
     void ShowTurnValue(int value) override { UpdateTurnValue(value); }
     void ShowEndScreen(TeamsName winner, bool localTeamWon) override;
+    void ShowTeamVote(const TeamVote& vote) override;
     void ResetEndScreen() override;
 
     void Update(float dt) override;
@@ -113,6 +114,12 @@ public:
     // The match's result as the end screen tells it, from the local player's side.
     EndGameScore FinalScore();
     UIGameHintPopup* HintPopup() const { return _hint; }
+    // A short notice said on the table, over every card, for a few seconds (a newer one replaces
+    // it): why the team's answer went against the player's, a bot taking a seat online.
+    void ShowNotice(const std::string& text, float seconds);
+    Platform::UIImage* Notice() const { return _notice; }
+    std::string NoticeText() const;
+    static constexpr float VOTE_NOTICE_SECONDS = 4.0f;
     // The screen size the panels scale for (the window's canvas unless a test says otherwise).
     std::function<Platform::Vec2()> screenSize;
 
@@ -153,6 +160,8 @@ private:
     Core::Routine EndRoundRoutine(Done done);
     Core::Routine EndTurnRoutine(Done done);
     Core::Routine EndGameRoutine(Done done);
+    Core::Routine NoticeRoutine(float seconds);
+    void BuildNotice(Platform::UINode* noticeZone);
     void ClearTableCards();
     void UpdateTurnMarkers();
     void FitBoard();
@@ -188,6 +197,8 @@ private:
     UIDeckViraCard* _cardVira = nullptr;
     Platform::UIImage* _manilhaMark = nullptr;
     Platform::UIImage* _tieMark = nullptr;
+    Platform::UIImage* _notice = nullptr;
+    std::uint64_t _noticeRoutine = 0;
     UICardDistributor* _cardDistributor = nullptr;
     UI::UIScreenShaker _shaker{nullptr};
     UIEndGame* _endGame = nullptr;

@@ -264,6 +264,43 @@ TEST_F(PlayersReadTest, APartnersAnswerWaitsUntilThePlayerHasAnswered) {
     EXPECT_EQ(partner->Response()->IconShown(), UIGamePlayerResponse::ACCEPTED);
 }
 
+// When the team's answer goes against the player's own, the table says why: a partner's raise answers
+// for the whole team, or the partners' votes outweighed the player's; and the player's own answer
+// no longer shows beside the team's. An answer the team followed, or the other team's vote, says
+// nothing.
+TEST_F(PlayersReadTest, TheTableSaysWhyTheTeamsAnswerWentAgainstThePlayers) {
+    using V = TeamVote::Vote;
+    struct Case {
+        const char* what;
+        TeamVote vote;
+        std::string notice;  // empty: none
+    };
+    const auto partner = [this] { return game->PanelOf(2)->Nickname(); };
+    Build(GameMode::Paulista, 4);
+    const Case cases[] = {
+        {"a partner's raise", {TeamsName::A, false, {V{0, TrucoResponse::Decline, 3}, V{2, TrucoResponse::Raise, 1}}, true, 2},
+         partner() + " raised to 6: a raise answers for the whole team"},
+        {"outvoted", {TeamsName::A, false, {V{0, TrucoResponse::Decline, 3}, V{2, TrucoResponse::Accept, 3}, V{4, TrucoResponse::Accept, 1}}, true, -1},
+         "Your team accepted: 4 votes to 3 (a person's vote counts 3, a bot's 1)"},
+        {"followed", {TeamsName::A, false, {V{0, TrucoResponse::Decline, 3}, V{2, TrucoResponse::Accept, 1}}, false, -1}, ""},
+        {"the other team", {TeamsName::B, false, {V{1, TrucoResponse::Raise, 1}}, true, 1}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Advance(UIGame::VOTE_NOTICE_SECONDS + 1);
+        UIGamePlayer* local = game->PanelOf(0);
+        local->ShowBubble(PlayerBubble::TrucoDeclined);
+        Advance(0.7f);
+        game->ShowTeamVote(c.vote);
+        Advance(0.3f);
+        EXPECT_EQ(game->NoticeText(), c.notice);
+        if (!c.notice.empty()) {
+            Advance(2.0f);
+            EXPECT_EQ(local->Response()->ActiveBallon(), nullptr) << "the player's own answer gives way to the team's";
+        }
+    }
+}
+
 TEST_F(PlayersReadTest, AManilhaRaisesABurstOfRoundPuffs) {
     Build(GameMode::Paulista, 2);
     UIGamePlayerTableCard* spot = game->PanelOf(1)->TableCard();

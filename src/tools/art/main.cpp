@@ -1,4 +1,5 @@
-// quillo-art: draws every picture of the game (card faces, back, avatars, tables, frames, logos)
+// quillo-art: draws every picture of the game (card faces, back, avatars, tables, frames, logos,
+// partner signals)
 // into an assets folder. Its output is committed; run it again after changing the drawings:
 //   quillo-art --out assets --font-dir /usr/share/fonts/truetype/open-sans
 #include <SDL.h>
@@ -12,6 +13,7 @@
 
 #include "tools/art/card_art.h"
 #include "tools/art/scenery_art.h"
+#include "tools/art/signal_art.h"
 
 namespace fs = std::filesystem;
 using namespace ZQ::Art;
@@ -72,6 +74,7 @@ int main(int argc, char** argv) {
     }
     ok &= Save(DrawLogo("", logoBig, logoSmall, "PAULISTA"), root / "Logos/logo_paulista.png");
     ok &= Save(DrawLogo("mineiro", logoBig, logoSmall, "MINEIRO"), root / "Logos/logo_mineiro.png");
+    for (const std::string& signal : SignalNames()) ok &= Save(DrawSignal(signal, index), root / "Signals" / (signal + ".png"));
     TTF_Quit();
     return ok ? 0 : 1;
 }
