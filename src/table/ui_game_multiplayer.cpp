@@ -54,6 +54,10 @@ UIGameMultiplayer::UIGameMultiplayer(Multiplayer::ZQGameNetworkController& netwo
             ShowNotice(TxtFormat(KEY_SEAT_GIVEN_BACK, {_playerNames[seatId]}), NOTICE_SECONDS);
         });
     });
+    // The decision's timer runs whether or not the player sees the table: an open chat makes way.
+    UIPlayerButton()->OnShown.Add([] {
+        if (Chat::UIChat::Exists() && Chat::UIChat::Instance().IsOpen()) Chat::UIChat::Instance().Close();
+    });
     auto end = std::make_unique<UIEndGameMultiplayer>();
     _onlineEnd = end.get();
     ReplaceEndScreen(std::move(end));

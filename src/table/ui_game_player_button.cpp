@@ -108,6 +108,7 @@ void UIGamePlayerButton::ShowGroups() {
     _prompt->visible = true;
     _prompt->alpha = 1;
     Relayout();
+    OnShown.Raise();
 }
 
 void UIGamePlayerButton::StopAnimations() {
