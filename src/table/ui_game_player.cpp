@@ -104,6 +104,12 @@ void UIGamePlayer::BuildPanel() {
 
 void UIGamePlayer::SpawnWidgets(GamePlayerWidgetsPosition direction, bool showEmojis) {
     _panelWidgets.SpawnWidgets(direction, showEmojis);
+    if (UIPlayerSignals* s = _panelWidgets.Signal()) {
+        // Over the avatar and its frame, in front of the name: the seat's face makes the gesture.
+        s->position = _profileImage->position;
+        s->SetFigureSize(_profileImage->size.x + 12);
+        s->order = 5;
+    }
     if (UIGamePlayerResponse* r = Response()) {
         r->trucoPoints = _context.trucoPoints;
         r->trucoPointIndex = _context.trucoPointIndex;

@@ -9,6 +9,8 @@ using namespace Platform;
 namespace {
 // Of a gesture: the figure pops up, holds the gesture, then fades away.
 constexpr float POP = 0.2f, FADE = 0.17f;
+// The partners' halo behind the gesture.
+constexpr Platform::Color HALO = Platform::Color::Rgb(0xffffff);
 }
 
 UIPlayerSignals::UIPlayerSignals(std::string name) : UINode(std::move(name)) {
@@ -21,6 +23,13 @@ UIPlayerSignals::UIPlayerSignals(std::string name) : UINode(std::move(name)) {
     _animator->size = {120, 120};
     _animator->visible = false;
     ResetIdleAnim();
+}
+
+void UIPlayerSignals::SetFigureSize(float diameter) {
+    size = {diameter, diameter};
+    _animator->size = size;
+    _bubble->size = {diameter * 1.25f, diameter * 1.25f};
+    _bubble->cornerRadius = diameter * 0.625f;
 }
 
 std::string UIPlayerSignals::PicturePath(const std::string& trigger) { return "Signals/" + trigger; }
@@ -107,7 +116,7 @@ void UIPlayerSignals::AnimateBubble(SignalMinigameResult result) {
     _bubble->visible = true;
     _bubble->scale = {0, 0};
     _bubble->alpha = 1;
-    _bubble->tint = Color::Rgb(0xffffff);
+    _bubble->tint = HALO;
     if (result == SignalMinigameResult::Bad) return;  // nothing visible
     const float to = result == SignalMinigameResult::Good ? 0.75f : 1.0f;
     UIImage* bubble = _bubble;
@@ -115,6 +124,7 @@ void UIPlayerSignals::AnimateBubble(SignalMinigameResult result) {
         bubble->DoFade(0, 0.5f).SetDelay(0.25f).OnComplete([bubble] {
             bubble->visible = false;
             bubble->alpha = 1;
+            bubble->tint = HALO;
         });
     });
 }

@@ -1,5 +1,5 @@
-// A seat's partner-signal widget: a small figure that performs a signal (a suit, a card, yes or
-// no) as the picture of its gesture, over a bubble for the signaller's partners; slow and clear for
+// A seat's partner-signal widget: a figure over the seat's avatar that performs a signal (a suit, a
+// card, yes or no) as the picture of its gesture, in a halo for the signaller's partners; slow and clear for
 // the partners when it was well performed and fast for the opponents; and an idle glance every 10
 // to 30 seconds that never interrupts a signal.
 #pragma once
@@ -23,6 +23,8 @@ public:
     void PlaySignalAnimation(const std::string& trigger, SignalMinigameResult result, bool isLocalPlayerTeam);
     static float AnimationSpeed(SignalMinigameResult result, bool isLocalPlayerTeam);
     void ResetIdleAnim();
+    // The figure's diameter (the avatar's it stands over); the partners' halo is a little larger.
+    void SetFigureSize(float diameter);
     void Step(float dt);
     void Update(float dt) override { Step(dt); }
 
