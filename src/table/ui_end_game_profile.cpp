@@ -1,5 +1,6 @@
 #include "table/ui_end_game_profile.h"
 
+#include "ui/ui_fit_text.h"
 #include "ui/ui_style.h"
 
 namespace ZQ::Table {
@@ -31,6 +32,8 @@ UIProfileEndGame::UIProfileEndGame(std::string name) : UINode(std::move(name)) {
     _profileName->wrap = false;
     _profileName->rich = false;  // a nickname is shown as typed
     _profileName->color = UI::Style::TEXT;
+    // Side by side with a partner's, a long name is set smaller rather than running into it.
+    UI::FitText(_profileName, 24);
     BuildCrown();
 }
 

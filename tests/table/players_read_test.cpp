@@ -20,6 +20,7 @@
 #include "engine/player.h"
 #include "engine/round.h"
 #include "platform/tween.h"
+#include "platform/text_fit.h"
 #include "table/game_offline_scene.h"
 #include "table/table_space.h"
 #include "table/ui_end_game.h"
@@ -194,13 +195,19 @@ TEST_F(PlayersReadTest, TheEndScreenShowsTheWholeLocalTeam) {
     for (int seats : {2, 4, 6}) {
         SCOPED_TRACE(testing::Message() << seats << " seats");
         Build(GameMode::Paulista, seats);
+        for (UIGamePlayer* p : game->Panels()) p->ShowName(p->ID() ? "Neguinho da Praça" : "Player_044641");
         game->ShowEndScreen(TeamsName::A, true);
+        Advance(0.1f);
         const auto& entries = game->EndScreen()->PlayersList();
         ASSERT_EQ(entries.size(), static_cast<std::size_t>(seats / 2));
         for (std::size_t i = 0; i < entries.size(); ++i) {
             EXPECT_EQ(entries[i]->ProfileName(), game->PanelOf(static_cast<int>(2 * i))->Nickname());
-            EXPECT_LE(entries[i]->WorldBounds().x + entries[i]->WorldBounds().w, 1080.0f) << "within the screen";
-            EXPECT_GE(entries[i]->WorldBounds().x, 0.0f);
+            const Platform::Rect entry = entries[i]->WorldBounds();
+            EXPECT_LE(entry.x + entry.w, 1080.0f) << "within the screen";
+            EXPECT_GE(entry.x, 0.0f);
+            auto* name = dynamic_cast<Platform::UIText*>(entries[i]->Find("Name"));
+            ASSERT_NE(name, nullptr);
+            EXPECT_LE(Platform::TextFit::Width(*name) * CanvasScale(*name), entry.w + 0.5f) << "a long name keeps to its own entry";
         }
         Drop();
     }
