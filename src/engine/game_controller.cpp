@@ -116,6 +116,9 @@ void GameController::SubscribeDealer() {
     d.CallbackStartHandOf11.Set([this] { StartHandOf11(); });
     d.CallbackPlayersAcceptedHandOf11.Set([this] { PlayersAcceptedHandOf11(); });
     d.CallbackPlayersRefusedHandOf11.Set([this] { PlayersRefusedHandOf11(); });
+    d.CallbackTeamVote.Set([this](const TeamVote& vote) {
+        if (_uiGame) _uiGame->ShowTeamVote(vote);
+    });
 }
 
 void GameController::StartGame() {

@@ -1,5 +1,5 @@
 // quillo-art: draws every picture of the game (card faces, back, avatars, the characters' faces,
-// tables, frames, logos, the tour's maps and stars)
+// tables, frames, logos, the tour's maps and stars, partner signals)
 // into an assets folder. Its output is committed; run it again after changing the drawings:
 //   quillo-art --out assets --font-dir /usr/share/fonts/truetype/open-sans
 #include <SDL.h>
@@ -14,6 +14,7 @@
 #include "tools/art/card_art.h"
 #include "tools/art/character_art.h"
 #include "tools/art/scenery_art.h"
+#include "tools/art/signal_art.h"
 #include "tools/art/tour_art.h"
 
 namespace fs = std::filesystem;
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
     }
     ok &= Save(DrawLogo("", logoBig, logoSmall, "PAULISTA"), root / "Logos/logo_paulista.png");
     ok &= Save(DrawLogo("mineiro", logoBig, logoSmall, "MINEIRO"), root / "Logos/logo_mineiro.png");
+    for (const std::string& signal : SignalNames()) ok &= Save(DrawSignal(signal, index), root / "Signals" / (signal + ".png"));
     TTF_Quit();
     return ok ? 0 : 1;
 }
