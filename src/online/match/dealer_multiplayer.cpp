@@ -96,7 +96,10 @@ void DealerMultiplayer::RegisterStep(const std::string& kind) {
     RegisterReady(step, StepCallback(step));
 }
 
-void DealerMultiplayer::ReportReady() { _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId()); }
+void DealerMultiplayer::ReportReady() {
+    // A client without a seat is never waited for: it only follows the room's points.
+    if (_host.LocalPlayerSeatId() >= 0) _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId());
+}
 
 void DealerMultiplayer::StartNewSet(bool updateSet) {
     // Every client waits for the master's word; the master's own comes back to it too.
@@ -249,7 +252,9 @@ void DealerMultiplayer::ApplyDeal(const Messages::ZQ_DealerStartTurnMessageReque
     onDealt.Raise();
 }
 
-void DealerMultiplayer::NewRound() { _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId(), "deal:" + std::to_string(_dealId)); }
+void DealerMultiplayer::NewRound() {
+    if (_host.LocalPlayerSeatId() >= 0) _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId(), "deal:" + std::to_string(_dealId));
+}
 
 void DealerMultiplayer::TurnCompleted(TeamsName turnWinner) {
     _turnInProgress = false;

@@ -223,7 +223,7 @@ void DealerMultiplayer::PlayerEndsMove() { EndMoveReady(_moveStep); }
 void DealerMultiplayer::EndMoveReady(const std::string& step) {
     _playerAlreadyDiscard = false;
     _lastPlayerToDiscard = nullptr;
-    _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId(), step);
+    if (_host.LocalPlayerSeatId() >= 0) _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId(), step);
 }
 
 // ---- Truco ----------------------------------------------------------------------------------------
