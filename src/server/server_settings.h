@@ -54,6 +54,9 @@ struct ServerSettings {
     int maxPlayerTtlMs = 10 * 60 * 1000;
     std::size_t maxSendQueueBytes = 1024 * 1024;  // unsent frames per connection before it is dropped
 
+    // Tables the server holds: their clocks run this many times faster (fast simulated matches).
+    float tableTimeScale = 1.0f;
+
     // Timing.
     int pingIntervalMs = 2000;
     int peerTimeoutMs = 10000;

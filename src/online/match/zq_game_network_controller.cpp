@@ -142,6 +142,16 @@ void ZQGameNetworkController::OnEventReceived(const EventData& event) {
     Deliver(event, *sender);
 }
 
+std::optional<bool> ZQGameNetworkController::TakeUp(const EventData& event) {
+    if (!ZQEventFilter::Accept(event, CurrentRoom())) return false;
+    const RoomPlayer* sender = CurrentRoom()->GetPlayer(event.Sender);
+    if (!sender) return false;
+    auto progress = [this] { return _game && _game->MultiplayerDealer() ? _game->MultiplayerDealer()->Progress() : 0; };
+    const long long before = progress();
+    if (Dispatch(event, *sender) == Arrival::Later) return std::nullopt;
+    return progress() > before;
+}
+
 namespace {
 // Events that never wait behind others: they do not depend on where the match is.
 bool Unordered(std::uint8_t code) {

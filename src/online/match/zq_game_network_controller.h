@@ -84,6 +84,10 @@ public:
     void OnSendMessagePlayerReady(int seatID);
     void OnSendMessagePlayerReady(int seatID, const std::string& step);
     void OnEventReceived(const Norvane::Multiplayer::EventData& event);
+    // For the server's own table, which judges a player's event before anyone else has it: the
+    // event handled now, never queued behind others. Whether it changed the match, or nothing when
+    // the match has not reached the point it is for yet (ask again later).
+    std::optional<bool> TakeUp(const Norvane::Multiplayer::EventData& event);
     void ReceiveMessagePlayerIsReady(const ZQ_ReadyResponse& response);
     void CheckIfEveryoneIsReady();
     void PlayerGameIsLoaded();

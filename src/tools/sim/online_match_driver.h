@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game_set.h"
 #include "engine/game_setup.h"
 #include "net/controller/network_controller.h"
 #include "online/match/headless_online_table.h"
@@ -28,6 +29,9 @@ struct OnlineMatchConfig {
     // The nodes of a cluster: client i of match m connects to ports[(i + m) % size] (port when empty).
     std::vector<int> ports;
     std::string roomName = "sim-room";
+    // The server deals (it holds the table, and is the room's master); otherwise the master
+    // player's client does, as in rooms made before the server dealt.
+    bool serverDeals = true;
     int seats = 2;
     int sets = 1;
     DeckType deck = DeckType::Clean;
@@ -58,6 +62,7 @@ struct OnlineMatchStats {
     bool stuck = false;
     long long turns = 0;
     long long desyncs = 0;
+    long long forks = 0;  // turns whose score does not follow from the turn before
     long long drops = 0;
     long long rejoins = 0;
     long long takeovers = 0;
@@ -130,6 +135,10 @@ private:
     void CheckRebuild(Client& c);
     void CheckFinished();
     std::string MatchRecord(const Client& c) const;
+    // The room's record of a turn: the first client to finish it says it; every other must agree,
+    // and each must follow from the one before.
+    void CheckAgainstRoom(Client& c, int setIndex, int turnIndex, const std::string& record, const GameSet& set);
+    bool Agrees(const Multiplayer::DealerMultiplayer& mine) const;
 
     OnlineMatchConfig _config;
     std::vector<std::unique_ptr<Client>> _clients;
@@ -138,6 +147,11 @@ private:
     bool _finished = false;
     int _turnsToDisturb = 0;  // turns ended since the last poll, each a chance of a drop or a leave
     double _lastProgress = 0;
+    struct RoomTurn {
+        std::string record;
+        int scoreA = 0, scoreB = 0;
+    };
+    std::map<std::pair<int, int>, RoomTurn> _roomTurns;
     std::size_t _progressMark = 0;
 };
 

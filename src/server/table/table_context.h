@@ -1,0 +1,17 @@
+// What every table the server holds shares: the server's loops and realtime service, and how the
+// tables keep time. One per server.
+#pragma once
+
+namespace ZQ::Server {
+
+class RealtimeService;
+class Shards;
+
+struct TableContext {
+    Shards& shards;
+    RealtimeService& service;
+    // The tables' clocks run this many times faster (the simulator's fast matches).
+    float timeScale = 1.0f;
+};
+
+}  // namespace ZQ::Server
