@@ -149,6 +149,9 @@ void HostedTable::StartMatch() {
     }
     const MatchOptions options = RoomOptionsOf(*room);
     _lastTeams = teams;
+    _table.reset();
+    _match.reset();
+    _ending = false;
     _match = std::make_unique<Multiplayer::ZQGameNetworkController>(*_network);
     _match->Initialize(room->MaxPlayers, *teams);
     const auto record = Multiplayer::GameSettingsMultiplayer::Load();
@@ -161,12 +164,10 @@ void HostedTable::StartMatch() {
 }
 
 // The match is over here: the room goes back to waiting for its players, who come back to it from
-// their end screens, for the next one.
+// their end screens, for the next one. The ended match stays until then: a player who dropped near
+// the end is still brought up to date from it.
 void HostedTable::EndMatch() {
-    _ending = false;
     _waiting.clear();
-    _table.reset();
-    _match.reset();
     if (_roomMaster && Room()) _roomMaster->Start(_lastTeams);
 }
 

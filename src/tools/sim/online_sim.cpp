@@ -69,7 +69,8 @@ bool Listening(int port) {
 // run many times faster than a person plays.
 class ServerProcess {
 public:
-    bool Start(const std::string& path) {
+    // The tables it holds keep the clients' pace.
+    bool Start(const std::string& path, float timeScale) {
         _port = FreePort();
         if (_port == 0) return false;
         std::vector<std::string> args = {path,
@@ -77,6 +78,7 @@ public:
                                          "--port", std::to_string(_port),
                                          "--messages-per-second", "1000000", "--message-burst", "1000000",
                                          "--events-per-second", "1000000", "--event-burst", "1000000",
+                                         "--table-time-scale", fmt::format("{}", timeScale),
                                          "--analytics-file", "/dev/null"};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -138,6 +140,7 @@ void RunThread(const SimOptions& options, const OnlineSimOptions& online, const 
         config.ironHand = options.ironHand;
         config.dropRate = online.dropRate;
         config.leaveRate = online.leaveRate;
+        config.serverDeals = online.dealtBy != "player";
         config.trace = trace;
         config.diagnose = std::getenv("QUILLO_SIM_DIAGNOSE") != nullptr;
         config.matchIndex = index;
@@ -165,6 +168,7 @@ void RunThread(const SimOptions& options, const OnlineSimOptions& online, const 
                 t.completed += s.completed ? 1 : 0;
                 t.stuck += s.stuck ? 1 : 0;
                 t.desyncs += s.desyncs;
+                t.forks += s.forks;
                 t.drops += s.drops;
                 t.rejoins += s.rejoins;
                 t.takeovers += s.takeovers;
@@ -197,6 +201,10 @@ void AddOnlineOptions(CLI::App& app, OnlineSimOptions& o) {
     app.add_option("--time-scale", o.timeScale, "the clients' clocks run this many times faster")->check(CLI::Range(0.1f, 1000.0f));
     app.add_option("--drop-rate", o.dropRate, "after each turn, the chance a client loses its connection")->check(CLI::Range(0.0, 1.0));
     app.add_option("--leave-rate", o.leaveRate, "after each turn, the chance a client leaves for good")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--dealt-by", o.dealtBy,
+                   "who deals the rooms: the server (it holds the table; a running server needs --table-time-scale equal to --time-scale) "
+                   "or the master player's client")
+        ->check(CLI::IsMember({"server", "player"}));
 }
 
 OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions& online, std::vector<std::string>* trace) {
@@ -205,7 +213,7 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
     if (ports.empty()) ports.push_back(online.port);
     if (!online.serverPath.empty()) {
         server = std::make_unique<ServerProcess>();
-        if (!server->Start(online.serverPath)) {
+        if (!server->Start(online.serverPath, online.timeScale)) {
             Core::Log::Errorf("quillo-server \"{}\" could not be started", online.serverPath);
             return {};
         }
@@ -252,6 +260,7 @@ std::string OnlineSimStats::Json() const {
     j["completed"] = completed;
     j["stuck"] = stuck;
     j["desyncs"] = desyncs;
+    j["forks"] = forks;
     j["drops"] = drops;
     j["rejoins"] = rejoins;
     j["takeovers"] = takeovers;
@@ -262,18 +271,19 @@ std::string OnlineSimStats::Json() const {
 
 std::string OnlineSimStats::Text(const SimOptions& o, const OnlineSimOptions& online) const {
     return fmt::format(
-        "{} {} deck, {} seats, best of {}, online (time scale {}, drop rate {}, leave rate {})\n"
+        "{} {} deck, {} seats, best of {}, online, dealt by the {} (time scale {}, drop rate {}, leave rate {})\n"
         "matches            {}\n"
         "completed          {}\n"
         "stuck              {}\n"
         "desyncs            {}\n"
+        "forks              {}\n"
         "drops              {} ({} rejoined)\n"
         "bot takeovers      {}\n"
         "turns              {}\n"
         "errors logged      {}\n"
         "time               {:.1f} s\n",
-        ToString(o.mode), ToString(o.deck), o.seats, o.sets, online.timeScale, online.dropRate, online.leaveRate, matches, completed,
-        stuck, desyncs, drops, rejoins, takeovers, turns, errors, seconds);
+        ToString(o.mode), ToString(o.deck), o.seats, o.sets, online.dealtBy, online.timeScale, online.dropRate, online.leaveRate, matches,
+        completed, stuck, desyncs, forks, drops, rejoins, takeovers, turns, errors, seconds);
 }
 
 int OnlineSim::Main(const SimOptions& options, const OnlineSimOptions& online, bool json) {
@@ -293,7 +303,7 @@ int OnlineSim::Main(const SimOptions& options, const OnlineSimOptions& online, b
     }
     std::cout << (json ? stats.Json() + "\n" : stats.Text(options, online));
     const bool clean = stats.matches == options.matches && stats.completed == stats.matches && stats.stuck == 0 &&
-                       stats.desyncs == 0 && stats.errors == 0;
+                       stats.desyncs == 0 && stats.forks == 0 && stats.errors == 0;
     return clean ? 0 : 1;
 }
 
