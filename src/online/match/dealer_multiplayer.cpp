@@ -62,6 +62,12 @@ void DealerMultiplayer::OnInitialize(int totalMatchSets) {
         seat->SetCardPlayCheck([this](const Player& s, const Card& c, bool hid) {
             if (!CardPlayAllowed(s, c, hid)) return false;
             if (_lastPlayerToDiscard == &s || _proofs.FindByCard(s.SeatId(), c)) return true;
+            // A card of a blind hand the server dealt: only the server can turn it up. The seat
+            // plays it when the server's word of it comes back, as it does another seat's card.
+            if (c.IsHidden() && !hid && _network.ServerDeals() && s.SeatId() == _host.LocalPlayerSeatId()) {
+                SendBlindPlay(s);
+                return false;
+            }
             Log::Warningf("Refused the card {} of player {}: this client holds no proof of it", c.Name(), s.SeatId());
             return false;
         });
@@ -168,12 +174,18 @@ void DealerMultiplayer::DealAsMaster() {
 }
 
 bool DealerMultiplayer::MayShowHand(int viewerSeatId, int seatId) {
+    // Where the server deals, an iron hand played blind is blind for its players too: they are
+    // never sent their own cards, and the server turns each one up as it is played.
+    if (_network.ServerDeals() && IsIronHand()) return false;
     if (viewerSeatId == seatId) return true;
     const TeamController& teams = _host.GetTeamController();
     if (!teams.IsSameTeam(viewerSeatId, seatId)) return false;
     // In a hand of eleven the team decides together, seeing each other's cards.
     return GetTeamInHandOf11() == teams.GetPlayerTeam(viewerSeatId);
 }
+
+// The card turned up, as a receiver may see it: in the Mineiro form it stays face down.
+Card DealerMultiplayer::ViraFor() const { return _host.Settings().FixedManilhas() ? Card::Hidden() : _vira; }
 
 void DealerMultiplayer::SendStartNewTurnMessage() {
     const std::string self = _network.LocalUserId();
@@ -186,7 +198,7 @@ void DealerMultiplayer::SendStartNewTurnMessage() {
         const int viewer = seat->SeatId();
         Messages::ZQ_DealerStartTurnMessageRequest deal;
         deal.playerToStart = _playerToStart;
-        deal.vira = _vira;
+        deal.vira = ViraFor();
         deal.dealId = _dealId;
         for (Player* other : _host.Players())
             if (MayShowHand(viewer, other->SeatId())) deal.playerCardList.push_back({other->SeatId(), other->Hand().Cards()});

@@ -123,8 +123,10 @@ public:
     bool TurnInProgress() const { return _turnInProgress; }
     bool IsMasterClient() const;
     const HandProofs& Proofs() const { return _proofs; }
-    // The seat whose cards this client may see: its own, and its partners' in a hand of eleven.
+    // The seat whose cards this client may see: its own, and its partners' in a hand of eleven;
+    // none at all in a blind iron hand the server deals.
     bool MayShowHand(int viewerSeatId, int seatId);
+    Card ViraFor() const;
 
 protected:
     // Who may act for a seat: its owner while present, the master for a bot or a seat whose
@@ -163,6 +165,7 @@ protected:
         std::string at;
     };
     void TakeBackOwnPlay(const OwnPlay& play);
+    void SendBlindPlay(const Player& player);
     void Applied(AppliedAction::Kind kind, const Player& seat, Card card = {}, bool hidden = false,
                  TrucoResponse answer = TrucoResponse::Accept, HandOfElevenResponse handOf11 = HandOfElevenResponse::Accept);
     void FlushDeferredUpdates();
@@ -186,6 +189,7 @@ protected:
     bool _playerAlreadyDiscard = false;
     Player* _lastPlayerToDiscard = nullptr;
     std::string _moveStep;  // the end-of-move point of the card being played
+    std::string _blindPlayAt;  // the decision a blind card was last asked for
     int _dealId = 0;
     long long _progress = 0;
     int _challengeCount = 0;

@@ -140,6 +140,25 @@ void DealerMultiplayer::SendPlayerUseCardMessage(Player& player, const Card& car
     _network.SendToAll(C::EvtDealerPlayerUseCard, play);
 }
 
+// A blind card: the seat names one of its cards it has not played (which one, it cannot tell), and
+// the server, which dealt them, says which card that is as it passes the play on.
+void DealerMultiplayer::SendBlindPlay(const Player& player) {
+    const std::string at = MoveDecision();
+    if (_blindPlayAt == at) return;  // asked already
+    for (const auto& entry : _proofs.Entries(player.SeatId())) {
+        if (entry.used) continue;
+        _blindPlayAt = at;
+        Messages::ZQ_DealerPlayerUseCardRequest play;
+        play.netPlayerId = _network.LocalUserId();
+        play.playerID = player.SeatId();
+        play.card = Card::Hidden();
+        play.at = at;
+        play.proof = entry.commitment;
+        _network.SendToAll(C::EvtDealerPlayerUseCard, play);
+        return;
+    }
+}
+
 Arrival DealerMultiplayer::ListenToPlayerUseCardMessage(const ZQ_DealerPlayerUseCardResponse& response) {
     const auto& play = response.record;
     if (MovePosition(play.at) == Position::Later) return Arrival::Later;

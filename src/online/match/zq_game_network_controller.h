@@ -123,6 +123,8 @@ public:
     }
 
     bool LocalPlayerIsMasterClient() const;
+    // The room's table is held by the server, which deals it and is its master.
+    bool ServerDeals() const { return CurrentRoom() && CurrentRoom()->HeldByServer(); }
     // The master, and not waiting for its own match to be brought up to date: only then does it
     // deal, decide timeouts and bots, and answer for the room.
     bool ActingMaster() const { return LocalPlayerIsMasterClient() && _phase == UpdatePhase::Live; }

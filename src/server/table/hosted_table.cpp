@@ -11,10 +11,14 @@
 #include "net/controller/server_control.h"
 #include "net/realtime_client.h"
 #include "online/match/game_settings_multiplayer.h"
+#include "online/match/dealer_multiplayer.h"
 #include "online/match/headless_online_table.h"
 #include "online/match/zq_game_network_controller.h"
+#include "online/messages/zq_dealer_requests.h"
+#include "online/messages/zq_event_envelope.h"
 #include "online/messages/zq_event_routes.h"
 #include "online/messages/zq_events_code.h"
+#include "online/messages/zq_events_keys.h"
 #include "online/messages/zq_room_properties.h"
 #include "online/room/room_master.h"
 #include "server/realtime_service.h"
@@ -218,6 +222,7 @@ void HostedTable::Screen(RaisedEvent raised) {
     // An action is everyone's to apply, whoever the player meant it for.
     raised.receivers = 1;
     raised.targets.clear();
+    if (raised.code == C::EvtDealerPlayerUseCard) TurnUpBlindCard(raised, *event);
     _waiting.push_back({std::move(raised), std::move(*event), Now()});
     TakeUp();
 }
@@ -246,6 +251,23 @@ Core::Routine HostedTable::KeepTakingUp() {
         TakeUp();
     }
     _takingUp = 0;
+}
+
+// A card of a blind iron hand, named by its proof alone (its player cannot see it): the table,
+// which dealt it, writes the card and its secret in, so every player can check it as any other.
+void HostedTable::TurnUpBlindCard(RaisedEvent& raised, EventData& event) {
+    using Play = Multiplayer::Messages::ZQ_DealerPlayerUseCardRequest;
+    const char* key = Multiplayer::Messages::ZQEventsKeys::KeyDealerPlayerUseCard;
+    Multiplayer::DealerMultiplayer* dealer = _table ? _table->Game().MultiplayerDealer() : nullptr;
+    auto play = Multiplayer::Messages::ReadEventRecord<Play>(event, key);
+    if (!dealer || !play || !play->card.IsHidden() || play->isHided || !dealer->IsIronHand()) return;
+    const auto* entry = dealer->Proofs().Find(play->playerID, play->proof);
+    if (!entry || entry->nonce.empty()) return;
+    play->card = entry->card;
+    play->nonce = entry->nonce;
+    event.CustomData = Multiplayer::Messages::MakeEventContent(key, *play);
+    raised.frame = MakeText(R"({"op":"event","code":)" + std::to_string(raised.code) + R"(,"sender":)" + std::to_string(raised.actor) +
+                            R"(,"content":)" + event.CustomData.dump() + "}");
 }
 
 void HostedTable::Pass(const RaisedEvent& event) {

@@ -74,6 +74,7 @@ private:
     void EndMatch();
     void TakeUp();
     void Pass(const RaisedEvent& event);
+    void TurnUpBlindCard(RaisedEvent& raised, Norvane::Multiplayer::EventData& event);
     Core::Routine KeepTakingUp();
     MatchOptions RoomOptionsOf(const Norvane::Multiplayer::Room& room) const;
 
