@@ -116,7 +116,7 @@ TEST(OnlineRecords, EveryRequestRecordRoundTripsInItsMemberOrder) {
     ExpectRoundTrip(ZQ_DealerStartNewSetMessageRequest{true, 1}, {"updateSet", "set"});
     ExpectRoundTrip(ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C'), Card("J", u'D')},
                                                      {{0, {Card("A", u'S')}}, {1, {Card("7", u'H'), Card("3", u'C')}}},
-                                                     Card("Q", u'H'), 4, {{1, {"c1"}, {Card("7", u'H')}, {"n1"}}}, -1},
+                                                     Card("Q", u'H'), 4, {{1, {"c1"}, {Card("7", u'H')}, {"n1"}}}, -1, ""},
                     {"playerToStart", "shuffledDeck", "playerCardList", "vira", "dealId", "proofs", "voidDeal"});
     ExpectRoundTrip(ZQ_DealerPlayerUseCardRequest{"u5", 2, Card("K", u'S'), true, "m:2:1:0", "c", "n"},
                     {"netPlayerId", "playerID", "card", "isHided", "at", "proof", "nonce"});
@@ -135,7 +135,7 @@ TEST(OnlineRecords, EveryRequestRecordRoundTripsInItsMemberOrder) {
     ExpectDefaultsAndUnknownIgnored(ZQ_PlayerSignalsRequest{2, "u2", signal});
     ExpectDefaultsAndUnknownIgnored(ZQ_BotSetupRequest{3, PlayerProfile(9, "Zé", "a1")});
     ExpectDefaultsAndUnknownIgnored(
-        ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C')}, {{0, {Card("A", u'S')}}}, Card("Q", u'H'), 2, {{0, {"c"}, {}, {}}}, -1});
+        ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C')}, {{0, {Card("A", u'S')}}}, Card("Q", u'H'), 2, {{0, {"c"}, {}, {}}}, -1, ""});
     ExpectDefaultsAndUnknownIgnored(RoomTeamListProp{{"a"}, {"b"}});
     ExpectDefaultsAndUnknownIgnored(ZQ_ReadyRequest{4, "u4", "deal:1"});
     ExpectDefaultsAndUnknownIgnored(ZQ_DealerPlayerTimeoutRequest{"m1", 2, "t:1:1"});

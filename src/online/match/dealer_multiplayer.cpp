@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "engine/deck.h"
 #include "engine/game_settings.h"
 #include "engine/rules.h"
 #include "engine/team_controller.h"
@@ -49,6 +50,7 @@ void DealerMultiplayer::OnInitialize(int totalMatchSets) {
     n.onDealerAskForMatchUpdateCallback = [this](const auto& r) { ListenToPlayerAskingForMatchUpdateResponse(r); };
     n.OnPlayerIsAwayCallback = [this](const auto& r) { ListenToPlayerIsAwayResponse(r); };
     n.onDealerReceiveMatchUpdateCallback = [this](const auto& r) { ListenToMatchUpdateResponse(r); };
+    n.onDealerRevealDeckCallback = [this](const auto& r) { ListenToRevealDeckMessage(r); };
     n.onBecameMaster = [this] { OnBecameMaster(); };
     Dealer::OnInitialize(totalMatchSets);
     for (Player* p : _host.Players()) {
@@ -203,6 +205,7 @@ void DealerMultiplayer::SendStartNewTurnMessage() {
         for (Player* other : _host.Players())
             if (MayShowHand(viewer, other->SeatId())) deal.playerCardList.push_back({other->SeatId(), other->Hand().Cards()});
         deal.proofs = _proofs.ViewFor([&](int s) { return MayShowHand(viewer, s); });
+        if (_network.ServerDeals()) deal.deckCommitment = _fairDeal.Commitment();
         _network.SendTo(C::EvtDealerNewTurn, deal, {owner->ActorNumber});
     }
 }
@@ -257,11 +260,27 @@ void DealerMultiplayer::ApplyDeal(const Messages::ZQ_DealerStartTurnMessageReque
     _vira = deal.vira;
     _manilhas = _host.GameRules().GetManilha(_vira);
     _playerToStart = deal.playerToStart;
+    if (!deal.deckCommitment.empty()) {
+        _fairDeal.Expect(_dealId, deal.deckCommitment);
+        for (Player* seat : _host.Players())
+            for (const Card& c : seat->Hand().Cards()) _fairDeal.Saw(seat->SeatId(), c);
+        _fairDeal.SawVira(_vira);
+    }
     CurrentSet()->NewTurn();
     CurrentTurn()->Initialize(_host.GetTeamController(), _host.Settings());
     _currentRound = 0;
     LogMessage(fmt::format("Took deal {} started by seat {}", _dealId, _playerToStart));
     onDealt.Raise();
+}
+
+// The server shuffles from the system's cryptographic source, and commits to the deck before a
+// card of it is given out.
+void DealerMultiplayer::ShuffleDeck() {
+    if (!_network.ServerDeals() || !_network.ActingMaster()) return Dealer::ShuffleDeck();
+    Deck& deck = _host.GameDeck();
+    std::vector<Card> drawOrder = FairDeal::SecureShuffle(deck.CurrentDeck());
+    deck.SetShuffledDeck(std::vector<Card>(drawOrder.rbegin(), drawOrder.rend()));
+    _fairDeal.Dealt(_dealId, std::move(drawOrder));
 }
 
 void DealerMultiplayer::NewRound() {
@@ -272,6 +291,8 @@ void DealerMultiplayer::TurnCompleted(TeamsName turnWinner) {
     _turnInProgress = false;
     ++_progress;
     LogMessage(fmt::format("The turn of deal {} goes to team {}", _dealId, ToString(turnWinner)));
+    if (_network.ServerDeals() && _dealtHere && _fairDeal.DealId() == _dealId)
+        _network.SendToAll(C::EvtDealerRevealDeck, Messages::ZQ_DealerRevealDeckRequest{_dealId, _fairDeal.DrawOrder(), _fairDeal.Salt()});
     Dealer::TurnCompleted(turnWinner);
 }
 
@@ -332,6 +353,16 @@ void DealerMultiplayer::VoidTurn(int dealId) {
     StartNewTurn();
 }
 
+void DealerMultiplayer::ListenToRevealDeckMessage(const ZQ_DealerRevealDeckResponse& response) {
+    const auto& r = response.record;
+    if (_dealtHere || !_fairDeal.Expecting(r.dealId)) return;  // a deal this client did not see given out
+    std::string why;
+    const bool held = _fairDeal.Check(r.dealId, r.deck, r.salt, static_cast<int>(_host.Players().size()), why);
+    if (!held) Log::Errorf("The deal {} does not match the deck the server committed to: {}", r.dealId, why);
+    else LogMessage(fmt::format("The deal {} matches the deck the server committed to", r.dealId));
+    onDealChecked.Raise(held, why);
+}
+
 void DealerMultiplayer::LogMessage(const std::string& message) {
     if (journal) journal(message);
     Dealer::LogMessage(message);
@@ -341,6 +372,7 @@ void DealerMultiplayer::Dispose() {
     Dealer::Dispose();
     onDealt.Clear();
     onActionApplied.Clear();
+    onDealChecked.Clear();
     _network.onBecameMaster = nullptr;
 }
 

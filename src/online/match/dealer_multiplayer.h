@@ -16,6 +16,7 @@
 
 #include "core/routines.h"
 #include "engine/dealer.h"
+#include "online/match/fair_deal.h"
 #include "online/match/hand_proofs.h"
 #include "online/match/player_online.h"
 #include "online/match/zq_responses.h"
@@ -40,6 +41,7 @@ public:
     void StartNewSet(bool updateSet) override;
     void StartNewTurn() override;
     void NewRound() override;
+    void ShuffleDeck() override;
     void PlayerResponseForHandOf11(HandOfElevenResponse response, Player& player) override;
     void PlayerUseCard(Player& player, const Card& card, bool isHided) override;
     void PlayerEndsMove() override;
@@ -78,6 +80,7 @@ public:
     virtual Arrival ListenToMessagePlayerHandOf11ChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response);
 
     void ListenToPlayerIsAwayResponse(const ZQ_PlayerIsAwayResponse& response);
+    void ListenToRevealDeckMessage(const ZQ_DealerRevealDeckResponse& response);
     void ListenToPlayerAskingForMatchUpdateResponse(const ZQ_DealerAskForMatchUpdateResponse& response);
     void SendMatchUpdateMessage(const Norvane::Multiplayer::Player& player);
     Messages::ZQ_DealerSendMatchUpdateRequest PackageMatchUpdateRequest(const Norvane::Multiplayer::Player& player);
@@ -117,6 +120,9 @@ public:
     // action applied.
     Core::Event<> onDealt;
     Core::Event<const AppliedAction&> onActionApplied;
+    // A deal the server dealt was checked against the deck it had committed to: whether it held,
+    // and what failed when not.
+    Core::Event<bool, const std::string&> onDealChecked;
     // Also told every line of this dealer's log (and its refusals), when set: a client's own
     // account of its match, for diagnosing one that went wrong.
     std::function<void(const std::string&)> journal;
@@ -198,6 +204,7 @@ protected:
     bool _dealtHere = false;  // this client dealt the turn being played, so it knows every hand
     bool _voidPending = false;
     HandProofs _proofs;
+    FairDeal _fairDeal;
     enum class MasterStep { None, NewSet, NewTurn };
     MasterStep _awaitingMasterStep = MasterStep::None;
     bool _awaitingUpdateSet = false;

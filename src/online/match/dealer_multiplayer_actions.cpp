@@ -43,6 +43,7 @@ bool DealerMultiplayer::SenderMayActFor(const PlayerOnline& seat, const Norvane:
 void DealerMultiplayer::Applied(AppliedAction::Kind kind, const Player& seat, Card card, bool hidden, TrucoResponse answer,
                                 HandOfElevenResponse handOf11) {
     ++_progress;
+    if (kind == AppliedAction::Kind::Card && !hidden) _fairDeal.Saw(seat.SeatId(), card);
     if (journal) journal(fmt::format("Applied {} of seat {} {}{} {}", static_cast<int>(kind), seat.SeatId(), card.Name(), hidden ? " hidden" : "",
                                      static_cast<int>(answer)));
     if (!onActionApplied.HasSubscribers()) return;

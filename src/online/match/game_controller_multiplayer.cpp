@@ -87,6 +87,8 @@ void GameControllerMultiplayer::SetupDealer() { _dealer = std::make_unique<Deale
 void GameControllerMultiplayer::StartGame() {
     if (IsMasterClient()) _network.Network().Client().OpSetRoomOptions(std::nullopt, std::nullopt, ZQGameNetworkController::PLAYER_TTL_MS);
     GameController::StartGame();
+    // Anyone who left between the start signal and now: a bot plays the seat from the first deal.
+    _network.ReplaceBotForLeavers();
 }
 
 std::vector<std::string> GameControllerMultiplayer::OrderListByIndex(const std::vector<std::string>& list, int index) {

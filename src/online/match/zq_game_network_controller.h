@@ -199,12 +199,11 @@ public:
     std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTimeoutCallback;
     std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTrucoChallengeTimeoutCallback;
     std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerHandOf11ChallengeTimeoutCallback;
+    std::function<void(const ZQ_DealerRevealDeckResponse&)> onDealerRevealDeckCallback;
 
     // Told when the match must be left (a reconnection that failed, the popup closed); the game
     // controller sets it to LeaveGame.
     std::function<void()> onLeaveMatch;
-    // Told when a player leaves before the match started: every client goes back to the room.
-    std::function<void()> onMatchCancelled;
     // Told whenever the local client becomes the master client during the match.
     std::function<void()> onBecameMaster;
     // Also told this controller's own log lines, when set (see DealerMultiplayer::journal).
@@ -231,6 +230,7 @@ private:
     void Note(const std::string& line);
     void PutAwayLocalControls();
     void LeaveMatch(const char* why);
+    void ServerEndedConnection();
     void StartReconnecting();
     void OnRejoinResult(bool ok);
     bool SeatIsOnline(const std::string& userId) const;
