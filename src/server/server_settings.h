@@ -56,6 +56,8 @@ struct ServerSettings {
 
     // Tables the server holds: their clocks run this many times faster (fast simulated matches).
     float tableTimeScale = 1.0f;
+    // The time a player has for each decision at those tables; 0: the game's multiplayer record's.
+    int tableDecisionSeconds = 0;
 
     // Timing.
     int pingIntervalMs = 2000;

@@ -37,6 +37,12 @@ namespace {
 
 double Now() { return Core::Scheduler::Main().RealTime(); }
 
+// The game's multiplayer record, read once for every table.
+int DecisionSeconds() {
+    static const int seconds = Multiplayer::GameSettingsMultiplayer::Load().PlayerMoveDecisionTimer();
+    return seconds;
+}
+
 std::optional<int> IntProp(const nlohmann::json& props, const char* key) {
     auto it = props.find(key);
     if (it == props.end() || !it->is_number_integer()) return std::nullopt;
@@ -158,8 +164,8 @@ void HostedTable::StartMatch() {
     _ending = false;
     _match = std::make_unique<Multiplayer::ZQGameNetworkController>(*_network);
     _match->Initialize(room->MaxPlayers, *teams);
-    const auto record = Multiplayer::GameSettingsMultiplayer::Load();
-    _table = std::make_unique<Multiplayer::HeadlessOnlineTable>(*_match, Multiplayer::GameSettingsMultiplayer(record.PlayerMoveDecisionTimer(), false));
+    const int seconds = _context.decisionSeconds > 0 ? _context.decisionSeconds : DecisionSeconds();
+    _table = std::make_unique<Multiplayer::HeadlessOnlineTable>(*_match, Multiplayer::GameSettingsMultiplayer(seconds, false));
     auto& game = _table->Game();
     game.SetMatchOptions(options);
     game.onLeftMatch = [](bool) {};

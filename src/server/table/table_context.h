@@ -12,6 +12,8 @@ struct TableContext {
     RealtimeService& service;
     // The tables' clocks run this many times faster (the simulator's fast matches).
     float timeScale = 1.0f;
+    // Seconds a player has for each decision; 0: the game's multiplayer record's.
+    int decisionSeconds = 0;
 };
 
 }  // namespace ZQ::Server

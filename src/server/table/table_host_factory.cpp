@@ -13,8 +13,8 @@ namespace ZQ::Server {
 
 using Multiplayer::Messages::ZQRoomProperties;
 
-TableHostFactory::TableHostFactory(Shards& shards, RealtimeService& service, float timeScale)
-    : _context{shards, service, timeScale} {
+TableHostFactory::TableHostFactory(Shards& shards, RealtimeService& service, float timeScale, int decisionSeconds)
+    : _context{shards, service, timeScale, decisionSeconds} {
     for (int s = 0; s < shards.Count(); ++s) {
         auto last = std::make_shared<std::chrono::steady_clock::time_point>();
         shards.Every(s, std::chrono::milliseconds(CLOCK_TICK_MS), [last, timeScale](std::chrono::steady_clock::time_point now) {

@@ -14,7 +14,7 @@ class TableHostFactory : public RoomHostFactory {
 public:
     static constexpr int CLOCK_TICK_MS = 4;
 
-    TableHostFactory(Shards& shards, RealtimeService& service, float timeScale);
+    TableHostFactory(Shards& shards, RealtimeService& service, float timeScale, int decisionSeconds = 0);
 
     bool WantsHost(const RoomOptions& options) const override;
     std::shared_ptr<RoomHost> MakeHost(const std::string& room, int shard) override;
