@@ -3,6 +3,7 @@
 // end of a connection. The operations themselves are in realtime_requests.cpp.
 #include "server/realtime_service.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "server/server_log.h"
@@ -36,6 +37,7 @@ void RealtimeService::AttachHost(const SlotPtr& slot) {
     m.connection = c->id;
     m.user = c->user;
     room.host = host;
+    room.Options().emptyRoomTtlMs = std::max(room.Options().emptyRoomTtlMs, HOSTED_ROOM_EMPTY_GRACE_MS);
     c->room = slot;
     c->actor = m.actor;
     SendTo(*c, json{{"op", "connected"}, {"userId", c->user->userId}, {"token", ""}, {"nickname", c->nickname}, {"region", ""}}.dump());

@@ -43,6 +43,10 @@ public:
     virtual std::shared_ptr<RoomHost> MakeHost(const std::string& room, int shard) = 0;
 };
 
+// A room its host runs outlives its last player by this much at least: the host finishes what the
+// players' last moves set going (the last turn of a match) before it goes.
+inline constexpr int HOSTED_ROOM_EMPTY_GRACE_MS = 2000;
+
 // The host's name in the room, as every member sees it.
 inline constexpr const char* HOST_USER_ID = "server";
 inline constexpr const char* HOST_NICKNAME = "Quillo";

@@ -58,6 +58,8 @@ struct ServerSettings {
     float tableTimeScale = 1.0f;
     // The time a player has for each decision at those tables; 0: the game's multiplayer record's.
     int tableDecisionSeconds = 0;
+    // Every turn the server deals, as a JSON line, to this file; empty for none.
+    std::string matchLog;
 
     // Timing.
     int pingIntervalMs = 2000;

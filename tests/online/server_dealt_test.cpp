@@ -5,6 +5,9 @@
 // before it is seated, who all drop at once, and a server that stops or closes a connection.
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <fstream>
+
 #include "net/controller/room_control.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/hand_proofs.h"
@@ -368,6 +371,72 @@ TEST_F(OnlineMatchFixture, APlayerTheServerCutsOffIsToldWhyAndLeavesCleanly) {
     EXPECT_EQ(ui0.PopupBody(), "txt_game_connection_server-stopped");
     ui0.ClosePopup();
     EXPECT_EQ(driver.ClientAt(0).phase, Client::Phase::Left);
+}
+
+
+// The server's log of the turns it dealt and what each player saw of them are the same turns:
+// the same actions (a face-down card hidden to the players), votes and weights, rounds, stakes
+// and scores, and each player's own hand.
+TEST_F(OnlineMatchFixture, TheServersLogOfItsTurnsAgreesWithWhatEveryPlayerSaw) {
+    const std::string path = ::testing::TempDir() + "quillo-match-log-" + std::to_string(::getpid()) + ".jsonl";
+    std::remove(path.c_str());
+    auto settings = FastServer(TIME_SCALE);
+    settings.matchLog = path;
+    auto logged = std::make_unique<QuilloTest::ServerThread>(settings, [&](ZQ::Server::QuilloServer& s) {
+        s.SetHostFactory([&](ZQ::Server::Shards& shards, ZQ::Server::RealtimeService& realtime) {
+            return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, TIME_SCALE, 0, path);
+        });
+    });
+    auto config = Config(ZQ::GameMode::Paulista, 4, 3, ZQ::DeckType::Dirty, true);
+    config.port = logged->Port();
+    config.trace = true;
+    // They stay at the end: the server's table finishes the last turn at its own pace, a few
+    // frames from the players'.
+    config.leaveAtEnd = false;
+    OnlineMatchDriver driver(config);
+    ASSERT_TRUE(Run(driver, nullptr, 120)) << "the match did not end";
+    auto read = [&] {
+        std::vector<Json> lines;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+        return lines;
+    };
+    std::vector<Json> hosted = read();
+    for (int i = 0; i < 500 && static_cast<long long>(hosted.size()) < driver.Stats().turns; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        hosted = read();
+    }
+    logged.reset();
+    ASSERT_FALSE(hosted.empty());
+    ASSERT_EQ(static_cast<long long>(hosted.size()), driver.Stats().turns);
+    for (int i = 0; i < 4; ++i) {
+        Client& c = driver.ClientAt(i);
+        const int own = c.table->Game().LocalPlayerSeatId();
+        ASSERT_EQ(c.seen.size(), hosted.size()) << "client " << i;
+        for (std::size_t t = 0; t < hosted.size(); ++t) {
+            SCOPED_TRACE("client " + std::to_string(i) + " turn " + std::to_string(t));
+            Json seen = Json::parse(c.seen[t].ToJsonLine());
+            const Json& h = hosted[t];
+            EXPECT_EQ(h["room"], config.roomName);
+            for (const char* key : {"set", "start", "rounds", "winner", "stake", "scoreA", "scoreB", "ironHand", "manilhas"})
+                EXPECT_EQ(seen[key], h[key]) << key;
+            EXPECT_EQ(seen["hands"][own], h["hands"][own]);
+            ASSERT_EQ(seen["actions"].size(), h["actions"].size());
+            for (std::size_t a = 0; a < h["actions"].size(); ++a) {
+                Json expected = h["actions"][a];
+                // A face-down card: known where the seat's hand was (its own player, partners in a
+                // hand of eleven), hidden everywhere else.
+                const auto& hand = seen["hands"][expected["seat"].get<int>()];
+                const bool knew = std::any_of(hand.begin(), hand.end(), [](const Json& n) { return !n.get<std::string>().empty(); });
+                if (expected.value("hidden", false) && !knew) expected["card"] = Card::Hidden().Name();
+                EXPECT_EQ(seen["actions"][a], expected) << a;
+                if (expected.contains("answer") || expected.contains("handOf11")) {
+                    EXPECT_EQ(expected["weight"], 3) << "a person's vote";
+                }
+            }
+        }
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

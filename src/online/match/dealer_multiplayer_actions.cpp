@@ -54,6 +54,7 @@ void DealerMultiplayer::Applied(AppliedAction::Kind kind, const Player& seat, Ca
     a.hidden = hidden;
     a.answer = answer;
     a.handOf11 = handOf11;
+    a.weight = seat.VoteWeight();
     onActionApplied.Raise(a);
 }
 

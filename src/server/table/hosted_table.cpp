@@ -13,6 +13,7 @@
 #include "online/match/game_settings_multiplayer.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/headless_online_table.h"
+#include "online/match/turn_recorder.h"
 #include "online/match/zq_game_network_controller.h"
 #include "online/messages/zq_dealer_requests.h"
 #include "online/messages/zq_event_envelope.h"
@@ -24,6 +25,7 @@
 #include "server/realtime_service.h"
 #include "server/server_log.h"
 #include "server/table/in_process_pipe.h"
+#include "server/table/match_log.h"
 #include "server/table/table_context.h"
 
 namespace ZQ::Server {
@@ -76,6 +78,7 @@ HostedTable::HostedTable(TableContext& context, std::string room, int shard) : _
 
 HostedTable::~HostedTable() {
     _routines.StopAll();
+    _recorder.reset();
     _table.reset();
     _match.reset();
     _roomMaster.reset();
@@ -107,6 +110,7 @@ void HostedTable::Service() {
     if (_closed || !_network) return;
     _network->Update();
     if (!_joined && _network->Client().InRoom()) OnJoined();
+    RecordTurns();
     if (_match && _table && _table->Game().MatchEnded() && !_ending) {
         _ending = true;
         _context.shards.Post(_shard, [weak = weak_from_this()] {
@@ -158,7 +162,10 @@ void HostedTable::StartMatch() {
         return;
     }
     const MatchOptions options = RoomOptionsOf(*room);
+    _options = options;
+    ++_matches;
     _lastTeams = teams;
+    _recorder.reset();
     _table.reset();
     _match.reset();
     _ending = false;
@@ -169,6 +176,7 @@ void HostedTable::StartMatch() {
     auto& game = _table->Game();
     game.SetMatchOptions(options);
     game.onLeftMatch = [](bool) {};
+    _table->Logic().onSeated = [this] { RecordTurns(); };
     ServerLog::Infof("Room {}: the server deals a {} match of {} seats", _room, ToString(options.mode), options.seats);
     _table->Logic().Start();
 }
@@ -186,6 +194,7 @@ void HostedTable::RoomClosed() {
     _closed = true;
     _routines.StopAll();
     if (_roomMaster) _roomMaster->Stop();
+    _recorder.reset();
     _table.reset();
     _match.reset();
     Connection()->Close("room-closed");
@@ -274,6 +283,15 @@ void HostedTable::TurnUpBlindCard(RaisedEvent& raised, EventData& event) {
     event.CustomData = Multiplayer::Messages::MakeEventContent(key, *play);
     raised.frame = MakeText(R"({"op":"event","code":)" + std::to_string(raised.code) + R"(,"sender":)" + std::to_string(raised.actor) +
                             R"(,"content":)" + event.CustomData.dump() + "}");
+}
+
+// Every turn of the match into the server's log, from the seating on (the first deal comes later).
+void HostedTable::RecordTurns() {
+    if (!_context.log || _recorder || !_table || !_table->Game().MultiplayerDealer()) return;
+    _recorder = std::make_unique<Multiplayer::TurnRecorder>(
+        *_table->Game().MultiplayerDealer(),
+        Multiplayer::TurnRecorder::Match{_matches - 1, _room, ToString(_options.mode), ToString(_options.deck), _options.seats});
+    _recorder->onTurn = [log = _context.log](const TurnTrace& turn) { log->Write(turn.ToJsonLine()); };
 }
 
 void HostedTable::Pass(const RaisedEvent& event) {

@@ -27,6 +27,7 @@ class NetworkController;
 namespace ZQ::Multiplayer {
 class HeadlessOnlineTable;
 class RoomMaster;
+class TurnRecorder;
 class ZQGameNetworkController;
 }  // namespace ZQ::Multiplayer
 
@@ -75,6 +76,7 @@ private:
     void TakeUp();
     void Pass(const RaisedEvent& event);
     void TurnUpBlindCard(RaisedEvent& raised, Norvane::Multiplayer::EventData& event);
+    void RecordTurns();
     Core::Routine KeepTakingUp();
     MatchOptions RoomOptionsOf(const Norvane::Multiplayer::Room& room) const;
 
@@ -87,6 +89,9 @@ private:
     std::unique_ptr<Multiplayer::RoomMaster> _roomMaster;
     std::unique_ptr<Multiplayer::ZQGameNetworkController> _match;
     std::unique_ptr<Multiplayer::HeadlessOnlineTable> _table;
+    std::unique_ptr<Multiplayer::TurnRecorder> _recorder;
+    MatchOptions _options;
+    long long _matches = 0;
     std::optional<Multiplayer::Messages::RoomTeamListProp> _lastTeams;
     std::deque<Waiting> _waiting;
     bool _joined = false, _closed = false, _ending = false;

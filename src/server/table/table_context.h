@@ -4,6 +4,7 @@
 
 namespace ZQ::Server {
 
+class MatchLog;
 class RealtimeService;
 class Shards;
 
@@ -14,6 +15,8 @@ struct TableContext {
     float timeScale = 1.0f;
     // Seconds a player has for each decision; 0: the game's multiplayer record's.
     int decisionSeconds = 0;
+    // Where every dealt turn is written; none when not asked for.
+    MatchLog* log = nullptr;
 };
 
 }  // namespace ZQ::Server

@@ -13,8 +13,10 @@ namespace ZQ::Server {
 
 using Multiplayer::Messages::ZQRoomProperties;
 
-TableHostFactory::TableHostFactory(Shards& shards, RealtimeService& service, float timeScale, int decisionSeconds)
-    : _context{shards, service, timeScale, decisionSeconds} {
+TableHostFactory::TableHostFactory(Shards& shards, RealtimeService& service, float timeScale, int decisionSeconds,
+                                   const std::string& matchLog)
+    : _log(matchLog.empty() ? nullptr : std::make_unique<MatchLog>(matchLog)), _context{shards, service, timeScale, decisionSeconds, _log.get()} {
+    if (_log && !_log->Open()) Core::Log::Errorf("The match log \"{}\" cannot be written", matchLog);
     for (int s = 0; s < shards.Count(); ++s) {
         auto last = std::make_shared<std::chrono::steady_clock::time_point>();
         shards.Every(s, std::chrono::milliseconds(CLOCK_TICK_MS), [last, timeScale](std::chrono::steady_clock::time_point now) {
@@ -30,6 +32,8 @@ TableHostFactory::TableHostFactory(Shards& shards, RealtimeService& service, flo
         });
     }
 }
+
+TableHostFactory::~TableHostFactory() = default;
 
 bool TableHostFactory::WantsHost(const RoomOptions& options) const {
     auto it = options.props.find(ZQRoomProperties::DEALT_BY);

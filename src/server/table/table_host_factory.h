@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/room_host.h"
+#include "server/table/match_log.h"
 #include "server/table/table_context.h"
 
 namespace ZQ::Server {
@@ -14,12 +15,15 @@ class TableHostFactory : public RoomHostFactory {
 public:
     static constexpr int CLOCK_TICK_MS = 4;
 
-    TableHostFactory(Shards& shards, RealtimeService& service, float timeScale, int decisionSeconds = 0);
+    // `matchLog`: the file every dealt turn is written to; empty for none.
+    TableHostFactory(Shards& shards, RealtimeService& service, float timeScale, int decisionSeconds = 0, const std::string& matchLog = "");
+    ~TableHostFactory() override;
 
     bool WantsHost(const RoomOptions& options) const override;
     std::shared_ptr<RoomHost> MakeHost(const std::string& room, int shard) override;
 
 private:
+    std::unique_ptr<MatchLog> _log;
     TableContext _context;
 };
 

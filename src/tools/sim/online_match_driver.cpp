@@ -16,7 +16,7 @@
 #include "online/messages/zq_events_code.h"
 #include "online/messages/zq_player_properties.h"
 #include "online/messages/zq_room_properties.h"
-#include "tools/sim/turn_trace.h"
+#include "engine/turn_trace.h"
 
 namespace ZQ::Sim {
 
@@ -63,19 +63,6 @@ std::string TurnRecord(const GameSet& set, std::size_t turnIndex) {
 
 }  // namespace
 
-// The trace of the turn being dealt by a client that is master: filled as the turn goes.
-struct OnlineTurnCapture {
-    TurnTrace turn;
-    bool active = false;
-};
-
-namespace {
-std::map<const OnlineMatchDriver::Client*, OnlineTurnCapture>& Captures() {
-    thread_local std::map<const OnlineMatchDriver::Client*, OnlineTurnCapture> captures;
-    return captures;
-}
-}  // namespace
-
 OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::move(config)) {
     for (int i = 0; i < _config.seats + _config.extraMembers; ++i) {
         auto c = std::make_unique<Client>();
@@ -99,7 +86,7 @@ OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::mo
 
 OnlineMatchDriver::~OnlineMatchDriver() {
     for (auto& c : _clients) {
-        Captures().erase(c.get());
+        c->recorder.reset();
         c->table.reset();
         c->match.reset();
         c->network.reset();
@@ -251,6 +238,7 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
         c.phase = Phase::Left;
     };
     game.onSeatTakenByBot.Add([&c](int) { ++c.takeovers; });
+    c.table->Logic().onSeated = [this, &c] { Observe(c); };
     c.phase = Phase::Playing;
     c.table->Logic().Start();
 }
@@ -267,36 +255,14 @@ void OnlineMatchDriver::Observe(Client& c) {
         };
     }
     dealer->CallbackPlayersReset.Add([this, &c] { RecordTurn(c); });
-    dealer->onDealt.Add([this, &c] {
-        DealerMultiplayer* d = c.table->Game().MultiplayerDealer();
-        auto& capture = Captures()[&c];
-        capture.active = _config.trace && d->DealtHere();
-        if (!capture.active) return;
-        TurnTrace t;
-        t.match = _config.matchIndex;
-        t.set = d->GameMatch().CurrentSetIndex();
-        t.form = ToString(GameSetup::GameMode);
-        t.deck = ToString(_config.deck);
-        t.seats = _config.seats;
-        t.startingSeat = d->PlayerToStart();
-        for (int s = 0; s < _config.seats; ++s) {
-            std::vector<Card> hand;
-            for (const auto& e : d->Proofs().Entries(s)) hand.push_back(e.card);
-            t.hands.push_back(hand);
-        }
-        t.vira = d->Vira();
-        t.manilhas = d->Manilhas();
-        t.ironHand = d->IsIronHand();
-        capture.turn = std::move(t);
-    });
-    dealer->onActionApplied.Add([&c](const DealerMultiplayer::AppliedAction& a) {
-        auto& capture = Captures()[&c];
-        if (capture.active) capture.turn.actions.push_back(a);
-    });
-    dealer->CallbackUpdateRoundResult.Add([&c](int, Round& round, const std::vector<int>&) {
-        auto& capture = Captures()[&c];
-        if (capture.active) capture.turn.rounds.push_back(round.Result());
-    });
+    if (!_config.trace) return;
+    c.recorder = std::make_unique<Multiplayer::TurnRecorder>(
+        *dealer, Multiplayer::TurnRecorder::Match{_config.matchIndex, _config.roomName, ToString(GameSetup::GameMode), ToString(_config.deck),
+                                                  _config.seats});
+    c.recorder->onTurn = [this, &c](const TurnTrace& turn) {
+        c.seen.push_back(turn);
+        if (c.table->Game().MultiplayerDealer()->DealtHere()) TraceTurn(c, turn);
+    };
 }
 
 void OnlineMatchDriver::RecordTurn(Client& c) {
@@ -309,7 +275,6 @@ void OnlineMatchDriver::RecordTurn(Client& c) {
     c.turns[{setIndex, turnIndex}] = record;
     _lastProgress = Now();
     CheckAgainstRoom(c, setIndex, turnIndex, record, *set);
-    if (_config.trace && c.match->LocalPlayerIsMasterClient()) TraceTurn(c);
     if (onTurnEnd) onTurnEnd(c, setIndex, turnIndex);
 }
 
@@ -343,18 +308,9 @@ void OnlineMatchDriver::CheckAgainstRoom(Client& c, int setIndex, int turnIndex,
     }
 }
 
-void OnlineMatchDriver::TraceTurn(Client& c) {
-    auto& capture = Captures()[&c];
-    if (!capture.active) return;
-    capture.active = false;
-    DealerMultiplayer* d = c.table->Game().MultiplayerDealer();
-    Turn* turn = d->CurrentTurn();
-    GameSet* set = d->CurrentSet();
-    capture.turn.winner = turn->TeamAScore() > 0 ? TeamsName::A : TeamsName::B;
-    capture.turn.stake = turn->TurnPoints();
-    capture.turn.scoreA = set->Team_A_Score();
-    capture.turn.scoreB = set->Team_B_Score();
-    auto line = nlohmann::ordered_json::parse(capture.turn.ToJsonLine());
+void OnlineMatchDriver::TraceTurn(Client&, const TurnTrace& turn) {
+    auto line = nlohmann::ordered_json::parse(turn.ToJsonLine());
+    line.erase("room");
     line["online"] = true;
     _stats.trace.push_back(line.dump());
 }
@@ -518,6 +474,7 @@ void OnlineMatchDriver::CheckFinished() {
     }
     if (!_finished) return;
     for (auto& c : _clients) _stats.takeovers = std::max<long long>(_stats.takeovers, c->takeovers);
+    if (!_config.leaveAtEnd) return;
     for (auto& c : _clients) {
         if (!c->network) continue;
         if (c->network->RoomControl().InRoom()) c->network->Client().OpLeaveRoom(false);

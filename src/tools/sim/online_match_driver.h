@@ -18,7 +18,9 @@
 #include "engine/game_set.h"
 #include "engine/game_setup.h"
 #include "net/controller/network_controller.h"
+#include "engine/turn_trace.h"
 #include "online/match/headless_online_table.h"
+#include "online/match/turn_recorder.h"
 #include "online/match/zq_game_network_controller.h"
 
 namespace ZQ::Sim {
@@ -47,6 +49,8 @@ struct OnlineMatchConfig {
     // A match where nothing moves for this long (game seconds) is stuck.
     float stuckSeconds = 400.0f;
     bool trace = false;
+    // The clients leave the room as soon as the match is over (false: they stay until the driver goes).
+    bool leaveAtEnd = true;
     // Room members beyond the seats: they join the room and report the table loaded, but hold no
     // seat (the tests send forged events from one).
     int extraMembers = 0;
@@ -89,6 +93,8 @@ public:
         int takeovers = 0;
         std::vector<std::string> recent;   // the last events it received, for a stuck match's report
         std::vector<std::string> journal;  // its dealer's last lines, likewise
+        std::unique_ptr<Multiplayer::TurnRecorder> recorder;
+        std::vector<TurnTrace> seen;  // with `trace`: every turn as this client saw it
     };
 
     explicit OnlineMatchDriver(OnlineMatchConfig config);
@@ -130,7 +136,7 @@ private:
     void OnStartEvent(Client& c);
     void Observe(Client& c);
     void RecordTurn(Client& c);
-    void TraceTurn(Client& c);
+    void TraceTurn(Client& c, const TurnTrace& turn);
     void AfterTurn();
     void CheckRebuild(Client& c);
     void CheckFinished();

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -69,8 +71,8 @@ bool Listening(int port) {
 // run many times faster than a person plays.
 class ServerProcess {
 public:
-    // The tables it holds keep the clients' pace.
-    bool Start(const std::string& path, float timeScale) {
+    // The tables it holds keep the clients' pace, and write the turns they deal to `matchLog`.
+    bool Start(const std::string& path, float timeScale, const std::string& matchLog) {
         _port = FreePort();
         if (_port == 0) return false;
         std::vector<std::string> args = {path,
@@ -80,6 +82,7 @@ public:
                                          "--events-per-second", "1000000", "--event-burst", "1000000",
                                          "--table-time-scale", fmt::format("{}", timeScale),
                                          "--analytics-file", "/dev/null"};
+        if (!matchLog.empty()) args.insert(args.end(), {"--match-log", matchLog});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -207,13 +210,39 @@ void AddOnlineOptions(CLI::App& app, OnlineSimOptions& o) {
         ->check(CLI::IsMember({"server", "player"}));
 }
 
+// The server's log of the turns it dealt, as the simulator's trace: each room's name gives its
+// match's index.
+std::vector<std::vector<std::string>> HostedTrace(const std::string& path) {
+    std::map<long long, std::vector<std::string>> byMatch;
+    std::ifstream in(path);
+    for (std::string text; std::getline(in, text);) {
+        auto line = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (!line.is_object()) continue;
+        const std::string room = line.value("room", "");
+        const auto dash = room.rfind('-');
+        if (dash == std::string::npos) continue;
+        const long long index = std::atoll(room.c_str() + dash + 1);
+        line.erase("room");
+        line["match"] = index;
+        line["online"] = true;
+        byMatch[index].push_back(line.dump());
+    }
+    std::vector<std::vector<std::string>> traces;
+    for (auto& [index, lines] : byMatch) traces.push_back(std::move(lines));
+    return traces;
+}
+
 OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions& online, std::vector<std::string>* trace) {
     std::unique_ptr<ServerProcess> server;
     std::vector<int> ports = online.ports;
     if (ports.empty()) ports.push_back(online.port);
+    // Where the server deals, only it knows every hand: its own log is the trace.
+    const bool serverTrace = trace && online.dealtBy != "player" && !online.serverPath.empty();
+    const std::string matchLog =
+        serverTrace ? (std::filesystem::temp_directory_path() / ("quillo-sim-match-log-" + std::to_string(::getpid()) + ".jsonl")).string() : "";
     if (!online.serverPath.empty()) {
         server = std::make_unique<ServerProcess>();
-        if (!server->Start(online.serverPath, online.timeScale)) {
+        if (!server->Start(online.serverPath, online.timeScale, matchLog)) {
             Core::Log::Errorf("quillo-server \"{}\" could not be started", online.serverPath);
             return {};
         }
@@ -235,14 +264,20 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
     const auto start = Clock::now();
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
-        pool.emplace_back(RunThread, std::cref(options), std::cref(online), std::cref(ports), slots, std::ref(next), std::ref(totals), trace != nullptr);
-    RunThread(options, online, ports, slots, next, totals, trace != nullptr);
+        pool.emplace_back(RunThread, std::cref(options), std::cref(online), std::cref(ports), slots, std::ref(next), std::ref(totals),
+                          trace && !serverTrace);
+    RunThread(options, online, ports, slots, next, totals, trace && !serverTrace);
     for (auto& th : pool) th.join();
     Core::Log::RemoveListener(listener);
 
     OnlineSimStats stats = totals.stats;
     stats.errors = errors;
     stats.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (serverTrace) {
+        server.reset();  // stopped: every line written
+        totals.traces = HostedTrace(matchLog);
+        std::filesystem::remove(matchLog);
+    }
     if (trace) {
         auto matchOf = [](const std::vector<std::string>& lines) -> long long {
             return lines.empty() ? -1 : nlohmann::json::parse(lines.front()).value("match", -1LL);
