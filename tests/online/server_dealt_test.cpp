@@ -265,7 +265,15 @@ TEST_P(ServerSecrets, NoClientIsSentACardItMayNotSeeAndEveryDealOpensTheCommitme
                 }
             }
         };
+        bool dropped = false;
         ASSERT_TRUE(Run(driver, [&] {
+            // A drop in the middle of the first deal: at least one match update is sent.
+            Client& first = driver.ClientAt(0);
+            if (!dropped && Seated(first) && DealerOf(first).GameState() == GameLogicState::WaitingPlayerMove &&
+                DealerOf(first).PlayersMovements() == 1) {
+                driver.Drop(1, 3.0f);
+                dropped = true;
+            }
             for (int i = 0; i < driver.ClientCount(); ++i) {
                 Client& c = driver.ClientAt(i);
                 if (!Seated(c) || hooked.count(i)) continue;
