@@ -10,7 +10,7 @@
 #include "lobby/lobby_look.h"
 #include "lobby/lobby_settings.h"
 #include "lobby/room_config.h"
-#include "lobby/team_placement.h"
+#include "online/room/team_placement.h"
 #include "net/controller/network_controller.h"
 #include "net/controller/room_control.h"
 #include "net/controller/server_control.h"
@@ -38,6 +38,7 @@ using Norvane::Multiplayer::EventData;
 using Norvane::Multiplayer::Player;
 using Norvane::Multiplayer::Properties;
 using Norvane::Multiplayer::Room;
+using ZQ::Multiplayer::TeamPlacement;
 using ZQ::Multiplayer::Messages::RoomTeamListProp;
 using ZQ::Multiplayer::Messages::ZQEventFilter;
 using ZQ::Multiplayer::Messages::ZQEventSender;

@@ -10,7 +10,7 @@
 #include "core/random.h"
 #include "core/routines.h"
 #include "engine/game_controller.h"
-#include "tools/sim/turn_trace.h"
+#include "engine/turn_trace.h"
 
 namespace ZQ::Sim {
 namespace {
@@ -59,12 +59,14 @@ public:
         }
         TurnAction a = TurnAction::Of(TurnAction::Kind::Answer, _id);
         a.answer = response;
+        a.weight = VoteWeight();
         _recorder.Act(a);
         Player::TrucoChallengeResponse(response);
     }
     void HandOf11ChallengeResponse(HandOfElevenResponse response) override {
         TurnAction a = TurnAction::Of(TurnAction::Kind::HandOf11, _id);
         a.handOf11 = response;
+        a.weight = VoteWeight();
         _recorder.Act(a);
         Player::HandOf11ChallengeResponse(response);
     }
