@@ -287,6 +287,7 @@ bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const
 
 const Player& RealtimeClient::LocalPlayer() const {
     if (_room) {
+        if (_room->Host && _room->Host->ActorNumber == _local.ActorNumber) return *_room->Host;
         auto it = _room->Players.find(_local.ActorNumber);
         if (it != _room->Players.end()) return it->second;
     }
@@ -295,6 +296,7 @@ const Player& RealtimeClient::LocalPlayer() const {
 
 Player* RealtimeClient::FindPlayer(int actor) {
     if (!_room) return nullptr;
+    if (_room->Host && _room->Host->ActorNumber == actor) return &*_room->Host;
     auto it = _room->Players.find(actor);
     return it == _room->Players.end() ? nullptr : &it->second;
 }
@@ -302,6 +304,7 @@ Player* RealtimeClient::FindPlayer(int actor) {
 void RealtimeClient::RefreshMasterFlags() {
     if (!_room) return;
     for (auto& [actor, p] : _room->Players) p.IsMasterClient = actor == _room->MasterClientId;
+    if (_room->Host) _room->Host->IsMasterClient = _room->Host->ActorNumber == _room->MasterClientId;
 }
 
 }  // namespace Norvane::Multiplayer
