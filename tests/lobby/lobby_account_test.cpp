@@ -10,7 +10,7 @@
 #include "net/account_key.h"
 #include "net/controller/account_control.h"
 #include "server/accounts/account_store.h"
-#include "server/accounts/sample_turn.h"
+#include "server/accounts/sample_match.h"
 #include "server/accounts/schema.h"
 
 namespace LobbyTest {
@@ -37,18 +37,7 @@ protected:
     void Played(const std::string& ana, const std::string& bia) {
         auto db = ZQ::Server::Accounts::OpenDatabase(server.DatabaseFile());
         ZQ::Server::Accounts::AccountStore store(*db);
-        ZQ::Server::Accounts::RatedMatchResult r;
-        r.matchId = "n1-mesa-1";
-        r.room = "mesa";
-        r.form = "Paulista";
-        r.deck = "Clean";
-        r.seatCount = 2;
-        r.seats = {{0, ana, "Ana", 0, false}, {1, bia, "Bia", 1, false}};
-        r.winner = 0;
-        r.sets = {{12, 4}};
-        r.startedMs = 1'800'000'000'000;
-        r.endedMs = r.startedMs + 60'000;
-        r.turns = {AccountsTest::SAMPLE_TURN};
+        auto r = AccountsTest::SampleMatch("n1-mesa-1", ana, bia);
         ASSERT_EQ(store.Record(r, r.endedMs), ZQ::Server::Accounts::RecordResult::Stored);
     }
     static ZQ::Platform::UIButton* Button(ZQ::Platform::UINode* screen, const char* name) {

@@ -12,7 +12,7 @@
 #include "net/realtime_harness.h"
 #include "online/replay/match_replay.h"
 #include "server/accounts/accounts_service.h"
-#include "server/accounts/sample_turn.h"
+#include "server/accounts/sample_match.h"
 
 namespace QuilloTest {
 namespace {
@@ -112,18 +112,7 @@ TEST_F(AccountSignIn, TheGamesAccountControlGetsRatingLeaderboardHistoryAndARepl
     ASSERT_TRUE(pump([&] { return account.SignedIn(); }));
     EXPECT_FALSE(account.Rating("Paulista"));
 
-    ZQ::Server::Accounts::RatedMatchResult match;
-    match.matchId = "n1-mesa-1";
-    match.room = "mesa";
-    match.form = "Paulista";
-    match.deck = "Clean";
-    match.seatCount = 2;
-    match.seats = {{0, mine->PublicHex(), "Ana", 0, false}, {1, rival->PublicHex(), "Bia", 1, false}};
-    match.winner = 0;
-    match.sets = {{12, 4}};
-    match.startedMs = 1'800'000'000'000;
-    match.endedMs = match.startedMs + 60'000;
-    match.turns = {AccountsTest::SAMPLE_TURN};
+    auto match = AccountsTest::SampleMatch("n1-mesa-1", mine->PublicHex(), rival->PublicHex());
     std::promise<void> stored;
     server.Server().Accounts().RecordMatch(match, [&](auto) { stored.set_value(); });
     stored.get_future().wait();

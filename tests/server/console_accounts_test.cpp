@@ -8,7 +8,7 @@
 #include "net/account_key.h"
 #include "net/realtime_harness.h"
 #include "server/accounts/accounts_service.h"
-#include "server/accounts/sample_turn.h"
+#include "server/accounts/sample_match.h"
 #include "server/headless_chromium.h"
 
 namespace QuilloTest {
@@ -54,18 +54,7 @@ TEST_F(ConsoleAccounts, TheCardShowsSignedInPlayersMatchesRatedAndTheDatabase) {
     ASSERT_TRUE(Connect(a));
     ASSERT_TRUE(Connect(b));
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !a->SignedInAccount().empty() && !b->SignedInAccount().empty(); }));
-    ZQ::Server::Accounts::RatedMatchResult match;
-    match.matchId = "n1-mesa-9";
-    match.room = "mesa";
-    match.form = "Paulista";
-    match.deck = "Clean";
-    match.seatCount = 2;
-    match.seats = {{0, ana->PublicHex(), "Ana", 0, false}, {1, bia->PublicHex(), "Bia", 1, false}};
-    match.winner = 0;
-    match.sets = {{12, 4}};
-    match.startedMs = 1'800'000'000'000;
-    match.endedMs = match.startedMs + 60'000;
-    match.turns = {AccountsTest::SAMPLE_TURN};
+    auto match = AccountsTest::SampleMatch("n1-mesa-9", ana->PublicHex(), bia->PublicHex());
     std::promise<void> stored;
     server->Server().Accounts().RecordMatch(match, [&](auto) { stored.set_value(); });
     stored.get_future().wait();
