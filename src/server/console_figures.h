@@ -34,6 +34,7 @@ struct ConsoleFigures {
     RelayLatency::Totals latency;
     std::vector<LobbyView> lobbyViews;
     std::optional<ClusterView> cluster;  // a node of a cluster: every node's load
+    HostFigures hosts;                   // the tables the server holds
 };
 
 // One second of the history.
