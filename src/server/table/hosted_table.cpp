@@ -74,9 +74,12 @@ std::shared_ptr<HostedTable> HostedTable::Make(TableContext& context, std::strin
     return table;
 }
 
-HostedTable::HostedTable(TableContext& context, std::string room, int shard) : _context(context), _room(std::move(room)), _shard(shard) {}
+HostedTable::HostedTable(TableContext& context, std::string room, int shard) : _context(context), _room(std::move(room)), _shard(shard) {
+    if (_context.counters) ++_context.counters->tables;
+}
 
 HostedTable::~HostedTable() {
+    if (_context.counters) --_context.counters->tables;
     _routines.StopAll();
     _recorder.reset();
     _table.reset();
@@ -108,6 +111,8 @@ const Norvane::Multiplayer::Room* HostedTable::Room() const { return _network ? 
 
 void HostedTable::Service() {
     if (_closed || !_network) return;
+    std::optional<TableCpuSpan> cpu;
+    if (_context.counters) cpu.emplace(*_context.counters);
     _network->Update();
     if (!_joined && _network->Client().InRoom()) OnJoined();
     RecordTurns();
@@ -164,6 +169,7 @@ void HostedTable::StartMatch() {
     const MatchOptions options = RoomOptionsOf(*room);
     _options = options;
     ++_matches;
+    if (_context.counters) ++_context.counters->matchesStarted;
     _lastTeams = teams;
     _recorder.reset();
     _table.reset();
@@ -204,6 +210,8 @@ void HostedTable::RoomClosed() {
 // in first, so the table judges it where the room's order puts it.
 void HostedTable::Screen(RaisedEvent raised) {
     if (_closed) return;
+    std::optional<TableCpuSpan> cpu;
+    if (_context.counters) cpu.emplace(*_context.counters);
     Service();
     auto route = Multiplayer::Messages::RouteOf(static_cast<std::uint8_t>(raised.code < 0 ? 0 : raised.code));
     if (!route) return;  // not one of ours: nobody would read it
@@ -238,7 +246,7 @@ void HostedTable::Screen(RaisedEvent raised) {
     raised.receivers = 1;
     raised.targets.clear();
     if (raised.code == C::EvtDealerPlayerUseCard) TurnUpBlindCard(raised, *event);
-    _waiting.push_back({std::move(raised), std::move(*event), Now()});
+    _waiting.push_back({std::move(raised), std::move(*event), Now(), std::chrono::steady_clock::now()});
     TakeUp();
 }
 
@@ -253,6 +261,7 @@ void HostedTable::TakeUp() {
             ServerLog::Warningf("Room {}: dropped event {} of actor {}: the match never reached it", _room, head.raised.code, head.raised.actor);
         } else if (*applied) {
             Pass(head.raised);
+            if (_context.counters) _context.counters->actionLatency.Record(_shard, std::chrono::steady_clock::now() - head.arrived);
         }
         _waiting.pop_front();
     }

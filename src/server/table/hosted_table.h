@@ -64,6 +64,7 @@ private:
         RaisedEvent raised;
         Norvane::Multiplayer::EventData event;
         double since = 0;
+        std::chrono::steady_clock::time_point arrived;
     };
 
     HostedTable(TableContext& context, std::string room, int shard);

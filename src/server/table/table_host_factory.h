@@ -21,9 +21,11 @@ public:
 
     bool WantsHost(const RoomOptions& options) const override;
     std::shared_ptr<RoomHost> MakeHost(const std::string& room, int shard) override;
+    HostFigures Figures() const override;
 
 private:
     std::unique_ptr<MatchLog> _log;
+    std::unique_ptr<TableCounters> _counters;
     TableContext _context;
 };
 
