@@ -5,10 +5,12 @@
 # cache's base folder at its root, hits the same cache entries.
 #
 # A file's file-local names (an anonymous namespace, static functions, using-declarations) share
-# the batch with its neighbours' and must not clash with them. A file that cannot share a batch
-# sets the source property SKIP_UNITY_BUILD_INCLUSION; files with their own compile options,
-# definitions or include folders are compiled alone anyway. -DQUILLO_UNITY_BUILD=OFF builds every
-# file alone.
+# the batch with its neighbours' and must not clash with them: a clash shows as a redefinition
+# when the batch compiles, and is mended by a distinct name (or a namespace of the file's own). A
+# file that cannot share a batch sets the source property SKIP_UNITY_BUILD_INCLUSION, a target
+# whose files cannot sets the target property UNITY_BUILD to OFF; files with their own compile
+# options, definitions or include folders are compiled alone anyway. -DQUILLO_UNITY_BUILD=OFF
+# builds every file alone.
 option(QUILLO_UNITY_BUILD "Compile each target's sources in batches (a unity build)" ON)
 set(QUILLO_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
 
@@ -65,7 +67,8 @@ function(quillo_unity_build)
 
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    get_target_property(wanted ${target} UNITY_BUILD)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" OR (NOT wanted AND NOT wanted MATCHES "NOTFOUND$"))
       continue()
     endif()
     get_target_property(dir ${target} SOURCE_DIR)

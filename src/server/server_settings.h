@@ -55,6 +55,13 @@ struct ServerSettings {
     int maxPlayerTtlMs = 10 * 60 * 1000;
     std::size_t maxSendQueueBytes = 1024 * 1024;  // unsent frames per connection before it is dropped
 
+    // Tables the server holds: their clocks run this many times faster (fast simulated matches).
+    float tableTimeScale = 1.0f;
+    // The time a player has for each decision at those tables; 0: the game's multiplayer record's.
+    int tableDecisionSeconds = 0;
+    // Every turn the server deals, as a JSON line, to this file; empty for none.
+    std::string matchLog;
+
     // Timing.
     int pingIntervalMs = 2000;
     int peerTimeoutMs = 10000;
@@ -85,6 +92,13 @@ struct ServerSettings {
     // The operator's console (GET /console) and metrics (GET /metrics): off while empty. A secret:
     // never logged; better given in the settings file than on a command line others can list.
     std::string consoleToken;
+
+    // Accounts, ratings and match history: a SQLite file (made and migrated at start), or a
+    // PostgreSQL server shared by a cluster's nodes ("postgresql://..."; a password in it is never
+    // logged); empty: accounts off.
+    std::string database = "quillo-accounts.db";
+    int databaseConnections = 4;  // worker threads, each with its own connection
+    std::string pendingMatchesDir = "quillo-pending-matches";  // finished matches not yet stored
 
     // Cluster: with `redis` set, this server is one node of a cluster sharing lobbies, presence and
     // chat through Redis; empty, it is a single server.

@@ -39,6 +39,9 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("flood-drop-share", s.floodDropShare, "Share of a window's messages that must be dropped to close");
     v("max-player-ttl-ms", s.maxPlayerTtlMs, "Longest player time-to-live a room may set");
     v("max-send-queue-bytes", s.maxSendQueueBytes, "Unsent bytes a connection may pile up before it is closed as slow");
+    v("table-time-scale", s.tableTimeScale, "The clocks of the tables the server holds run this many times faster (tests, simulations)");
+    v("table-decision-seconds", s.tableDecisionSeconds, "Seconds a player has for each decision at those tables (0: the game's own record)");
+    v("match-log", s.matchLog, "File that receives every turn the server deals, one JSON line each (empty: none)");
     v("ping-interval-ms", s.pingIntervalMs, "Keep-alive ping interval");
     v("peer-timeout-ms", s.peerTimeoutMs, "Silence after which a peer is dropped");
     v("connect-timeout-ms", s.connectTimeoutMs, "Time allowed to send the connect message");
@@ -66,6 +69,9 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("redis-timeout-ms", s.redisTimeoutMs, "Time a Redis command may take before it counts as failed");
     v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
     v("console-token", s.consoleToken, "Operator token for /console and /metrics (empty: both off)");
+    v("database", s.database, "Accounts database: a SQLite file, or postgresql://... shared by a cluster (empty: accounts off)");
+    v("database-connections", s.databaseConnections, "Threads with a connection each to the accounts database");
+    v("pending-matches-dir", s.pendingMatchesDir, "Folder keeping finished matches until the database has them");
 }
 
 }  // namespace ZQ::Server

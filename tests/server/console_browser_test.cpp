@@ -2,7 +2,6 @@
 // players are made by real clients: the operator gives the token, the page shows the counts, the
 // rooms and a room's members, and follows a player who leaves. Screenshots go to the build's test
 // output. Skipped when no Chromium is installed.
-#include "core/build_tree.h"
 #include "server/console_scene.h"
 #include "server/headless_chromium.h"
 
@@ -39,10 +38,9 @@ protected:
         }, 8000);
         return shown;
     }
-    static std::filesystem::path OutputDir() { return ZQ::Core::BuildTree::Path("build") / "test-output"; }
     static std::string Output(const std::string& name) {
-        std::filesystem::create_directories(OutputDir());
-        return (OutputDir() / name).string();
+        std::filesystem::create_directories(TestOutputDir());
+        return (TestOutputDir() / name).string();
     }
 };
 

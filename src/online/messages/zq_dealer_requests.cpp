@@ -11,7 +11,9 @@ ZQ_JSON_DEFINE_FIELDS(ZQ_DealerSendMatchUpdateRequest, netPlayerId, gameState, v
                       playersMovements, currentRound, gameMatch, challengingPlayerSeatId, trucoChallengeResponses,
                       playersSeatIdBeingChallenged, handOfElevenChallengeResponses, playersReady, savedPlayerData, state)
 ZQ_JSON_DEFINE_FIELDS(ZQ_DealerStartNewSetMessageRequest, updateSet, set)
-ZQ_JSON_DEFINE_FIELDS(ZQ_DealerStartTurnMessageRequest, playerToStart, shuffledDeck, playerCardList, vira, dealId, proofs, voidDeal)
+ZQ_JSON_DEFINE_FIELDS(ZQ_DealerStartTurnMessageRequest, playerToStart, shuffledDeck, playerCardList, vira, dealId, proofs, voidDeal,
+                      deckCommitment)
+ZQ_JSON_DEFINE_FIELDS(ZQ_DealerRevealDeckRequest, dealId, deck, salt)
 ZQ_JSON_DEFINE_FIELDS(ZQ_DealerPlayerUseCardRequest, netPlayerId, playerID, card, isHided, at, proof, nonce)
 ZQ_JSON_DEFINE_FIELDS(ZQ_DealerPlayerHandOfElevenRequest, playerID, response, at)
 ZQ_JSON_DEFINE_FIELDS(ZQ_DealerPlayerSkipTurnRequest, playerID, at)

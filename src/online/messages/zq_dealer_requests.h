@@ -93,8 +93,19 @@ struct ZQ_DealerStartTurnMessageRequest {
     int dealId = 0;
     std::vector<SeatHandProof> proofs;
     int voidDeal = -1;
+    // Where the server deals: SHA-256 of the deck in draw order and a salt, both revealed after
+    // the turn (code 22); empty where a player's client deals.
+    std::string deckCommitment;
 };
 ZQ_JSON_RECORD(ZQ_DealerStartTurnMessageRequest)
+
+// After a turn the server dealt: its whole deck in draw order and the salt of its commitment.
+struct ZQ_DealerRevealDeckRequest {
+    int dealId = 0;
+    std::vector<ZQ::Card> deck;
+    std::string salt;
+};
+ZQ_JSON_RECORD(ZQ_DealerRevealDeckRequest)
 
 // netPlayerId: the sender's user id; isHided: played face down (the card then travels as the
 // hidden card, and only its proof says which of the seat's cards it was); proof: the commitment of
