@@ -37,8 +37,8 @@
 #include "ui/splash/splash_scene.h"
 #include "ui/splash/ui_loading.h"
 #include "ui/splash/ui_splash_screen.h"
-#include "ui/tour/tour_flow.h"
-#include "ui/tour/tour_scenes.h"
+#include "tour/tour_flow.h"
+#include "tour/tour_scenes.h"
 
 namespace ZQ::Client {
 
