@@ -6,6 +6,11 @@
 #include <cstring>
 #include <set>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#endif
+
 #include "core/log.h"
 #include "core/redraw.h"
 #include "core/routines.h"
@@ -244,6 +249,10 @@ bool App::Frame(float dt) {
         ms = (SDL_GetPerformanceCounter() - begin) * toMs;
     }
     _stats.Add(ms, draw);
+#ifdef __EMSCRIPTEN__
+    // The page hears of its first picture (it drops its loading notice, tests time it).
+    if (draw && _drawnFrames == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+#endif
     if (_firstFrameSeconds < 0) {
         _firstFrameSeconds = FrameStats::ProcessAgeSeconds();
         if (_firstFrameSeconds < 0)
@@ -252,6 +261,43 @@ bool App::Frame(float dt) {
     return draw;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser's frames come at the display's rate; a faster display than 60 Hz skips its extras.
+constexpr double BROWSER_FRAME_SECONDS = 1.0 / 60.0 - 0.004;
+// While the page is hidden the browser gives no display frames: a timer keeps the game's clock,
+// the network and the pause going, its time stepped in frames of at most 0.1 s and 1 s in all.
+constexpr int HIDDEN_TICK_MS = 250;
+constexpr double HIDDEN_CATCH_UP_SECONDS = 1.0;
+}  // namespace
+
+void App::BrowserFrame(bool fromTimer) {
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    const double now = double(SDL_GetPerformanceCounter()) / frequency;
+    double elapsed = now - _browserLast;
+    if (fromTimer && elapsed < 2.0 * HIDDEN_TICK_MS / 1000.0) return;  // display frames are coming
+    if (!fromTimer && elapsed < BROWSER_FRAME_SECONDS) return;
+    _browserLast = now;
+    elapsed = std::min(elapsed, fromTimer ? HIDDEN_CATCH_UP_SECONDS : 0.1);
+    do {
+        Frame(float(std::min(elapsed, 0.1)));
+        elapsed -= 0.1;
+    } while (elapsed > 0 && !_quit);
+    if (!_quit) return;
+    emscripten_cancel_main_loop();
+    emscripten_clear_interval(_hiddenTimer);
+    OnApplicationQuit.Raise();
+}
+
+// The browser drives the frames (one per display frame); this never returns, and the caller's
+// locals stay alive while the page lives.
+int App::Run() {
+    _browserLast = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    _hiddenTimer = emscripten_set_interval([](void* app) { static_cast<App*>(app)->BrowserFrame(true); }, HIDDEN_TICK_MS, this);
+    emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->BrowserFrame(false); }, this, 0, 1);
+    return _exitCode;
+}
+#else
 int App::Run() {
     const double target = 1.0 / 60.0;
     const double frequency = double(SDL_GetPerformanceFrequency());
@@ -271,6 +317,7 @@ int App::Run() {
     OnApplicationQuit.Raise();
     return _exitCode;
 }
+#endif
 
 void App::Quit(int code) {
     if (!_quit) _exitCode = code;

@@ -4,7 +4,8 @@
 // the frame's delta, the scene loader and the active scene step; then, only when something may have
 // changed (input, a window event, a running animation, a routine that ran, a scene change, or a
 // Core::Redraw request), the tree draws and the frame is presented. The loop paces itself to about
-// 60 frames per second whatever the renderer says of vsync, and sleeps between frames. Hiding or
+// 60 frames per second whatever the renderer says of vsync, and sleeps between frames; in a browser
+// the browser calls each frame (app.cpp says how a hidden page goes on). Hiding or
 // minimising the window pauses the application and showing it resumes it; listeners hear both,
 // and the quit.
 #pragma once
@@ -89,6 +90,11 @@ private:
     void Draw();
     bool NeedsDrawing();
     SDL_Surface* ReadFrame();
+#ifdef __EMSCRIPTEN__
+    void BrowserFrame(bool fromTimer);
+    double _browserLast = 0;
+    long _hiddenTimer = 0;
+#endif
 
     static App* _current;
     AppOptions _options;
