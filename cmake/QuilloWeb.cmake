@@ -46,7 +46,9 @@ function(quillo_web_page target)
     -sFETCH=1 -lwebsocket.js -sEXPORTED_RUNTIME_METHODS=ccall,FS -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets" "SHELL:--preload-file ${CMAKE_BINARY_DIR}/assets/Fonts@/assets/Fonts")
   set(page ${CMAKE_SOURCE_DIR}/src/platform/web/index.html)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page})
+  set(runtime ${CMAKE_SOURCE_DIR}/src/platform/web/sdl_runtime.js)
+  target_link_options(${target} PRIVATE "SHELL:--js-library ${runtime}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${page} ${runtime})
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy ${page} ${QUILLO_WEB_DIR}/index.html
     COMMAND gzip -9 -k -f -n ${QUILLO_WEB_DIR}/index.html ${QUILLO_WEB_DIR}/quillo-truco.js

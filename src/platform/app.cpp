@@ -21,6 +21,10 @@ namespace ZQ::Platform {
 
 App* App::_current = nullptr;
 
+#ifdef __EMSCRIPTEN__
+extern "C" void quillo_sdl_runtime();  // src/platform/web/sdl_runtime.js
+#endif
+
 namespace {
 // Whether an OpenGL renderer's GL is one of Mesa's CPU rasterisers.
 bool EmulatedGl(SDL_Renderer* renderer) {
@@ -51,6 +55,9 @@ App::~App() {
 
 bool App::Init(const AppOptions& options) {
     _startCounter = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    quillo_sdl_runtime();
+#endif
     _options = options;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // The software renderer draws into the window's own pixels; without this hint SDL would put a

@@ -85,6 +85,9 @@ struct ServerSettings {
     // never logged; better given in the settings file than on a command line others can list.
     std::string consoleToken;
 
+    // The game's page for browsers (the web build's play/ folder), served at /play: off while empty.
+    std::string webRoot;
+
     // Cluster: with `redis` set, this server is one node of a cluster sharing lobbies, presence and
     // chat through Redis; empty, it is a single server.
     std::string redis;              // redis://HOST:PORT

@@ -65,6 +65,7 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("redis-timeout-ms", s.redisTimeoutMs, "Time a Redis command may take before it counts as failed");
     v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
     v("console-token", s.consoleToken, "Operator token for /console and /metrics (empty: both off)");
+    v("web-root", s.webRoot, "Folder of the game's web page (build-web/play), served at /play (empty: no page)");
 }
 
 }  // namespace ZQ::Server
