@@ -54,10 +54,11 @@ public:
     void SetQuitAtEnd(bool quit) { _quitAtEnd = quit; }
     // The control at a name path, in the active scene or the overlay.
     UINode* Find(const std::string& path);
+    // Shown, interactive, not disabled and topmost at its middle: a tap there reaches it.
+    bool WouldTakePress(UINode* node);
 
 private:
     Core::Routine RunAll();
-    bool WouldTakePress(UINode* node);
     void Fail(const Command& c, const std::string& why);
 
     App& _app;

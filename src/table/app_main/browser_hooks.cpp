@@ -41,8 +41,9 @@ EMSCRIPTEN_KEEPALIVE int quillo_script_state() {
     return script->Finished() ? 1 + script->Failures() : 0;
 }
 
-// Where the control at a name path is, in the page's CSS pixels from the canvas's corner, as JSON:
-// {"shown":true,"x":...,"y":...}, or {"shown":false} when it is missing or hidden.
+// Where the control at a name path is, in the page's CSS pixels from the canvas's corner, and
+// whether a click there reaches it (nothing covers it), as JSON:
+// {"shown":true,"takes":true,"x":...,"y":...}, or {"shown":false} when it is missing or hidden.
 EMSCRIPTEN_KEEPALIVE const char* quillo_control_at(const char* path) {
     static std::string answer;
     answer = R"({"shown":false})";
@@ -55,7 +56,8 @@ EMSCRIPTEN_KEEPALIVE const char* quillo_control_at(const char* path) {
     SDL_GetWindowSize(app->Window(), &w, &h);
     const float pointsPerUnit = float(h) / ZQ::Platform::App::CANVAS_HEIGHT;
     const ZQ::Platform::Vec2 centre = node->WorldBounds().Center();
-    answer = "{\"shown\":true,\"x\":" + std::to_string(centre.x * pointsPerUnit) + ",\"y\":" + std::to_string(centre.y * pointsPerUnit) + "}";
+    answer = std::string("{\"shown\":true,\"takes\":") + (finder.WouldTakePress(node) ? "true" : "false") +
+             ",\"x\":" + std::to_string(centre.x * pointsPerUnit) + ",\"y\":" + std::to_string(centre.y * pointsPerUnit) + "}";
     return answer.c_str();
 }
 
