@@ -39,6 +39,25 @@ bool EmulatedGl(SDL_Renderer* renderer) {
         if (std::strstr(name, cpu)) return true;
     return false;
 }
+
+#ifdef __EMSCRIPTEN__
+// In a browser the GL is WebGL, whose own name (asked of a throwaway canvas: a canvas that once
+// had a WebGL context can never draw in 2D) tells whether the CPU draws it: Chromium's SwiftShader
+// on a machine without a graphics card, or Mesa's rasterisers.
+EM_JS(int, QuilloWebGlOnCpu, (), {
+    try {
+        const gl = document.createElement('canvas').getContext('webgl');
+        if (!gl) return 0;
+        const info = gl.getExtension('WEBGL_debug_renderer_info');
+        const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        const lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+        return /SwiftShader|llvmpipe|softpipe|Software Rasterizer/i.test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+#endif
 }  // namespace
 
 App::~App() {
@@ -81,6 +100,15 @@ bool App::Init(const AppOptions& options) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     bool software = options.softwareRenderer || (driver && std::strcmp(driver, "offscreen") == 0);
+#ifdef __EMSCRIPTEN__
+    // As with a CPU-drawn OpenGL below, but decided first: the page's canvas cannot change from
+    // WebGL to 2D once the accelerated renderer has had it.
+    if (!software && !options.keepSoftwareGl && QuilloWebGlOnCpu()) {
+        Core::Log::Info("The WebGL here is drawn by the CPU; using the software renderer");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        software = true;
+    }
+#endif
     Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options.vsync && !software) flags |= SDL_RENDERER_PRESENTVSYNC;
     _renderer = SDL_CreateRenderer(_window, -1, flags);
@@ -216,6 +244,7 @@ bool App::NeedsDrawing() {
 
 bool App::Frame(float dt) {
     const Uint64 begin = SDL_GetPerformanceCounter();
+    ++_frames;
     const double toMs = 1000.0 / SDL_GetPerformanceFrequency();
     _time += dt;
     _input.BeginFrame(_time);

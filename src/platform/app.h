@@ -57,6 +57,7 @@ public:
     // The next frame draws whatever happens (the same as Core::Redraw::Request()).
     static void RequestRedraw();
     std::uint64_t DrawnFrames() const { return _drawnFrames; }
+    std::uint64_t Frames() const { return _frames; }
     void Quit(int exitCode = 0);
     bool IsQuitting() const { return _quit; }
     bool IsPaused() const { return _paused; }
@@ -112,6 +113,7 @@ private:
     double _lastDrawnTime = -1;
     Vec2 _drawnCanvas;
     std::uint64_t _drawnFrames = 0;
+    std::uint64_t _frames = 0;
     int _exitCode = 0;
     Uint64 _startCounter = 0;
     double _firstFrameSeconds = -1;

@@ -111,15 +111,18 @@ public:
         return r["result"].value("value", nlohmann::json());
     }
 
-    // Saves a PNG of the page as it looks now.
-    bool Screenshot(const std::string& file) {
-        auto r = Call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}});
+    // Saves a PNG of the page as it looks now: the whole page, or only the viewport (a capture
+    // beyond it resizes the viewport for a moment, which clears a canvas that follows its size).
+    bool Screenshot(const std::string& file, bool wholePage = true) {
+        auto r = Call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", wholePage}});
         if (!r.is_object() || !r.contains("data")) return false;
         std::ofstream out(file, std::ios::binary);
         out << Base64Decode(r["data"].get<std::string>());
         return static_cast<bool>(out);
     }
 
+    // The browser's own process (its renderer and GPU processes are its children).
+    pid_t Pid() const { return _pid; }
     // Every line the page wrote to its console so far.
     const std::vector<std::string>& Console() const { return _console; }
 

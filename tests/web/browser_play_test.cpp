@@ -80,7 +80,7 @@ public:
         return false;
     }
 
-    bool Screenshot(const std::string& name) { return _browser.Screenshot((_shots / name).string()); }
+    bool Screenshot(const std::string& name) { return _browser.Screenshot((_shots / name).string(), false); }
 
     // A file of the page's own (in-memory) file system, such as its analytics record.
     std::string PageFile(const std::string& path) {

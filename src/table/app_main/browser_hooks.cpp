@@ -1,7 +1,7 @@
 // What the page offers its own scripts (and tests that drive it through the browser's DevTools):
 // run UI automation commands on the running game, one script after another, with the game going
 // on between them; read how the last one went; find where a control is on the page, to click it
-// as a player would. Only in the browser build.
+// as a player would; count the frames run and drawn (for figures). Only in the browser build.
 #include <emscripten/emscripten.h>
 
 #include <memory>
@@ -58,6 +58,14 @@ EMSCRIPTEN_KEEPALIVE const char* quillo_control_at(const char* path) {
     const ZQ::Platform::Vec2 centre = node->WorldBounds().Center();
     answer = std::string("{\"shown\":true,\"takes\":") + (finder.WouldTakePress(node) ? "true" : "false") +
              ",\"x\":" + std::to_string(centre.x * pointsPerUnit) + ",\"y\":" + std::to_string(centre.y * pointsPerUnit) + "}";
+    return answer.c_str();
+}
+
+// {"frames":N,"drawn":M}: the frames run and drawn since the page started.
+EMSCRIPTEN_KEEPALIVE const char* quillo_frame_counts() {
+    static std::string answer;
+    ZQ::Platform::App* app = ZQ::Platform::App::Current();
+    answer = "{\"frames\":" + std::to_string(app ? app->Frames() : 0) + ",\"drawn\":" + std::to_string(app ? app->DrawnFrames() : 0) + "}";
     return answer.c_str();
 }
 
