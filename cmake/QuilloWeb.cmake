@@ -1,7 +1,8 @@
 # The browser build (emcmake cmake, Debian's emscripten): the client alone, as a page under
 # <build>/play. SDL2, its companions and mbed TLS come from the web setup's prefix (scripts/setup
-# --web builds them from Debian's source packages, CMAKE_PREFIX_PATH points at it); the header-only
-# libraries from the same Debian -dev packages as on a desktop, through the prefix's include-host.
+# --web builds them from Debian's source packages, CMAKE_PREFIX_PATH points at it), fmt too; the
+# header-only libraries from the same Debian -dev packages as on a desktop, through the prefix's
+# include-host.
 # No threads: the game runs on the page's one thread, and the browser calls each frame.
 set(QUILLO_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(QUILLO_BUILD_BENCHMARKS OFF CACHE BOOL "" FORCE)
@@ -12,8 +13,11 @@ foreach(lib spdlog nlohmann_json CLI11)
   add_library(quillo_web_${lib} INTERFACE)
   target_include_directories(quillo_web_${lib} SYSTEM INTERFACE ${QUILLO_HOST_HEADERS})
 endforeach()
-# Debian's spdlog is built against an outside fmt; both are used here as headers only.
-target_compile_definitions(quillo_web_spdlog INTERFACE SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL FMT_HEADER_ONLY)
+# Debian's spdlog is built against an outside fmt: spdlog is used here as headers only (one file
+# includes it), fmt as the library the web setup built from Debian's fmtlib.
+find_package(fmt CONFIG REQUIRED)
+target_compile_definitions(quillo_web_spdlog INTERFACE SPDLOG_HEADER_ONLY SPDLOG_FMT_EXTERNAL)
+target_link_libraries(quillo_web_spdlog INTERFACE fmt::fmt)
 add_library(spdlog::spdlog ALIAS quillo_web_spdlog)
 add_library(nlohmann_json::nlohmann_json ALIAS quillo_web_nlohmann_json)
 add_library(CLI11::CLI11 ALIAS quillo_web_CLI11)
