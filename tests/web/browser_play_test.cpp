@@ -3,9 +3,10 @@
 // page (the browser's own mouse events), plays an offline match against a bot to the end screen,
 // then hosts an online room of two seats that a desktop client (offscreen) joins; the desktop
 // player leaves mid-match, a bot takes the seat on the page's word (the page is the room's master),
-// and the page plays on to the end screen. The tables are played by the game's UI automation run
-// inside the page. Screenshots of both sides land in the build's test output. Skipped when no
-// browser is installed or the web build is missing (scripts/setup --web, scripts/build-web).
+// and the page plays on to the end screen; a second visit finds the preferences kept in the
+// browser. The tables are played by the game's UI automation run inside the page. Screenshots of
+// both sides land in the build's test output. Skipped when no browser is installed or the web
+// build is missing (scripts/setup --web, scripts/build-web).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -168,7 +169,19 @@ TEST(GameInBrowser, OffersThePrivacyQuestionAndMenuThenPlaysAnOfflineAndAnOnline
     const std::string analytics = page.PageFile("/home/web_user/.config/quillo-truco/analytics.jsonl");
     EXPECT_EQ(Count(analytics, std::regex(R"(Match:EndGame:(Win|Lose):Paulista:Offline)")), 1) << analytics;
     EXPECT_EQ(Count(analytics, std::regex(R"(Match:EndGame:(Win|Lose):Paulista:Online)")), 1) << analytics;
-    for (const char* shot : {"web_menu.png", "web_offline_deal.png", "web_offline_end.png", "web_room.png", "web_online_deal.png",
+    // The browser keeps the preferences: a second visit goes to the menu with no privacy question,
+    // for the same player.
+    const json stored = browser.Evaluate("localStorage.getItem('/home/web_user/.config/quillo-truco/preferences.json')");
+    ASSERT_TRUE(stored.is_string()) << "no preferences in the page's storage";
+    const json preferences = json::parse(stored.get<std::string>(), nullptr, false);
+    EXPECT_EQ(preferences.value("General_First_Time", -1), 0) << stored;
+    EXPECT_NE(preferences.value("localPlayer", "").find("Player_"), std::string::npos) << stored;
+    ASSERT_TRUE(browser.Navigate(address));
+    ASSERT_TRUE(page.WaitShown("MainMenu/PlayOffline", 60)) << fail();
+    EXPECT_FALSE(page.Control("PrivacyPopup/Panel/Content/Accept").value("shown", true));
+    EXPECT_TRUE(page.Screenshot("web_menu_again.png"));
+
+    for (const char* shot : {"web_menu.png", "web_menu_again.png", "web_offline_deal.png", "web_offline_end.png", "web_room.png", "web_online_deal.png",
                              "web_online_end.png", "desktop_deal.png"})
         EXPECT_TRUE(fs::exists(work / shot) && fs::file_size(work / shot) > 1000) << shot;
 }
