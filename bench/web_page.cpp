@@ -22,6 +22,7 @@
 #include <dirent.h>
 
 #include "lobby/server_process.h"
+#include "process_stat.h"
 #include "server/headless_chromium.h"
 
 namespace {
@@ -30,30 +31,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using Clock = std::chrono::steady_clock;
 using QuilloTest::HeadlessChromium;
-
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return 0;
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    for (int i = 3; i < 14 && rest >> field; ++i) {
-    }
-    double user = 0, system = 0;
-    rest >> user >> system;
-    return (user + system) / double(sysconf(_SC_CLK_TCK));
-}
-
-pid_t ParentOf(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return 0;
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string state;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    return parent;
-}
+using QuilloBench::CpuSeconds;
+using QuilloBench::ParentOf;
 
 // The browser's processes below `root` whose command line names the given --type.
 std::vector<pid_t> ChildrenOfType(pid_t root, const std::string& type) {
@@ -74,7 +53,7 @@ std::vector<pid_t> ChildrenOfType(pid_t root, const std::string& type) {
 
 double CpuOf(const std::vector<pid_t>& pids) {
     double sum = 0;
-    for (pid_t p : pids) sum += CpuSeconds(p);
+    for (pid_t p : pids) sum += std::max(0.0, CpuSeconds(p));
     return sum;
 }
 
