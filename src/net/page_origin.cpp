@@ -12,7 +12,7 @@ namespace Norvane::Multiplayer {
 namespace {
 // location.hostname keeps an IPv6 address's brackets; the callers add their own.
 EM_JS(char*, QuilloPageHost, (), {
-    const host = location.hostname.replace(/^\[|\]$/g, '');
+    const host = location.hostname.split("[").join("").split("]").join("");
     const size = lengthBytesUTF8(host) + 1;
     const text = _malloc(size);
     stringToUTF8(host, text, size);

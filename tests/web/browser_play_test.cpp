@@ -141,7 +141,9 @@ TEST(GameInBrowser, OffersThePrivacyQuestionAndMenuThenPlaysAnOfflineAndAnOnline
     EXPECT_TRUE(page.Screenshot("web_offline_end.png"));
     ASSERT_TRUE(page.Click("EndGame/Panel/Content/Leave")) << fail();
     // Leaving shows the house's promotion over the menu; it is closed as a player would.
-    if (page.WaitShown("HouseAdvert/Panel/Content/Close", 10)) EXPECT_TRUE(page.Click("HouseAdvert/Panel/Content/Close"));
+    if (page.WaitShown("HouseAdvert/Panel/Content/Close", 10)) {
+        EXPECT_TRUE(page.Click("HouseAdvert/Panel/Content/Close"));
+    }
 
     // Online: the page's room, which the desktop player joins and leaves mid-match.
     ASSERT_TRUE(page.Click("MainMenu/PlayOnline")) << fail();
