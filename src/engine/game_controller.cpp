@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "ai/bot_factory.h"
+#include "ai/character_seating.h"
 #include "core/log.h"
 #include "core/resources.h"
 #include "engine/feedback.h"
@@ -116,6 +116,9 @@ void GameController::SubscribeDealer() {
     d.CallbackStartHandOf11.Set([this] { StartHandOf11(); });
     d.CallbackPlayersAcceptedHandOf11.Set([this] { PlayersAcceptedHandOf11(); });
     d.CallbackPlayersRefusedHandOf11.Set([this] { PlayersRefusedHandOf11(); });
+    d.CallbackTeamVote.Set([this](const TeamVote& vote) {
+        if (_uiGame) _uiGame->ShowTeamVote(vote);
+    });
 }
 
 void GameController::StartGame() {
@@ -161,7 +164,7 @@ std::unique_ptr<PlayerController> GameController::AddHumanController(Seat& seat)
 }
 
 std::unique_ptr<PlayerController> GameController::AddOtherPlayersController(Seat& seat) {
-    return MakeBotController(GameSetup::SelectedBotLevel, *this, seat);
+    return CharacterSeating::MakeController(GameSetup::SelectedBotLevel, *this, seat);
 }
 
 PlayerController* GameController::ControllerOf(int seatId) const {

@@ -355,6 +355,12 @@ void UIRoomScreen::HandleMasterClientSwitched(const Player& newMaster) {
 }
 
 void UIRoomScreen::UpdateWaitingText() {
+    // Back from a match before the others: the room says whom it waits for.
+    if (WaitingForReturn()) {
+        StopCountdown();
+        _waitingText->SetText(UI::Word("txt_room_waiting-text-others"));
+        return;
+    }
     if (PlayerCount() == _roomCapacity && _roomCapacity > 0) {
         if (!CountdownRunning() && !WaitingForReturn() && !_starting) _routineStartGame = _routines.Start(StartGameCountDown(_timeToAutoStart));
         return;
