@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "server/relay_latency.h"
 
@@ -46,6 +47,8 @@ struct TableContext {
     // Where every dealt turn is written; none when not asked for.
     MatchLog* log = nullptr;
     TableCounters* counters = nullptr;
+    // The node's id in a cluster (empty alone): part of every match's id.
+    std::string nodeId;
 };
 
 }  // namespace ZQ::Server

@@ -14,12 +14,12 @@ namespace ZQ::Server {
 
 using Multiplayer::Messages::ZQRoomProperties;
 
-TableHostFactory::TableHostFactory(Shards& shards, RealtimeService& service, float timeScale, int decisionSeconds,
-                                   const std::string& matchLog)
-    : _log(matchLog.empty() ? nullptr : std::make_unique<MatchLog>(matchLog)),
+TableHostFactory::TableHostFactory(Shards& shards, RealtimeService& service, const ServerSettings& settings)
+    : _log(settings.matchLog.empty() ? nullptr : std::make_unique<MatchLog>(settings.matchLog)),
       _counters(std::make_unique<TableCounters>(shards.Count())),
-      _context{shards, service, timeScale, decisionSeconds, _log.get(), _counters.get()} {
-    if (_log && !_log->Open()) Core::Log::Errorf("The match log \"{}\" cannot be written", matchLog);
+      _context{shards, service, settings.tableTimeScale, settings.tableDecisionSeconds, _log.get(), _counters.get(), settings.nodeId} {
+    if (_log && !_log->Open()) Core::Log::Errorf("The match log \"{}\" cannot be written", settings.matchLog);
+    const float timeScale = settings.tableTimeScale;
     for (int s = 0; s < shards.Count(); ++s) {
         auto last = std::make_shared<std::chrono::steady_clock::time_point>();
         shards.Every(s, std::chrono::milliseconds(CLOCK_TICK_MS), [last, timeScale, counters = _counters.get()](std::chrono::steady_clock::time_point now) {
