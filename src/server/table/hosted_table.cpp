@@ -28,6 +28,7 @@
 #include "server/server_log.h"
 #include "server/table/in_process_pipe.h"
 #include "server/table/match_log.h"
+#include "server/table/match_result.h"
 #include "server/table/table_context.h"
 
 namespace ZQ::Server {
@@ -324,30 +325,22 @@ void HostedTable::RecordResult() {
     Multiplayer::DealerMultiplayer* dealer = _table ? _table->Game().MultiplayerDealer() : nullptr;
     if (!accounts || !dealer || !_table->Game().MatchEnded()) return;
     auto& game = _table->Game();
-    Accounts::RatedMatchResult r;
-    r.matchId = (_context.nodeId.empty() ? std::string("server") : _context.nodeId) + "-" + _room + "-" + std::to_string(_startedMs) + "-" +
-                std::to_string(_matches);
-    r.room = _room;
-    r.form = ToString(_options.mode);
-    r.deck = ToString(_options.deck);
-    r.seatCount = _options.seats;
+    EndedMatch ended;
+    ended.nodeId = _context.nodeId;
+    ended.room = _room;
+    ended.number = _matches;
+    ended.options = _options;
+    ended.startedMs = _startedMs;
+    ended.endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (Player* p : game.Players()) {
         auto* seat = static_cast<Multiplayer::PlayerOnline*>(p);
         const auto account = _accounts.find(seat->OnlineUserID);
         const bool gone = game.IsBotSeat(seat->SeatId()) && !_match->FindRoomPlayer(seat->OnlineUserID);
-        r.seats.push_back({seat->SeatId(), account == _accounts.end() ? std::string() : account->second, seat->PlayerProfile().nickName,
-                           seat->SeatId() % 2, gone});
+        ended.seats.push_back({seat->SeatId(), account == _accounts.end() ? std::string() : account->second, seat->PlayerProfile().nickName, gone});
     }
-    int setsA = 0, setsB = 0;
-    for (const auto& set : dealer->GameMatch().Sets()) {
-        r.sets.emplace_back(set->Team_A_Score(), set->Team_B_Score());
-        (set->Team_A_Score() > set->Team_B_Score() ? setsA : setsB) += 1;
-    }
-    if (setsA != setsB) r.winner = setsA > setsB ? 0 : 1;
-    r.startedMs = _startedMs;
-    r.endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    r.turns = std::move(_turnLines);
+    ended.turns = std::move(_turnLines);
     _turnLines.clear();
+    Accounts::RatedMatchResult r = MatchResultOf(std::move(ended), dealer->GameMatch());
     accounts->RecordMatch(std::move(r));
 }
 
