@@ -35,8 +35,7 @@ void MultiplayerTable::Setup() {
 }
 
 void MultiplayerTable::LogEvent() {
-    Analytics(fmt::format("Match:GameSettings:{}:Online:{}_{}_{}_{}", ToString(GameSetup::GameMode), ToString(GameSetup::SelectedDeck),
-                          static_cast<int>(GameSetup::SelectedIronHandMode), GameSetup::TotalGameSets, GameSetup::TotalPlayers));
+    Analytics(fmt::format("Match:GameSettings:{}:Online:{}", ToString(GameSetup::GameMode), GameSetup::OptionsName()));
 }
 
 void MultiplayerTable::SendReadyMessage() {
