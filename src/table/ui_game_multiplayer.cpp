@@ -15,6 +15,7 @@
 #include "table/table_layout.h"
 #include "table/table_texts.h"
 #include "table/ui_end_game_multiplayer.h"
+#include "table/ui_exit_confirmation_popup.h"
 #include "table/ui_game_emoji.h"
 #include "table/ui_game_hint_popup.h"
 #include "table/ui_game_info.h"
@@ -50,6 +51,8 @@ UIGameMultiplayer::UIGameMultiplayer(Multiplayer::ZQGameNetworkController& netwo
             ShowNotice(TxtFormat(KEY_SEAT_GIVEN_BACK, {_playerNames[seatId]}));
         });
     });
+    // Leaving does not end an online match: a bot plays on for the player.
+    ExitPopup()->SetOnline();
     auto end = std::make_unique<UIEndGameMultiplayer>();
     _onlineEnd = end.get();
     ReplaceEndScreen(std::move(end));
