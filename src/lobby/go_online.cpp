@@ -64,7 +64,7 @@ void GoOnline(GameMode form, std::function<void()> onBackToMenu) {
     Retry().onAttempt = [](int attempt) {
         if (UI::UIGenericPopupMessage::Exists())
             UI::UIGenericPopupMessage::Instance()->UpdateText(
-                UI::WordFormat("txt_multiplayer_message_connecting_message", {std::to_string(attempt)}));
+                UI::WordFormat(ConnectionRetry::AttemptTextKey(attempt), {std::to_string(attempt)}));
     };
     Retry().Start(network, [onBackToMenu](bool ok) {
         auto* message = UI::UIGenericPopupMessage::Instance();

@@ -197,7 +197,7 @@ void UILobby::NetworkSetupJoinLobby() {
                         ClickBack();
                     });
     _retry.onAttempt = [](int attempt) {
-        if (auto* popup = Popup()) popup->UpdateText(UI::WordFormat("txt_multiplayer_message_connecting_message", {std::to_string(attempt)}));
+        if (auto* popup = Popup()) popup->UpdateText(UI::WordFormat(ConnectionRetry::AttemptTextKey(attempt), {std::to_string(attempt)}));
     };
     _retry.Start(*network, [this](bool ok) {
         if (ok) {

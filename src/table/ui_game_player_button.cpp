@@ -49,6 +49,7 @@ UIGamePlayerButton::UIGamePlayerButton(std::string name) : UINode(std::move(name
 UIButton* UIGamePlayerButton::MakeButton(UINode* group, const std::string& name, Color color) {
     auto* b = group->Add<UIButton>(name, "");
     b->size = Layout::BUTTON;
+    b->tapSound = false;  // the call or the answer makes its own sound
     b->cornerRadius = 34;
     b->normalColor = color;
     b->pressedColor = Layout::Darker(color, 0.2f);
