@@ -249,9 +249,10 @@ void UILobby::RefreshLobbyStatistics() {
     auto* network = Network();
     if (!network) return;
     auto& lobby = network->LobbyControl();
-    // The counts of the lobby shown (the developer lobby's own when that one is in use).
-    const std::string name = LobbyName();
-    _rooms->RefreshLobbyStatistics(StatisticsText(lobby.GetPlayersConnected(name), lobby.GetTotalRoomsCount(name)));
+    // The players of the lobby shown (the developer lobby's own when that one is in use), and the
+    // rooms its list holds: the service's room count would include the kind the switch hides.
+    const int players = lobby.GetPlayersConnected(LobbyName());
+    _rooms->ShowLobbyStatistics([players](int rooms) { return StatisticsText(players, rooms); });
 }
 
 void UILobby::ClickBack() { LeaveToMenu(true); }
