@@ -20,6 +20,7 @@ AppSettings Load() {
     if (const char* url = std::getenv("QUILLO_ANALYTICS_URL"); url != nullptr && *url != '\0') settings.analyticsUrl = url;
     if (settings.remoteConfigUrl.empty()) settings.remoteConfigUrl = AppSettings::GameServerUrl("/config");
     if (settings.analyticsUrl.empty()) settings.analyticsUrl = AppSettings::GameServerUrl("/analytics");
+    if (settings.internetCheckUrl.empty()) settings.internetCheckUrl = AppSettings::GameServerUrl("/health");
     return settings;
 }
 

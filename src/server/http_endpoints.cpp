@@ -28,7 +28,11 @@ HttpReply HttpEndpoints::Handle(const std::string& method, const std::string& ta
     if (path == "/config") {
         if (method != "GET") return Error(405, "GET only");
         json config = {{"season-event-type", _settings.seasonEventType},
-                       {"android-multiplayer-server", _settings.androidMultiplayerServer}};
+                       {"android-multiplayer-server", _settings.androidMultiplayerServer},
+                       {"store-url", _settings.storeUrl},
+                       {"developer-apps-url", _settings.developerAppsUrl},
+                       {"support-mail", _settings.supportMail},
+                       {"house-promo-every-matches", _settings.housePromoEveryMatches}};
         return {200, "application/json", config.dump(), {}};
     }
     if (path == "/analytics") {

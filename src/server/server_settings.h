@@ -70,9 +70,14 @@ struct ServerSettings {
     std::size_t maxChatMessageBytes = 4096;
     bool chatRequiresToken = true;
 
-    // Remote configuration served at GET /config.
+    // Remote configuration served at GET /config. The three addresses are the game's links (its
+    // store page, the maker's apps, the support mail): a link left empty is not offered.
     std::string seasonEventType;
     std::string androidMultiplayerServer;
+    std::string storeUrl;
+    std::string developerAppsUrl;
+    std::string supportMail;
+    int housePromoEveryMatches = 3;  // at most one full-screen promotion in this many matches; 0: none
 
     // Analytics intake: one JSON line per design event.
     std::string analyticsFile = "quillo-analytics.jsonl";

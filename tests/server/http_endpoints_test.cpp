@@ -27,6 +27,9 @@ protected:
         std::remove(settings.analyticsFile.c_str());
         settings.seasonEventType = "xmas";
         settings.androidMultiplayerServer = "1.7";
+        settings.storeUrl = "https://store.example.org/quillo";
+        settings.supportMail = "help@example.org";
+        settings.housePromoEveryMatches = 5;
         settings.maxAnalyticsBodyBytes = 1024;
     }
     void TearDown() override { std::remove(settings.analyticsFile.c_str()); }
@@ -39,10 +42,17 @@ TEST_F(Endpoints, HealthAndConfigAnswerWithTheSettings) {
     auto config = nlohmann::json::parse(e.Handle("GET", "/config?platform=android", "").body);
     EXPECT_EQ(config["season-event-type"], "xmas");
     EXPECT_EQ(config["android-multiplayer-server"], "1.7");
+    EXPECT_EQ(config["store-url"], "https://store.example.org/quillo");
+    EXPECT_EQ(config["developer-apps-url"], "");
+    EXPECT_EQ(config["support-mail"], "help@example.org");
+    EXPECT_EQ(config["house-promo-every-matches"], 5);
     ServerSettings defaults;
     auto plain = nlohmann::json::parse(HttpEndpoints(defaults).Handle("GET", "/config", "").body);
     EXPECT_EQ(plain["season-event-type"], "");
     EXPECT_EQ(plain["android-multiplayer-server"], "");
+    // No made-up addresses: an operator who gives none offers no links.
+    for (const char* link : {"store-url", "developer-apps-url", "support-mail"}) EXPECT_EQ(plain[link], "") << link;
+    EXPECT_EQ(plain["house-promo-every-matches"], 3);
 }
 
 TEST_F(Endpoints, AnalyticsAppendsOneLinePerEventAndRefusesBadBodiesWhole) {

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "ai/ai_profile.h"
+#include "app/app_settings.h"
 #include "app/player_profile.h"
 #include "app/web_request.h"
 #include "core/log.h"
@@ -47,7 +48,8 @@ private:
 
 }  // namespace
 
-ZQGameNetworkController::ZQGameNetworkController(NetworkController& network) : _network(network) {}
+ZQGameNetworkController::ZQGameNetworkController(NetworkController& network)
+    : internetCheckUrl(App::AppSettings::Current().internetCheckUrl), _network(network) {}
 
 void ZQGameNetworkController::Note(const std::string& line) {
     Log::Info(line);

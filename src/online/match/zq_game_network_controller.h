@@ -63,8 +63,6 @@ public:
     // A returning master takes a player in the room who has not asked it for the match within
     // this time for one who never left.
     static constexpr float LIVE_PEER_GRACE_SECONDS = 5.0f;
-    // The address the internet test reads by default; a setting of this controller.
-    static constexpr const char* DEFAULT_INTERNET_CHECK_URL = "http://connectivitycheck.gstatic.com/generate_204";
     static constexpr const char* LOAD_STEP = "load";
     // An event this client has still not caught up with after this long is given up.
     static constexpr float CATCH_UP_LIMIT_SECONDS = 30.0f;
@@ -169,8 +167,9 @@ public:
     int roomCapacity = 0;
     std::vector<Messages::PlayerReady> PlayersReadyList;
     Messages::RoomTeamListProp RoomTeamListProp;
-    // The internet test; by default a GET of internetCheckUrl.
-    std::string internetCheckUrl = DEFAULT_INTERNET_CHECK_URL;
+    // The internet test; by default a GET of internetCheckUrl, the app settings' address (the game
+    // server's /health unless set): reaching the game again is what matters, not the internet.
+    std::string internetCheckUrl;
     InternetCheckFactory internetCheck;
 
     // Listener slots: one listener each, set by their owner; setting replaces.
