@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -13,6 +15,26 @@ namespace ZQ::Server {
 int ServerSettings::Threads() const {
     if (threads > 0) return std::min(threads, 64);
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+std::string ServerSettings::DataDir() const {
+    namespace fs = std::filesystem;
+    if (!dataDir.empty()) return dataDir;
+    auto given = [](const char* name) -> std::optional<fs::path> {
+        const char* value = std::getenv(name);
+        if (!value || !*value || fs::path(value).is_relative()) return std::nullopt;
+        return fs::path(value);
+    };
+    if (auto state = given("XDG_STATE_HOME")) return (*state / "quillo-server").string();
+    if (auto home = given("HOME")) return (*home / ".local" / "state" / "quillo-server").string();
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    return ((ec ? fs::path("/tmp") : temp) / "quillo-server").string();
+}
+
+std::string ServerSettings::DataFile(const std::string& name) const {
+    const std::filesystem::path file(name);
+    return file.is_absolute() ? file.string() : (std::filesystem::path(DataDir()) / file).string();
 }
 
 std::optional<std::string> ServerSettings::LoadFile(const std::string& path) {

@@ -79,7 +79,17 @@ struct ServerSettings {
     std::string supportMail;
     int housePromoEveryMatches = 3;  // at most one full-screen promotion in this many matches; 0: none
 
-    // Analytics intake: one JSON line per design event.
+    // Where the server keeps the files it writes (the analytics lines): a relative file name among
+    // them is taken inside it. Empty: the user's state folder ($XDG_STATE_HOME/quillo-server, else
+    // ~/.local/state/quillo-server), else the system's temporary folder; never the folder the server
+    // happens to be started in.
+    std::string dataDir;
+    // The folder the files go in: dataDir, or the default above.
+    std::string DataDir() const;
+    // A file name of the settings as written: inside DataDir() unless it is an absolute path.
+    std::string DataFile(const std::string& name) const;
+
+    // Analytics intake: one JSON line per design event, in DataFile(analyticsFile).
     std::string analyticsFile = "quillo-analytics.jsonl";
     std::size_t maxAnalyticsBodyBytes = 64 * 1024;
     double analyticsPerSecond = 2.0;     // accepted POSTs per client address per second...

@@ -57,7 +57,8 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("support-mail", s.supportMail, "Remote configuration: the support mail address (empty: no contact link)");
     v("house-promo-every-matches", s.housePromoEveryMatches,
       "Remote configuration: at most one full-screen promotion in this many matches (0: none)");
-    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines)");
+    v("data-dir", s.dataDir, "Folder of the files the server writes (empty: $XDG_STATE_HOME/quillo-server or ~/.local/state/quillo-server)");
+    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines); a relative name is inside data-dir");
     v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
     v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
     v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");
