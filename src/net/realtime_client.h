@@ -69,6 +69,11 @@ public:
     bool ReconnectAndRejoin();
     AuthenticationValues& AuthValues() { return _auth; }
     void SetAuthValues(AuthenticationValues values) { _auth = std::move(values); }
+    // The next plain connect presents this identity instead of asking for a fresh one (a player
+    // coming back to a match after the game was closed); refused, it is dropped, and the connect
+    // after that gets a fresh identity.
+    void ClaimIdentity(AuthenticationValues values);
+    bool ClaimingIdentity() const { return _claimIdentity; }
     const std::string& UserId() const { return _auth.UserId; }
     bool EnableLobbyStatistics = false;
 
@@ -152,6 +157,7 @@ private:
     std::string _returnHost;
     uint16_t _returnPort = 0;
     bool _returning = false;
+    bool _claimIdentity = false;
     uint64_t _linkGeneration = 0;
     bool _handshakeDone = false;
     Player _local;

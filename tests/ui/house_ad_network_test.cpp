@@ -29,7 +29,8 @@ protected:
             ad = std::move(loaded);
         });
         Advance(0.05f);
-        if (!ad) return std::nullopt;
+        // As the advert layer shows it: only when the network says it can be shown.
+        if (!ad || !ad->CanShowAd()) return std::nullopt;
         ad->Show();
         return CloseShownPanel();
     }

@@ -73,6 +73,19 @@ void ZQGameNetworkController::Initialize(int capacity, const Messages::RoomTeamL
     RegisterReadyEvt(LOAD_STEP, [this] { PlayerGameIsLoaded(); });
 }
 
+void ZQGameNetworkController::InitializeReturning(int capacity, const Messages::RoomTeamListProp& roomTeamList) {
+    Initialize(capacity, roomTeamList);
+    _returning = true;
+    onEveryoneReadyCallback = nullptr;
+    _readyStep.clear();
+}
+
+void ZQGameNetworkController::ComeBack() {
+    Note("## Returning Player - Back in the room of a match under way, asking for it");
+    if (_ui) _ui->ShowConnectionPopup("txt_game_connection_issue-title", "txt_game_connection_issue-updating-match", [this] { LeaveMatch("the player closed the connection popup"); });
+    RequestForMatchUpdate();
+}
+
 void ZQGameNetworkController::SubscribeEvents() {
     if (_eventSub) return;
     _eventSub = _network.RoomControl().onEventCallback.Add([this](const EventData& e) { OnEventReceived(e); });
@@ -649,6 +662,7 @@ void ZQGameNetworkController::Dispose() {
         _enteredSub = _leftSub = _masterSub = _disconnectSub = 0;
     }
     _initialized = false;
+    _returning = false;
     _heldEvents.clear();
     _waiting.clear();
     _retryRoutine = 0;

@@ -61,13 +61,15 @@ struct OnlineMatchStats {
     long long drops = 0;
     long long rejoins = 0;
     long long takeovers = 0;
+    long long restarts = 0;
     std::vector<std::string> trace;  // the master's turns
 };
 
 class OnlineMatchDriver {
 public:
     struct Client {
-        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left };
+        // Restarting: its game closed and came back, and it is finding its way back to the match.
+        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left, Restarting };
         int index = 0;
         std::string nickName;
         std::unique_ptr<Norvane::Multiplayer::NetworkController> network;
@@ -109,6 +111,9 @@ public:
     void Drop(int client, float offlineSeconds);
     void Leave(int client);
     void Pause(int client, bool paused);
+    // Its game closes and starts again: a new network controller presents the identity it had,
+    // joins the room again as the lobby does, and comes back to the match under way.
+    void Restart(int client);
 
     // Told after every turn any client completes: (client, set, turn).
     std::function<void(Client&, int, int)> onTurnEnd;
@@ -123,6 +128,9 @@ private:
     void CreateOrJoin(Client& c);
     void StartWhenFull(Client& c);
     void OnStartEvent(Client& c);
+    void OpenMatch(Client& c, const Multiplayer::Messages::RoomTeamListProp& teams, bool returning);
+    void ComeBack(Client& c);
+    void MakeNetwork(Client& c);
     void Observe(Client& c);
     void RecordTurn(Client& c);
     void TraceTurn(Client& c);

@@ -40,7 +40,8 @@ public:
     HouseInterstitial(HouseAdNetwork& network, std::weak_ptr<bool> alive, HousePromo promo, bool test, std::string unit)
         : _network(network), _alive(std::move(alive)), _promo(promo), _test(test), _unit(std::move(unit)) {}
 
-    bool CanShowAd() const override { return !_shown && !_destroyed && !_alive.expired(); }
+    // Only when a promotion is due by then: otherwise the moment passes with nothing shown.
+    bool CanShowAd() const override { return !_shown && !_destroyed && !_alive.expired() && HousePromoPacing::Due(); }
     std::string ResponseInfo() const override { return std::string(HouseAdNetwork::NETWORK_NAME) + " " + ToString(_promo) + " for " + _unit; }
     void Destroy() override { _destroyed = true; }
 
@@ -155,10 +156,6 @@ HousePromo HouseAdNetwork::NextPromo(bool fullScreen) {
 void HouseAdNetwork::LoadInterstitial(const std::string& adUnitId, std::function<void(InterstitialAdPtr, std::optional<std::string>)> done) {
     if (!_started) {
         if (done) done(nullptr, std::string("the advert service has not started"));
-        return;
-    }
-    if (!HousePromoPacing::Due()) {
-        if (done) done(nullptr, std::string("no promotion is due yet"));
         return;
     }
     const HousePromo promo = NextPromo(true);

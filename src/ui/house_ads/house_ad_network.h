@@ -1,9 +1,9 @@
 // The game's own advert service: it starts on the next frame, asks the first-launch privacy
 // question as its consent step, and "loads" promotions of the game itself (the other form, the
 // tutorial, online play, in turn; online play not while the player is online), which it shows as
-// panels over every scene. The full-screen ones come only when HousePromoPacing says one is due
-// (otherwise the load fails, so the moment passes with nothing shown) and never repeat the last
-// one. A promotion whose button is pressed tells OnPromoChosen, which the program connects to the
+// panels over every scene. The full-screen ones show only when HousePromoPacing says one is due
+// (otherwise the one loaded cannot be shown, so the moment passes with nothing) and never repeat
+// the last one. A promotion whose button is pressed tells OnPromoChosen, which the program connects to the
 // main menu.
 #pragma once
 
