@@ -30,6 +30,18 @@ const char* ToString(IronHandType ironHand);
 const char* SetsOptName(int sets);
 const char* TeamsOptName(int seats);
 
+// The options of one match. The menus keep theirs in GameSetup; a process that runs many matches
+// at once (a server holding tables) gives each its own.
+struct MatchOptions {
+    ZQ::GameMode mode = ZQ::GameMode::Paulista;
+    int seats = 2;
+    int sets = 1;
+    DeckType deck = DeckType::Clean;
+    IronHandType ironHand = IronHandType::Visible;
+    TableType table = TableType::Classic;
+    BotLevel botLevel = BotLevel::Normal;
+};
+
 class GameSetup {
 public:
     static inline ZQ::GameMode GameMode = ZQ::GameMode::Paulista;
@@ -61,6 +73,9 @@ public:
     // The rules record of the chosen options, checked for the chosen seats; nothing (and a logged
     // reason naming the file) when it is missing or unusable.
     static std::optional<GameSettings> LoadGameSettings();
+    static std::optional<GameSettings> LoadGameSettings(ZQ::GameMode mode, DeckType deck, int seats);
+    // The menus' options as one value.
+    static MatchOptions Current();
     static void UnloadGameSettings(std::optional<GameSettings>& settings) { settings.reset(); }
     static const ZQ::TeamsSettings& TeamsSettings();
     // The chosen deck, iron hand, sets and seats as the analytics events name them, the same for

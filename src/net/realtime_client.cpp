@@ -298,6 +298,7 @@ bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const
 
 const Player& RealtimeClient::LocalPlayer() const {
     if (_room) {
+        if (_room->Host && _room->Host->ActorNumber == _local.ActorNumber) return *_room->Host;
         auto it = _room->Players.find(_local.ActorNumber);
         if (it != _room->Players.end()) return it->second;
     }
@@ -306,6 +307,7 @@ const Player& RealtimeClient::LocalPlayer() const {
 
 Player* RealtimeClient::FindPlayer(int actor) {
     if (!_room) return nullptr;
+    if (_room->Host && _room->Host->ActorNumber == actor) return &*_room->Host;
     auto it = _room->Players.find(actor);
     return it == _room->Players.end() ? nullptr : &it->second;
 }
@@ -313,6 +315,7 @@ Player* RealtimeClient::FindPlayer(int actor) {
 void RealtimeClient::RefreshMasterFlags() {
     if (!_room) return;
     for (auto& [actor, p] : _room->Players) p.IsMasterClient = actor == _room->MasterClientId;
+    if (_room->Host) _room->Host->IsMasterClient = _room->Host->ActorNumber == _room->MasterClientId;
 }
 
 }  // namespace Norvane::Multiplayer

@@ -59,6 +59,8 @@ public:
     bool InLobby() const { return _state == ClientState::JoinedLobby; }
     bool InRoom() const { return _state == ClientState::Joined && _room.has_value(); }
     DisconnectCause LastDisconnectCause() const { return _cause; }
+    // The reason the server gave when it last closed the connection ("shutdown", "flood", ...).
+    const std::string& LastByeReason() const { return _byeReason; }
     ClientSettings& Settings() { return _settings; }
 
     // Connection.

@@ -244,8 +244,13 @@ void RealtimeClient::OnJoinedRoomMessage(const Properties& m) {
                 Player player = PlayerFrom(p);
                 room.Players[player.ActorNumber] = player;
             }
+    if (auto host = r.find("host"); host != r.end() && host->is_object()) {
+        room.Host = PlayerFrom(*host);
+        room.Host->IsInactive = false;
+    }
     int actor = Int(m, "actor");
     _local.ActorNumber = actor;
+    if (room.Host && room.Host->ActorNumber == actor) room.Host->IsLocal = true;
     if (auto it = room.Players.find(actor); it != room.Players.end()) {
         it->second.IsLocal = true;
         _local.CustomProperties = it->second.CustomProperties;
@@ -274,7 +279,7 @@ void RealtimeClient::HandleRoomMessage(const std::string& op, const Properties& 
         Notify([&](RealtimeListener& l) { l.OnPlayerEnteredRoom(copy); });
     } else if (op == "playerLeft") {
         Player* p = FindPlayer(Int(m, "actor"));
-        if (!p) return;
+        if (!p || (_room->Host && p == &*_room->Host)) return;  // the host never leaves its room
         p->IsInactive = Bool(m, "inactive");
         Player copy = *p;
         if (!copy.IsInactive) _room->Players.erase(copy.ActorNumber);

@@ -111,23 +111,28 @@ bool App::Init(const AppOptions& options) {
     return true;
 }
 
+Vec2 App::CanvasFor(float windowWidth, float windowHeight) {
+    const float w = std::max(windowWidth, 1.0f), h = std::max(windowHeight, 1.0f);
+    if (w / h < CANVAS_MIN_WIDTH / CANVAS_HEIGHT) return {CANVAS_MIN_WIDTH, CANVAS_MIN_WIDTH * h / w};
+    return {CANVAS_HEIGHT * w / h, CANVAS_HEIGHT};
+}
+
 Vec2 App::CanvasSize() const {
     int w = 1, h = 1;
     if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
-    h = std::max(h, 1);
-    return {CANVAS_HEIGHT * w / h, CANVAS_HEIGHT};
+    return CanvasFor(float(w), float(h));
 }
 
 float App::PixelsPerUnit() const {
     int w = 1, h = 1;
     if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
-    return h / CANVAS_HEIGHT;
+    return float(std::max(h, 1)) / CanvasFor(float(w), float(h)).y;
 }
 
 Vec2 App::WindowToCanvas(int x, int y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(_window, &ww, &wh);
-    float unitsPerPoint = CANVAS_HEIGHT / std::max(wh, 1);
+    const float unitsPerPoint = CanvasFor(float(ww), float(wh)).y / float(std::max(wh, 1));
     return {x * unitsPerPoint, y * unitsPerPoint};
 }
 

@@ -1,5 +1,7 @@
 // The client's window and frame loop. A portrait window (540 x 960 by default, resizable) shows a
-// logical canvas 1920 units high whose width follows the window's shape (1080 at 9:16). Each frame:
+// logical canvas 1920 units high whose width follows the window's shape (1080 at 9:16); a window
+// narrower than 9:16 keeps the canvas 1080 wide and makes it taller instead, so every screen laid
+// out on the 1080 x 1920 design fits across any phone and only gains height. Each frame:
 // SDL events become input, the per-frame listeners run, timed routines and animations advance by
 // the frame's delta, the scene loader and the active scene step; then, only when something may have
 // changed (input, a window event, a running animation, a routine that ran, a scene change, or a
@@ -40,6 +42,9 @@ struct AppOptions {
 class App {
 public:
     static constexpr float CANVAS_HEIGHT = 1920.0f;
+    static constexpr float CANVAS_MIN_WIDTH = 1080.0f;
+    // The canvas of a window of that many pixels (or points).
+    static Vec2 CanvasFor(float windowWidth, float windowHeight);
     static App* Current() { return _current; }
 
     App() = default;

@@ -14,6 +14,7 @@
 //   end                      until the control is shown; a failure when SECONDS pass first
 //   check_exists PATH
 //   check_hidden PATH        the control must not be shown (absent counts as hidden)
+//   check_fits PATH          the control is shown and lies wholly inside the window
 //   check_text PATH TEXT     the label's shown text (or its "Label" child's) must equal TEXT
 //   check_not_blank          the frame must hold more than a flat background
 //   pace SECONDS             from here on, a loop's pass and a wait_visible's look take at least

@@ -9,6 +9,7 @@
 #include "server/server_log.h"
 #include "server/quillo_server.h"
 #include "server/settings_fields.h"
+#include "server/table/table_host_factory.h"
 
 namespace {
 
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
 
     RaiseDescriptorLimit();
     ZQ::Server::QuilloServer server(settings);
+    server.SetHostFactory([&](ZQ::Server::Shards& shards, ZQ::Server::RealtimeService& realtime) {
+        return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, settings.tableTimeScale, settings.tableDecisionSeconds,
+                                                              settings.matchLog);
+    });
     std::string error;
     if (!server.Start(error)) {
         ServerLog::Errorf("{}", error);

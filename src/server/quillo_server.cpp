@@ -427,6 +427,8 @@ struct QuilloServer::Impl {
     std::vector<QueueMeter> meters;
     Shards shards;
     std::unique_ptr<ClusterNode> cluster;  // none on a single server
+    // Before the rooms, whose hosts it made and whose tables share its context.
+    std::unique_ptr<RoomHostFactory> hostFactory;
     RealtimeService realtime;
     std::unique_ptr<ClusterMembership> membership;
     ChatService chat;
@@ -443,6 +445,11 @@ struct QuilloServer::Impl {
 
 QuilloServer::QuilloServer(ServerSettings settings) : _impl(std::make_unique<Impl>(std::move(settings))) {}
 QuilloServer::~QuilloServer() = default;
+
+void QuilloServer::SetHostFactory(const HostFactoryMaker& make) {
+    _impl->hostFactory = make(_impl->shards, _impl->realtime);
+    _impl->realtime.SetHostFactory(_impl->hostFactory.get());
+}
 
 bool QuilloServer::Start(std::string& error) {
     beast::error_code ec;

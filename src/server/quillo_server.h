@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,11 @@ public:
     ~QuilloServer();
     QuilloServer(const QuilloServer&) = delete;
     QuilloServer& operator=(const QuilloServer&) = delete;
+
+    // Rooms that ask for a host get one from the factory `make` builds over the server's loops and
+    // realtime service (before Start).
+    using HostFactoryMaker = std::function<std::unique_ptr<RoomHostFactory>(Shards&, RealtimeService&)>;
+    void SetHostFactory(const HostFactoryMaker& make);
 
     // Binds and listens; port 0 picks a free port. Returns false with the reason in `error`.
     bool Start(std::string& error);

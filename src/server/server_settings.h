@@ -54,6 +54,13 @@ struct ServerSettings {
     int maxPlayerTtlMs = 10 * 60 * 1000;
     std::size_t maxSendQueueBytes = 1024 * 1024;  // unsent frames per connection before it is dropped
 
+    // Tables the server holds: their clocks run this many times faster (fast simulated matches).
+    float tableTimeScale = 1.0f;
+    // The time a player has for each decision at those tables; 0: the game's multiplayer record's.
+    int tableDecisionSeconds = 0;
+    // Every turn the server deals, as a JSON line, to this file; empty for none.
+    std::string matchLog;
+
     // Timing.
     int pingIntervalMs = 2000;
     int peerTimeoutMs = 10000;

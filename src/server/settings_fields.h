@@ -38,6 +38,9 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("flood-drop-share", s.floodDropShare, "Share of a window's messages that must be dropped to close");
     v("max-player-ttl-ms", s.maxPlayerTtlMs, "Longest player time-to-live a room may set");
     v("max-send-queue-bytes", s.maxSendQueueBytes, "Unsent bytes a connection may pile up before it is closed as slow");
+    v("table-time-scale", s.tableTimeScale, "The clocks of the tables the server holds run this many times faster (tests, simulations)");
+    v("table-decision-seconds", s.tableDecisionSeconds, "Seconds a player has for each decision at those tables (0: the game's own record)");
+    v("match-log", s.matchLog, "File that receives every turn the server deals, one JSON line each (empty: none)");
     v("ping-interval-ms", s.pingIntervalMs, "Keep-alive ping interval");
     v("peer-timeout-ms", s.peerTimeoutMs, "Silence after which a peer is dropped");
     v("connect-timeout-ms", s.connectTimeoutMs, "Time allowed to send the connect message");

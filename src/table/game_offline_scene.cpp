@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/character_seating.h"
 #include "app/global.h"
 #include "audio/sound_manager.h"
 #include "core/routines.h"
@@ -42,6 +43,7 @@ GameOfflineScene::~GameOfflineScene() {
 
 void GameOfflineScene::LoadStep(int step) {
     if (step == 0) {
+        CharacterSeating::Set(_seatCharacters);
         _uiGame = _makeScreen ? _makeScreen(Root(), *_controller) : Root().Add<UIGame>(*_controller);
         _uiGame->visible = false;
         return;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/game_controller.h"
@@ -33,6 +34,9 @@ protected:
     // A table of another kind (the tutorial's): its own controller, and the screen made for it.
     using ScreenFactory = std::function<UIGame*(Platform::UINode& root, GameController& controller)>;
     GameOfflineScene(std::unique_ptr<GameController> controller, ScreenFactory makeScreen);
+    // The characters of the table's bot seats, by seat id (none: the usual bots), seated as the
+    // scene starts to load.
+    std::vector<std::string> _seatCharacters;
 
 private:
     ScreenFactory _makeScreen;

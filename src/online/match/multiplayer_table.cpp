@@ -70,6 +70,7 @@ void MultiplayerTable::NetworkSetupGame(const Messages::RoomTeamListProp& lists)
     _game->NewGame(&_table, &_onlineUI, lists);
     _game->StartGame();
     _started = true;
+    if (onSeated) onSeated();
 }
 
 void MultiplayerTable::Dispose() {

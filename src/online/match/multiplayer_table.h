@@ -56,6 +56,8 @@ public:
     std::function<void(const std::string&)> onAnalyticsEvent;
     // Back to the room screen, staying in the room, after "play again".
     std::function<void()> onBackToRoom;
+    // The match is seated and its dealer exists; nothing of the first deal has happened yet.
+    std::function<void()> onSeated;
 
 private:
     void Analytics(const std::string& name);

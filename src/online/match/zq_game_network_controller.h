@@ -90,6 +90,10 @@ public:
     void OnSendMessagePlayerReady(int seatID);
     void OnSendMessagePlayerReady(int seatID, const std::string& step);
     void OnEventReceived(const Norvane::Multiplayer::EventData& event);
+    // For the server's own table, which judges a player's event before anyone else has it: the
+    // event handled now, never queued behind others. Whether it changed the match, or nothing when
+    // the match has not reached the point it is for yet (ask again later).
+    std::optional<bool> TakeUp(const Norvane::Multiplayer::EventData& event);
     void ReceiveMessagePlayerIsReady(const ZQ_ReadyResponse& response);
     void CheckIfEveryoneIsReady();
     void PlayerGameIsLoaded();
@@ -125,6 +129,8 @@ public:
     }
 
     bool LocalPlayerIsMasterClient() const;
+    // The room's table is held by the server, which deals it and is its master.
+    bool ServerDeals() const { return CurrentRoom() && CurrentRoom()->HeldByServer(); }
     // The master, and not waiting for its own match to be brought up to date: only then does it
     // deal, decide timeouts and bots, and answer for the room.
     bool ActingMaster() const { return LocalPlayerIsMasterClient() && _phase == UpdatePhase::Live; }
@@ -200,12 +206,11 @@ public:
     std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTimeoutCallback;
     std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTrucoChallengeTimeoutCallback;
     std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerHandOf11ChallengeTimeoutCallback;
+    std::function<void(const ZQ_DealerRevealDeckResponse&)> onDealerRevealDeckCallback;
 
     // Told when the match must be left (a reconnection that failed, the popup closed); the game
     // controller sets it to LeaveGame.
     std::function<void()> onLeaveMatch;
-    // Told when a player leaves before the match started: every client goes back to the room.
-    std::function<void()> onMatchCancelled;
     // Told whenever the local client becomes the master client during the match.
     std::function<void()> onBecameMaster;
     // Also told this controller's own log lines, when set (see DealerMultiplayer::journal).
@@ -232,6 +237,7 @@ private:
     void Note(const std::string& line);
     void PutAwayLocalControls();
     void LeaveMatch(const char* why);
+    void ServerEndedConnection();
     void StartReconnecting();
     void OnRejoinResult(bool ok);
     bool SeatIsOnline(const std::string& userId) const;

@@ -17,7 +17,7 @@ UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1240}, "txt
     frame->pivot = {0.5f, 0};
     frame->position = {0, 170};
     frame->size = {380, 380};
-    frame->cornerRadius = 40;
+    frame->cornerRadius = 190;
     frame->tint = Style::GOLD;
     _playerAvatar = frame->Add<UIProfileImage>("Avatar");
     _playerAvatar->Stretch(10);

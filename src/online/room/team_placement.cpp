@@ -1,10 +1,10 @@
-#include "lobby/team_placement.h"
+#include "online/room/team_placement.h"
 
 #include <algorithm>
 
-namespace ZQ::Lobby {
+namespace ZQ::Multiplayer {
 
-using Multiplayer::Messages::RoomTeamListProp;
+using Messages::RoomTeamListProp;
 
 namespace {
 std::vector<std::string>& Members(RoomTeamListProp& list, TeamsName team) { return team == TeamsName::B ? list.teamB : list.teamA; }
@@ -34,4 +34,4 @@ std::optional<TeamsName> TeamPlacement::AddPlayer(RoomTeamListProp& list, const 
     return team;
 }
 
-}  // namespace ZQ::Lobby
+}  // namespace ZQ::Multiplayer

@@ -9,17 +9,17 @@
 #include "engine/match_enums.h"
 #include "online/messages/room_team_list_prop.h"
 
-namespace ZQ::Lobby {
+namespace ZQ::Multiplayer {
 
 class TeamPlacement {
 public:
     // The team the player was put in; nothing when the chosen team is full (the list is unchanged).
     // `wanted` empty: the automatic choice.
-    static std::optional<TeamsName> AddPlayer(Multiplayer::Messages::RoomTeamListProp& list, const std::string& userId,
+    static std::optional<TeamsName> AddPlayer(Messages::RoomTeamListProp& list, const std::string& userId,
                                               int roomCapacity, std::optional<TeamsName> wanted = std::nullopt);
-    static bool TeamIsFull(const Multiplayer::Messages::RoomTeamListProp& list, TeamsName team, int roomCapacity);
+    static bool TeamIsFull(const Messages::RoomTeamListProp& list, TeamsName team, int roomCapacity);
     // The team listing the id; nothing when neither does.
-    static std::optional<TeamsName> TeamOf(const Multiplayer::Messages::RoomTeamListProp& list, const std::string& userId);
+    static std::optional<TeamsName> TeamOf(const Messages::RoomTeamListProp& list, const std::string& userId);
 };
 
-}  // namespace ZQ::Lobby
+}  // namespace ZQ::Multiplayer

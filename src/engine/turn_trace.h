@@ -1,5 +1,6 @@
-// The simulator's record of one turn: who started, what was dealt, every action in order, the
-// rounds, the winner and the scores after it. It writes itself as one JSON line.
+// The record of one turn as its dealer saw it: who started, what was dealt, every action in order
+// (each vote with its weight), the rounds, the winner and the scores after it. It writes itself as
+// one JSON line: the simulator's traces, and the server's log of the matches it deals.
 #pragma once
 
 #include <string>
@@ -9,10 +10,11 @@
 #include "engine/match_enums.h"
 #include "engine/player_action.h"
 
-namespace ZQ::Sim {
+namespace ZQ {
 
 struct TurnTrace {
     long long match = 0;
+    std::string room;  // where the server dealt it; empty elsewhere
     int set = 0;
     std::string form;
     std::string deck;
@@ -34,4 +36,4 @@ struct TurnTrace {
     std::string ToText() const;
 };
 
-}  // namespace ZQ::Sim
+}  // namespace ZQ

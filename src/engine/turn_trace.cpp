@@ -1,8 +1,8 @@
-#include "tools/sim/turn_trace.h"
+#include "engine/turn_trace.h"
 
 #include <nlohmann/json.hpp>
 
-namespace ZQ::Sim {
+namespace ZQ {
 namespace {
 
 const char* ResultName(RoundResult r) {
@@ -37,8 +37,14 @@ nlohmann::ordered_json Action(const TurnAction& a) {
             j["hidden"] = a.hidden;
             break;
         case TurnAction::Kind::Truco: j["truco"] = true; break;
-        case TurnAction::Kind::Answer: j["answer"] = AnswerName(a.answer); break;
-        case TurnAction::Kind::HandOf11: j["handOf11"] = a.handOf11 == HandOfElevenResponse::Accept ? "Accept" : "Decline"; break;
+        case TurnAction::Kind::Answer:
+            j["answer"] = AnswerName(a.answer);
+            j["weight"] = a.weight;
+            break;
+        case TurnAction::Kind::HandOf11:
+            j["handOf11"] = a.handOf11 == HandOfElevenResponse::Accept ? "Accept" : "Decline";
+            j["weight"] = a.weight;
+            break;
         case TurnAction::Kind::Fold: j["fold"] = true; break;
     }
     return j;
@@ -48,6 +54,7 @@ nlohmann::ordered_json Action(const TurnAction& a) {
 
 std::string TurnTrace::ToJsonLine() const {
     nlohmann::ordered_json j;
+    if (!room.empty()) j["room"] = room;
     j["match"] = match;
     j["set"] = set;
     j["form"] = form;
@@ -103,4 +110,4 @@ std::string TurnTrace::ToText() const {
     return text;
 }
 
-}  // namespace ZQ::Sim
+}  // namespace ZQ
