@@ -232,7 +232,9 @@ TEST_P(ServerSecrets, NoClientIsSentACardItMayNotSeeAndEveryDealOpensTheCommitme
                 ++deals;
                 EXPECT_FALSE(deal->deckCommitment.empty());
                 EXPECT_TRUE(deal->shuffledDeck.empty());
-                if (p.mode == ZQ::GameMode::Mineiro) EXPECT_TRUE(deal->vira.IsHidden()) << "the Mineiro card turned up was sent";
+                if (p.mode == ZQ::GameMode::Mineiro) {
+                    EXPECT_TRUE(deal->vira.IsHidden()) << "the Mineiro card turned up was sent";
+                }
                 const ZQ::GameSet* set = dealer.CurrentSet();
                 const int eleven = c.table->Game().Settings().HandOf11Value();
                 const bool blind = set && set->Team_A_Score() == eleven && set->Team_B_Score() == eleven;
@@ -247,7 +249,9 @@ TEST_P(ServerSecrets, NoClientIsSentACardItMayNotSeeAndEveryDealOpensTheCommitme
                 ASSERT_TRUE(u.has_value());
                 ++updates;
                 EXPECT_EQ(u->netPlayerId, c.network->Client().UserId()) << "an update for another player";
-                if (p.mode == ZQ::GameMode::Mineiro) EXPECT_TRUE(u->vira.IsHidden());
+                if (p.mode == ZQ::GameMode::Mineiro) {
+                    EXPECT_TRUE(u->vira.IsHidden());
+                }
                 for (const auto& s : u->savedPlayerData) {
                     if (teams.IsSameTeam(s.seatId, own)) continue;
                     for (const Card& card : s.hand.Cards()) EXPECT_TRUE(card.IsHidden()) << "seat " << s.seatId << " to " << own;
