@@ -371,8 +371,8 @@ void OnlineMatchDriver::Restart(int i) {
     ++_stats.restarts;
     Log::Infof("Simulated restart of {}", c.nickName);
     const Norvane::Multiplayer::AuthenticationValues identity = c.network->Client().AuthValues();
-    Captures().erase(&c);
     // The game closes: its table, its match and its connection go with it, unannounced.
+    c.recorder.reset();
     c.table.reset();
     c.match.reset();
     c.network.reset();
