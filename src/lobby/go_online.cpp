@@ -1,5 +1,6 @@
 #include "lobby/go_online.h"
 
+#include "app/account_key_store.h"
 #include "app/global.h"
 #include "app/quillo_truco_data.h"
 #include "core/log.h"
@@ -59,6 +60,9 @@ void GoOnline(GameMode form, std::function<void()> onBackToMenu) {
     QuilloTruco::Data::PlayerProfile published(profile.UserId(), *nickname, profile.Avatar());
     published.SetCustomProfile(profile.IsCustomProfile());
     network.Client().SetNickName(*nickname);
+    // The account: its key is made on the first time online and signs in on every connection.
+    network.AccountControl();
+    network.Client().OpSignIn(App::AccountKeyStore::LocalKey());
     network.SetPlayerCustomProperties(ZQPlayerProperties::PLAYER_PROFILE, published.ToJson());
 
     if (popup)

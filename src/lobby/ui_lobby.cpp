@@ -58,7 +58,9 @@ std::tm LocalNow() {
 
 // The list runs from under the search bar down to the buttons, which keep their margin over the
 // bottom edge (or over the banner, when one shows).
-constexpr float LIST_TOP = 180;
+// The account's line sits between the lobby's name and the list.
+constexpr float ACCOUNT_TOP = 165;
+constexpr float LIST_TOP = 260;
 constexpr float LIST_BOTTOM = 260;
 constexpr float BUTTONS_BOTTOM = 70;
 
@@ -95,6 +97,7 @@ UILobby::~UILobby() {
     _alive.reset();
     // The base's destructor runs only its own dispose: the subscriptions are dropped here.
     DropSubscriptions();
+    DropAccount();
 }
 
 void UILobby::Build() {
@@ -115,6 +118,7 @@ void UILobby::Build() {
     _lobbyNameText->wrap = false;
     UI::FitText(_lobbyNameText, 30);
 
+    _account = std::make_unique<LobbyAccount>(this, ACCOUNT_TOP);
     _rooms = Add<LobbyRoomsWidget>(LobbySettings::Current().roomsPerPage);
     _rooms->SetAnchors({0, 0}, {1, 1});
     _rooms->pivot = {0.5f, 0};
@@ -138,6 +142,7 @@ void UILobby::Build() {
     _createRoom = Add<UICreateRoomWidget>();
     _createRoom->Inputs().listedRooms = [this]() -> const RoomMap& { return ListedRooms(); };
     _joinPrivate = Add<UIJoinPrivateRoomPopup>();
+    _account->AddPopups(this);
 }
 
 std::string UILobby::LobbyName() const { return GlobalDebug::USE_DEV_LOBBY ? "Developer Lobby" : FormName(); }
@@ -150,6 +155,8 @@ void UILobby::OnInitialize() {
     refreshLobbyStatistics = false;
     _rooms->RefreshLobbyStatistics("");
     _errors = std::make_unique<ServiceErrors>(_link.network);
+    _accountNetwork = Network();
+    _account->Bind(_accountNetwork ? &_accountNetwork->AccountControl() : nullptr, FormName());
     NetworkSetupJoinLobby();
     // Back from a room or a match: that room's chat is over.
     if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Dispose();
@@ -162,7 +169,7 @@ void UILobby::OnInitialize() {
 }
 
 void UILobby::KeepBannerUnderPopups() {
-    const bool covered = _filters->visible || _quickPlay->visible || _createRoom->visible || _joinPrivate->visible;
+    const bool covered = _filters->visible || _quickPlay->visible || _createRoom->visible || _joinPrivate->visible || _account->AnyPopupShown();
     if (covered == _bannerCovered) return;
     _bannerCovered = covered;
     if (covered) _adverts.HideBanner();
@@ -268,6 +275,7 @@ void UILobby::LeaveToMenu(bool showAdvert) {
     if (_leaving) return;
     _leaving = true;
     _retry.Cancel();
+    DropAccount();
     if (auto* network = Network()) {
         DropSubscriptions();
         network->ServerControl().Disconnect([network](DisconnectCause) { network->Dispose(); });
@@ -462,6 +470,12 @@ void UILobby::OnGoToRoom() {
     UI::UIController::Main().ChangeScene(UI::UIScreen::MULTIPLAYER_ROOM, nullptr);
 }
 
+void UILobby::DropAccount() {
+    // The account's control goes with its network controller, which leaving may have deleted.
+    _account->Unbind(_accountNetwork && Network() == _accountNetwork);
+    _accountNetwork = nullptr;
+}
+
 void UILobby::DropSubscriptions() {
     if (!_subscribedNetwork) return;
     // Only a controller that is still the link's own is touched: leaving may have deleted it.
@@ -485,6 +499,7 @@ void UILobby::OnDispose() {
     _retry.Cancel();
     _routines.StopAll();
     DropSubscriptions();
+    DropAccount();
     _rooms->Dispose();
     _errors.reset();
     _joinedLobby = false;

@@ -185,6 +185,7 @@ void RealtimeClient::ReturnAfterRedirect(DisconnectCause cause) {
 void RealtimeClient::EndConnection(DisconnectCause cause) {
     if (_redirecting && _state == ClientState::Connecting && !_returnHost.empty()) return ReturnAfterRedirect(cause);
     _link->Abort();
+    _account.clear();
     bool rejoinRefused = _rejoinPending;
     _rejoinPending = false;
     if (_claimIdentity && cause == DisconnectCause::InvalidAuthentication) {

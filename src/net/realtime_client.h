@@ -20,6 +20,7 @@
 namespace Norvane::Multiplayer {
 
 class MessageLink;
+class AccountKey;
 
 struct ClientSettings {
     std::string host = "127.0.0.1";
@@ -114,6 +115,20 @@ public:
     // get it, the others nothing. False when the list is empty, repeats an actor or holds one below 1.
     bool OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors);
 
+    // Accounts. Signs in with the key: asks for a challenge and answers it here (the secret never
+    // leaves this client), and again on every later connection (a reconnect, a redirect);
+    // OnSignedIn or OnServerError(code, message, "signIn") follows.
+    bool OpSignIn(std::shared_ptr<const AccountKey> key);
+    // The public key of the account this connection signed in to, or empty.
+    const std::string& SignedInAccount() const { return _account; }
+    // Each answers through OnAccountReply (or OnServerError with the request's op).
+    bool OpSetAccountProfile(const std::string& nickname, const std::string& avatar);
+    bool OpGetRatings();
+    bool OpGetLeaderboard(const std::string& form);
+    bool OpGetMatchHistory();
+    bool OpGetRatingHistory(const std::string& form);
+    bool OpGetReplay(const std::string& matchId);
+
 private:
     using Clock = std::chrono::steady_clock;
     void Notify(const std::function<void(RealtimeListener&)>& f);
@@ -134,6 +149,9 @@ private:
     void OnLobbyStatsMessage(const Properties& m);
     void OnMatchmakingFailed(const Properties& m);
     void OnJoinedRoomMessage(const Properties& m);
+    void OnAccountChallengeMessage(const Properties& m);
+    void OnSignedInMessage(const Properties& m);
+    void OnAccountReplyMessage(const Properties& m);
     void OnLinkClosed(bool failed, const std::string& reason);
     void EndConnection(DisconnectCause cause);
     DisconnectCause CauseFromBye(const std::string& reason) const;
@@ -168,6 +186,8 @@ private:
     std::optional<Room> _room;
     std::vector<TypedLobbyInfo> _lobbyStats;
     int _playersOnMaster = 0, _playersInRooms = 0, _roomsCount = 0;
+    std::shared_ptr<const AccountKey> _signInKey;
+    std::string _account;
     Clock::time_point _connectStarted{}, _lastHeard{}, _lastPing{}, _disconnectStarted{};
 };
 

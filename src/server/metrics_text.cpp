@@ -91,6 +91,19 @@ void Cluster(Writer& w, const ClusterView& c) {
     for (const auto& n : c.nodes) w.Sample("quillo_cluster_node_rooms", n.rooms, fmt::format(R"(node="{}")", Escape(n.id)));
 }
 
+void AccountFigures(Writer& w, const Accounts::AccountsFigures& a) {
+    w.Gauge("quillo_accounts_online", "Connections signed in to an account", a.accountsOnline);
+    w.Gauge("quillo_database_up", "Whether the accounts database answers (1) or not (0)", a.databaseUp ? 1 : 0);
+    w.Gauge("quillo_matches_rated_last_minute", "Finished matches stored and rated in the last minute", a.matchesLastMinute);
+    w.Family("quillo_matches_rated_total", "counter", "Finished matches stored and rated since the start (a repeat counts once)");
+    w.Sample("quillo_matches_rated_total", static_cast<double>(a.matchesRecorded));
+    w.Family("quillo_sign_ins_total", "counter", "Account sign-ins, by outcome");
+    w.Sample("quillo_sign_ins_total", static_cast<double>(a.signIns), R"(outcome="accepted")");
+    w.Sample("quillo_sign_ins_total", static_cast<double>(a.signInsRefused), R"(outcome="refused")");
+    w.Gauge("quillo_database_queued_jobs", "Requests waiting for a database worker", static_cast<double>(a.queuedJobs));
+    w.Gauge("quillo_pending_match_results", "Finished matches kept on disk, not yet in the database", static_cast<double>(a.pendingResults));
+}
+
 }  // namespace
 
 std::string MetricsText(const ConsoleFigures& f) {
@@ -119,6 +132,7 @@ std::string MetricsText(const ConsoleFigures& f) {
     w.Gauge("quillo_peak_resident_memory_bytes", "Most resident memory the server process has had", static_cast<double>(f.peakResidentBytes));
     w.Gauge("quillo_uptime_seconds", "Seconds since the server started", f.uptimeSeconds);
     if (f.cluster) Cluster(w, *f.cluster);
+    if (f.accounts && f.accounts->enabled) AccountFigures(w, *f.accounts);
     return std::move(w).Text();
 }
 

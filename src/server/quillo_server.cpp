@@ -14,6 +14,7 @@
 #include <future>
 
 #include "server/server_log.h"
+#include "server/accounts/accounts_service.h"
 #include "server/chat_service.h"
 #include "server/cluster/cluster_membership.h"
 #include "server/cluster/cluster_node.h"
@@ -311,15 +312,19 @@ struct QuilloServer::Impl {
           membership(cluster ? std::make_unique<ClusterMembership>(realtime.Membership(), *cluster) : nullptr),
           chat(settings, [this](const std::string& u, const std::string& t) { return CheckChatToken(u, t); },
                membership ? static_cast<const RoomMembership*>(membership.get()) : &realtime.Membership()),
-          endpoints(settings), console(settings, realtime, chat, [this] { return QueuedBytes(); }),
+          accounts(settings, shards), endpoints(settings), console(settings, realtime, chat, [this] { return QueuedBytes(); }),
           services{settings, endpoints, console, realtime, chat, shards, meters}, acceptor(IoOf(shards, 0)),
           acceptRetry(IoOf(shards, 0)), signals(IoOf(shards, 0)) {
         realtime.SetMembershipListener(&chat);
+        realtime.SetAccounts(&accounts);
+        accounts.SetUsers(&realtime.Users());
+        console.accountsView = [this] { return accounts.Figures(); };
     }
     // The loops have stopped (or never ran). What is still queued on them (a room's task, a
     // session's handler) goes first, while the services it refers to and every loop its sockets
     // belong to still exist; then the services, and the loops last.
     ~Impl() {
+        accounts.Stop();
         if (cluster) cluster->Stop();
         beast::error_code ec;
         acceptor.close(ec);
@@ -432,6 +437,7 @@ struct QuilloServer::Impl {
     RealtimeService realtime;
     std::unique_ptr<ClusterMembership> membership;
     ChatService chat;
+    Accounts::AccountsService accounts;
     HttpEndpoints endpoints;
     OperatorConsole console;
     Services services;
@@ -468,6 +474,7 @@ bool QuilloServer::Start(std::string& error) {
         error = "cannot listen on " + _impl->settings.address + ":" + std::to_string(_impl->settings.port) + ": " + ec.message();
         return false;
     }
+    if (!_impl->accounts.Start(error)) return false;
     if (!_impl->JoinCluster(error)) return false;
     ServerLog::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
     ServerLog::Infof("Analytics lines go to {}", _impl->endpoints.AnalyticsPath());
@@ -493,6 +500,7 @@ void QuilloServer::Run(bool handleSignals) {
         });
     }
     _impl->shards.RunAll();
+    _impl->accounts.Stop();
     if (_impl->cluster) _impl->cluster->Stop();
     ServerLog::Info("quillo-server stopped");
 }
@@ -500,6 +508,8 @@ void QuilloServer::Run(bool handleSignals) {
 void QuilloServer::Stop() {
     _impl->shards.Post(0, [this] { _impl->StopHere(); });
 }
+
+Accounts::AccountsService& QuilloServer::Accounts() { return _impl->accounts; }
 
 ServerCounters QuilloServer::Counters() {
     ServerCounters c{_impl->realtime.Counters(), _impl->chat.Connections(), _impl->chat.Channels()};

@@ -107,6 +107,13 @@ struct ServerSettings {
     // never logged; better given in the settings file than on a command line others can list.
     std::string consoleToken;
 
+    // Accounts, ratings and match history: a SQLite file (made and migrated at start), or a
+    // PostgreSQL server shared by a cluster's nodes ("postgresql://..."; a password in it is never
+    // logged); empty: accounts off.
+    std::string database = "quillo-accounts.db";
+    int databaseConnections = 4;  // worker threads, each with its own connection
+    std::string pendingMatchesDir = "quillo-pending-matches";  // finished matches not yet stored
+
     // Cluster: with `redis` set, this server is one node of a cluster sharing lobbies, presence and
     // chat through Redis; empty, it is a single server.
     std::string redis;              // redis://HOST:PORT

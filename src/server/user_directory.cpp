@@ -130,6 +130,16 @@ void UserDirectory::SetProps(const UserPtr& user, const nlohmann::json& props) {
     user->props = props;
 }
 
+void UserDirectory::SetAccount(const UserPtr& user, const std::string& publicKey) {
+    std::lock_guard lock(_mutex);
+    user->account = publicKey;
+}
+
+std::string UserDirectory::Account(const UserPtr& user) const {
+    std::lock_guard lock(_mutex);
+    return user->account;
+}
+
 std::string UserDirectory::Nickname(const UserPtr& user) const {
     std::lock_guard lock(_mutex);
     return user->nickname;
