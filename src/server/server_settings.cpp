@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "server/accounts/database.h"
 #include "server/settings_fields.h"
 
 namespace ZQ::Server {
@@ -35,6 +36,21 @@ std::string ServerSettings::DataDir() const {
 std::string ServerSettings::DataFile(const std::string& name) const {
     const std::filesystem::path file(name);
     return file.is_absolute() ? file.string() : (std::filesystem::path(DataDir()) / file).string();
+}
+
+std::optional<std::string> ServerSettings::PlaceFilesInDataDir() {
+    namespace fs = std::filesystem;
+    if (!database.empty() && !Accounts::IsPostgresUrl(database)) database = DataFile(database);
+    if (!pendingMatchesDir.empty()) pendingMatchesDir = DataFile(pendingMatchesDir);
+    if (!matchLog.empty()) matchLog = DataFile(matchLog);
+    analyticsFile = DataFile(analyticsFile);
+    const fs::path folder = DataDir();
+    std::error_code ec;
+    if (fs::exists(folder, ec)) return std::nullopt;
+    fs::create_directories(folder, ec);
+    if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (ec) return "cannot make the data folder " + folder.string() + ": " + ec.message();
+    return std::nullopt;
 }
 
 std::optional<std::string> ServerSettings::LoadFile(const std::string& path) {

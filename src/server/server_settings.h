@@ -95,6 +95,11 @@ struct ServerSettings {
     std::string DataDir() const;
     // A file name of the settings as written: inside DataDir() unless it is an absolute path.
     std::string DataFile(const std::string& name) const;
+    // The program's own start: every file the settings name by a relative path (the accounts
+    // database when it is a SQLite file, the folder of matches not yet stored, the analytics file,
+    // the match log) becomes that file inside DataDir(), which is made (for its user only) when
+    // missing; gives an error text when it cannot be.
+    std::optional<std::string> PlaceFilesInDataDir();
 
     // Analytics intake: one JSON line per design event, in DataFile(analyticsFile).
     std::string analyticsFile = "quillo-analytics.jsonl";

@@ -93,6 +93,33 @@ TEST(ServerFiles, ARelativeFileIsInTheDataFolderWhoseDefaultIsTheUsersStateFolde
     EXPECT_TRUE(std::filesystem::path(HttpEndpoints(defaults).AnalyticsPath()).is_absolute()) << "not the working folder";
 }
 
+// The program's start puts every file named by a relative path into the data folder, which it
+// makes; a database server's address and absolute paths stay as given.
+TEST(ServerFiles, TheProgramsFilesNamedRelativelyGoIntoTheDataFolder) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("quillo-files-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    ServerSettings s;
+    s.dataDir = folder.string();
+    s.matchLog = "turns.jsonl";
+    ASSERT_FALSE(s.PlaceFilesInDataDir());
+    EXPECT_EQ(s.database, (folder / "quillo-accounts.db").string());
+    EXPECT_EQ(s.pendingMatchesDir, (folder / "quillo-pending-matches").string());
+    EXPECT_EQ(s.analyticsFile, (folder / "quillo-analytics.jsonl").string());
+    EXPECT_EQ(s.matchLog, (folder / "turns.jsonl").string());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    ServerSettings given;
+    given.dataDir = folder.string();
+    given.database = "postgresql://quillo@db.example.org/quillo";
+    given.pendingMatchesDir = "/var/lib/quillo/pending";
+    given.matchLog = "";
+    ASSERT_FALSE(given.PlaceFilesInDataDir());
+    EXPECT_EQ(given.database, "postgresql://quillo@db.example.org/quillo");
+    EXPECT_EQ(given.pendingMatchesDir, "/var/lib/quillo/pending");
+    EXPECT_EQ(given.matchLog, "") << "no match log asked for";
+    std::filesystem::remove_all(folder);
+}
+
 TEST(ServerFiles, TheDataFolderIsMadeWhenTheFirstLinesArrive) {
     const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("quillo-data-" + std::to_string(::getpid())) / "nested";
     std::filesystem::remove_all(folder.parent_path());
