@@ -5,7 +5,8 @@
 // tests may also set them directly. The configuration, analytics and internet check are served by
 // the game's own server, so an address that nothing sets is that server's (the realtime service's
 // host and port, see net/controller/network_settings.h) with /config, /analytics or /health:
-// pointing the game at another server moves them all together.
+// pointing the game at another server moves them all together (in a browser, which lets a page
+// ask no other server, the internet check asks that one whatever is set).
 #pragma once
 
 #include <string>
@@ -40,7 +41,8 @@ struct AppSettings {
     // Back to the defaults with the resource and environment applied (the server's address as the
     // network settings have it now).
     static void Reload();
-    // "http://host:port" + path on the game server the network settings name.
+    // "http://host:port" + path on the game server the network settings name (https:// for a page
+    // served over TLS).
     static std::string GameServerUrl(const std::string& path);
 };
 

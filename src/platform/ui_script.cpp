@@ -224,7 +224,7 @@ Core::Routine UIScript::RunAll() {
     }
     _finished = true;
     Core::Log::Infof("Script finished with {} failure(s)", _failures);
-    _app.Quit(_failures > 0 ? 1 : 0);
+    if (_quitAtEnd) _app.Quit(_failures > 0 ? 1 : 0);
 }
 
 }  // namespace ZQ::Platform

@@ -36,6 +36,7 @@ struct ConsoleFigures {
     std::vector<LobbyView> lobbyViews;
     std::optional<ClusterView> cluster;  // a node of a cluster: every node's load
     std::optional<Accounts::AccountsFigures> accounts;  // when the server keeps accounts
+    HostFigures hosts;                                  // the tables the server holds
 };
 
 // One second of the history.

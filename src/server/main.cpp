@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
     RaiseDescriptorLimit();
     ZQ::Server::QuilloServer server(settings);
     server.SetHostFactory([&](ZQ::Server::Shards& shards, ZQ::Server::RealtimeService& realtime) {
-        return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, settings.tableTimeScale, settings.tableDecisionSeconds,
-                                                              settings.matchLog);
+        return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, settings);
     });
     std::string error;
     if (!server.Start(error)) {

@@ -115,6 +115,14 @@ std::string MetricsText(const ConsoleFigures& f) {
     w.Gauge("quillo_users_known", "Users the server keeps: connected, or held as inactive players", f.realtime.users);
     w.Gauge("quillo_rooms", "Rooms on the server", f.realtime.rooms);
     w.Gauge("quillo_lobbies", "Lobbies with members or rooms", f.lobbies);
+    w.Gauge("quillo_tables", "Tables the server holds: rooms it deals", f.hosts.hosts);
+    w.Family("quillo_table_matches_started_total", "counter", "Matches the server's tables started");
+    w.Sample("quillo_table_matches_started_total", static_cast<double>(f.hosts.matchesStarted));
+    w.Family("quillo_table_cpu_seconds_total", "counter", "CPU time of the server's tables' own work (not the relay of what they send)");
+    w.Sample("quillo_table_cpu_seconds_total", f.hosts.cpuSeconds);
+    w.Family("quillo_table_action_latency_seconds", "gauge", "From a player's action reaching its table to the table passing it on, applied");
+    for (double q : {0.5, 0.99, 0.999})
+        w.Sample("quillo_table_action_latency_seconds", f.hosts.actionLatency.Quantile(q), fmt::format("quantile=\"{}\"", q));
     Lobbies(w, f);
     w.Gauge("quillo_chat_connections", "Open chat WebSocket connections", f.chatConnections);
     w.Gauge("quillo_chat_channels", "Chat channels with subscribers or history", f.chatChannels);

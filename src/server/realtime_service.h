@@ -72,6 +72,7 @@ public:
     Accounts::AccountsService* AccountsOf() const { return _accounts; }
     // Rooms that ask for a host get one made here (set before serving).
     void SetHostFactory(RoomHostFactory* factory) { _hostFactory = factory; }
+    HostFigures Hosts() const { return _hostFactory ? _hostFactory->Figures() : HostFigures{}; }
     RoomService& Rooms() { return _rooms; }
     // Joins a cluster: rooms of other nodes are answered with redirects (set before serving).
     void SetCluster(ClusterDirectory* cluster) { _cluster = cluster; }

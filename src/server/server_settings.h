@@ -118,6 +118,8 @@ struct ServerSettings {
     std::string database = "quillo-accounts.db";
     int databaseConnections = 4;  // worker threads, each with its own connection
     std::string pendingMatchesDir = "quillo-pending-matches";  // finished matches not yet stored
+    // The game's page for browsers (the web build's play/ folder), served at /play: off while empty.
+    std::string webRoot;
 
     // Cluster: with `redis` set, this server is one node of a cluster sharing lobbies, presence and
     // chat through Redis; empty, it is a single server.

@@ -77,6 +77,7 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("database", s.database, "Accounts database: a SQLite file, or postgresql://... shared by a cluster (empty: accounts off)");
     v("database-connections", s.databaseConnections, "Threads with a connection each to the accounts database");
     v("pending-matches-dir", s.pendingMatchesDir, "Folder keeping finished matches until the database has them");
+    v("web-root", s.webRoot, "Folder of the game's web page (build-web/play), served at /play (empty: no page)");
 }
 
 }  // namespace ZQ::Server

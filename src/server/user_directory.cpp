@@ -140,6 +140,12 @@ std::string UserDirectory::Account(const UserPtr& user) const {
     return user->account;
 }
 
+std::string UserDirectory::AccountOf(const std::string& userId) const {
+    std::lock_guard lock(_mutex);
+    auto it = _users.find(userId);
+    return it == _users.end() ? std::string() : it->second->account;
+}
+
 std::string UserDirectory::Nickname(const UserPtr& user) const {
     std::lock_guard lock(_mutex);
     return user->nickname;

@@ -61,6 +61,8 @@ public:
     // The account the user last signed in to (on any of its connections), or empty.
     void SetAccount(const UserPtr& user, const std::string& publicKey);
     std::string Account(const UserPtr& user) const;
+    // The account a user known here signed in with; empty when none (or the user is not known).
+    std::string AccountOf(const std::string& userId) const;
     nlohmann::json Props(const UserPtr& user) const;
 
     int Users() const;

@@ -1,10 +1,9 @@
 #include "online/match/hand_proofs.h"
 
-#include <openssl/evp.h>
-
 #include <random>
 
 #include "core/log.h"
+#include "online/match/sha256.h"
 
 namespace ZQ::Multiplayer {
 namespace {
@@ -24,13 +23,12 @@ std::string Hex(const unsigned char* bytes, unsigned size) {
 
 std::string HandProofs::Commit(int seatId, const Card& card, const std::string& nonce) {
     const std::string text = nonce + "|" + std::to_string(seatId) + "|" + card.Name();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
+    const auto digest = Sha256(text);
+    if (!digest) {
         Core::Log::Error("The card proof could not be computed");
         return {};
     }
-    return Hex(digest, size);
+    return Hex(digest->data(), static_cast<unsigned>(digest->size()));
 }
 
 std::string HandProofs::NewNonce() {
