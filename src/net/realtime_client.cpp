@@ -285,7 +285,9 @@ bool RealtimeClient::OpSetMasterClient(int actorNumber) {
 bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers) {
     if (!content.is_object() && !content.is_null()) return false;
     Properties body = content.is_null() ? Properties::object() : content;
-    return InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"receivers", static_cast<int>(receivers)}, {"content", body}});
+    const bool sent = InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"receivers", static_cast<int>(receivers)}, {"content", body}});
+    if (sent && onRaised) onRaised(code);
+    return sent;
 }
 
 bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors) {
@@ -294,7 +296,9 @@ bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const
     std::sort(sorted.begin(), sorted.end());
     if (sorted.empty() || sorted.front() < 1 || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
     Properties body = content.is_null() ? Properties::object() : content;
-    return InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"targets", targetActors}, {"content", body}});
+    const bool sent = InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"targets", targetActors}, {"content", body}});
+    if (sent && onRaised) onRaised(code);
+    return sent;
 }
 
 const Player& RealtimeClient::LocalPlayer() const {

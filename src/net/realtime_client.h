@@ -114,6 +114,9 @@ public:
     // To the listed actors only (this client too when listed): the ones that are active members
     // get it, the others nothing. False when the list is empty, repeats an actor or holds one below 1.
     bool OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors);
+    // Told the code of every event this client raises, as it goes out (what times an action's
+    // round trip in a benchmark).
+    std::function<void(uint8_t code)> onRaised;
 
     // Accounts. Signs in with the key: asks for a challenge and answers it here (the secret never
     // leaves this client), and again on every later connection (a reconnect, a redirect);

@@ -87,23 +87,31 @@ INSTANTIATE_TEST_SUITE_P(
 // for the match just then gets the word before the update packed without it. The update says the
 // master waits for that set, so the client takes it when it comes instead of stalling.
 TEST_F(OnlineMatchFixture, AnUpdatePackedWhileTheNextSetIsOnItsWayLetsTheReturningClientTakeIt) {
-    OnlineMatchDriver driver(Config(ZQ::GameMode::Mineiro, 2, 3));
+    std::unique_ptr<OnlineMatchDriver> made;
     int master = -1;
     ZQ::Multiplayer::Messages::ZQ_DealerSendMatchUpdateRequest update;
     auto roomPlayer = [&](int client, int of) {
-        const auto* room = driver.ClientAt(client).network->Client().CurrentRoom();
-        return *room->GetPlayer(driver.ClientAt(of).network->Player().ActorNumber);
+        const auto* room = made->ClientAt(client).network->Client().CurrentRoom();
+        return *room->GetPlayer(made->ClientAt(of).network->Player().ActorNumber);
     };
-    ASSERT_TRUE(Run(driver, [&] {
-        master = MasterIndex(driver);
-        DealerMultiplayer* d = master < 0 ? nullptr : DealerOf(driver.ClientAt(master));
-        if (!d || d->GameState() != GameLogicState::EndingSet) return false;
-        // The other client has not heard the new set yet either: it reaches it after the request.
-        DealerMultiplayer* other = DealerOf(driver.ClientAt(1 - master));
-        if (!other || other->GameMatch().CurrentSetIndex() != d->GameMatch().CurrentSetIndex()) return false;
-        update = d->PackageMatchUpdateRequest(roomPlayer(master, 1 - master));
-        return update.state.awaitingNewSet;
-    })) << "the master never waited for a new set";
+    // The moment is short (a set just over, the word of the next not yet back): a loaded machine
+    // can let it pass in one match, so matches are played until one is caught.
+    bool caught = false;
+    for (int attempt = 0; attempt < 6 && !caught; ++attempt) {
+        made = std::make_unique<OnlineMatchDriver>(Config(ZQ::GameMode::Mineiro, 2, 3));
+        caught = Run(*made, [&] {
+            master = MasterIndex(*made);
+            DealerMultiplayer* d = master < 0 ? nullptr : DealerOf(made->ClientAt(master));
+            if (!d || d->GameState() != GameLogicState::EndingSet) return false;
+            // The other client has not heard the new set yet either: it reaches it after the request.
+            DealerMultiplayer* other = DealerOf(made->ClientAt(1 - master));
+            if (!other || other->GameMatch().CurrentSetIndex() != d->GameMatch().CurrentSetIndex()) return false;
+            update = d->PackageMatchUpdateRequest(roomPlayer(master, 1 - master));
+            return update.state.awaitingNewSet;
+        });
+    }
+    ASSERT_TRUE(caught) << "the master never waited for a new set";
+    OnlineMatchDriver& driver = *made;
     EXPECT_TRUE(update.state.awaitingUpdateSet);
     const int guest = 1 - master;
     auto& network = *driver.ClientAt(guest).match;

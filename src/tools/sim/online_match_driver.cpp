@@ -208,6 +208,12 @@ void OnlineMatchDriver::StartWhenFull(Client& c) {
 // The hand-off a room screen makes on the start event: the match network controller, initialised,
 // and the online table, started.
 void OnlineMatchDriver::OnStartEvent(Client& c) {
+    if (!c.spectator && c.index >= _config.seats - _config.leaveAtStart) {
+        c.network->Client().OpLeaveRoom(false);
+        c.network->Client().Disconnect();
+        c.phase = Phase::Left;
+        return;
+    }
     if (c.spectator) {
         // It watches: it says its table is loaded, so the room's first point does not wait for it.
         Multiplayer::Messages::ZQEventSender::Send(*c.network, Multiplayer::Messages::ZQEventsCode::EvtGamePlayerReady,

@@ -51,6 +51,9 @@ struct OnlineMatchConfig {
     bool trace = false;
     // The clients leave the room as soon as the match is over (false: they stay until the driver goes).
     bool leaveAtEnd = true;
+    // This many of the last seats' clients leave (and disconnect) on the start signal, before the
+    // match is seated: bots play those seats from the first deal.
+    int leaveAtStart = 0;
     // Room members beyond the seats: they join the room and report the table loaded, but hold no
     // seat (the tests send forged events from one).
     int extraMembers = 0;
