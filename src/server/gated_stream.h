@@ -30,15 +30,24 @@ using ShardSocket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Shard
 class GatedStream {
 public:
     using executor_type = ShardExecutor;
-    // Hands framed bytes to the connection's gate (and starts a write when the gate asks for one).
-    using Sink = std::function<void(std::string)>;
+    // Hands framed bytes to the connection's gate (and starts a write when the gate asks for one);
+    // `bounded` marks an answer to the peer (a pong), which counts against the connection's bound.
+    using Sink = std::function<void(std::string bytes, bool bounded)>;
+    // The WebSocket layer gives up on the connection: it has sent its close frame (with this code)
+    // and now waits for the peer to go. Called once, on the connection's shard.
+    using Ending = std::function<void(int closeCode)>;
 
     explicit GatedStream(ShardSocket socket) : _socket(std::move(socket)) {}
 
-    void Attach(OutGate* gate, Sink sink) {
+    void Attach(OutGate* gate, Sink sink, Ending ending) {
         _gate = gate;
         _sink = std::move(sink);
+        _ending = std::move(ending);
         _gate->SetSocket(_socket.native_handle());
+    }
+    // The closing handshake's last step begins (whoever started it).
+    void TeardownStarted() {
+        if (auto ending = std::move(_ending)) ending(_closeCode);
     }
     executor_type get_executor() noexcept { return _socket.get_executor(); }
     ShardSocket& Socket() { return _socket; }
@@ -65,7 +74,11 @@ public:
                 std::string bytes(boost::asio::buffer_size(b), '\0');
                 boost::asio::buffer_copy(boost::asio::buffer(bytes), b);
                 std::size_t n = bytes.size();
-                if (_sink) _sink(std::move(bytes));
+                // The server's frames are unmasked: the opcode, then the length, then the payload.
+                auto byte = [&](std::size_t i) { return i < n ? static_cast<unsigned char>(bytes[i]) : 0u; };
+                bool pong = byte(0) == 0x8A;
+                if (byte(0) == 0x88 && byte(1) >= 2) _closeCode = static_cast<int>(byte(2) << 8 | byte(3));
+                if (_sink) _sink(std::move(bytes), pong);
                 auto ex = boost::asio::get_associated_executor(h, get_executor());
                 boost::asio::post(ex, boost::beast::bind_front_handler(std::move(h), boost::beast::error_code{}, n));
             },
@@ -76,6 +89,8 @@ private:
     ShardSocket _socket;
     OutGate* _gate = nullptr;
     Sink _sink;
+    Ending _ending;
+    int _closeCode = 0;  // of the close frame sent, once one was
 };
 
 // The end of a closing handshake: once everything queued has left, shut the sending side, read
@@ -123,6 +138,7 @@ private:
 // Found by the WebSocket layer through argument-dependent lookup.
 template <typename Handler>
 void async_teardown(boost::beast::role_type, GatedStream& stream, Handler&& handler) {
+    stream.TeardownStarted();
     TeardownOp<std::decay_t<Handler>>(stream, std::forward<Handler>(handler)).WaitDrained();
 }
 

@@ -63,10 +63,11 @@ OutGate::Result OutGate::PushFinal(SharedText payload) {
     return Push(std::move(c), false, true);
 }
 
-OutGate::Result OutGate::PushRaw(std::string bytes) {
+OutGate::Result OutGate::PushRaw(std::string bytes, bool bounded) {
     Chunk c;
+    if (bounded) c.cost = bytes.size() + _frameOverhead;
     c.payload = MakeText(std::move(bytes));
-    return Push(std::move(c), false, false);
+    return Push(std::move(c), bounded, false);
 }
 
 OutGate::Result OutGate::Push(Chunk chunk, bool data, bool final) {

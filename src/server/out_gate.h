@@ -51,7 +51,9 @@ public:
     // The last text frame (a goodbye): past the bound, and ends the data.
     Result PushFinal(SharedText payload);
     // Bytes framed by the WebSocket layer (its handshake answer and control frames), in order.
-    Result PushRaw(std::string bytes);
+    // `bounded` (a pong answering the peer's ping) counts against the bound like a text frame: a
+    // peer that pings and never reads must not pile up answers outside it.
+    Result PushRaw(std::string bytes, bool bounded = false);
 
     // After Blocked: the bytes to write asynchronously (stable until Written), then what was written.
     const std::vector<iovec>& Pending();

@@ -35,6 +35,10 @@ void HandleBinary(PeerHandler& handler, const PeerPtr& peer) {
     Guarded(peer, "binary frame", [&] { handler.OnBinary(peer); });
 }
 
+void HandleControl(PeerHandler& handler, const PeerPtr& peer) {
+    Guarded(peer, "ping", [&] { handler.OnControl(peer); });
+}
+
 void HandleClosed(PeerHandler& handler, const PeerPtr& peer) {
     try {
         handler.OnClosed(peer);

@@ -63,7 +63,17 @@ public:
         : _ws(std::move(socket)), _handler(handler), _shards(shards), _shard(shard),
           _gate(settings.maxSendQueueBytes, FRAME_OVERHEAD, meter), _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
         // The WebSocket layer's own frames are only ever written on this shard, inside its calls.
-        _ws.next_layer().Attach(&_gate, [this](std::string bytes) { Started(_gate.PushRaw(std::move(bytes))); });
+        _ws.next_layer().Attach(
+            &_gate, [this](std::string bytes, bool bounded) { Started(_gate.PushRaw(std::move(bytes), bounded)); },
+            [this](int closeCode) { GaveUp(closeCode); });
+        // A ping costs the peer a message of its allowance, like any other frame it sends. The
+        // service hears of it on a later turn: no stream operation may start inside the callback.
+        _ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
+            if (kind != websocket::frame_type::ping) return;
+            asio::post(_ws.get_executor(), [self = shared_from_this()] {
+                if (!self->_closing) HandleControl(self->_handler, self);
+            });
+        });
         beast::error_code ec;
         auto ep = _ws.next_layer().Socket().remote_endpoint(ec);
         _remote = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
@@ -93,9 +103,7 @@ public:
             case OutGate::Result::Done:
             case OutGate::Result::Dropped: return;
             case OutGate::Result::Blocked: return OnShard([](WsSession& s) { s.WriteAsync(); });
-            case OutGate::Result::Overflow:
-                ServerLog::Warningf("Closing slow peer {}: more than {} bytes unsent", _remote, _maxQueued);
-                return OnShard([](WsSession& s) { s.CloseHere("slow-consumer"); });
+            case OutGate::Result::Overflow: return OnShard([](WsSession& s) { s.Overflowed(); });
         }
     }
 
@@ -119,6 +127,35 @@ private:
     // On this shard: what the gate answered to a frame handed to it here.
     void Started(OutGate::Result r) {
         if (r == OutGate::Result::Blocked) WriteAsync();
+        if (r == OutGate::Result::Overflow) asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Overflowed(); });
+    }
+
+    void Overflowed() {
+        if (_closing) return;
+        ServerLog::Warningf("Closing slow peer {}: more than {} bytes unsent", _remote, _maxQueued);
+        CloseHere("slow-consumer");
+    }
+
+    // The WebSocket layer closed on its own (an oversized or broken frame, or the peer's close):
+    // the service hears of it now, not when a peer that no longer reads finally lets go, and the
+    // socket is shut after the grace whatever the peer does.
+    void GaveUp(int closeCode) {
+        if (_closing) return;
+        _closing = _closeStarted = true;
+        if (closeCode == static_cast<int>(websocket::close_code::too_big)) {
+            ServerLog::Warningf("Oversized message from {}", _remote);
+            _closeReason = "message-too-big";
+        }
+        if (closeCode == static_cast<int>(websocket::close_code::bad_payload)) _closeReason = "bad-utf8";
+        StartGrace();
+        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Ended({}); });
+    }
+
+    void StartGrace() {
+        _graceTimer = std::make_unique<asio::steady_timer>(_ws.get_executor(), std::chrono::milliseconds(CLOSE_GRACE_MS));
+        _graceTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->ShutSocket();
+        });
     }
 
     // The socket was full: wait for room through the event loop, one write at a time.
@@ -138,10 +175,7 @@ private:
         _closeReason = Utf8Prefix(reason, 100);
         nlohmann::json bye = {{"op", "bye"}, {"reason", _closeReason}};
         Started(_gate.PushFinal(MakeText(bye.dump())));
-        _graceTimer = std::make_unique<asio::steady_timer>(_ws.get_executor(), std::chrono::milliseconds(CLOSE_GRACE_MS));
-        _graceTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (!ec) self->ShutSocket();
-        });
+        StartGrace();
         asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Ended({}); });
         // The close frame joins the gate behind the goodbye and whatever was queued before it.
         CloseHandshake();
@@ -162,11 +196,7 @@ private:
         });
     }
 
-    void Ended(beast::error_code ec) {
-        // Beast answers an oversized frame itself with the close code 1009 (too big).
-        if (ec == websocket::error::message_too_big) ServerLog::Warningf("Oversized message from {}", _remote);
-        if (_closeReason.empty() && ec == websocket::error::message_too_big) _closeReason = "message-too-big";
-        if (_closeReason.empty() && ec == websocket::error::bad_frame_payload) _closeReason = "bad-utf8";
+    void Ended(beast::error_code) {
         if (_ended) return;
         _ended = true;
         HandleClosed(_handler, shared_from_this());

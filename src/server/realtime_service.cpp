@@ -73,6 +73,12 @@ void RealtimeService::OnBinary(const PeerPtr& peer) {
     if (CheckRate(*c, "", now)) SendTo(*c, ErrorText("bad-request", "messages are text frames", ""));
 }
 
+// Not life (the keep-alive waits for messages), but a share of the allowance.
+void RealtimeService::OnControl(const PeerPtr& peer) {
+    Connection* c = Find(peer);
+    if (c && !c->closed) CheckRate(*c, "", Clock::now());
+}
+
 bool RealtimeService::CheckRate(Connection& c, const std::string& op, Clock::time_point now) {
     switch (c.rate.Admit(op == "raiseEvent", now)) {
         case FloodWatch::Verdict::Accepted: return true;
