@@ -2,26 +2,12 @@
 // port. Settings come from an optional JSON file, then the command line (which wins).
 #include <CLI/CLI.hpp>
 
-#include <sys/resource.h>
-
 #include "core/game_version.h"
 #include "core/protocol.h"
+#include "server/connection_budget.h"
 #include "server/server_log.h"
 #include "server/quillo_server.h"
 #include "server/settings_fields.h"
-
-namespace {
-
-// Every connection is a descriptor; ask for as many as the system lets this process have.
-void RaiseDescriptorLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using ZQ::Server::ServerLog;
@@ -55,7 +41,11 @@ int main(int argc, char** argv) {
     });
     CLI11_PARSE(app, argc, argv);
 
-    RaiseDescriptorLimit();
+    // Every connection is a descriptor: ask for as many as the system lets this process have.
+    std::size_t before = 0, hard = 0;
+    std::size_t now = ZQ::Server::RaiseDescriptorLimit(before, hard);
+    if (now > before) ServerLog::Infof("Open-file limit raised from {} to {} (the hard limit)", before, now);
+    else ServerLog::Infof("Open-file limit {} (hard limit {})", now, hard);
     ZQ::Server::QuilloServer server(settings);
     std::string error;
     if (!server.Start(error)) {

@@ -9,6 +9,11 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <deque>
 #include <future>
@@ -17,6 +22,7 @@
 #include "server/chat_service.h"
 #include "server/cluster/cluster_membership.h"
 #include "server/cluster/cluster_node.h"
+#include "server/connection_budget.h"
 #include "server/gated_stream.h"
 #include "server/http_endpoints.h"
 #include "server/operator_console.h"
@@ -50,6 +56,11 @@ constexpr std::size_t FRAME_OVERHEAD = 64;
 constexpr int ACCEPT_RETRY_MS = 50;
 // A console token shorter than this is warned about at start (the token itself is never logged).
 constexpr std::size_t MIN_CONSOLE_TOKEN = 16;
+// Descriptors the server keeps for itself beyond those open at start (the log and analytics files,
+// a Redis reconnect, the spare one that lets it accept and close when none are left).
+constexpr std::size_t OWN_DESCRIPTORS = 16;
+// A connection served from the reserve gets this long to send its one request.
+constexpr int RESERVE_READ_SECONDS = 2;
 
 // Bytes accepted for sending and not yet written by one shard's sessions, and the most there ever
 // was. Frames written at once never touch it; anyone may read it.
@@ -59,8 +70,9 @@ using Gated::GatedStream;
 
 class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
 public:
-    WsSession(ShardSocket socket, PeerHandler& handler, const ServerSettings& settings, Shards& shards, int shard, QueueMeter& meter)
-        : _ws(std::move(socket)), _handler(handler), _shards(shards), _shard(shard),
+    WsSession(ShardSocket socket, ConnectionBudget::Ticket ticket, PeerHandler& handler, const ServerSettings& settings, Shards& shards,
+              int shard, QueueMeter& meter)
+        : _ws(std::move(socket)), _ticket(std::move(ticket)), _handler(handler), _shards(shards), _shard(shard),
           _gate(settings.maxSendQueueBytes, FRAME_OVERHEAD, meter), _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
         // The WebSocket layer's own frames are only ever written on this shard, inside its calls.
         _ws.next_layer().Attach(
@@ -215,6 +227,7 @@ private:
     }
 
     websocket::stream<GatedStream> _ws;
+    ConnectionBudget::Ticket _ticket;
     PeerHandler& _handler;
     Shards& _shards;
     int _shard;
@@ -243,7 +256,8 @@ struct Services {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(ShardSocket socket, Services& services, int shard) : _stream(std::move(socket)), _services(services), _shard(shard) {}
+    HttpSession(ShardSocket socket, ConnectionBudget::Ticket ticket, bool reserve, Services& services, int shard)
+        : _stream(std::move(socket)), _ticket(std::move(ticket)), _reserve(reserve), _services(services), _shard(shard) {}
 
     void Start() { Read(); }
 
@@ -252,7 +266,7 @@ private:
         _parser.emplace();
         _parser->body_limit(_services.settings.maxAnalyticsBodyBytes);
         _parser->header_limit(8 * 1024);
-        _stream.expires_after(std::chrono::seconds(15));
+        _stream.expires_after(std::chrono::seconds(_reserve ? RESERVE_READ_SECONDS : 15));
         http::async_read(_stream, _buffer, *_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec == http::error::body_limit) return self->Reply(413, R"({"error":"body too large"})", false);
             if (ec) return self->Shutdown();
@@ -263,10 +277,12 @@ private:
     void Route() {
         auto request = _parser->release();
         if (websocket::is_upgrade(request)) {
+            // The reserve is for short requests: a WebSocket would keep its descriptor.
+            if (_reserve) return Reply(503, R"({"error":"server full"})", false);
             std::string target(request.target());
             PeerHandler* handler = target == "/realtime" ? &_services.realtime : target == "/chat" ? &_services.chat : nullptr;
             if (!handler) return Reply(404, R"({"error":"no such WebSocket path"})", false);
-            auto session = std::make_shared<WsSession>(_stream.release_socket(), *handler, _services.settings, _services.shards,
+            auto session = std::make_shared<WsSession>(_stream.release_socket(), std::move(_ticket), *handler, _services.settings, _services.shards,
                                                        _shard, _services.meters[static_cast<std::size_t>(_shard)]);
             session->Accept(std::move(request));
             return;
@@ -279,12 +295,12 @@ private:
             ServerLog::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
             r = {500, "application/json", R"({"error":"internal"})", {}};
         }
-        Reply(std::move(r), request.keep_alive());
+        Reply(std::move(r), request.keep_alive() && !_reserve);
     }
 
     // The console may answer later, from another shard: the reply comes back to this one.
     void Console(const http::request<http::string_body>& request) {
-        bool keepAlive = request.keep_alive();
+        bool keepAlive = request.keep_alive() && !_reserve;
         auto answer = [self = shared_from_this(), keepAlive](HttpReply r) {
             asio::post(self->_stream.get_executor(), [self, keepAlive, r = std::move(r)]() mutable {
                 self->Reply(std::move(r), keepAlive);
@@ -326,6 +342,8 @@ private:
     }
 
     HttpStream _stream;
+    ConnectionBudget::Ticket _ticket;
+    bool _reserve;
     beast::flat_buffer _buffer;
     std::optional<http::request_parser<http::string_body>> _parser;
     Services& _services;
@@ -355,6 +373,7 @@ struct QuilloServer::Impl {
         acceptor.close(ec);
         shards.Stop();
         shards.Discard();
+        if (spare >= 0) ::close(spare);
     }
 
     // In a cluster a token proves its user on every node, wherever its realtime connection is.
@@ -392,23 +411,47 @@ struct QuilloServer::Impl {
         acceptor.async_accept(*socket, [this, shard, socket](beast::error_code ec) {
             if (!acceptor.is_open()) return;
             if (ec) return RetryAccept(ec);
-            // Frames are small and latency matters more than packing them.
             beast::error_code ignored;
+            auto peer = socket->remote_endpoint(ignored);
+            std::string address = ignored ? "?" : peer.address().to_string();
+            auto ticket = std::make_shared<ConnectionBudget::Ticket>();
+            auto admission = budget->Admit(address, *ticket);
+            if (admission == ConnectionBudget::Admission::Refused) {
+                Refused(address);
+                socket->close(ignored);
+                return Accept();
+            }
+            // Frames are small and latency matters more than packing them.
             socket->set_option(tcp::no_delay(true), ignored);
-            asio::post(IoOf(shards, shard), [this, shard, socket] {
-                std::make_shared<HttpSession>(std::move(*socket), services, shard)->Start();
+            bool reserve = admission == ConnectionBudget::Admission::Reserve;
+            asio::post(IoOf(shards, shard), [this, shard, socket, ticket, reserve] {
+                std::make_shared<HttpSession>(std::move(*socket), std::move(*ticket), reserve, services, shard)->Start();
             });
             Accept();
         });
     }
 
-    // Out of descriptors (or another passing failure): try again shortly instead of spinning.
+    void Refused(const std::string& address) {
+        auto now = Clock::now();
+        if (now - lastRefusalWarning < std::chrono::seconds(1)) return;
+        lastRefusalWarning = now;
+        int fromIt = budget->FromAddress(address);
+        if (settings.maxConnectionsPerAddress > 0 && fromIt >= settings.maxConnectionsPerAddress)
+            ServerLog::Warningf("Refusing connections from {}: {} open from that address", address, fromIt);
+        else
+            ServerLog::Warningf("Refusing connections: {} sockets open, the descriptors left are the server's own", budget->Sockets());
+    }
+
+    // Out of descriptors: the spare one makes room to accept the waiting connection and close it,
+    // so that it hears no at once instead of waiting in the backlog. Another failure is retried
+    // shortly instead of spinning.
     void RetryAccept(const beast::error_code& ec) {
         auto now = Clock::now();
         if (now - lastAcceptWarning > std::chrono::seconds(1)) {
             lastAcceptWarning = now;
             ServerLog::Warningf("Accepting a connection failed: {}", ec.message());
         }
+        if ((ec == asio::error::no_descriptors || ec.value() == ENFILE) && ShedOne()) return Accept();
         acceptRetry.expires_after(std::chrono::milliseconds(ACCEPT_RETRY_MS));
         acceptRetry.async_wait([this](beast::error_code waitError) {
             if (!waitError && acceptor.is_open()) Accept();
@@ -428,6 +471,36 @@ struct QuilloServer::Impl {
             if (settings.consoleToken.size() < MIN_CONSOLE_TOKEN) ServerLog::Warning("The console token is short: anyone who guesses it sees the console");
             shards.Every(0, std::chrono::seconds(1), [this](Clock::time_point now) { console.Sample(now); });
         }
+    }
+
+    bool ShedOne() {
+        if (spare < 0) return false;
+        ::close(spare);
+        pollfd waiting{acceptor.native_handle(), POLLIN, 0};
+        bool shed = false;
+        if (::poll(&waiting, 1, 0) == 1) {
+            int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            shed = fd >= 0;
+        }
+        spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        return shed;
+    }
+
+    // The descriptors left once the server's own are open go to the clients' sockets, the last
+    // `reservedDescriptors` of them to short HTTP requests only.
+    void ShareDescriptors() {
+        rlimit limit{};
+        std::size_t allowed = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+        allowed = std::min<std::size_t>(allowed, 1 << 22);
+        spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        std::size_t own = OpenDescriptors() + OWN_DESCRIPTORS;
+        std::size_t clients = allowed > own ? allowed - own : 0;
+        std::size_t reserve = std::min(clients / 2, static_cast<std::size_t>(std::max(0, settings.reservedDescriptors)));
+        budget = std::make_unique<ConnectionBudget>(settings.maxConnectionsPerAddress, static_cast<int>(clients - reserve),
+                                                    static_cast<int>(reserve));
+        ServerLog::Infof("quillo-server takes {} client sockets at once and {} more for HTTP requests only ({} descriptors, {} kept for itself)",
+                         clients - reserve, reserve, allowed, own);
     }
 
     int64_t QueuedBytes() const {
@@ -467,7 +540,9 @@ struct QuilloServer::Impl {
     asio::steady_timer acceptRetry;
     asio::signal_set signals;
     int nextShard = 0;
-    Clock::time_point lastAcceptWarning{}, lastStatistics{};
+    std::unique_ptr<ConnectionBudget> budget;
+    int spare = -1;
+    Clock::time_point lastAcceptWarning{}, lastRefusalWarning{}, lastStatistics{};
     std::atomic<bool> stopping{false};
 };
 
@@ -492,9 +567,11 @@ bool QuilloServer::Start(std::string& error) {
         return false;
     }
     if (!_impl->JoinCluster(error)) return false;
+    // Every loop has its timers (and so its own descriptors) before the rest are shared out.
+    _impl->StartTimers();
+    _impl->ShareDescriptors();
     ServerLog::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
     _impl->Accept();
-    _impl->StartTimers();
     return true;
 }
 

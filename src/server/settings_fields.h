@@ -19,6 +19,8 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("max-message-bytes", s.maxMessageBytes, "Largest accepted WebSocket message");
     v("max-json-depth", s.maxJsonDepth, "Deepest accepted JSON nesting");
     v("max-connections", s.maxConnections, "Most simultaneous WebSocket connections");
+    v("max-connections-per-address", s.maxConnectionsPerAddress, "Most open sockets from one client address (0: no limit)");
+    v("reserved-descriptors", s.reservedDescriptors, "Descriptors kept from the clients for HTTP requests and the operator");
     v("max-rooms", s.maxRooms, "Most rooms on the server");
     v("max-players-per-room", s.maxPlayersPerRoom, "Largest maximum-players a room may ask for");
     v("max-room-properties", s.maxRoomProperties, "Most custom properties per room");
