@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -141,14 +142,13 @@ bool ParseCpus(const std::string& text, cpu_set_t& set) {
     return CPU_COUNT(&set) > 0;
 }
 
-int SpawnServer(const std::string& binary, uint16_t port, int threads, const std::string& cpus) {
+int SpawnServer(const std::string& binary, uint16_t port, int threads, const std::string& cpus, const std::string& logName) {
     std::fflush(nullptr);
     int pid = fork();
     if (pid == 0) {
         // On a shared machine the server gets cores of its own, apart from the load generator's.
         if (cpu_set_t set; !cpus.empty() && ParseCpus(cpus, set)) sched_setaffinity(0, sizeof set, &set);
         // The server logs a line per connection; keep them out of the figures.
-        std::string logName = "quillo-loadtest-server-" + std::to_string(threads) + ".log";
         if (FILE* log = std::fopen(logName.c_str(), "w")) {
             dup2(fileno(log), STDOUT_FILENO);
             dup2(fileno(log), STDERR_FILENO);
@@ -188,6 +188,7 @@ struct Options {
     double seconds = 10, warmup = 2, idle = 3, boundMs = 10;
     int serverPid = 0;
     std::string serverBinary, serverCpus;
+    std::string logDir;  // where the started servers' logs go
     std::vector<int> serverThreads{4};
 };
 
@@ -238,9 +239,10 @@ void PrintStep(const Step& s, int roomSize) {
 double RunServer(const Options& o, int threads) {
     int pid = o.serverPid;
     if (!o.serverBinary.empty()) {
-        pid = SpawnServer(o.serverBinary, o.plan.port, threads, o.serverCpus);
+        std::string log = o.logDir + "/quillo-loadtest-server-" + std::to_string(threads) + ".log";
+        pid = SpawnServer(o.serverBinary, o.plan.port, threads, o.serverCpus, log);
         for (int i = 0; i < 200 && !Listening(o.plan.host, o.plan.port); ++i) std::this_thread::sleep_for(milliseconds(10));
-        fmt::print("server: {} with --threads {} (pid {})\n", o.serverBinary, threads, pid);
+        fmt::print("server: {} with --threads {} (pid {}), its log in {}\n", o.serverBinary, threads, pid, log);
     }
     long baseKb = pid ? ResidentKb(pid) : -1;
     double best = 0;
@@ -326,7 +328,18 @@ int main(int argc, char** argv) {
         ->delimiter(',')
         ->capture_default_str();
     app.add_option("--server-cpus", o.serverCpus, "Cores the started server may run on (as taskset: 0-3,8)");
+    std::error_code noTemp;
+    o.logDir = (std::filesystem::temp_directory_path(noTemp) / "quillo-loadtest").string();
+    app.add_option("--log-dir", o.logDir, "Folder for the started servers' logs (made when missing)")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    if (!o.serverBinary.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.logDir, ec);
+        if (ec) {
+            fmt::print(stderr, "cannot make the log folder {}: {}\n", o.logDir, ec.message());
+            return 1;
+        }
+    }
     RaiseDescriptorLimit();
 
     std::vector<std::pair<int, double>> results;
