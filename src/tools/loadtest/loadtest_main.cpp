@@ -188,7 +188,8 @@ struct Options {
     double seconds = 10, warmup = 2, idle = 3, boundMs = 10;
     int serverPid = 0;
     std::string serverBinary, serverCpus;
-    std::string logDir;  // where the started servers' logs go
+    std::string logDir;     // where the started servers' logs go
+    bool holdsAll = false;  // the --server-pid process serves every port of --ports
     std::vector<int> serverThreads{4};
 };
 
@@ -229,10 +230,11 @@ void PrintStep(const Step& s, int roomSize) {
     fmt::print("  raised {:>8.0f}/s (asked {:.0f}) to All of {}  delivered {:>8.0f}/s  p50 {:.2f} ms  p99 {:.2f} ms  "
                "p99.9 {:.2f} ms  max {:.2f} ms\n",
                s.raised, s.asked, roomSize, s.delivered, s.p50, s.p99, s.p999, s.max);
-    fmt::print("    server cpu {:.0f}% user + {:.0f}% kernel of one core, busiest thread {:.0f}%, most waiting for a core {:.0f}%;  "
-               "client threads busiest {:.0f}%, mean {:.0f}%;  failed {}\n",
-               s.user * 100, s.system * 100, s.busiestShard * 100, s.waitedShard * 100, s.busiestClient * 100, s.meanClient * 100,
-               s.failed);
+    double perDeliveryUs = s.delivered > 0 ? (s.user + s.system) * 1e6 / s.delivered : 0;
+    fmt::print("    server cpu {:.0f}% user + {:.0f}% kernel of one core ({:.2f} us per delivery), busiest thread {:.0f}%, most waiting for "
+               "a core {:.0f}%;  client threads busiest {:.0f}%, mean {:.0f}%;  failed {}\n",
+               s.user * 100, s.system * 100, perDeliveryUs, s.busiestShard * 100, s.waitedShard * 100, s.busiestClient * 100,
+               s.meanClient * 100, s.failed);
 }
 
 // One server (started here or given): connect everyone, measure idle memory, then each rate.
@@ -263,7 +265,7 @@ double RunServer(const Options& o, int threads) {
         if (pid) {
             long idleKb = ResidentKb(pid);
             // With several nodes the pid is one of them, holding its share of the clients.
-            int held = joined.connected / static_cast<int>(std::max<std::size_t>(1, o.plan.ports.size()));
+            int held = o.holdsAll ? joined.connected : joined.connected / static_cast<int>(std::max<std::size_t>(1, o.plan.ports.size()));
             fmt::print("  server memory {} KB before clients, {} KB with {} idle clients: {:.1f} KB per idle connection\n", baseKb,
                        idleKb, held, static_cast<double>(idleKb - baseKb) / std::max(1, held));
         }
@@ -323,6 +325,7 @@ int main(int argc, char** argv) {
     app.add_option("--idle", o.idle, "Seconds connected and idle before the idle memory reading")->capture_default_str();
     app.add_option("--bound-ms", o.boundMs, "99th-percentile bound a rate must keep")->capture_default_str();
     app.add_option("--server-pid", o.serverPid, "Pid of a running server, for its memory and CPU");
+    app.add_flag("--server-holds-all", o.holdsAll, "With --ports: the --server-pid process serves every one of them");
     app.add_option("--server", o.serverBinary, "Start this quillo-server binary on --port and measure it");
     app.add_option("--server-threads", o.serverThreads, "Server threads to run with --server, one after the other")
         ->delimiter(',')
