@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -84,8 +84,10 @@ private:
     void DropDoomed();
     void Meter();
 
+    Result SendNow(Chunk& chunk, std::unique_lock<std::mutex>& lock);
+
     mutable std::mutex _mutex;
-    std::deque<Chunk> _chunks;
+    std::list<Chunk> _chunks;  // a list: nothing allocated while nothing waits
     std::vector<iovec> _gather;
     std::size_t _pinned = 0;  // chunks that _gather points into while a write is under way
     std::size_t _maxQueued, _frameOverhead;

@@ -7,7 +7,8 @@
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/detail/hybi13.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,7 +24,8 @@
 #include "server/cluster/cluster_membership.h"
 #include "server/cluster/cluster_node.h"
 #include "server/connection_budget.h"
-#include "server/gated_stream.h"
+#include "server/out_gate.h"
+#include "server/ws_frames.h"
 #include "server/http_endpoints.h"
 #include "server/operator_console.h"
 #include "server/shards_io.h"
@@ -66,45 +68,43 @@ constexpr int RESERVE_READ_SECONDS = 2;
 // was. Frames written at once never touch it; anyone may read it.
 struct alignas(64) QueueMeter : ByteMeter {};
 
-using Gated::GatedStream;
+// What one shard's connections read into: a read takes what the socket holds, its frames are
+// handled at once, and only a frame cut by the end of the read stays with its connection. An idle
+// connection holds no read buffer.
+constexpr std::size_t READ_BYTES = 64 * 1024;
+char* ShardReadBuffer() {
+    thread_local std::unique_ptr<char[]> buffer(new char[READ_BYTES]);
+    return buffer.get();
+}
+// Reads one connection makes in a row before the others on its shard get their turn.
+constexpr int READS_PER_TURN = 4;
 
+// One upgraded connection: frames are read by FrameReader from the socket straight, and every
+// byte written (the handshake's answer, the service's frames, pongs, the close frame) goes
+// through the connection's OutGate, one write at a time, in the order queued.
 class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
 public:
     WsSession(ShardSocket socket, ConnectionBudget::Ticket ticket, PeerHandler& handler, const ServerSettings& settings, Shards& shards,
               int shard, QueueMeter& meter)
-        : _ws(std::move(socket)), _ticket(std::move(ticket)), _handler(handler), _shards(shards), _shard(shard),
-          _gate(settings.maxSendQueueBytes, FRAME_OVERHEAD, meter), _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
-        // The WebSocket layer's own frames are only ever written on this shard, inside its calls.
-        _ws.next_layer().Attach(
-            &_gate, [this](std::string bytes, bool bounded) { Started(_gate.PushRaw(std::move(bytes), bounded)); },
-            [this](int closeCode) { GaveUp(closeCode); });
-        // A ping costs the peer a message of its allowance, like any other frame it sends. The
-        // service hears of it on a later turn: no stream operation may start inside the callback.
-        _ws.control_callback([this](websocket::frame_type kind, beast::string_view) {
-            if (kind != websocket::frame_type::ping) return;
-            asio::post(_ws.get_executor(), [self = shared_from_this()] {
-                if (!self->_closing) HandleControl(self->_handler, self);
-            });
-        });
+        : _socket(std::move(socket)), _ticket(std::move(ticket)), _handler(handler), _shards(shards), _shard(shard),
+          _gate(settings.maxSendQueueBytes, FRAME_OVERHEAD, meter), _frames(settings.maxMessageBytes),
+          _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
+        _gate.SetSocket(_socket.native_handle());
         beast::error_code ec;
-        auto ep = _ws.next_layer().Socket().remote_endpoint(ec);
+        auto ep = _socket.remote_endpoint(ec);
         _remote = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
-        _ws.read_message_max(settings.maxMessageBytes);
-        _ws.auto_fragment(false);
-        websocket::stream_base::timeout t{};
-        t.handshake_timeout = std::chrono::seconds(10);
-        t.idle_timeout = websocket::stream_base::none();  // the services run their own keep-alive
-        t.keep_alive_pings = false;
-        _ws.set_option(t);
     }
 
-    void Accept(http::request<http::string_body> request) {
-        _ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
-            if (ec) return;
-            self->_open = true;
-            HandleOpen(self->_handler, self);
-            self->Read();
-        });
+    // Answers the upgrade whose key the caller checked, then serves the connection.
+    void Accept(std::string_view key) {
+        websocket::detail::sec_ws_accept_type accept;
+        websocket::detail::make_sec_ws_accept(accept, key);
+        std::string answer = "HTTP/1.1 101 Switching Protocols\r\nServer: quillo-server\r\nUpgrade: websocket\r\n"
+                             "Connection: Upgrade\r\nSec-WebSocket-Accept: " + std::string(accept.data(), accept.size()) + "\r\n\r\n";
+        Started(_gate.PushRaw(std::move(answer)));
+        _open = true;
+        HandleOpen(_handler, shared_from_this());
+        WaitToRead();
     }
 
     // From any shard: the frame is written by the calling thread when the connection has no write
@@ -139,7 +139,7 @@ private:
     // On this shard: what the gate answered to a frame handed to it here.
     void Started(OutGate::Result r) {
         if (r == OutGate::Result::Blocked) WriteAsync();
-        if (r == OutGate::Result::Overflow) asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Overflowed(); });
+        if (r == OutGate::Result::Overflow) asio::post(_socket.get_executor(), [self = shared_from_this()] { self->Overflowed(); });
     }
 
     void Overflowed() {
@@ -148,99 +148,153 @@ private:
         CloseHere("slow-consumer");
     }
 
-    // The WebSocket layer closed on its own (an oversized or broken frame, or the peer's close):
-    // the service hears of it now, not when a peer that no longer reads finally lets go, and the
-    // socket is shut after the grace whatever the peer does.
-    void GaveUp(int closeCode) {
-        if (_closing) return;
-        _closing = _closeStarted = true;
-        if (closeCode == static_cast<int>(websocket::close_code::too_big)) {
-            ServerLog::Warningf("Oversized message from {}", _remote);
-            _closeReason = "message-too-big";
-        }
-        if (closeCode == static_cast<int>(websocket::close_code::bad_payload)) _closeReason = "bad-utf8";
-        StartGrace();
-        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Ended({}); });
-    }
-
-    void StartGrace() {
-        _graceTimer = std::make_unique<asio::steady_timer>(_ws.get_executor(), std::chrono::milliseconds(CLOSE_GRACE_MS));
-        _graceTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (!ec) self->ShutSocket();
-        });
-    }
-
     // The socket was full: wait for room through the event loop, one write at a time.
     void WriteAsync() {
         _pending.clear();
         for (const iovec& v : _gate.Pending()) _pending.emplace_back(v.iov_base, v.iov_len);
-        _ws.next_layer().Socket().async_write_some(_pending, [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+        _socket.async_write_some(_pending, [self = shared_from_this()](beast::error_code ec, std::size_t n) {
             self->Started(self->_gate.Written(static_cast<bool>(ec), n));
         });
+    }
+
+    // Waits for the socket to be readable without a buffer of the connection's own; the wait is
+    // always set again before the loop looks for events, so no arrival is missed.
+    void WaitToRead() {
+        if (_shut) return;
+        _socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](beast::error_code ec) {
+            if (ec) return self->PeerGone();
+            self->ReadReady();
+        });
+    }
+
+    void ReadReady() {
+        char* buffer = ShardReadBuffer();
+        for (int reads = 0; reads < READS_PER_TURN && !_shut; ++reads) {
+            ssize_t n = ::recv(_socket.native_handle(), buffer, READ_BYTES, MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return WaitToRead();
+            if (n <= 0) return PeerGone();
+            // Once the connection is ending, whatever still comes is read and dropped.
+            if (!_closing) Take(buffer, static_cast<std::size_t>(n));
+            // A short read took all there was: the next arrival wakes the wait.
+            if (static_cast<std::size_t>(n) < READ_BYTES) return WaitToRead();
+        }
+        if (!_shut) asio::post(_socket.get_executor(), [self = shared_from_this()] { self->ReadReady(); });
+    }
+
+    void Take(char* data, std::size_t size) {
+        int fault = _frames.Feed(data, size, [this](FrameReader::Kind kind, std::string_view payload, int code) {
+            if (_closing) return;
+            auto self = shared_from_this();
+            switch (kind) {
+                case FrameReader::Kind::Text: return HandleMessage(_handler, self, payload);
+                case FrameReader::Kind::Binary: return HandleBinary(_handler, self);
+                case FrameReader::Kind::Ping:
+                    // The answer counts against the bound, the ping against the rate.
+                    Started(_gate.PushRaw(FrameReader::Pong(payload), true));
+                    if (!_closing) HandleControl(_handler, self);
+                    return;
+                case FrameReader::Kind::Pong: return;
+                case FrameReader::Kind::Close: return PeerClosed(code);
+            }
+        });
+        if (fault) Refuse(fault);
+    }
+
+    // A frame the server will not read (too big, not UTF-8, not WebSocket): the close frame with
+    // that code, no goodbye; the service hears of the end now, whatever the peer does next.
+    void Refuse(int code) {
+        if (_closing) return;
+        if (code == FrameReader::TOO_BIG) {
+            ServerLog::Warningf("Oversized message from {}", _remote);
+            _closeReason = "message-too-big";
+        }
+        if (code == FrameReader::BAD_PAYLOAD) _closeReason = "bad-utf8";
+        Ending(FrameReader::CloseFrame(code, ""));
+    }
+
+    // The peer closed: its close is answered, and the connection ends as the peer's doing.
+    void PeerClosed(int code) {
+        if (_closing) return;
+        int echo = code == 1005 || code == 1006 || code == 1015 ? 1000 : code;
+        Ending(FrameReader::CloseFrame(echo, ""));
     }
 
     // The service hears of the end at once (on a later turn of the loop, never inside its own
     // call): a closed peer leaves its room now, not when the socket is finally shut.
     void CloseHere(std::string_view reason) {
         if (_closing) return;
-        _closing = true;
         _closeReason = Utf8Prefix(reason, 100);
         nlohmann::json bye = {{"op", "bye"}, {"reason", _closeReason}};
         Started(_gate.PushFinal(MakeText(bye.dump())));
-        StartGrace();
-        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Ended({}); });
         // The close frame joins the gate behind the goodbye and whatever was queued before it.
-        CloseHandshake();
+        Ending(FrameReader::CloseFrame(1000, _closeReason));
     }
 
-    void Read() {
-        _ws.async_read(_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->Ended(ec);
-            std::string_view text(static_cast<const char*>(self->_buffer.cdata().data()), self->_buffer.size());
-            if (self->_closing) {
-            } else if (self->_ws.got_binary()) {
-                HandleBinary(self->_handler, self);
-            } else {
-                HandleMessage(self->_handler, self, text);
-            }
-            self->_buffer.consume(self->_buffer.size());
-            self->Read();
+    // Once everything queued has left, the sending side is shut; the socket closes when the peer
+    // shuts too, or after the grace whatever it does.
+    void Ending(std::string closeFrame) {
+        _closing = true;
+        Started(_gate.PushRaw(std::move(closeFrame)));
+        _graceTimer = std::make_unique<asio::steady_timer>(_socket.get_executor(), std::chrono::milliseconds(CLOSE_GRACE_MS));
+        _graceTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
+            if (!ec) self->ShutSocket();
         });
+        asio::post(_socket.get_executor(), [self = shared_from_this()] { self->Ended(); });
+        ShutSendingWhenDrained();
     }
 
-    void Ended(beast::error_code) {
+    void ShutSendingWhenDrained() {
+        if (_shut) return;
+        if (!_gate.Idle()) {
+            _drainTimer = std::make_unique<asio::steady_timer>(_socket.get_executor(), std::chrono::milliseconds(2));
+            _drainTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
+                if (!ec) self->ShutSendingWhenDrained();
+            });
+            return;
+        }
+        beast::error_code ignored;
+        _socket.shutdown(tcp::socket::shutdown_send, ignored);
+    }
+
+    // The peer shut its side or the connection broke.
+    void PeerGone() {
+        ShutSocket();
+        Ended();
+    }
+
+    void Ended() {
         if (_ended) return;
         _ended = true;
         HandleClosed(_handler, shared_from_this());
     }
 
-    void CloseHandshake() {
-        if (_closeStarted) return;
-        _closeStarted = true;
-        _ws.async_close(websocket::close_reason(websocket::close_code::normal, _closeReason),
-                        [self = shared_from_this()](beast::error_code) { self->ShutSocket(); });
-    }
-
+    // Stops every write (waiting out one another thread is making), then closes the socket.
     void ShutSocket() {
-        _ws.next_layer().Close();
+        if (_shut) return;
+        _shut = true;
+        _gate.Shut();
+        beast::error_code ignored;
+        _socket.close(ignored);
         if (_graceTimer) _graceTimer->cancel();
+        if (_drainTimer) _drainTimer->cancel();
     }
 
-    websocket::stream<GatedStream> _ws;
+    ShardSocket _socket;
     ConnectionBudget::Ticket _ticket;
     PeerHandler& _handler;
     Shards& _shards;
     int _shard;
     OutGate _gate;
+    FrameReader _frames;
     std::size_t _maxQueued;
     uint64_t _id;
     std::string _remote;
-    beast::flat_buffer _buffer;
     std::vector<asio::const_buffer> _pending;
-    std::unique_ptr<asio::steady_timer> _graceTimer;
+    std::unique_ptr<asio::steady_timer> _graceTimer, _drainTimer;
     std::string _closeReason;
     std::atomic<bool> _open{false};
-    bool _closing = false, _closeStarted = false, _ended = false;
+    bool _closing = false, _ended = false, _shut = false;
 };
 
 // What an HTTP session needs of the server.
@@ -282,9 +336,16 @@ private:
             std::string target(request.target());
             PeerHandler* handler = target == "/realtime" ? &_services.realtime : target == "/chat" ? &_services.chat : nullptr;
             if (!handler) return Reply(404, R"({"error":"no such WebSocket path"})", false);
-            auto session = std::make_shared<WsSession>(_stream.release_socket(), std::move(_ticket), *handler, _services.settings, _services.shards,
-                                                       _shard, _services.meters[static_cast<std::size_t>(_shard)]);
-            session->Accept(std::move(request));
+            auto key = request[http::field::sec_websocket_key];
+            if (request.method() != http::verb::get || request.version() != 11 || key.size() != 24)
+                return Reply(400, R"({"error":"not a WebSocket handshake"})", false);
+            if (request[http::field::sec_websocket_version] != "13") {
+                HttpReply r{426, "application/json", R"({"error":"WebSocket version 13 only"})", {{"Sec-WebSocket-Version", "13"}}};
+                return Reply(std::move(r), false);
+            }
+            auto session = std::make_shared<WsSession>(_stream.release_socket(), std::move(_ticket), *handler, _services.settings,
+                                                       _services.shards, _shard, _services.meters[static_cast<std::size_t>(_shard)]);
+            session->Accept(std::string(key));
             return;
         }
         if (OperatorConsole::Owns(std::string_view(request.target()).substr(0, request.target().find('?')))) return Console(request);

@@ -11,7 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,7 +96,7 @@ private:
         SlotPtr room;
         int actor = 0;
         bool busy = false;  // entering or leaving a room, or taking over an older connection
-        std::deque<ParsedMessage> held;
+        std::list<ParsedMessage> held;  // a list: nothing allocated while nothing is held
     };
     struct ShardState {
         std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;

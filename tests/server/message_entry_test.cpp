@@ -138,7 +138,9 @@ TEST(RoomInTheMaking, AJoinReadAfterItsCreateWaitsForTheRoom) {
         }
         EXPECT_TRUE(ana->Got(k.creatorGets));
         EXPECT_TRUE(bia->Got(k.joinerGets));
-        if (!k.claimWon) EXPECT_EQ(bia->sent.back().value("code", ""), "room-not-found");
+        if (!k.claimWon) {
+            EXPECT_EQ(bia->sent.back().value("code", ""), "room-not-found");
+        }
     }
 }
 

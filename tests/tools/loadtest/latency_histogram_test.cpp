@@ -35,8 +35,12 @@ TEST(LatencyHistogram, BucketsCoverEveryValueInOrderAndMergeAcrossTheWire) {
         SCOPED_TRACE(us);
         std::size_t b = LatencyHistogram::BucketOf(us);
         ASSERT_LT(b, LatencyHistogram::BUCKETS);
-        if (b + 1 < LatencyHistogram::BUCKETS) EXPECT_GT(LatencyHistogram::UpperEdgeUs(b), us);
-        if (b > 0 && b + 1 < LatencyHistogram::BUCKETS) EXPECT_LE(LatencyHistogram::UpperEdgeUs(b - 1), us);
+        if (b + 1 < LatencyHistogram::BUCKETS) {
+            EXPECT_GT(LatencyHistogram::UpperEdgeUs(b), us);
+        }
+        if (b > 0 && b + 1 < LatencyHistogram::BUCKETS) {
+            EXPECT_LE(LatencyHistogram::UpperEdgeUs(b - 1), us);
+        }
     }
     LatencyHistogram a, b;
     for (uint64_t i = 1; i <= 500; ++i) a.Add(i * 1000);        // 1 to 500 ms
