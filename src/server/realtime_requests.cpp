@@ -418,6 +418,7 @@ void RealtimeService::OpRaiseEvent(Connection& c, const json& body) {
         r.Fail("targets must be distinct actor numbers, and not given with receivers");
     if (!r.Ok()) return SendTo(c, ErrorText("bad-request", r.Error(), "raiseEvent"));
     if (!c.room) return SendTo(c, ErrorText("not-in-room", "not in a room", "raiseEvent"));
+    if (Shed(c)) return;
     // The sender is the server's own knowledge of who raised it, never a field of the request.
     // Written by hand, and here on the sender's shard: a copy of the content into a new document
     // would cost more than the relay itself.

@@ -270,6 +270,15 @@ void RealtimeService::Refuse(Connection& c, const std::string& code, const std::
 
 void RealtimeService::Tick(int shard, Clock::time_point now) {
     ShardState& here = Here(shard);
+    if (here.lastTick != Clock::time_point{}) {
+        double late = std::chrono::duration<double, std::milli>(now - here.lastTick).count() - _settings.tickIntervalMs;
+        int before = here.shedder.Permille();
+        here.shedder.Observe(late, _settings.shedLateMs);
+        if (before == 0 && here.shedder.Permille() > 0)
+            ServerLog::Warningf("Thread {} is {:.0f} ms behind: refusing a share of raised events until it catches up", shard, late);
+        if (before > 0 && here.shedder.Permille() == 0) ServerLog::Infof("Thread {} caught up: relaying every event again", shard);
+    }
+    here.lastTick = now;
     static const SharedText ping = MakeText(R"({"op":"ping"})");
     here.liveness.Sweep(
         _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },
@@ -293,9 +302,26 @@ void RealtimeService::CloseAll(std::string_view reason) {
 }
 
 RealtimeCounters RealtimeService::Counters() const {
-    uint64_t sent = _rooms.MessagesSent();
-    for (const auto& s : _perShard) sent += s->messagesSent.load(std::memory_order_relaxed);
-    return {_connections.load(), _users.Users(), _rooms.Rooms(), _lobbies.PlayersInRooms(), _rooms.EventsRelayed(), sent};
+    uint64_t sent = _rooms.MessagesSent(), shed = 0;
+    for (const auto& s : _perShard) {
+        sent += s->messagesSent.load(std::memory_order_relaxed);
+        shed += s->eventsShed.load(std::memory_order_relaxed);
+    }
+    return {_connections.load(), _users.Users(), _rooms.Rooms(), _lobbies.PlayersInRooms(), _rooms.EventsRelayed(), sent, shed};
+}
+
+// The sender hears of it at most once a second; the event is not relayed.
+bool RealtimeService::Shed(Connection& c) {
+    ShardState& here = Here(c.shard);
+    int share = std::max(here.shedder.Permille(), Here(c.room->shard).shedder.Permille());
+    if (!LoadShedder::Refuse(share, here.random)) return false;
+    here.eventsShed.fetch_add(1, std::memory_order_relaxed);
+    auto now = Clock::now();
+    if (now - c.lastShedNotice >= std::chrono::seconds(1)) {
+        c.lastShedNotice = now;
+        SendTo(c, ErrorText("server-busy", "the server is overloaded: the event was not relayed", "raiseEvent"));
+    }
+    return true;
 }
 
 void RealtimeService::SendTo(Connection& c, const std::string& text) {

@@ -21,6 +21,7 @@
 #include "server/cluster_directory.h"
 #include "server/close_tally.h"
 #include "server/keep_alive.h"
+#include "server/load_shedder.h"
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
 #include "server/peer.h"
@@ -39,6 +40,7 @@ struct RealtimeCounters {
     int playersInRooms = 0;
     uint64_t eventsRelayed = 0;   // raised events accepted
     uint64_t messagesSent = 0;    // frames queued to peers by the rooms and the front
+    uint64_t eventsShed = 0;      // raised events refused because a thread was behind
 };
 
 class RealtimeService : public PeerHandler {
@@ -96,13 +98,19 @@ private:
         SlotPtr room;
         int actor = 0;
         bool busy = false;  // entering or leaving a room, or taking over an older connection
+        Clock::time_point lastShedNotice{};
         std::list<ParsedMessage> held;  // a list: nothing allocated while nothing is held
     };
     struct ShardState {
         std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
         Liveness liveness;
-        std::atomic<uint64_t> messagesSent{0};
+        std::atomic<uint64_t> messagesSent{0}, eventsShed{0};
+        LoadShedder shedder;
+        Clock::time_point lastTick{};
+        uint32_t random = 0x9E3779B9u;
     };
+    // Whether an event read on this connection is refused because its thread or its room's is behind.
+    bool Shed(Connection& c);
     struct RandomJoin;
     using Handler = void (RealtimeService::*)(Connection&, const nlohmann::json&);
 

@@ -65,6 +65,7 @@ struct ServerSettings {
     int lobbyUpdateIntervalMs = 50;     // room-list deltas and changed statistics are flushed this often
     int statisticsIntervalMs = 5000;    // statistics are also pushed this often, changed or not
     int tickIntervalMs = 25;
+    int shedLateMs = 20;                // a thread running its housekeeping this late refuses a share of raised events (0: never)
 
     // Chat.
     int chatHistoryLength = 100;

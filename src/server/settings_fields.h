@@ -48,6 +48,7 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("room-list-part-bytes", s.roomListPartBytes, "Largest room-list message; longer lists travel in parts");
     v("statistics-interval-ms", s.statisticsIntervalMs, "Periodic lobby statistics interval");
     v("tick-interval-ms", s.tickIntervalMs, "Housekeeping timer interval");
+    v("shed-late-ms", s.shedLateMs, "Lateness of a thread's housekeeping past which it refuses a share of raised events (0: never)");
     v("chat-history-length", s.chatHistoryLength, "Messages kept per chat channel");
     v("max-chat-channels", s.maxChatChannels, "Most chat channels");
     v("max-chat-message-bytes", s.maxChatMessageBytes, "Largest chat message");

@@ -144,4 +144,38 @@ TEST(RoomInTheMaking, AJoinReadAfterItsCreateWaitsForTheRoom) {
     }
 }
 
+// A thread that runs its housekeeping late refuses a share of the raised events (the sender hears
+// server-busy once a second), and relays every one again once it is back on time.
+TEST_F(MessageEntry, ALateThreadShedsEventsUntilItCatchesUp) {
+    service.OnOpen(ana);
+    service.OnOpen(bia);
+    for (auto& p : {ana, bia}) Say(p, R"({"op":"connect","appId":"quillo-truco","appVersion":"1.7"})");
+    Say(ana, R"({"op":"createRoom","room":"mesa","options":{"maxPlayers":4}})");
+    Say(bia, R"({"op":"joinRoom","room":"mesa"})");
+    auto count = [](const FakePeer& p, const std::string& what) {
+        return std::count_if(p.sent.begin(), p.sent.end(), [&](const json& j) { return j.value("op", "") == what || j.value("code", "") == what; });
+    };
+    auto raise = [&](int n) {
+        bia->sent.clear();
+        for (int i = 0; i < n; ++i) Say(ana, R"({"op":"raiseEvent","code":13,"receivers":0,"content":{}})");
+        return count(*bia, "event");
+    };
+    auto t = Clock::now();
+    auto tick = [&](int lateMs) {
+        t += std::chrono::milliseconds(settings.tickIntervalMs + lateMs);
+        service.Tick(0, t);
+    };
+    tick(0);
+    EXPECT_EQ(raise(100), 100);
+    for (int i = 0; i < 10; ++i) tick(5 * settings.shedLateMs);  // far behind, tick after tick
+    long busy = count(*ana, "server-busy");
+    long relayed = raise(1000);
+    EXPECT_LT(relayed, 200);  // at most a tenth goes on (and some always does)
+    EXPECT_GT(relayed, 50);
+    EXPECT_EQ(count(*ana, "server-busy"), busy + 1);
+    EXPECT_EQ(service.Counters().eventsShed, static_cast<uint64_t>(1000 - relayed));
+    for (int i = 0; i < 20; ++i) tick(0);
+    EXPECT_EQ(raise(100), 100);
+}
+
 }  // namespace
