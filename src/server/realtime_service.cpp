@@ -3,6 +3,8 @@
 // end of a connection. The operations themselves are in realtime_requests.cpp.
 #include "server/realtime_service.h"
 
+#include <time.h>
+
 #include <unordered_map>
 
 #include "server/server_log.h"
@@ -268,17 +270,29 @@ void RealtimeService::Refuse(Connection& c, const std::string& code, const std::
     CloseConnection(c, code);
 }
 
-void RealtimeService::Tick(int shard, Clock::time_point now) {
+namespace {
+std::chrono::nanoseconds ThreadCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+}  // namespace
+
+void RealtimeService::Tick(int shard, Clock::time_point now, std::optional<std::chrono::nanoseconds> threadCpu) {
     ShardState& here = Here(shard);
-    if (here.lastTick != Clock::time_point{}) {
-        double late = std::chrono::duration<double, std::milli>(now - here.lastTick).count() - _settings.tickIntervalMs;
+    auto cpu = threadCpu.value_or(ThreadCpu());
+    if (here.lastTick != Clock::time_point{} && now > here.lastTick) {
+        double wall = std::chrono::duration<double, std::milli>(now - here.lastTick).count();
+        double late = wall - _settings.tickIntervalMs;
+        double busy = std::chrono::duration<double, std::milli>(cpu - here.lastCpu).count() / wall;
         int before = here.shedder.Permille();
-        here.shedder.Observe(late, _settings.shedLateMs);
+        here.shedder.Observe(late, busy, _settings.shedLateMs);
         if (before == 0 && here.shedder.Permille() > 0)
             ServerLog::Warningf("Thread {} is {:.0f} ms behind: refusing a share of raised events until it catches up", shard, late);
         if (before > 0 && here.shedder.Permille() == 0) ServerLog::Infof("Thread {} caught up: relaying every event again", shard);
     }
     here.lastTick = now;
+    here.lastCpu = cpu;
     static const SharedText ping = MakeText(R"({"op":"ping"})");
     here.liveness.Sweep(
         _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },

@@ -54,8 +54,10 @@ public:
     void OnControl(const PeerPtr& peer) override;
     void OnClosed(const PeerPtr& peer) override;
 
-    // Keep-alive, connect time-outs and the expiry of inactive players, for one shard, on it.
-    void Tick(int shard, Clock::time_point now);
+    // Keep-alive, connect time-outs and the expiry of inactive players, for one shard, on it; and
+    // whether the shard keeps up (`threadCpu`: the CPU time its thread has used, read from the
+    // calling thread when not given).
+    void Tick(int shard, Clock::time_point now, std::optional<std::chrono::nanoseconds> threadCpu = std::nullopt);
     // Room-list updates and lobby statistics (`periodic`: sent whether changed or not).
     void FlushLobbies(bool periodic);
 
@@ -107,6 +109,7 @@ private:
         std::atomic<uint64_t> messagesSent{0}, eventsShed{0};
         LoadShedder shedder;
         Clock::time_point lastTick{};
+        std::chrono::nanoseconds lastCpu{};
         uint32_t random = 0x9E3779B9u;
     };
     // Whether an event read on this connection is refused because its thread or its room's is behind.

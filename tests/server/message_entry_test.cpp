@@ -144,9 +144,10 @@ TEST(RoomInTheMaking, AJoinReadAfterItsCreateWaitsForTheRoom) {
     }
 }
 
-// A thread that runs its housekeeping late refuses a share of the raised events (the sender hears
-// server-busy once a second), and relays every one again once it is back on time.
-TEST_F(MessageEntry, ALateThreadShedsEventsUntilItCatchesUp) {
+// A thread that runs its housekeeping late tick after tick while busy all along refuses a share of
+// the raised events (the sender hears server-busy once a second), and relays every one again once
+// it is back on time. Late while idle (kept off a core by other programs) it sheds nothing.
+TEST_F(MessageEntry, ABusyLateThreadShedsEventsUntilItCatchesUp) {
     service.OnOpen(ana);
     service.OnOpen(bia);
     for (auto& p : {ana, bia}) Say(p, R"({"op":"connect","appId":"quillo-truco","appVersion":"1.7"})");
@@ -161,20 +162,24 @@ TEST_F(MessageEntry, ALateThreadShedsEventsUntilItCatchesUp) {
         return count(*bia, "event");
     };
     auto t = Clock::now();
-    auto tick = [&](int lateMs) {
-        t += std::chrono::milliseconds(settings.tickIntervalMs + lateMs);
-        service.Tick(0, t);
+    std::chrono::nanoseconds cpu{};
+    auto tick = [&](int lateMs, bool busy) {
+        auto step = std::chrono::milliseconds(settings.tickIntervalMs + lateMs);
+        t += step;
+        cpu += busy ? std::chrono::nanoseconds(step) : std::chrono::nanoseconds(step) / 10;
+        service.Tick(0, t, cpu);
     };
-    tick(0);
+    tick(0, false);
+    for (int i = 0; i < 10; ++i) tick(5 * settings.shedLateMs, false);  // late, but not for its own work
     EXPECT_EQ(raise(100), 100);
-    for (int i = 0; i < 10; ++i) tick(5 * settings.shedLateMs);  // far behind, tick after tick
+    for (int i = 0; i < 12; ++i) tick(5 * settings.shedLateMs, true);  // far behind, busy, tick after tick
     long busy = count(*ana, "server-busy");
     long relayed = raise(1000);
     EXPECT_LT(relayed, 200);  // at most a tenth goes on (and some always does)
     EXPECT_GT(relayed, 50);
     EXPECT_EQ(count(*ana, "server-busy"), busy + 1);
     EXPECT_EQ(service.Counters().eventsShed, static_cast<uint64_t>(1000 - relayed));
-    for (int i = 0; i < 20; ++i) tick(0);
+    for (int i = 0; i < 20; ++i) tick(0, true);
     EXPECT_EQ(raise(100), 100);
 }
 
