@@ -56,6 +56,22 @@ OutGate::Result OutGate::PushText(SharedText payload) {
     return Push(std::move(c), true, false);
 }
 
+OutGate::Result OutGate::PushCorked(SharedText payload) {
+    Chunk c;
+    c.headerSize = static_cast<uint8_t>(TextFrameHeader(payload->size(), c.header));
+    c.cost = payload->size() + _frameOverhead;
+    c.payload = std::move(payload);
+    return Push(std::move(c), true, false, true);
+}
+
+OutGate::Result OutGate::Flush() {
+    std::unique_lock lock(_mutex);
+    _corked = false;
+    if (_writer || _chunks.empty() || _shut || _fd < 0) return Result::Done;
+    _writer = true;
+    return FlushLocked(lock);
+}
+
 OutGate::Result OutGate::PushFinal(SharedText payload) {
     Chunk c;
     c.headerSize = static_cast<uint8_t>(TextFrameHeader(payload->size(), c.header));
@@ -70,7 +86,7 @@ OutGate::Result OutGate::PushRaw(std::string bytes, bool bounded) {
     return Push(std::move(c), bounded, false);
 }
 
-OutGate::Result OutGate::Push(Chunk chunk, bool data, bool final) {
+OutGate::Result OutGate::Push(Chunk chunk, bool data, bool final, bool corked) {
     std::unique_lock lock(_mutex);
     if (_shut || (data && !_accepting)) return Result::Dropped;
     if (data && _queued + chunk.cost > _maxQueued) {
@@ -80,12 +96,14 @@ OutGate::Result OutGate::Push(Chunk chunk, bool data, bool final) {
         return Result::Overflow;
     }
     if (final) _accepting = false;
-    if (!_writer && _chunks.empty() && _fd >= 0) return SendNow(chunk, lock);
+    if (!corked && !_writer && _chunks.empty() && _fd >= 0) return SendNow(chunk, lock);
     _queued += chunk.cost;
     _chunks.push_back(std::move(chunk));
-    if (_writer) {
+    if (_writer || corked) {
         Meter();
-        return Result::Done;
+        bool first = corked && !_writer && !_corked;
+        if (first) _corked = true;
+        return first ? Result::Corked : Result::Done;
     }
     _writer = true;
     return FlushLocked(lock);

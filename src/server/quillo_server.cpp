@@ -79,6 +79,14 @@ char* ShardReadBuffer() {
 // Reads one connection makes in a row before the others on its shard get their turn.
 constexpr int READS_PER_TURN = 4;
 
+class WsSession;
+// The connections a thread has held frames for since it began its current batch of work: flushed
+// once that batch is done (a task posted behind it), so that frames for one connection that the
+// batch produced leave together. Quiet, a batch is one event and nothing waits; under load the
+// batches grow and the writes per frame fall.
+thread_local std::vector<std::weak_ptr<WsSession>> t_corked;
+void FlushCorked();
+
 // One upgraded connection: frames are read by FrameReader from the socket straight, and every
 // byte written (the handshake's answer, the service's frames, pongs, the close frame) goes
 // through the connection's OutGate, one write at a time, in the order queued.
@@ -111,13 +119,23 @@ public:
     // under way (no trip through this shard's mailbox), else it joins the queue of the write that is.
     void Send(SharedText text) override {
         if (!_open) return;
-        switch (_gate.PushText(std::move(text))) {
-            case OutGate::Result::Done:
-            case OutGate::Result::Dropped: return;
-            case OutGate::Result::Blocked: return OnShard([](WsSession& s) { s.WriteAsync(); });
-            case OutGate::Result::Overflow: return OnShard([](WsSession& s) { s.Overflowed(); });
+        int here = Shards::Current();
+        OutGate::Result r = here >= 0 ? _gate.PushCorked(std::move(text)) : _gate.PushText(std::move(text));
+        if (r == OutGate::Result::Corked) {
+            if (t_corked.empty()) asio::post(IoOf(_shards, here), [] { FlushCorked(); });
+            t_corked.push_back(weak_from_this());
+            return;
         }
+        Handle(r);
     }
+
+    // What the gate answered, from any thread.
+    void Handle(OutGate::Result r) {
+        if (r == OutGate::Result::Blocked) return OnShard([](WsSession& s) { s.WriteAsync(); });
+        if (r == OutGate::Result::Overflow) return OnShard([](WsSession& s) { s.Overflowed(); });
+    }
+
+    void FlushHeld() { Handle(_gate.Flush()); }
 
     void Close(std::string_view reason) override {
         if (Shards::Current() == _shard) return CloseHere(reason);
@@ -296,6 +314,13 @@ private:
     std::atomic<bool> _open{false};
     bool _closing = false, _ended = false, _shut = false;
 };
+
+void FlushCorked() {
+    std::vector<std::weak_ptr<WsSession>> due;
+    due.swap(t_corked);
+    for (auto& weak : due)
+        if (auto session = weak.lock()) session->FlushHeld();
+}
 
 // What an HTTP session needs of the server.
 struct Services {
