@@ -16,7 +16,8 @@ namespace ZQ::Server {
 class LoadShedder {
 public:
     static constexpr int MAX_PERMILLE = 900;  // a loop never refuses everything: some work goes on
-    static constexpr int LATE_TICKS = 3;      // late ticks in a row before shedding begins
+    static constexpr int LATE_TICKS = 2;      // late ticks in a row before shedding begins
+    static constexpr int MAX_STEP = 300;      // the most the share grows in one tick
     static constexpr double BUSY = 0.9;       // the share of the time the thread must have worked
 
     // A tick ran `lateMs` after it was due, the thread busy for `busyShare` of the time since the
@@ -26,7 +27,8 @@ public:
         bool overloaded = boundMs > 0 && lateMs > boundMs && busyShare >= BUSY;
         _lateInRow = overloaded ? _lateInRow + 1 : 0;
         if (boundMs <= 0) share = 0;
-        else if (_lateInRow >= LATE_TICKS) share = std::min(MAX_PERMILLE, share + 100);
+        // The later the loop, the faster the share grows: the excess is shed within a few ticks.
+        else if (_lateInRow >= LATE_TICKS) share = std::min(MAX_PERMILLE, share + std::min(MAX_STEP, static_cast<int>(50 * lateMs / boundMs)));
         else if (lateMs < boundMs / 2.0 || busyShare < BUSY) share = std::max(0, share - 50);
         _permille.store(share, std::memory_order_relaxed);
     }
