@@ -82,8 +82,9 @@ public:
         WaitToRead();
     }
 
-    // From any shard: the frame is written by the calling thread when the connection has no write
-    // under way (no trip through this shard's mailbox), else it joins the queue of the write that is.
+    // From any shard, never through this connection's mailbox: on a server thread the frame is held
+    // until that thread's batch of work is done and then written by it; a write under way (on any
+    // thread) takes it into its queue instead.
     void Send(SharedText text) override {
         if (!_open) return;
         int here = Shards::Current();

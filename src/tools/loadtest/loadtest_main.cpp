@@ -153,6 +153,8 @@ int SpawnServer(const std::string& binary, uint16_t port, int threads, const std
             dup2(fileno(log), STDOUT_FILENO);
             dup2(fileno(log), STDERR_FILENO);
         }
+        // Every descriptor the server inherits is one a client cannot have.
+        close_range(3, ~0U, 0);
         std::string p = std::to_string(port), t = std::to_string(threads);
         execl(binary.c_str(), binary.c_str(), "--port", p.c_str(), "--threads", t.c_str(), "--max-connections", "60000", "--max-connections-per-address", "0",
               "--max-rooms", "20000", static_cast<char*>(nullptr));
