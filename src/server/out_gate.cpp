@@ -79,11 +79,11 @@ OutGate::Result OutGate::PushFinal(SharedText payload) {
     return Push(std::move(c), false, true);
 }
 
-OutGate::Result OutGate::PushRaw(std::string bytes, bool bounded) {
+OutGate::Result OutGate::PushRaw(std::string bytes, bool bounded, bool final) {
     Chunk c;
     if (bounded) c.cost = bytes.size() + _frameOverhead;
     c.payload = MakeText(std::move(bytes));
-    return Push(std::move(c), bounded, false);
+    return Push(std::move(c), bounded, final);
 }
 
 OutGate::Result OutGate::Push(Chunk chunk, bool data, bool final, bool corked) {

@@ -58,8 +58,9 @@ public:
     Result PushFinal(SharedText payload);
     // Bytes framed by the WebSocket layer (its handshake answer and control frames), in order.
     // `bounded` (a pong answering the peer's ping) counts against the bound like a text frame: a
-    // peer that pings and never reads must not pile up answers outside it.
-    Result PushRaw(std::string bytes, bool bounded = false);
+    // peer that pings and never reads must not pile up answers outside it. `final` (the close
+    // frame) ends the data: nothing is taken after it.
+    Result PushRaw(std::string bytes, bool bounded = false, bool final = false);
 
     // After Blocked: the bytes to write asynchronously (stable until Written), then what was written.
     const std::vector<iovec>& Pending();

@@ -35,8 +35,10 @@ void HandleBinary(PeerHandler& handler, const PeerPtr& peer) {
     Guarded(peer, "binary frame", [&] { handler.OnBinary(peer); });
 }
 
-void HandleControl(PeerHandler& handler, const PeerPtr& peer) {
-    Guarded(peer, "ping", [&] { handler.OnControl(peer); });
+bool HandleControl(PeerHandler& handler, const PeerPtr& peer) {
+    bool admitted = false;
+    Guarded(peer, "ping", [&] { admitted = handler.OnControl(peer); });
+    return admitted;
 }
 
 void HandleClosed(PeerHandler& handler, const PeerPtr& peer) {

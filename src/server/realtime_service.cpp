@@ -76,9 +76,9 @@ void RealtimeService::OnBinary(const PeerPtr& peer) {
 }
 
 // Not life (the keep-alive waits for messages), but a share of the allowance.
-void RealtimeService::OnControl(const PeerPtr& peer) {
+bool RealtimeService::OnControl(const PeerPtr& peer) {
     Connection* c = Find(peer);
-    if (c && !c->closed) CheckRate(*c, "", Clock::now());
+    return c && !c->closed && CheckRate(*c, "", Clock::now());
 }
 
 bool RealtimeService::CheckRate(Connection& c, const std::string& op, Clock::time_point now) {

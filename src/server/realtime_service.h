@@ -51,7 +51,7 @@ public:
     void OnOpen(const PeerPtr& peer) override;
     void OnMessage(const PeerPtr& peer, std::string_view text) override;
     void OnBinary(const PeerPtr& peer) override;
-    void OnControl(const PeerPtr& peer) override;
+    bool OnControl(const PeerPtr& peer) override;
     void OnClosed(const PeerPtr& peer) override;
 
     // Keep-alive, connect time-outs and the expiry of inactive players, for one shard, on it; and

@@ -176,9 +176,9 @@ private:
                 case FrameReader::Kind::Text: return HandleMessage(_handler, self, payload);
                 case FrameReader::Kind::Binary: return HandleBinary(_handler, self);
                 case FrameReader::Kind::Ping:
-                    // The answer counts against the bound, the ping against the rate.
-                    Started(_gate.PushRaw(FrameReader::Pong(payload), true));
-                    if (!_closing) HandleControl(_handler, self);
+                    // The ping counts against the rate (one over it gets no answer), the answer
+                    // against the bound.
+                    if (HandleControl(_handler, self) && !_closing) Started(_gate.PushRaw(FrameReader::Pong(payload), true));
                     return;
                 case FrameReader::Kind::Pong: return;
                 case FrameReader::Kind::Close: return PeerClosed(code);
@@ -221,7 +221,7 @@ private:
     // shuts too, or after the grace whatever it does.
     void Ending(std::string closeFrame) {
         _closing = true;
-        Started(_gate.PushRaw(std::move(closeFrame)));
+        Started(_gate.PushRaw(std::move(closeFrame), false, true));
         _graceTimer = std::make_unique<asio::steady_timer>(_socket.get_executor(), std::chrono::milliseconds(CLOSE_GRACE_MS));
         _graceTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
             if (!ec) self->ShutSocket();

@@ -148,14 +148,14 @@ TEST_F(SlowConsumers, ASlowConsumerThatReadsAgainGetsWholeFramesThenItsGoodbye) 
 // rate (when it pings faster than its allowance) or by its bound (the answers pile up unread).
 TEST_F(SlowConsumers, APeerThatPingsAndNeverReadsIsClosedByTheRateOrTheBound) {
     SlowCloseCounter counter;
-    const std::string payload(125, 'p');
     Open(4);
     StalledPeer flooder(server.Port());
     int actor = Seat(flooder);
     ASSERT_GT(actor, 0);
     // Lenient allows 10,000 messages a second with a burst of as many: 30,000 at once flood it.
+    // Empty pings: their answers (2 bytes each) fit the kernel's buffers, so only the rate can close.
     int floods = counter.Floods();
-    for (int i = 0; i < 30000; ++i) flooder.Ping(payload);
+    for (int i = 0; i < 30000; ++i) flooder.Ping("");
     ASSERT_TRUE(PumpUntil({&host, &observer}, [&] { return Left(actor); }, 5000));
     EXPECT_GT(counter.Floods(), floods);
 }
