@@ -15,9 +15,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game_set.h"
 #include "engine/game_setup.h"
 #include "net/controller/network_controller.h"
+#include "engine/turn_trace.h"
 #include "online/match/headless_online_table.h"
+#include "online/match/turn_recorder.h"
 #include "online/match/zq_game_network_controller.h"
 
 namespace ZQ::Sim {
@@ -28,6 +31,9 @@ struct OnlineMatchConfig {
     // The nodes of a cluster: client i of match m connects to ports[(i + m) % size] (port when empty).
     std::vector<int> ports;
     std::string roomName = "sim-room";
+    // The server deals (it holds the table, and is the room's master); otherwise the master
+    // player's client does, as in rooms made before the server dealt.
+    bool serverDeals = true;
     int seats = 2;
     int sets = 1;
     DeckType deck = DeckType::Clean;
@@ -43,6 +49,11 @@ struct OnlineMatchConfig {
     // A match where nothing moves for this long (game seconds) is stuck.
     float stuckSeconds = 400.0f;
     bool trace = false;
+    // The clients leave the room as soon as the match is over (false: they stay until the driver goes).
+    bool leaveAtEnd = true;
+    // This many of the last seats' clients leave (and disconnect) on the start signal, before the
+    // match is seated: bots play those seats from the first deal.
+    int leaveAtStart = 0;
     // Room members beyond the seats: they join the room and report the table loaded, but hold no
     // seat (the tests send forged events from one).
     int extraMembers = 0;
@@ -58,16 +69,19 @@ struct OnlineMatchStats {
     bool stuck = false;
     long long turns = 0;
     long long desyncs = 0;
+    long long forks = 0;  // turns whose score does not follow from the turn before
     long long drops = 0;
     long long rejoins = 0;
     long long takeovers = 0;
+    long long restarts = 0;
     std::vector<std::string> trace;  // the master's turns
 };
 
 class OnlineMatchDriver {
 public:
     struct Client {
-        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left };
+        // Restarting: its game closed and came back, and it is finding its way back to the match.
+        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left, Restarting };
         int index = 0;
         std::string nickName;
         std::unique_ptr<Norvane::Multiplayer::NetworkController> network;
@@ -84,6 +98,8 @@ public:
         int takeovers = 0;
         std::vector<std::string> recent;   // the last events it received, for a stuck match's report
         std::vector<std::string> journal;  // its dealer's last lines, likewise
+        std::unique_ptr<Multiplayer::TurnRecorder> recorder;
+        std::vector<TurnTrace> seen;  // with `trace`: every turn as this client saw it
     };
 
     explicit OnlineMatchDriver(OnlineMatchConfig config);
@@ -109,6 +125,9 @@ public:
     void Drop(int client, float offlineSeconds);
     void Leave(int client);
     void Pause(int client, bool paused);
+    // Its game closes and starts again: a new network controller presents the identity it had,
+    // joins the room again as the lobby does, and comes back to the match under way.
+    void Restart(int client);
 
     // Told after every turn any client completes: (client, set, turn).
     std::function<void(Client&, int, int)> onTurnEnd;
@@ -123,13 +142,20 @@ private:
     void CreateOrJoin(Client& c);
     void StartWhenFull(Client& c);
     void OnStartEvent(Client& c);
+    void OpenMatch(Client& c, const Multiplayer::Messages::RoomTeamListProp& teams, bool returning);
+    void ComeBack(Client& c);
+    void MakeNetwork(Client& c);
     void Observe(Client& c);
     void RecordTurn(Client& c);
-    void TraceTurn(Client& c);
+    void TraceTurn(Client& c, const TurnTrace& turn);
     void AfterTurn();
     void CheckRebuild(Client& c);
     void CheckFinished();
     std::string MatchRecord(const Client& c) const;
+    // The room's record of a turn: the first client to finish it says it; every other must agree,
+    // and each must follow from the one before.
+    void CheckAgainstRoom(Client& c, int setIndex, int turnIndex, const std::string& record, const GameSet& set);
+    bool Agrees(const Multiplayer::DealerMultiplayer& mine) const;
 
     OnlineMatchConfig _config;
     std::vector<std::unique_ptr<Client>> _clients;
@@ -138,6 +164,11 @@ private:
     bool _finished = false;
     int _turnsToDisturb = 0;  // turns ended since the last poll, each a chance of a drop or a leave
     double _lastProgress = 0;
+    struct RoomTurn {
+        std::string record;
+        int scoreA = 0, scoreB = 0;
+    };
+    std::map<std::pair<int, int>, RoomTurn> _roomTurns;
     std::size_t _progressMark = 0;
 };
 
