@@ -55,6 +55,9 @@ struct OnlineMatchConfig {
     bool trace = false;
     // The clients leave the room as soon as the match is over (false: they stay until the driver goes).
     bool leaveAtEnd = true;
+    // This many of the last seats' clients leave (and disconnect) on the start signal, before the
+    // match is seated: bots play those seats from the first deal.
+    int leaveAtStart = 0;
     // Room members beyond the seats: they join the room and report the table loaded, but hold no
     // seat (the tests send forged events from one).
     int extraMembers = 0;
@@ -79,6 +82,7 @@ struct OnlineMatchStats {
     long long drops = 0;
     long long rejoins = 0;
     long long takeovers = 0;
+    long long restarts = 0;
     std::vector<std::string> trace;  // the master's turns
     // A completed match as its players saw it: the team that won it (none when nobody saw the
     // end), and for each client its seat (-1: it held none) and whether it left for good.
@@ -90,7 +94,8 @@ struct OnlineMatchStats {
 class OnlineMatchDriver {
 public:
     struct Client {
-        enum class Phase { Connecting, SigningIn, Joining, InRoom, Playing, Done, Left };
+        // Restarting: its game closed and came back, and it is finding its way back to the match.
+        enum class Phase { Connecting, SigningIn, Joining, InRoom, Playing, Done, Left, Restarting };
         int index = 0;
         int seat = -1;            // from the room's teams, once the match starts
         bool leftForGood = false;  // the driver made it leave the match
@@ -136,6 +141,9 @@ public:
     void Drop(int client, float offlineSeconds);
     void Leave(int client);
     void Pause(int client, bool paused);
+    // Its game closes and starts again: a new network controller presents the identity it had,
+    // joins the room again as the lobby does, and comes back to the match under way.
+    void Restart(int client);
 
     // Told after every turn any client completes: (client, set, turn).
     std::function<void(Client&, int, int)> onTurnEnd;
@@ -151,6 +159,9 @@ private:
     void CreateOrJoin(Client& c);
     void StartWhenFull(Client& c);
     void OnStartEvent(Client& c);
+    void OpenMatch(Client& c, const Multiplayer::Messages::RoomTeamListProp& teams, bool returning);
+    void ComeBack(Client& c);
+    void MakeNetwork(Client& c);
     void Observe(Client& c);
     void RecordTurn(Client& c);
     void TraceTurn(Client& c, const TurnTrace& turn);

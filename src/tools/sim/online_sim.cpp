@@ -73,7 +73,7 @@ bool Listening(int port) {
 class ServerProcess {
 public:
     // The tables it holds keep the clients' pace, and write the turns they deal to `matchLog`.
-    bool Start(const std::string& path, float timeScale, const std::string& matchLog, const std::string& accountsFolder) {
+    bool Start(const std::string& path, float timeScale, const std::string& matchLog) {
         _port = FreePort();
         if (_port == 0) return false;
         std::vector<std::string> args = {path,
@@ -82,10 +82,12 @@ public:
                                          "--messages-per-second", "1000000", "--message-burst", "1000000",
                                          "--events-per-second", "1000000", "--event-burst", "1000000",
                                          "--table-time-scale", fmt::format("{}", timeScale),
-                                         "--analytics-file", "/dev/null"};
-        if (!matchLog.empty()) args.insert(args.end(), {"--match-log", matchLog});
-        if (!accountsFolder.empty())
-            args.insert(args.end(), {"--database", accountsFolder + "/accounts.db", "--pending-matches-dir", accountsFolder + "/pending"});
+                                         "--analytics-file", "/dev/null",
+                                         // Its other files (accounts) are the run's alone, and go with the system's temporary ones.
+                                         "--data-dir", (std::filesystem::temp_directory_path() / ("quillo-sim-server-" + std::to_string(::getpid()))).string()};
+        // The log the simulator was asked for, where it was asked for (the server takes a relative
+        // name inside its data folder).
+        if (!matchLog.empty()) args.insert(args.end(), {"--match-log", std::filesystem::absolute(matchLog).string()});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -261,12 +263,6 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
         }
         players = std::make_unique<SimPlayers>(online.accounts, ToString(options.mode));
     }
-    // The simulator's own server keeps its accounts in a folder of the run's.
-    const std::string accountsFolder =
-        players && !online.serverPath.empty()
-            ? (std::filesystem::temp_directory_path() / ("quillo-sim-accounts-" + std::to_string(::getpid()))).string()
-            : "";
-    if (!accountsFolder.empty()) std::filesystem::create_directories(accountsFolder);
     std::vector<int> ports = online.ports;
     if (ports.empty()) ports.push_back(online.port);
     // Where the server deals, only it knows every hand: its own log is the trace.
@@ -275,7 +271,7 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
         serverTrace ? (std::filesystem::temp_directory_path() / ("quillo-sim-match-log-" + std::to_string(::getpid()) + ".jsonl")).string() : "";
     if (!online.serverPath.empty()) {
         server = std::make_unique<ServerProcess>();
-        if (!server->Start(online.serverPath, online.timeScale, matchLog, accountsFolder)) {
+        if (!server->Start(online.serverPath, online.timeScale, matchLog)) {
             Core::Log::Errorf("quillo-server \"{}\" could not be started", online.serverPath);
             return {};
         }
@@ -318,8 +314,6 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
         totals.traces = HostedTrace(matchLog);
         std::filesystem::remove(matchLog);
     }
-    server.reset();
-    if (!accountsFolder.empty()) std::filesystem::remove_all(accountsFolder);
     if (trace) {
         auto matchOf = [](const std::vector<std::string>& lines) -> long long {
             return lines.empty() ? -1 : nlohmann::json::parse(lines.front()).value("match", -1LL);
