@@ -136,6 +136,7 @@ void RealtimeClient::OnConnectedMessage(const Properties& m) {
 void RealtimeClient::OnErrorMessage(const Properties& m) {
     std::string code = Str(m, "code"), message = Str(m, "message"), request = Str(m, "request");
     Log::Warningf("Realtime server refused {}: {} - {}", request, code, message);
+    if (code == "server-busy" && request == "raiseEvent") ResendRecentlyRaised();
     if (_requestAfterSignIn && (request == "signIn" || request == "accountChallenge")) {
         // Not signed in on the room's server: the request goes on without the account.
         _requestAfterSignIn = false;
