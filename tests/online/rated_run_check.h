@@ -23,7 +23,10 @@ struct RatedRunCheck {
     double largestGap = 0;  // the largest difference of a rating or a deviation
 };
 
-inline RatedRunCheck CheckRatedRun(const nlohmann::json& report, double tolerance = 1e-6) {
+// `tolerance`: in rating points. The server stops its volatility iteration at the paper's 1e-6,
+// the reference bisects to the last bit; over a player's chain of a few dozen matches the two
+// drift apart by some millionths of a point, while a match rated wrongly moves a player by tens.
+inline RatedRunCheck CheckRatedRun(const nlohmann::json& report, double tolerance = 1e-3) {
     RatedRunCheck check;
     std::map<std::string, Reference> ratings;
     std::map<std::string, std::pair<long long, long long>> counts;  // played, won
