@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "chat/controller/chat_controller.h"
+#include "chat/controller/muted_players.h"
 #include "chat/panel/player_text.h"
 #include "core/json_record.h"
 #include "core/log.h"
+#include "i18n/language_manager.h"
 #include "net/controller/network_controller.h"
 #include "platform/app.h"
 #include "platform/render_context.h"
@@ -277,6 +279,17 @@ void UIChat::SendSystemMessage(ChatMessage chatMessage, bool notify) {
     SendChatMessage(chatMessage);
 }
 
+void UIChat::SendSystemLine(const std::string& key, const std::vector<std::string>& args, TeamsName team) {
+    if (!Initialized || args.empty()) return;
+    std::vector<std::string> clean;
+    for (const auto& a : args) clean.push_back(PlayerText::Clean(a));
+    ChatMessage message{clean.front(), ChatLineFormatter::SystemText(I18n::LanguageManager::GetWordFormat(key, clean)), team, false};
+    auto record = Core::Json::parse(Core::ToJson(message));
+    record[CHAT_LINE_KEY] = key;
+    record[CHAT_LINE_ARGS] = clean;
+    if (ChatController* chat = _link.Chat()) chat->PublishMessage(_channelName, record.dump());
+}
+
 void UIChat::SendChatMessage(const ChatMessage& chatMessage) {
     ChatController* chat = _link.Chat();
     if (!chat) return;
@@ -300,6 +313,8 @@ std::optional<ChatSender> UIChat::Lookup(const std::string& userId) {
             _knownNames[userId] = player.NickName;
             return ChatSender{player.NickName, player.IsMasterClient && !player.IsInactive};
         }
+        // The server's own member of a room it holds speaks for the room as its master does.
+        if (room->Host && !userId.empty() && room->Host->UserId == userId) return ChatSender{room->Host->NickName, true};
     }
     // A line from a player who has left: the name the room gave it, but no say over the room.
     if (auto it = _knownNames.find(userId); it != _knownNames.end()) return ChatSender{it->second, false};
@@ -310,6 +325,8 @@ void UIChat::HandleMessageReceived(const std::string& sender, const std::string&
     ChatLineFormatter formatter([this](const std::string& id) { return Lookup(id); }, _userID);
     auto line = formatter.Format(sender, message);
     if (!line) return;
+    // A muted player's own words are not shown; what the room says of it still is.
+    if (!line->system && MutedPlayers::IsMuted(sender)) return;
     if (line->notify && !IsOpen() && onDispatchNewMessageNotification) onDispatchNewMessageNotification();
     AppendLine(*line);
 }

@@ -69,6 +69,8 @@ public:
 
     void ClickSendMessage();
     void SendSystemMessage(ChatMessage chatMessage, bool notify = false);
+    // A system line by its key: every receiver writes it in its own language (args are names).
+    void SendSystemLine(const std::string& key, const std::vector<std::string>& args, TeamsName team);
     void SendChatMessage(const ChatMessage& chatMessage);
     void UpdateTeam(TeamsName newTeam, bool systemUpdate);
     void HandleMessageReceived(const std::string& sender, const std::string& message);

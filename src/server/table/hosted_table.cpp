@@ -186,7 +186,7 @@ void HostedTable::StartMatch() {
 // the end is still brought up to date from it.
 void HostedTable::EndMatch() {
     _waiting.clear();
-    if (_roomMaster && Room()) _roomMaster->Start(_lastTeams);
+    if (_roomMaster && Room()) _roomMaster->Start(_lastTeams, true);
 }
 
 void HostedTable::RoomClosed() {
@@ -215,6 +215,7 @@ void HostedTable::Screen(RaisedEvent raised) {
     if (!event) return;
     switch (raised.code) {
         case C::EvtRoomChangeTeam:
+        case C::EvtRoomHostAction:
             _pipe->FromService(raised.frame);
             Service();
             return;
