@@ -4,6 +4,7 @@
 
 #include "chat/panel/player_text.h"
 #include "chat/panel/ui_chat.h"
+#include "chat/panel/ui_player_menu.h"
 #include "core/json_record.h"
 #include "core/log.h"
 #include "engine/game_setup.h"
@@ -71,6 +72,7 @@ UIRoomScreen::~UIRoomScreen() {
     if (App* app = App::Current()) {
         app->Input().Forget(_chatButton);
         app->Input().Forget(_startButton);
+        app->Input().Forget(_lockButton);
     }
 }
 
@@ -103,6 +105,7 @@ void UIRoomScreen::Build() {
         panel->pivot = {0.5f, 0};
         panel->position = {0, y};
         panel->onClickJoinTeam = [this](TeamsName team) { AskedToSwitchTeam(team); };
+        panel->onClickPlayer = [this](const std::string& userId) { OpenPlayerMenu(userId); };
     }
     _chatButton = Add<Chat::UIChatButton>("ChatButton");
     _chatButton->SetAnchors({0, 1}, {0, 1});
@@ -116,8 +119,17 @@ void UIRoomScreen::Build() {
     _startButton->normalColor = Color::Rgb(0xe65100), _startButton->pressedColor = Color::Rgb(0xbf360c);
     UI::Localize(_startButton->Label(), "txt_room_start");
     _startButton->OnClick.Add([this] { ClickStart(); });
+    // The host's lock: the room takes nobody new while it is on.
+    _lockButton = Style::AddButton(this, "Lock", Style::ButtonRole::Neutral, {240, 90});
+    _lockButton->SetAnchors({1, 0}, {1, 0});
+    _lockButton->pivot = {1, 0};
+    _lockButton->position = {-30, 50};
+    _lockButton->Label()->fontSize = 34;
+    _lockButton->visible = false;
+    _lockButton->OnClick.Add([this] { ClickLock(); });
     auto* backKey = Add<UI::BackbleObject>();
     backKey->OnReturn.Add([this] { ClickBack(); });
+    _playerMenu = Add<Chat::UIPlayerMenu>();
     _adverts.onBannerSpace = [this](float) { LayOutBottom(); };
 }
 
@@ -249,6 +261,55 @@ void UIRoomScreen::SetStartButtonState() {
         _startLabel = label;
         UI::Localize(_startButton->Label(), label);
     }
+    _lockButton->visible = host && !_starting;
+    const char* lockLabel = RoomLocked() ? "txt_room_unlock" : "txt_room_lock";
+    if (_lockLabel != lockLabel) {
+        _lockLabel = lockLabel;
+        UI::Localize(_lockButton->Label(), lockLabel);
+    }
+    _teamA->hostId = _teamB->hostId = HostId();
+}
+
+bool UIRoomScreen::RoomLocked() const {
+    const Room* room = CurrentRoom();
+    if (!room) return false;
+    auto it = room->CustomProperties.find(ZQRoomProperties::Room_Locked_State);
+    return it != room->CustomProperties.end() && it->is_number_integer() && it->get<int>() == static_cast<int>(RoomStatus::Locked);
+}
+
+void UIRoomScreen::ClickLock() {
+    if (!IsHost()) return;
+    AskHost(ZQ::Multiplayer::Messages::HostActionOf(ZQRoomHostActions::LOCK, "", "", !RoomLocked()));
+}
+
+// What this player may do about another: the host's tools first, then mute and report.
+void UIRoomScreen::OpenPlayerMenu(const std::string& userId) {
+    const Player* player = FindPlayer(userId, false);
+    const Room* room = CurrentRoom();
+    if (!player || !room || userId == LocalUserId()) return;
+    using ZQ::Multiplayer::Messages::HostActionOf;
+    std::vector<Chat::PlayerMenuEntry> entries;
+    if (IsHost()) {
+        const auto team = TeamPlacement::TeamOf(_roomTeamListProp, userId);
+        const TeamsName other = team == TeamsName::A ? TeamsName::B : TeamsName::A;
+        if (team && !TeamPlacement::TeamIsFull(_roomTeamListProp, other, _roomCapacity))
+            entries.push_back({UI::Word("txt_player_menu_move"), [this, userId] { AskHost(HostActionOf(ZQRoomHostActions::MOVE, userId)); }});
+        if (team)
+            for (const auto& id : other == TeamsName::A ? _roomTeamListProp.teamA : _roomTeamListProp.teamB)
+                if (const Player* mate = FindPlayer(id, true))
+                    entries.push_back({UI::WordFormat("txt_player_menu_swap", {Chat::PlayerText::Clean(mate->NickName, 20, 64)}),
+                                       [this, userId, id] { AskHost(HostActionOf(ZQRoomHostActions::SWAP, userId, id)); }});
+        entries.push_back({UI::Word("txt_player_menu_host"), [this, userId] { AskHost(HostActionOf(ZQRoomHostActions::HAND_ON, userId)); }});
+        entries.push_back({UI::Word("txt_player_menu_remove"), [this, userId] { AskHost(HostActionOf(ZQRoomHostActions::REMOVE, userId)); }, true});
+    }
+    auto more = Chat::MuteAndReportEntries(userId, room->Name, [this] { return _link.Chat(); }, [this] { RedrawChatLines(); });
+    entries.insert(entries.end(), more.begin(), more.end());
+    _playerMenu->Open(player->NickName, std::move(entries));
+}
+
+// A mute hides a player's lines already shown as well as those to come.
+void UIRoomScreen::RedrawChatLines() {
+    if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Refilter();
 }
 
 std::string UIRoomScreen::HostId() const {

@@ -30,6 +30,9 @@
 namespace ZQ::Multiplayer {
 class RoomMaster;
 }
+namespace ZQ::Chat {
+class UIPlayerMenu;
+}
 
 namespace ZQ::Lobby {
 
@@ -65,6 +68,13 @@ public:
     // One of the host's tools, asked of the room's master (which carries it out for the host only).
     bool AskHost(const Multiplayer::Messages::ZQ_RoomHostActionRequest& action);
     void HandleRemovedFromRoom();
+    // The host's lock button; the room's lock as the master published it.
+    void ClickLock();
+    bool RoomLocked() const;
+    // The menu of what this player may do about another (a line's "..." button).
+    void OpenPlayerMenu(const std::string& userId);
+    Chat::UIPlayerMenu* PlayerMenu() const { return _playerMenu; }
+    Platform::UIButton* LockButton() const { return _lockButton; }
     void SetRoomSettings();
     void ClickChat();
     void ClickBack();
@@ -110,6 +120,7 @@ private:
     void Unsubscribe();
     void LeftRoom(bool showAdvert);
     void LayOutBottom();
+    void RedrawChatLines();
 
     Chat::OnlineLink _link;
     ScreenAdverts _adverts{"Interstitial_QuitWaitingPlayers", "Banner_OnlineWaiting", "Room Waiting"};
@@ -135,6 +146,9 @@ private:
     UIWaitingPlayerElement* _teamB = nullptr;
     Chat::UIChatButton* _chatButton = nullptr;
     Platform::UIButton* _startButton = nullptr;
+    Platform::UIButton* _lockButton = nullptr;
+    Chat::UIPlayerMenu* _playerMenu = nullptr;
+    std::string _lockLabel;
 };
 
 }  // namespace ZQ::Lobby

@@ -202,6 +202,7 @@ void ChatService::AddSubscriber(Connection& c, const std::string& name, long lon
     bool opened = !_channels.count(name);
     Channel& channel = _channels[name];
     channel.subscribers.insert(c.peer->Id());
+    channel.unheardSince = {};
     c.channels.insert(name);
     Reply(c, json{{"op", "subscribed"}, {"channel", name}, {"ok", true}}.dump());
     // A channel new to this node may have a history on the others.
@@ -272,15 +273,32 @@ void ChatService::Publish(Connection& c, const json& body) {
         return Reply(c, ErrorText("bad-request", r.Ok() ? "message too long" : r.Error(), "publish"));
     if (Outsider(c, *name)) return Reply(c, ErrorText("not-member", "only the room's players talk here", "publish"));
     if (!c.channels.count(*name)) return Reply(c, ErrorText("not-subscribed", "subscribe first", "publish"));
-    Channel& channel = _channels[*name];
-    ChatLine line{c.userId, *message, _relay ? _relay->NextLineId() : std::string()};
-    if (_relay) _relay->Published(*name, line);
+    Say(*name, _channels[*name], c.userId, *message);
+}
+
+void ChatService::Say(const std::string& name, Channel& channel, const std::string& sender, const std::string& message) {
+    ChatLine line{sender, message, _relay ? _relay->NextLineId() : std::string()};
+    if (_relay) _relay->Published(name, line);
     Append(channel, std::move(line));
-    auto text = MakeText(json{{"op", "messages"}, {"channel", *name}, {"senders", json::array({c.userId})}, {"messages", json::array({*message})}}.dump());
+    auto text = MakeText(json{{"op", "messages"}, {"channel", name}, {"senders", json::array({sender})}, {"messages", json::array({message})}}.dump());
     for (uint64_t id : channel.subscribers) {
         auto it = _connections.find(id);
         if (it != _connections.end()) it->second.peer->Send(text);
     }
+}
+
+// The room's own host member speaks: kept in the channel's history even before anyone listens, so
+// a player who subscribes after it reads it there.
+void ChatService::RoomLine(const std::string& room, const std::string& senderUserId, const std::string& message) {
+    std::lock_guard lock(_mutex);
+    const bool opened = !_channels.count(room);
+    if (opened && static_cast<int>(_channels.size()) >= _settings.maxChatChannels) return;
+    Channel& channel = _channels[room];
+    if (channel.subscribers.empty() && channel.unheardSince == Clock::time_point{}) {
+        channel.unheardSince = Clock::now();
+        _unheard.insert(room);
+    }
+    Say(room, channel, senderUserId, message);
 }
 
 void ChatService::Deliver(const std::string& name, const ChatLine& line) {
@@ -315,6 +333,17 @@ void ChatService::Tick(Clock::time_point now) {
     std::lock_guard lock(_mutex);
     _now = now;
     if (!_awaiting.empty()) TakeUpAwaited(now);
+    for (auto it = _unheard.begin(); it != _unheard.end();) {
+        auto channel = _channels.find(*it);
+        if (channel == _channels.end() || channel->second.unheardSince == Clock::time_point{}) {
+            it = _unheard.erase(it);
+        } else if (now - channel->second.unheardSince > std::chrono::milliseconds(UNHEARD_CHANNEL_MS)) {
+            if (channel->second.subscribers.empty()) _channels.erase(channel);
+            it = _unheard.erase(it);
+        } else {
+            ++it;
+        }
+    }
     static const SharedText ping = MakeText(R"({"op":"ping"})");
     _liveness.Sweep(
         _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },

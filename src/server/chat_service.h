@@ -54,6 +54,7 @@ public:
     void Tick(Clock::time_point now);
     void RoomCreated(const std::string& room) override;
     void MemberLeft(const std::string& room, const std::string& userId) override;
+    void RoomLine(const std::string& room, const std::string& senderUserId, const std::string& message) override;
 
     // In a cluster (set before serving).
     void SetRelay(ChatRelay* relay) { _relay = relay; }
@@ -71,6 +72,8 @@ public:
     std::vector<ChannelView> ChannelViews(std::size_t limit) const;
 
     static constexpr int MAX_CHANNELS_PER_USER = 4;
+    // How long a room's lines wait on a channel nobody has subscribed to yet.
+    static constexpr int UNHEARD_CHANNEL_MS = 60000;
     // In a cluster, how long a room channel's subscription waits for its user to become a member.
     static constexpr int MEMBERSHIP_GRACE_MS = 1000;
 
@@ -89,6 +92,8 @@ private:
         // While the shared history is on its way: who asked for how much of it.
         bool seeding = false;
         std::vector<std::pair<uint64_t, long long>> waiting;
+        // A channel the room's host spoke on before anyone subscribed: dropped if nobody comes.
+        Clock::time_point unheardSince{};
     };
 
     void Connect(Connection& c, const nlohmann::json& body);
@@ -101,6 +106,8 @@ private:
     void Append(Channel& channel, ChatLine line);
     void DropOutsiders(const std::string& room);
     void Publish(Connection& c, const nlohmann::json& body);
+    // Into the channel's history and to its subscribers (and the other nodes'), the sender stamped.
+    void Say(const std::string& name, Channel& channel, const std::string& sender, const std::string& message);
     void Reply(Connection& c, const std::string& text);
     bool Admit(Connection& c);
     void CloseConnection(Connection& c, std::string_view reason);
@@ -123,6 +130,7 @@ private:
     Clock::time_point _now;
     std::unordered_map<uint64_t, Connection> _connections;
     std::map<std::string, Channel> _channels;
+    std::set<std::string> _unheard;
     Liveness _liveness;
     CloseTally _closes;
 };

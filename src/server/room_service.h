@@ -75,6 +75,10 @@ public:
     RoomService(const ServerSettings& settings, Shards& shards, UserDirectory& users, LobbyDirectory& lobbies);
 
     void SetMembershipListener(RoomMembershipListener* listener) { _membershipListener = listener; }
+    // A room's host member says a line on the room's chat channel.
+    void PostLine(const std::string& room, const std::string& senderUserId, const std::string& message) {
+        if (_membershipListener) _membershipListener->RoomLine(room, senderUserId, message);
+    }
     // Called on a new room's shard once the room exists and before its creator enters it: where a
     // host joins a room that wants one (set before serving).
     void SetHostAttacher(std::function<void(const SlotPtr&)> attach) { _attachHost = std::move(attach); }

@@ -67,6 +67,8 @@ public:
     Multiplayer::MultiplayerTable& Logic() { return *_logic; }
     UIEndGameMultiplayer* OnlineEndScreen() const { return _onlineEnd; }
     Platform::UIButton* SignalsButton() const { return _signalsButton; }
+    // Under the form's logo where the server deals: says so, or that a deal failed its check.
+    Platform::UIText* DealtByLabel() const { return _dealtBy; }
     bool ConnectionPopupShown() const { return _popupShown; }
     bool LocalControlsActive() const { return _controlsActive; }
 
@@ -78,12 +80,14 @@ public:
 private:
     void BuildOnlineControls();
     void ConnectEndScreen();
+    void ShowWhoDeals();
     UIGamePlayer* LocalPanel() const;
 
     Multiplayer::ZQGameNetworkController& _network;
     std::unique_ptr<Multiplayer::MultiplayerTable> _logic;
     UIEndGameMultiplayer* _onlineEnd = nullptr;
     Platform::UIButton* _signalsButton = nullptr;
+    Platform::UIText* _dealtBy = nullptr;
     std::map<int, std::string> _playerNames;  // each seat's player, as seated or last given back
     bool _readySent = false;
     bool _popupShown = false;

@@ -57,8 +57,8 @@ protected:
 
     // Ana is the master, Bia a member; "ghost" is not in the room.
     ChatLineFormatter formatter{[](const std::string& id) -> std::optional<ChatSender> {
-                                    if (id == "ana") return ChatSender{"Ana", true};
-                                    if (id == "bia") return ChatSender{"Bia", false};
+                                    if (id == "ana") return ChatSender{"Ana", true, false};
+                                    if (id == "bia") return ChatSender{"Bia", false, false};
                                     return std::nullopt;
                                 },
                                 "bia"};
@@ -125,7 +125,7 @@ TEST_F(ChatLineTest, ATypedMarkerOrMarkupIsPlainTextAndEmptyTextShowsNothing) {
 }
 
 TEST_F(ChatLineTest, ANameWithMarkupIsShownPlainAndAnUnknownSenderNamelessly) {
-    ChatLineFormatter withTags([](const std::string&) { return ChatSender{"<color=red>Zé</color> da <b>Silva", false}; }, "me");
+    ChatLineFormatter withTags([](const std::string&) { return ChatSender{"<color=red>Zé</color> da <b>Silva", false, false}; }, "me");
     auto line = withTags.Format("someone", Msg("x", "oi"));
     ASSERT_TRUE(line);
     EXPECT_EQ(line->text, "<color=#F2C12E>Zé da Silva</color>: oi");

@@ -119,6 +119,7 @@ std::string ChatLineFormatter::SystemText(const std::string& message) {
 bool ChatLineFormatter::MayName(const ChatSender& sender, std::string_view key, const std::string& subject) const {
     const SystemKind* kind = KindOf(key);
     if (!kind) return false;
+    if (sender.speaksForRoom) return kind->allowed != Allowed::Self;
     const std::string name = PlayerText::Clean(sender.nickname);
     const bool aboutSelf = !name.empty() && subject == name;
     switch (kind->allowed) {

@@ -23,6 +23,8 @@ namespace ZQ::Chat {
 struct ChatSender {
     std::string nickname;
     bool isMaster = false;
+    // The server's own member of a room it holds: it may say anything of the room about anyone.
+    bool speaksForRoom = false;
 };
 
 struct ChatLine {

@@ -82,6 +82,8 @@ public:
     TeamsName Team() const { return _teamName; }
     const std::string& Channel() const { return _channelName; }
     const std::vector<ChatLine>& Lines() const { return _lines; }
+    // Takes out the lines of players muted since they were shown.
+    void Refilter();
     Platform::UIInputField* Input() const { return _input; }
     bool ConnectionAreaShown() const { return _connectionArea->visible; }
     bool ConnectionErrorShown() const { return _connectError->visible; }
@@ -96,7 +98,7 @@ private:
     void HandleDisconnected();
     void HandleSubscribeRefused();
     void ShowConnectionState();
-    void AppendLine(const ChatLine& line);
+    void AppendLine(const ChatLine& line, const std::string& sender);
     void LayoutLines();
     std::optional<ChatSender> Lookup(const std::string& userId);
     void RemoveSelf();
@@ -107,6 +109,7 @@ private:
     std::string _channelName, _nickName, _userID;
     TeamsName _teamName = TeamsName::A;
     std::vector<ChatLine> _lines;
+    std::vector<std::string> _lineSenders;  // per line: its stamped sender, empty for the room's lines
     std::map<std::string, std::string> _knownNames;  // user id to the last room name seen
     ChatLineFormatter::Roster _rosterOverride;
     bool _scrollToEnd = false;

@@ -29,6 +29,7 @@ using Norvane::Multiplayer::Properties;
 namespace {
 // The chat's system lines, in the keys its panel knows.
 constexpr const char* LINE_JOINED = "txt_chat_system_join";
+constexpr const char* LINE_CREATED = "txt_chat_system_player-created";
 constexpr const char* LINE_LEFT = "txt_chat_system_left";
 constexpr const char* LINE_MOVED = "txt_chat_system_moved";
 constexpr const char* LINE_SWAPPED = "txt_chat_system_swapped";
@@ -161,9 +162,10 @@ void RoomMaster::OnEntered(const RoomPlayer& player) {
         return;
     }
     // The first player into a room the server holds is its creator, and its host.
-    if (_hostId.empty()) TakeHost(player.UserId);
+    const bool creator = _hostId.empty();
+    if (creator) TakeHost(player.UserId);
     Publish();
-    Line(LINE_JOINED, player);
+    Line(creator ? LINE_CREATED : LINE_JOINED, player);
     Follow();
 }
 
