@@ -82,7 +82,7 @@ struct ServerSettings {
     int removalBlockMs = 10 * 60 * 1000;
     // Chat lines a user may publish, per second and in a burst, however often it reconnects.
     double chatLinesPerSecond = 1.0;
-    double chatLineBurst = 5.0;
+    double chatLineBurst = 10.0;
     // The word lists of the chat's filter, one word a line (# starts a comment); empty: the lists
     // under the game's data folder "Chat Filter" (pt, es, en). Read again when a file changes.
     std::vector<std::string> chatFilterFiles;

@@ -33,7 +33,7 @@ using Multiplayer::GameControllerMultiplayer;
 namespace {
 constexpr const char* KEY_DEALT_BY_SERVER = "txt_game_online_dealt-by-server";
 constexpr const char* KEY_DEAL_CHECK_FAILED = "txt_game_online_deal-check-failed";
-constexpr float DEALT_BY_BELOW_LOGO = 150;
+constexpr float DEALT_BY_OVER_LOGO = -165;
 constexpr float DEAL_CHECK_NOTICE_SECONDS = 6;
 }  // namespace
 
@@ -113,10 +113,10 @@ void UIGameMultiplayer::BuildOnlineControls() {
 void UIGameMultiplayer::ArrangeTable(Layout::TableShape shape) {
     UIGame::ArrangeTable(shape);
     if (_signalsButton) _signalsButton->position = Layout::Places(shape).signals;
-    if (_dealtBy) _dealtBy->position = Layout::Places(shape).logo + Vec2{0, DEALT_BY_BELOW_LOGO};
+    if (_dealtBy) _dealtBy->position = Layout::Places(shape).logo + Vec2{0, DEALT_BY_OVER_LOGO};
 }
 
-// A room the server deals says so under the logo; a deal that does not open the deck the server
+// A room the server deals says so over the logo; a deal that does not open the deck the server
 // committed to is told there too, and stays told.
 void UIGameMultiplayer::ShowWhoDeals() {
     const auto* room = _network.CurrentRoom();
@@ -130,7 +130,7 @@ void UIGameMultiplayer::ShowWhoDeals() {
         _dealtBy->fontSize = 30;
         _dealtBy->color = Color::Rgb(0xf5e6b8, 200);
         _dealtBy->order = 2;
-        _dealtBy->position = Layout::Places(Shape()).logo + Vec2{0, DEALT_BY_BELOW_LOGO};
+        _dealtBy->position = Layout::Places(Shape()).logo + Vec2{0, DEALT_BY_OVER_LOGO};
     }
     _dealtBy->SetText(Txt(KEY_DEALT_BY_SERVER));
     if (auto* dealer = _logic ? _logic->Game().MultiplayerDealer() : nullptr)

@@ -67,7 +67,7 @@ public:
     Multiplayer::MultiplayerTable& Logic() { return *_logic; }
     UIEndGameMultiplayer* OnlineEndScreen() const { return _onlineEnd; }
     Platform::UIButton* SignalsButton() const { return _signalsButton; }
-    // Under the form's logo where the server deals: says so, or that a deal failed its check.
+    // Over the form's logo where the server deals: says so, or that a deal failed its check.
     Platform::UIText* DealtByLabel() const { return _dealtBy; }
     bool ConnectionPopupShown() const { return _popupShown; }
     bool LocalControlsActive() const { return _controlsActive; }

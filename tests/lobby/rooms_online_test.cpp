@@ -295,7 +295,7 @@ TEST_F(RoomsOnline, ANewMasterUnlocksTheRoomEvenWithoutItsChat) {
     ASSERT_TRUE(Until([&] { return bia.room->IsMasterClient(); }));
     EXPECT_TRUE(Until([&] { return bia.network->Client().CurrentRoom()->CustomProperties[ZQRoomProperties::Room_Locked_State] == 0; }));
     EXPECT_TRUE(TeamsAre({&bia}, {}, {bia.Id()}));
-    EXPECT_TRUE(bia.room->StartButton()->visible);
+    EXPECT_TRUE(Until([&] { return bia.room->StartButton()->visible; }));
     EXPECT_EQ(bia.room->StartButton()->Label()->Text(), ZQ::UI::Word("txt_room_start-bots"));
 }
 
