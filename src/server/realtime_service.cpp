@@ -319,6 +319,7 @@ void RealtimeService::Tick(int shard, Clock::time_point now) {
             static_cast<Connection&>(c).peer->Send(ping);
         });
     _rooms.Tick(shard, now);
+    if (shard == 0) _users.ForgetExpired(now);
 }
 
 void RealtimeService::FlushLobbies(bool periodic) { _lobbies.Flush(_users.Online(), periodic); }

@@ -403,7 +403,10 @@ void RoomService::RemovePlayer(MemberRef ref, int actor) {
         PeerPtr peer = target->peer;
         const uint64_t connection = target->connection;
         const bool wasInactive = target->inactive;
-        room.Block(userId, Clock::now() + std::chrono::milliseconds(_settings.removalBlockMs));
+        const auto blockedUntil = Clock::now() + std::chrono::milliseconds(_settings.removalBlockMs);
+        room.Block(userId, blockedUntil);
+        // Known to the server as long as the room keeps it out: its token brings it back as itself.
+        if (user) _users.KeepUntil(user, blockedUntil);
         room.Remove(actor);
         if (wasInactive) _users.RemoveInactiveSlot(user);
         SetActive(slot, userId, false);

@@ -130,6 +130,9 @@ void RoomMaster::Start(const std::optional<RoomTeamListProp>& teams, bool waitFo
     _hostId.clear();
     TakeHost(host);
     Publish();
+    // A room the server holds that its creator entered before the server took it up.
+    if (HeldByServer() && !teams && !host.empty())
+        if (const RoomPlayer* creator = FindPlayer(host, true)) Line(LINE_CREATED, *creator);
     Follow();
 }
 
