@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "chat/controller/chat_controller.h"
+#include "chat/controller/muted_players.h"
 #include "chat/panel/ui_chat.h"
+#include "chat/panel/ui_player_menu.h"
 #include "core/log.h"
 #include "engine/game_controller.h"
 #include "engine/game_setup.h"
@@ -179,6 +182,38 @@ void UIGameMultiplayer::NetworkSetupGame(const Multiplayer::Messages::RoomTeamLi
     // Signals are for partners: a table of two has none.
     if (_signalsButton) _signalsButton->visible = lists.TotalPlayers() > 2;
     ShowWhoDeals();
+    OfferPlayerMenus();
+}
+
+// Every other player's panel opens the menu of what this player may do about it: mute (its chat
+// lines and signals) or report it. A bot's panel opens nothing.
+void UIGameMultiplayer::OfferPlayerMenus() {
+    if (!_logic) return;
+    auto& game = _logic->Game();
+    game.isMuted = [](const std::string& userId) { return Chat::MutedPlayers::IsMuted(userId); };
+    if (!_playerMenu) _playerMenu = Add<Chat::UIPlayerMenu>();
+    for (UIGamePlayer* panel : Panels()) {
+        if (panel->ID() == game.LocalPlayerSeatId() || panel->Panel()->Find("Actions")) continue;
+        auto* button = panel->Panel()->Add<UIButton>("Actions", "");
+        button->Stretch();
+        button->normalColor = Color::Rgb(0x000000, 0);
+        button->pressedColor = Color::Rgb(0x000000, 50);
+        button->order = 20;
+        button->OnClick.Add([this, seat = panel->ID()] { OpenPlayerMenu(seat); });
+    }
+}
+
+void UIGameMultiplayer::OpenPlayerMenu(int seatId) {
+    if (!_logic || !_playerMenu) return;
+    auto& game = _logic->Game();
+    const auto* seat = game.OnlineSeat(seatId);
+    const auto* room = _network.CurrentRoom();
+    if (!seat || !room || game.IsBotSeat(seatId) || !_network.FindRoomPlayer(seat->OnlineUserID)) return;
+    const std::string name = PanelOf(seatId) ? PanelOf(seatId)->Nickname() : std::string();
+    _playerMenu->Open(name, Chat::MuteAndReportEntries(seat->OnlineUserID, room->Name, [] { return Chat::ChatController::Instance(); },
+                                                       [] {
+                                                           if (Chat::UIChat::Exists()) Chat::UIChat::Instance().Refilter();
+                                                       }));
 }
 
 void UIGameMultiplayer::Dispose() {

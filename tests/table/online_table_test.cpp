@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "chat/controller/muted_players.h"
 #include "chat/panel/ui_chat.h"
+#include "chat/panel/ui_player_menu.h"
 #include "engine/player.h"
 #include "net/controller/network_controller.h"
 #include "online/match/dealer_multiplayer.h"
@@ -222,6 +224,33 @@ TEST_F(OnlineTableTest, ATableTheServerDealsSaysSoAndADealThatFailsItsCheckIsTol
     t.Logic().Game().MultiplayerDealer()->onDealChecked.Raise(false, "the deck's order differs");
     EXPECT_EQ(t.DealtByLabel()->Text(), "This deal does not match the deck the server committed to.");
     EXPECT_EQ(t.NoticeText(), "This deal does not match the deck the server committed to.");
+}
+
+TEST_F(OnlineTableTest, AnotherPlayersPanelOpensMuteAndReportAndAMutedPartnersSignalsGo) {
+    Chat::MutedPlayers::Clear();
+    network.Client().HandleServerMessage(R"({"op":"connected","userId":"me","token":"t","nickname":"Me","region":"sa"})");
+    nlohmann::json players = nlohmann::json::array();
+    for (const char* id : {"me", "a0", "a1", "b1"}) players.push_back({{"actor", players.size() + 1}, {"userId", id}, {"nickname", id}});
+    const nlohmann::json room = {{"name", "mesa"}, {"maxPlayers", 4}, {"master", 1}, {"players", players}};
+    network.Client().HandleServerMessage(nlohmann::json{{"op", "joinedRoom"}, {"actor", 1}, {"room", room}}.dump());
+    UIGameMultiplayer& t = Seat(4);
+    EXPECT_EQ(t.PanelOf(1)->Panel()->Find("Actions"), nullptr) << "nothing to do about oneself";
+    auto* actions = static_cast<Platform::UIButton*>(t.PanelOf(3)->Panel()->Find("Actions"));
+    ASSERT_NE(actions, nullptr);
+    actions->OnClick.Raise();
+    ASSERT_TRUE(t.PlayerMenu()->visible);
+    EXPECT_NE(t.PlayerMenu()->ButtonLabelled("Report: cheating"), nullptr);
+    EXPECT_EQ(t.PlayerMenu()->ButtonLabelled("Remove from the room"), nullptr) << "no host's tools at the table";
+    t.PlayerMenu()->ButtonLabelled("Mute")->OnClick.Raise();
+    EXPECT_TRUE(Chat::MutedPlayers::IsMuted(UserOf(3)));
+
+    auto trigger = [&](int seat) { return t.PanelOf(seat)->PanelWidgets().Signal()->LastTrigger(); };
+    const std::string none = trigger(3);
+    Game().ListenToSignalReceivedResponse(SignalFrom(3, UserOf(3)));
+    EXPECT_EQ(trigger(3), none) << "a muted partner's signal is not shown";
+    Chat::MutedPlayers::Unmute(UserOf(3));
+    Game().ListenToSignalReceivedResponse(SignalFrom(3, UserOf(3)));
+    EXPECT_NE(trigger(3), none);
 }
 
 TEST_F(OnlineTableTest, TheSignalMenuNeedsAPartnerAndOnlyAPartnersSignalShows) {
