@@ -430,8 +430,7 @@ void UIRoomScreen::HandleRemovedFromRoom() {
     _leaving = true;
     _adverts.RemoveBanner();
     if (auto* popup = UI::UIGenericPopupMessage::Instance())
-        popup->Show(UI::Word("txt_room_removed_title"), UI::Word("txt_room_removed"), LobbySettings::Current().messageSeconds,
-                    std::function<void()>());
+        popup->Show(UI::Word("txt_room_removed_title"), UI::Word("txt_room_removed"), std::function<void()>());
     LeftRoom(false);
 }
 

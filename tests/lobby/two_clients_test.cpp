@@ -3,7 +3,8 @@
 // wrong password and joins with the right one; they chat both ways; the full room counts down and
 // the start opens the online table on both, in each of the three languages. The scripts save
 // screenshots of the lobby, the create popup, the search, the refused password, the room and the
-// chat panel into the build tree (two_clients_<language>_*.png).
+// chat panel into the build tree (two_clients_<language>_*.png). A second pair of scripts shows the
+// host's tools: a move, a mute and a removal.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -25,16 +26,17 @@ namespace {
 
 struct Language {
     std::string code, locale;
-    std::string wrongPassword;  // the text the guest's script checks, as the sheet has it
+    // The texts the guests' scripts check, as the sheet has them.
+    std::string wrongPassword, removed;
 };
 // A short name in test listings instead of the bytes of the whole struct.
 void PrintTo(const Language& lang, std::ostream* out) { *out << lang.code; }
 
 const std::vector<Language>& Languages() {
     static const std::vector<Language> all = {
-        {"pt", "pt_BR", "Senha incorreta. Tente de novo."},
-        {"es", "es_ES", "Contraseña incorrecta. Inténtalo de nuevo."},
-        {"en", "en_US", "Wrong password. Please try again."},
+        {"pt", "pt_BR", "Senha incorreta. Tente de novo.", "O anfitrião tirou você da sala. Você poderá voltar a ela em 10 minutos."},
+        {"es", "es_ES", "Contraseña incorrecta. Inténtalo de nuevo.", "El anfitrión te sacó de la sala. Podrás volver a ella en 10 minutos."},
+        {"en", "en_US", "Wrong password. Please try again.", "The host removed you from the room. You may come back to it in 10 minutes."},
     };
     return all;
 }
@@ -47,6 +49,7 @@ void Replace(std::string& text, const std::string& from, const std::string& to) 
 fs::path LocalScript(const fs::path& source, const Language& lang, const fs::path& workDir) {
     std::string body = Read(source);
     Replace(body, "Senha incorreta. Tente de novo.", lang.wrongPassword);
+    Replace(body, "O anfitrião tirou você da sala. Você poderá voltar a ela em 10 minutos.", lang.removed);
     Replace(body, "screenshot two_clients_", "screenshot two_clients_" + lang.code + "_");
     const fs::path out = workDir / source.filename();
     std::ofstream(out) << body;
@@ -85,6 +88,39 @@ TEST_P(TwoClients, APrivateRoomIsFoundJoinedChattedInAndStartedOnBoth) {
     const std::string guest = Read(clients[1].log);
     EXPECT_NE(guest.find("OnJoinRoomFailed - wrong-password"), std::string::npos) << "the wrong password reached the server and was refused";
     for (const char* shot : SHOTS) {
+        const fs::path file = work / ("two_clients_" + lang.code + "_" + shot + ".png");
+        EXPECT_TRUE(fs::exists(file) && fs::file_size(file) > 1000) << file;
+    }
+}
+
+// The host's tools in the room: the guest says a word the filter masks, then the host moves it to the
+// other team, mutes it and removes it, each from the guest's line; the guest is back in the lobby
+// with the reason. Screenshots two_clients_<language>_tools_*.png.
+const char* const TOOL_SHOTS[] = {"tools_chat", "tools_menu", "tools_moved", "tools_muted", "tools_removed", "tools_removed_guest"};
+
+TEST_P(TwoClients, TheHostMovesMutesAndRemovesAGuest) {
+    const Language& lang = GetParam();
+    ServerProcess server;
+    const fs::path work = fs::path(LOBBY_TEST_BINARY_DIR) / "two_clients" / lang.code;
+    fs::create_directories(work);
+    for (const char* shot : TOOL_SHOTS) fs::remove(work / ("two_clients_" + lang.code + "_" + shot + ".png"));
+    WritePreferences(work / "config_tools_host", Profile("Ana Anfitriã", "truco_avatar_0005"));
+    WritePreferences(work / "config_tools_guest", Profile("Bia Convidada", "truco_avatar_0012"));
+    const fs::path scripts = LOBBY_TEST_SOURCE_DIR;
+    ClientRun run;
+    run.locale = lang.locale;
+    std::vector<Client> clients{
+        Start("tools_host", LocalScript(scripts / "two_clients_tools_host.script", lang, work), work / "config_tools_host", work, server.Port(), run),
+        Start("tools_guest", LocalScript(scripts / "two_clients_tools_guest.script", lang, work), work / "config_tools_guest", work, server.Port(), run),
+    };
+    WaitAll(clients, 150);
+    for (auto& c : clients) {
+        const std::string log = Read(c.log);
+        EXPECT_TRUE(WIFEXITED(c.status) && WEXITSTATUS(c.status) == 0) << c.name << " failed:\n" << log;
+        EXPECT_NE(log.find("Script finished with 0 failure(s)"), std::string::npos) << c.name;
+    }
+    EXPECT_NE(Read(clients[1].log).find("OnRemovedFromRoom"), std::string::npos);
+    for (const char* shot : TOOL_SHOTS) {
         const fs::path file = work / ("two_clients_" + lang.code + "_" + shot + ".png");
         EXPECT_TRUE(fs::exists(file) && fs::file_size(file) > 1000) << file;
     }

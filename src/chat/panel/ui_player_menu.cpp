@@ -64,7 +64,8 @@ void UIPlayerMenu::Open(const std::string& playerName, std::vector<PlayerMenuEnt
         _buttons.push_back(b);
         y += ENTRY_H + ENTRY_GAP;
     }
-    _panel->size = {PANEL_W, y + 30};
+    // The panel's frame takes the height of its entries (its content stretches inside it).
+    _panel->Parent()->size = {PANEL_W, y + 40};
     Show();
 }
 
