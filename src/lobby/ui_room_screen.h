@@ -76,6 +76,8 @@ public:
     Chat::UIPlayerMenu* PlayerMenu() const { return _playerMenu; }
     Platform::UIButton* LockButton() const { return _lockButton; }
     void SetRoomSettings();
+    // The room's match options become the match's (seats, sets, deck, iron hand, table), unsaved.
+    static void RegisterRoomSettings(const Norvane::Multiplayer::Room& room);
     void ClickChat();
     void ClickBack();
     void Update(float dt) override;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "server/accounts/accounts_service.h"
 #include "server/server_log.h"
 #include "server/text_rules.h"
 
@@ -152,6 +153,10 @@ void RealtimeService::Dispatch(Connection& c, ParsedMessage& msg) {
         if (op == "ping") SendTo(c, R"({"op":"pong"})");
         return;
     }
+    if (_accounts && Accounts::AccountsService::Owns(op)) {
+        if (!c.user) return SendTo(c, ErrorText("not-connected", "send connect first", op));
+        return _accounts->Handle(c.peer, c.user, op, msg.body);
+    }
     auto handler = HANDLERS.find(op);
     if (handler == HANDLERS.end()) return SendTo(c, ErrorText("unknown-op", "unknown operation", Utf8Prefix(op, 64)));
     if (!c.user) return SendTo(c, ErrorText("not-connected", "send connect first", op));
@@ -181,6 +186,7 @@ void RealtimeService::OnClosed(const PeerPtr& peer) {
     --_connections;
     here.liveness.Remove(*c);
     _lobbies.Unwatch(c->id);
+    if (_accounts) _accounts->Closed(c->peer);
     if (!c->user) return;  // never connected, or taken over by a newer connection
     ServerLog::Infof("Realtime user {} disconnected", c->user->userId);
     _lobbies.Leave(c->id);

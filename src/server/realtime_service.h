@@ -32,6 +32,10 @@
 
 namespace ZQ::Server {
 
+namespace Accounts {
+class AccountsService;
+}
+
 struct RealtimeCounters {
     int connections = 0;
     int users = 0;
@@ -63,8 +67,12 @@ public:
     bool CheckToken(const std::string& userId, const std::string& token) const { return _users.CheckToken(userId, token); }
     const RoomMembership& Membership() const { return _rooms; }
     void SetMembershipListener(RoomMembershipListener* listener) { _rooms.SetMembershipListener(listener); }
+    // Sign-in and the accounts' requests go to this service (set before serving; none: unknown).
+    void SetAccounts(Accounts::AccountsService* accounts) { _accounts = accounts; }
+    Accounts::AccountsService* AccountsOf() const { return _accounts; }
     // Rooms that ask for a host get one made here (set before serving).
     void SetHostFactory(RoomHostFactory* factory) { _hostFactory = factory; }
+    HostFigures Hosts() const { return _hostFactory ? _hostFactory->Figures() : HostFigures{}; }
     RoomService& Rooms() { return _rooms; }
     // Joins a cluster: rooms of other nodes are answered with redirects (set before serving).
     void SetCluster(ClusterDirectory* cluster) { _cluster = cluster; }
@@ -183,6 +191,7 @@ private:
     std::vector<std::unique_ptr<ShardState>> _perShard;
     std::atomic<int> _connections{0};
     ClusterDirectory* _cluster = nullptr;
+    Accounts::AccountsService* _accounts = nullptr;
     RoomHostFactory* _hostFactory = nullptr;
     std::atomic<uint64_t> _clusterRoomNames{0};
     CloseTally _closes;

@@ -62,7 +62,13 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("report-chat-lines", s.reportChatLines, "Recent chat lines kept with a report");
     v("season-event-type", s.seasonEventType, "Remote configuration: seasonal event");
     v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
-    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines)");
+    v("store-url", s.storeUrl, "Remote configuration: the game's store page (empty: no rating or update link)");
+    v("developer-apps-url", s.developerAppsUrl, "Remote configuration: the maker's apps page (empty: no link)");
+    v("support-mail", s.supportMail, "Remote configuration: the support mail address (empty: no contact link)");
+    v("house-promo-every-matches", s.housePromoEveryMatches,
+      "Remote configuration: at most one full-screen promotion in this many matches (0: none)");
+    v("data-dir", s.dataDir, "Folder of the files the server writes (empty: $XDG_STATE_HOME/quillo-server or ~/.local/state/quillo-server)");
+    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines); a relative name is inside data-dir");
     v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
     v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
     v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");
@@ -75,6 +81,10 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("redis-timeout-ms", s.redisTimeoutMs, "Time a Redis command may take before it counts as failed");
     v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
     v("console-token", s.consoleToken, "Operator token for /console and /metrics (empty: both off)");
+    v("database", s.database, "Accounts database: a SQLite file, or postgresql://... shared by a cluster (empty: accounts off)");
+    v("database-connections", s.databaseConnections, "Threads with a connection each to the accounts database");
+    v("pending-matches-dir", s.pendingMatchesDir, "Folder keeping finished matches until the database has them");
+    v("web-root", s.webRoot, "Folder of the game's web page (build-web/play), served at /play (empty: no page)");
 }
 
 }  // namespace ZQ::Server
