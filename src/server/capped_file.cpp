@@ -11,6 +11,12 @@ bool CappedFile::Append(const std::string& lines) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!_sized) {
+        // The data folder is the server's own: made for it, readable by its user only.
+        if (const fs::path folder = fs::path(_path).parent_path(); !folder.empty() && !fs::exists(folder, ec)) {
+            fs::create_directories(folder, ec);
+            if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+            if (ec) ServerLog::Errorf("Cannot make the data folder {}: {}", folder.string(), ec.message());
+        }
         _bytes = fs::exists(_path, ec) ? static_cast<std::size_t>(fs::file_size(_path, ec)) : 0;
         _sized = true;
     }

@@ -18,7 +18,7 @@ ChatService::ChatService(const ServerSettings& settings, TokenCheck tokenCheck, 
       _rooms(rooms),
       _now(Clock::now()),
       _filter(settings.chatFilterFiles),
-      _reportsFile(settings.reportsFile, settings.maxReportsFileBytes) {}
+      _reportsFile(settings.DataFile(settings.reportsFile), settings.maxReportsFileBytes) {}
 
 namespace {
 constexpr const char* REPORT_REASONS[] = {"abuse", "cheating", "spam", "name", "other"};
