@@ -34,7 +34,7 @@ constexpr const char* LINE_LEFT = "txt_chat_system_left";
 constexpr const char* LINE_MOVED = "txt_chat_system_moved";
 constexpr const char* LINE_SWAPPED = "txt_chat_system_swapped";
 constexpr const char* LINE_REMOVED = "txt_chat_system_removed";
-constexpr const char* LINE_NEW_HOST = "txt_chat_system_new-host";
+constexpr const char* LINE_NEW_HOST = "txt_chat_system_new-master";
 constexpr const char* LINE_LOCKED = "txt_chat_system_locked";
 constexpr const char* LINE_UNLOCKED = "txt_chat_system_unlocked";
 constexpr const char* LINE_BOTS = "txt_chat_system_start-bots";
@@ -184,7 +184,7 @@ void RoomMaster::OnLeft(const RoomPlayer& player) {
         _hostId.clear();
         if (const RoomPlayer* next = FirstActivePlayer()) {
             TakeHost(next->UserId);
-            Line(LINE_NEW_HOST, *next);
+            if (HeldByServer()) Line(LINE_NEW_HOST, *next);
         }
     }
     Follow();
@@ -280,12 +280,14 @@ bool RoomMaster::CarryRemove(const RoomPlayer& target) {
 
 bool RoomMaster::CarryHandOn(const RoomPlayer& target) {
     TakeHost(target.UserId);
-    Line(LINE_NEW_HOST, target);
-    // Where a player's client is the master, the role goes with the host's: the server says who it is.
+    // Where a player's client is the master, the role goes with the host's (the new master says so
+    // on its screen, as any new master does).
     if (!HeldByServer()) {
         _network.Client().OpSetMasterClient(target.ActorNumber);
         Stop();
+        return true;
     }
+    Line(LINE_NEW_HOST, target);
     return true;
 }
 
