@@ -135,6 +135,7 @@ void RealtimeClient::OnConnectedMessage(const Properties& m) {
 void RealtimeClient::OnErrorMessage(const Properties& m) {
     std::string code = Str(m, "code"), message = Str(m, "message"), request = Str(m, "request");
     Log::Warningf("Realtime server refused {}: {} - {}", request, code, message);
+    if (code == "server-busy" && request == "raiseEvent") ResendRecentlyRaised();
     Notify([&](RealtimeListener& l) { l.OnServerError(code, message, request); });
 }
 
