@@ -147,7 +147,8 @@ TEST_P(HostTools, TheHostHandsTheRoleOnAndTheNewHostsToolsWork) {
     ThreeIn("Mesa Passada");
     ASSERT_TRUE(ana->room->AskHost(HostActionOf(A::HAND_ON, bia->Id())));
     ASSERT_TRUE(Until([&] { return bia->room->IsHost() && !ana->room->IsHost() && caio->room->HostId() == bia->Id(); }));
-    EXPECT_EQ(bia->room->IsMasterClient(), !GetParam()) << "where a player deals, the master's role goes with the host's";
+    // Where a player deals, the master's role goes with the host's (the server says so just after).
+    EXPECT_TRUE(Until([&] { return bia->room->IsMasterClient() == !GetParam() && (GetParam() || bia->room->Master()); }));
     ASSERT_TRUE(ana->room->AskHost(HostActionOf(A::MOVE, caio->Id())));
     For(300);
     EXPECT_TRUE(TeamsAre({ana, bia, caio}, {ana->Id(), caio->Id()}, {bia->Id()})) << "the old host has no say";
