@@ -86,6 +86,7 @@ bool RealtimeClient::ReconnectAndRejoin() {
 
 void RealtimeClient::StartConnect(bool rejoin) {
     _rejoinPending = rejoin;
+    _requestAfterSignIn = false;
     _handshakeDone = false;
     _byeReason.clear();
     _cause = DisconnectCause::None;

@@ -186,6 +186,7 @@ private:
     Properties _lastMatchmaking;
     int _redirects = 0;
     bool _redirecting = false, _lobbyBeforeRedirect = false;
+    bool _requestAfterSignIn = false;  // the request goes again once signed in on the new server
     // Where the first redirect of a request came from, to go back to if its server cannot be reached.
     std::string _returnHost;
     uint16_t _returnPort = 0;
