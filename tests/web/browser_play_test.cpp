@@ -121,7 +121,8 @@ TEST(GameInBrowser, OffersThePrivacyQuestionAndMenuThenPlaysAnOfflineAndAnOnline
     ASSERT_TRUE(browser.Call("Emulation.setDeviceMetricsOverride", {{"width", 540}, {"height", 960}, {"deviceScaleFactor", 1}, {"mobile", false}})
                     .is_object());
     GamePage page(browser, work);
-    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/play/?speed=10&seed=5";
+    // The page's room is dealt by the page, whose clock runs as fast as the desktop's.
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/play/?speed=10&seed=5&dealt-by=player";
     ASSERT_TRUE(browser.Navigate(address));
     auto fail = [&] { return "the page's console:\n" + page.ConsoleText() + "\nthe server's log:\n" + server.Log(); };
 
