@@ -21,8 +21,9 @@ AppSettings Load() {
     if (const char* url = std::getenv("QUILLO_ANALYTICS_URL"); url != nullptr && *url != '\0') settings.analyticsUrl = url;
     if (settings.remoteConfigUrl.empty()) settings.remoteConfigUrl = AppSettings::GameServerUrl("/config");
     if (settings.analyticsUrl.empty()) settings.analyticsUrl = AppSettings::GameServerUrl("/analytics");
-    // A browser lets the page ask only the server it came from: that server answers the check.
-    if (Norvane::Multiplayer::PageOrigin::Get()) settings.internetCheckUrl = AppSettings::GameServerUrl("/health");
+    // The internet check asks the game server too (/health); a browser lets a page ask no other.
+    if (settings.internetCheckUrl.empty() || Norvane::Multiplayer::PageOrigin::Get())
+        settings.internetCheckUrl = AppSettings::GameServerUrl("/health");
     return settings;
 }
 

@@ -1,5 +1,6 @@
 #include "lobby/ui_lobby.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "ads/global_debug.h"
@@ -10,11 +11,14 @@
 #include "engine/game_setup.h"
 #include "lobby/lobby_look.h"
 #include "lobby/lobby_settings.h"
+#include "lobby/match_in_progress.h"
 #include "lobby/room_checks.h"
+#include "lobby/ui_room_screen.h"
 #include "net/controller/lobby_control.h"
 #include "net/controller/matchmaking_control.h"
 #include "net/controller/network_controller.h"
 #include "net/controller/server_control.h"
+#include "online/messages/zq_player_properties.h"
 #include "online/messages/zq_room_properties.h"
 #include "platform/app.h"
 #include "platform/ui_image.h"
@@ -33,6 +37,9 @@ using namespace Platform;
 using Core::Log;
 using Norvane::Multiplayer::DisconnectCause;
 using Norvane::Multiplayer::Properties;
+using Norvane::Multiplayer::Room;
+using ZQ::Multiplayer::Messages::RoomTeamListProp;
+using ZQ::Multiplayer::Messages::ZQPlayerProperties;
 using ZQ::Multiplayer::Messages::ZQRoomProperties;
 namespace Style = UI::Style;
 
@@ -204,7 +211,7 @@ void UILobby::NetworkSetupJoinLobby() {
                         ClickBack();
                     });
     _retry.onAttempt = [](int attempt) {
-        if (auto* popup = Popup()) popup->UpdateText(UI::WordFormat("txt_multiplayer_message_connecting_message", {std::to_string(attempt)}));
+        if (auto* popup = Popup()) popup->UpdateText(UI::WordFormat(ConnectionRetry::AttemptTextKey(attempt), {std::to_string(attempt)}));
     };
     _retry.Start(*network, [this](bool ok) {
         if (ok) {
@@ -256,9 +263,10 @@ void UILobby::RefreshLobbyStatistics() {
     auto* network = Network();
     if (!network) return;
     auto& lobby = network->LobbyControl();
-    // The counts of the lobby shown (the developer lobby's own when that one is in use).
-    const std::string name = LobbyName();
-    _rooms->RefreshLobbyStatistics(StatisticsText(lobby.GetPlayersConnected(name), lobby.GetTotalRoomsCount(name)));
+    // The players of the lobby shown (the developer lobby's own when that one is in use), and the
+    // rooms its list holds: the service's room count would include the kind the switch hides.
+    const int players = lobby.GetPlayersConnected(LobbyName());
+    _rooms->ShowLobbyStatistics([players](int rooms) { return StatisticsText(players, rooms); });
 }
 
 void UILobby::ClickBack() { LeaveToMenu(true); }
@@ -324,8 +332,36 @@ void UILobby::Entered(const std::string& how) {
     OnGoToRoom();
 }
 
+// The room just joined is that of a match under way in which this player holds a seat (its game
+// closed in the middle): the match opens, and the player gets the seat back from the bot.
+bool UILobby::BackToMatch() {
+    auto* network = Network();
+    const Room* room = network ? network->Client().CurrentRoom() : nullptr;
+    if (!room || !MatchInProgress::In(room->Name) || !hooks || !hooks->RejoinMatch) return false;
+    std::optional<RoomTeamListProp> teams;
+    if (auto it = room->CustomProperties.find(ZQRoomProperties::TEAMS_LIST); it != room->CustomProperties.end() && it->is_string())
+        teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams");
+    const auto players = teams ? teams->GetAllPlayers() : std::vector<std::string>{};
+    const bool seated = std::find(players.begin(), players.end(), network->Client().UserId()) != players.end();
+    if (!seated || IntProperty(room->CustomProperties, ZQRoomProperties::Room_Locked_State) != 1) {
+        // That match is over, or this is not the player who was in it: the room is a room again.
+        MatchInProgress::Clear();
+        return false;
+    }
+    Log::Infof("Back to the match of room {}", room->Name);
+    HidePopup();
+    _adverts.RemoveBanner();
+    UIRoomScreen::RegisterRoomSettings(*room);
+    Properties status = Properties::object();
+    status[ZQPlayerProperties::STATUS] = ZQPlayerProperties::STATUS_IN_GAME;
+    network->Client().SetLocalPlayerCustomProperties(status);
+    hooks->RejoinMatch(room->MaxPlayers, *teams);
+    return true;
+}
+
 void UILobby::SelectRoom(const RoomConfig& room) {
-    if (room.privacy == RoomConfig::Privacy::Public) return JoinRoom(room);
+    // The room of a match the player is coming back to needs no password: the place is kept.
+    if (room.privacy == RoomConfig::Privacy::Public || MatchInProgress::In(room.RoomName)) return JoinRoom(room);
     _joinPrivate->Show(room, [this, room](const std::string& password) { JoinRoom(room, password); });
 }
 
@@ -340,6 +376,7 @@ void UILobby::JoinRoom(const RoomConfig& room, const std::string& password) {
         if (alive.expired()) return;
         if (ok) {
             if (_joinPrivate->visible) _joinPrivate->Hide();
+            if (BackToMatch()) return;
             return Entered("GameList");
         }
         // The refusal's code reaches the service listener later in the same service call.

@@ -85,6 +85,7 @@ private:
     void ShowWaiting(const std::string& titleKey, const std::string& bodyKey);
     void HidePopup();
     void Entered(const std::string& how);
+    bool BackToMatch();
     void QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried);
     void JoinFailed(const RoomConfig& room, bool withPassword);
     void ConnectionLost();

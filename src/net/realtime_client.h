@@ -72,6 +72,11 @@ public:
     bool ReconnectAndRejoin();
     AuthenticationValues& AuthValues() { return _auth; }
     void SetAuthValues(AuthenticationValues values) { _auth = std::move(values); }
+    // The next plain connect presents this identity instead of asking for a fresh one (a player
+    // coming back to a match after the game was closed); refused, it is dropped, and the connect
+    // after that gets a fresh identity.
+    void ClaimIdentity(AuthenticationValues values);
+    bool ClaimingIdentity() const { return _claimIdentity; }
     const std::string& UserId() const { return _auth.UserId; }
     bool EnableLobbyStatistics = false;
 
@@ -109,6 +114,9 @@ public:
     // To the listed actors only (this client too when listed): the ones that are active members
     // get it, the others nothing. False when the list is empty, repeats an actor or holds one below 1.
     bool OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors);
+    // Told the code of every event this client raises, as it goes out (what times an action's
+    // round trip in a benchmark).
+    std::function<void(uint8_t code)> onRaised;
 
     // Accounts. Signs in with the key: asks for a challenge and answers it here (the secret never
     // leaves this client), and again on every later connection (a reconnect, a redirect);
@@ -172,6 +180,7 @@ private:
     std::string _returnHost;
     uint16_t _returnPort = 0;
     bool _returning = false;
+    bool _claimIdentity = false;
     uint64_t _linkGeneration = 0;
     bool _handshakeDone = false;
     Player _local;

@@ -99,6 +99,7 @@ void RealtimeClient::Handle(const std::string& text) {
 
 void RealtimeClient::OnConnectedMessage(const Properties& m) {
     _handshakeDone = true;
+    _claimIdentity = false;
     _auth.UserId = Str(m, "userId");
     _auth.Token = Str(m, "token");
     _issuedTokens[_auth.UserId] = _auth.Token;

@@ -13,6 +13,7 @@
 //   repeat_until_visible PATH SECONDS   run the lines up to the matching `end` again and again
 //   end                      until the control is shown; a failure when SECONDS pass first
 //   check_exists PATH
+//   check_hidden PATH        the control must not be shown (absent counts as hidden)
 //   check_fits PATH          the control is shown and lies wholly inside the window
 //   check_text PATH TEXT     the label's shown text (or its "Label" child's) must equal TEXT
 //   check_not_blank          the frame must hold more than a flat background

@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
     std::string exportRatings;
     app.add_option("--export-ratings", exportRatings, "Write every rating to this CSV file (a season's end) and exit");
     CLI11_PARSE(app, argc, argv);
+    // Never the folder the server happens to be started in (a source tree, say).
+    if (auto error = settings.PlaceFilesInDataDir()) ServerLog::Errorf("{}", *error);
     if (!exportRatings.empty()) return ExportRatings(settings, exportRatings);
 
     RaiseDescriptorLimit();

@@ -493,6 +493,7 @@ bool QuilloServer::Start(std::string& error) {
     }
     if (!_impl->JoinCluster(error)) return false;
     ServerLog::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
+    ServerLog::Infof("Analytics lines go to {}", _impl->endpoints.AnalyticsPath());
     _impl->Accept();
     _impl->StartTimers();
     return true;

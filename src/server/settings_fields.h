@@ -55,7 +55,13 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("chat-requires-token", s.chatRequiresToken, "Chat connect must show the realtime reconnect token");
     v("season-event-type", s.seasonEventType, "Remote configuration: seasonal event");
     v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
-    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines)");
+    v("store-url", s.storeUrl, "Remote configuration: the game's store page (empty: no rating or update link)");
+    v("developer-apps-url", s.developerAppsUrl, "Remote configuration: the maker's apps page (empty: no link)");
+    v("support-mail", s.supportMail, "Remote configuration: the support mail address (empty: no contact link)");
+    v("house-promo-every-matches", s.housePromoEveryMatches,
+      "Remote configuration: at most one full-screen promotion in this many matches (0: none)");
+    v("data-dir", s.dataDir, "Folder of the files the server writes (empty: $XDG_STATE_HOME/quillo-server or ~/.local/state/quillo-server)");
+    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines); a relative name is inside data-dir");
     v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
     v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
     v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");

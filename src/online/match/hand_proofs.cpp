@@ -1,5 +1,7 @@
 #include "online/match/hand_proofs.h"
 
+#include <unistd.h>
+
 #include <random>
 
 #include "core/log.h"
@@ -31,12 +33,16 @@ std::string HandProofs::Commit(int seatId, const Card& card, const std::string& 
     return Hex(digest->data(), static_cast<unsigned>(digest->size()));
 }
 
+// One call to the system's source per secret: a server deals thousands of cards a second, and
+// opening a random device for each was most of what a deal cost it.
 std::string HandProofs::NewNonce() {
-    std::random_device source;
     unsigned char bytes[16];
-    for (int i = 0; i < 16; i += 4) {
-        const unsigned word = source();
-        for (int b = 0; b < 4; ++b) bytes[i + b] = static_cast<unsigned char>(word >> (8 * b));
+    if (getentropy(bytes, sizeof(bytes)) != 0) {
+        std::random_device source;
+        for (int i = 0; i < 16; i += 4) {
+            const unsigned word = source();
+            for (int b = 0; b < 4; ++b) bytes[i + b] = static_cast<unsigned char>(word >> (8 * b));
+        }
     }
     return Hex(bytes, 16);
 }

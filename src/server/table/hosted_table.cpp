@@ -352,6 +352,7 @@ void HostedTable::RecordResult() {
 }
 
 void HostedTable::Pass(const RaisedEvent& event) {
+    TableCpuSpan::Aside relay;
     if (auto slot = _slot.lock()) _context.service.Rooms().Forward(slot, event);
 }
 

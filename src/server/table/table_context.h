@@ -28,6 +28,17 @@ public:
     TableCpuSpan(const TableCpuSpan&) = delete;
     TableCpuSpan& operator=(const TableCpuSpan&) = delete;
 
+    // The time until the end of the scope is not the tables' (the room's relay of what a table
+    // passes on), inside whatever span counts on this thread.
+    class Aside {
+    public:
+        Aside();
+        ~Aside();
+
+    private:
+        uint64_t _start = 0;
+    };
+
 private:
     TableCounters* _counters = nullptr;
     uint64_t _start = 0;

@@ -53,6 +53,7 @@ HostFigures TableHostFactory::Figures() const {
 
 namespace {
 thread_local int tSpans = 0;
+thread_local uint64_t tAside = 0;  // CPU time set aside within the current outermost span
 
 uint64_t ThreadCpuNanoseconds() {
     timespec t{};
@@ -64,12 +65,23 @@ uint64_t ThreadCpuNanoseconds() {
 TableCpuSpan::TableCpuSpan(TableCounters& counters) {
     if (tSpans++ > 0) return;
     _counters = &counters;
+    tAside = 0;
     _start = ThreadCpuNanoseconds();
 }
 
 TableCpuSpan::~TableCpuSpan() {
     --tSpans;
-    if (_counters) _counters->cpuNanoseconds.fetch_add(ThreadCpuNanoseconds() - _start, std::memory_order_relaxed);
+    if (!_counters) return;
+    const uint64_t spent = ThreadCpuNanoseconds() - _start;
+    _counters->cpuNanoseconds.fetch_add(spent > tAside ? spent - tAside : 0, std::memory_order_relaxed);
+}
+
+TableCpuSpan::Aside::Aside() {
+    if (tSpans > 0) _start = ThreadCpuNanoseconds();
+}
+
+TableCpuSpan::Aside::~Aside() {
+    if (tSpans > 0) tAside += ThreadCpuNanoseconds() - _start;
 }
 
 }  // namespace ZQ::Server

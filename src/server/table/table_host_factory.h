@@ -14,7 +14,9 @@ namespace ZQ::Server {
 
 class TableHostFactory : public RoomHostFactory {
 public:
-    static constexpr int CLOCK_TICK_MS = 4;
+    // The tables' clock: what waits for it (a table's own next step, a timer) is never in the way of
+    // a player's action, which a table takes up as it arrives.
+    static constexpr int CLOCK_TICK_MS = 10;
 
     // The tables' clock, decision time and match log, and the node's id, from the server's settings.
     TableHostFactory(Shards& shards, RealtimeService& service, const ServerSettings& settings);
