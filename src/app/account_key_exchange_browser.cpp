@@ -40,7 +40,10 @@ EM_JS(int, QuilloOfferDownload, (const char* name, const char* text), {
 // quillo_account_key_picked (a size of -1: the browser could not read it). Nothing when the player
 // closes the picker.
 EM_JS(void, QuilloPickFile, (int maxBytes), {
+    // A picker closed in a browser that tells no 'cancel' left its input behind.
+    document.querySelectorAll('input[data-quillo-key-file]').forEach((old) => old.remove());
     const input = document.createElement('input');
+    input.dataset.quilloKeyFile = '';
     input.type = 'file';
     input.accept = '.txt,text/plain';
     input.style.display = 'none';
