@@ -128,6 +128,8 @@ std::string MetricsText(const ConsoleFigures& f) {
     w.Gauge("quillo_chat_channels", "Chat channels with subscribers or history", f.chatChannels);
     w.Family("quillo_events_relayed_total", "counter", "Raised events accepted and relayed");
     w.Sample("quillo_events_relayed_total", static_cast<double>(f.realtime.eventsRelayed));
+    w.Family("quillo_events_shed_total", "counter", "Raised events refused (server-busy) while a server thread was behind");
+    w.Sample("quillo_events_shed_total", static_cast<double>(f.realtime.eventsShed));
     w.Family("quillo_frames_sent_total", "counter", "Frames handed to realtime connections (events, replies, updates)");
     w.Sample("quillo_frames_sent_total", static_cast<double>(f.realtime.messagesSent));
     Latency(w, f.latency);

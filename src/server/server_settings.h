@@ -32,6 +32,8 @@ struct ServerSettings {
     std::size_t maxMessageBytes = 64 * 1024;
     int maxJsonDepth = 16;
     int maxConnections = 20000;
+    int maxConnectionsPerAddress = 1000;  // open sockets from one client address (0: no limit)
+    int reservedDescriptors = 64;         // kept from the clients for HTTP requests and the operator
     int maxRooms = 5000;
     int maxPlayersPerRoom = 16;
     int maxRoomProperties = 32;
@@ -70,6 +72,7 @@ struct ServerSettings {
     int lobbyUpdateIntervalMs = 50;     // room-list deltas and changed statistics are flushed this often
     int statisticsIntervalMs = 5000;    // statistics are also pushed this often, changed or not
     int tickIntervalMs = 25;
+    int shedLateMs = 20;                // a thread running its housekeeping this late refuses a share of raised events (0: never)
 
     // Chat.
     int chatHistoryLength = 100;

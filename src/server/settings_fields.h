@@ -19,6 +19,8 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("max-message-bytes", s.maxMessageBytes, "Largest accepted WebSocket message");
     v("max-json-depth", s.maxJsonDepth, "Deepest accepted JSON nesting");
     v("max-connections", s.maxConnections, "Most simultaneous WebSocket connections");
+    v("max-connections-per-address", s.maxConnectionsPerAddress, "Most open sockets from one client address (0: no limit)");
+    v("reserved-descriptors", s.reservedDescriptors, "Descriptors kept from the clients for HTTP requests and the operator");
     v("max-rooms", s.maxRooms, "Most rooms on the server");
     v("max-players-per-room", s.maxPlayersPerRoom, "Largest maximum-players a room may ask for");
     v("max-room-properties", s.maxRoomProperties, "Most custom properties per room");
@@ -49,6 +51,7 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("room-list-part-bytes", s.roomListPartBytes, "Largest room-list message; longer lists travel in parts");
     v("statistics-interval-ms", s.statisticsIntervalMs, "Periodic lobby statistics interval");
     v("tick-interval-ms", s.tickIntervalMs, "Housekeeping timer interval");
+    v("shed-late-ms", s.shedLateMs, "Lateness of a thread's housekeeping past which it refuses a share of raised events (0: never)");
     v("chat-history-length", s.chatHistoryLength, "Messages kept per chat channel");
     v("max-chat-channels", s.maxChatChannels, "Most chat channels");
     v("max-chat-message-bytes", s.maxChatMessageBytes, "Largest chat message");
