@@ -17,13 +17,16 @@ endfunction()
 
 # A test executable that drives client programs against the server program. It finds both
 # programs, the assets and its scripts through the build tree's paths (core/build_tree.h). Such
-# runs take minutes, hence the long timeout.
+# runs take minutes, hence the long timeout (TIMEOUT seconds, 200 unless given).
 function(quillo_programs_test name)
-  cmake_parse_arguments(T "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 200)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE quillo_core GTest::gtest GTest::gtest_main)
   add_dependencies(${name} quillo-server quillo-truco)
   quillo_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 200)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()

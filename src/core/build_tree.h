@@ -14,8 +14,9 @@ class BuildTree {
 public:
     static constexpr const char* FILE_NAME = "quillo-paths.txt";
 
-    // A path the build tree names: "source" (the checkout), "assets", "build" (the build folder)
-    // or a program's name ("quillo-server"). Empty outside a build tree or for a name it lacks.
+    // A path the build tree names: "source" (the checkout), "assets", "build" (the build folder),
+    // "web-page" (the web build's page folder the browser tests serve) or a program's name
+    // ("quillo-server"). Empty outside a build tree or for a name it lacks.
     static std::filesystem::path Path(std::string_view name);
 };
 

@@ -46,6 +46,6 @@ LobbySettings& LobbySettings::Current() { return Held(); }
 void LobbySettings::Reload() { Held() = Load(); }
 
 ZQ_JSON_DEFINE_FIELDS(LobbySettings, timeToAutoStart, connectAttempts, connectIntervalSeconds, returnCheckSeconds, roomsPerPage,
-                      messageSeconds)
+                      messageSeconds, serverDealt)
 
 }  // namespace ZQ::Lobby

@@ -1,5 +1,6 @@
 #include "lobby/ui_lobby.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "ads/global_debug.h"
@@ -10,11 +11,14 @@
 #include "engine/game_setup.h"
 #include "lobby/lobby_look.h"
 #include "lobby/lobby_settings.h"
+#include "lobby/match_in_progress.h"
 #include "lobby/room_checks.h"
+#include "lobby/ui_room_screen.h"
 #include "net/controller/lobby_control.h"
 #include "net/controller/matchmaking_control.h"
 #include "net/controller/network_controller.h"
 #include "net/controller/server_control.h"
+#include "online/messages/zq_player_properties.h"
 #include "online/messages/zq_room_properties.h"
 #include "platform/app.h"
 #include "platform/ui_image.h"
@@ -33,6 +37,9 @@ using namespace Platform;
 using Core::Log;
 using Norvane::Multiplayer::DisconnectCause;
 using Norvane::Multiplayer::Properties;
+using Norvane::Multiplayer::Room;
+using ZQ::Multiplayer::Messages::RoomTeamListProp;
+using ZQ::Multiplayer::Messages::ZQPlayerProperties;
 using ZQ::Multiplayer::Messages::ZQRoomProperties;
 namespace Style = UI::Style;
 
@@ -76,7 +83,11 @@ std::string UILobby::StatisticsText(int players, int rooms) {
 
 std::vector<std::string> UILobby::MasterOnlyKeys() {
     return {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD,
-            ZQRoomProperties::BOT_LEVEL};
+            ZQRoomProperties::BOT_LEVEL,  ZQRoomProperties::DEALT_BY,          ZQRoomProperties::HOST_PLAYER};
+}
+
+const char* UILobby::DealtBy() {
+    return LobbySettings::Current().serverDealt ? ZQRoomProperties::DEALT_BY_SERVER : ZQRoomProperties::DEALT_BY_PLAYER;
 }
 
 UILobby::UILobby(Chat::OnlineLink link) : UIScreenBase("Lobby", UI::UIScreen::MULTIPLAYER_LOBBY), _link(std::move(link)) {
@@ -204,7 +215,7 @@ void UILobby::NetworkSetupJoinLobby() {
                         ClickBack();
                     });
     _retry.onAttempt = [](int attempt) {
-        if (auto* popup = Popup()) popup->UpdateText(UI::WordFormat("txt_multiplayer_message_connecting_message", {std::to_string(attempt)}));
+        if (auto* popup = Popup()) popup->UpdateText(UI::WordFormat(ConnectionRetry::AttemptTextKey(attempt), {std::to_string(attempt)}));
     };
     _retry.Start(*network, [this](bool ok) {
         if (ok) {
@@ -256,9 +267,10 @@ void UILobby::RefreshLobbyStatistics() {
     auto* network = Network();
     if (!network) return;
     auto& lobby = network->LobbyControl();
-    // The counts of the lobby shown (the developer lobby's own when that one is in use).
-    const std::string name = LobbyName();
-    _rooms->RefreshLobbyStatistics(StatisticsText(lobby.GetPlayersConnected(name), lobby.GetTotalRoomsCount(name)));
+    // The players of the lobby shown (the developer lobby's own when that one is in use), and the
+    // rooms its list holds: the service's room count would include the kind the switch hides.
+    const int players = lobby.GetPlayersConnected(LobbyName());
+    _rooms->ShowLobbyStatistics([players](int rooms) { return StatisticsText(players, rooms); });
 }
 
 void UILobby::ClickBack() { LeaveToMenu(true); }
@@ -324,8 +336,36 @@ void UILobby::Entered(const std::string& how) {
     OnGoToRoom();
 }
 
+// The room just joined is that of a match under way in which this player holds a seat (its game
+// closed in the middle): the match opens, and the player gets the seat back from the bot.
+bool UILobby::BackToMatch() {
+    auto* network = Network();
+    const Room* room = network ? network->Client().CurrentRoom() : nullptr;
+    if (!room || !MatchInProgress::In(room->Name) || !hooks || !hooks->RejoinMatch) return false;
+    std::optional<RoomTeamListProp> teams;
+    if (auto it = room->CustomProperties.find(ZQRoomProperties::TEAMS_LIST); it != room->CustomProperties.end() && it->is_string())
+        teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams");
+    const auto players = teams ? teams->GetAllPlayers() : std::vector<std::string>{};
+    const bool seated = std::find(players.begin(), players.end(), network->Client().UserId()) != players.end();
+    if (!seated || IntProperty(room->CustomProperties, ZQRoomProperties::Room_Locked_State) != 1) {
+        // That match is over, or this is not the player who was in it: the room is a room again.
+        MatchInProgress::Clear();
+        return false;
+    }
+    Log::Infof("Back to the match of room {}", room->Name);
+    HidePopup();
+    _adverts.RemoveBanner();
+    UIRoomScreen::RegisterRoomSettings(*room);
+    Properties status = Properties::object();
+    status[ZQPlayerProperties::STATUS] = ZQPlayerProperties::STATUS_IN_GAME;
+    network->Client().SetLocalPlayerCustomProperties(status);
+    hooks->RejoinMatch(room->MaxPlayers, *teams);
+    return true;
+}
+
 void UILobby::SelectRoom(const RoomConfig& room) {
-    if (room.privacy == RoomConfig::Privacy::Public) return JoinRoom(room);
+    // The room of a match the player is coming back to needs no password: the place is kept.
+    if (room.privacy == RoomConfig::Privacy::Public || MatchInProgress::In(room.RoomName)) return JoinRoom(room);
     _joinPrivate->Show(room, [this, room](const std::string& password) { JoinRoom(room, password); });
 }
 
@@ -340,6 +380,7 @@ void UILobby::JoinRoom(const RoomConfig& room, const std::string& password) {
         if (alive.expired()) return;
         if (ok) {
             if (_joinPrivate->visible) _joinPrivate->Hide();
+            if (BackToMatch()) return;
             return Entered("GameList");
         }
         // The refusal's code reaches the service listener later in the same service call.
@@ -357,6 +398,7 @@ void UILobby::JoinFailed(const RoomConfig&, bool withPassword) {
     if (_joinPrivate->visible) _joinPrivate->Hide();
     const char* body = code == "room-full" || code == "room-closed" ? "txt_lobby_join-room_error"
                        : code == "room-not-found"                 ? "txt_lobby_join-room_error-gone"
+                       : code == "removed"                        ? "txt_lobby_join-room_error-removed"
                                                                   : "txt_lobby_join-room_error";
     if (auto* popup = Popup())
         popup->Show(UI::Word("txt_lobby_join-room"), UI::Word(body), LobbySettings::Current().messageSeconds, std::function<void()>());
@@ -374,6 +416,7 @@ void UILobby::CreateRoom(const RoomConfig& config) {
     props[ZQRoomProperties::TABLE] = static_cast<int>(config.Table);
     props[ZQRoomProperties::BOT_LEVEL] = static_cast<int>(config.Bots);
     props[ZQRoomProperties::Room_Locked_State] = static_cast<int>(RoomStatus::Unlocked);
+    props[ZQRoomProperties::DEALT_BY] = DealtBy();
     ShowWaiting("txt_lobby_create-room", "txt_lobby_search-room_message");
     if (_errors) _errors->Clear();
     network->MatchmakingControl().CreateRoom(config.RoomName, config.MaxPlayers, props, ZQRoomProperties::CreatedRoomLobbyKeys(),
@@ -407,6 +450,7 @@ void UILobby::QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried) {
     props[ZQRoomProperties::DECK_TYPE] = first(filters.DeckType, 1);
     props[ZQRoomProperties::PASSWORD] = "";
     props[ZQRoomProperties::Room_Locked_State] = static_cast<int>(RoomStatus::Unlocked);
+    props[ZQRoomProperties::DEALT_BY] = DealtBy();
     // A second try after a clash takes a name no one else made in the same second.
     const std::string suffix = retried ? std::to_string(Core::Random::Range(10, 100)) : std::string();
     const std::string name = RoomChecks::QuickPlayRoomName(network->Client().LocalPlayer().NickName, clock ? clock() : LocalNow(), suffix);

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,11 @@ class RealtimeClient {
 public:
     // A request sent on from server to server more often than this fails with "redirect-failed".
     static constexpr int MAX_REDIRECTS = 3;
+    // An overloaded server refuses some raised events and says so once a second, without saying
+    // which: the events raised this recently are sent again (the game refuses a copy of an action
+    // it has applied, and counts a readiness once), at most this many.
+    static constexpr int RESEND_WINDOW_MS = 2000;
+    static constexpr std::size_t MAX_RESENT = 32;
 
     explicit RealtimeClient(ClientSettings settings = {});
     // Over a link of the caller's (the WebSocket link when null).
@@ -72,6 +78,11 @@ public:
     bool ReconnectAndRejoin();
     AuthenticationValues& AuthValues() { return _auth; }
     void SetAuthValues(AuthenticationValues values) { _auth = std::move(values); }
+    // The next plain connect presents this identity instead of asking for a fresh one (a player
+    // coming back to a match after the game was closed); refused, it is dropped, and the connect
+    // after that gets a fresh identity.
+    void ClaimIdentity(AuthenticationValues values);
+    bool ClaimingIdentity() const { return _claimIdentity; }
     const std::string& UserId() const { return _auth.UserId; }
     bool EnableLobbyStatistics = false;
 
@@ -105,10 +116,15 @@ public:
     bool OpSetRoomProperties(const Properties& changes);
     bool OpSetRoomOptions(std::optional<bool> isOpen, std::optional<bool> isVisible, std::optional<int> playerTtl);
     bool OpSetMasterClient(int actorNumber);
+    // Master only: takes that player out of the room, which it may not enter again for a while.
+    bool OpRemovePlayer(int actorNumber);
     bool OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers);
     // To the listed actors only (this client too when listed): the ones that are active members
     // get it, the others nothing. False when the list is empty, repeats an actor or holds one below 1.
     bool OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors);
+    // Told the code of every event this client raises, as it goes out (what times an action's
+    // round trip in a benchmark).
+    std::function<void(uint8_t code)> onRaised;
 
     // Accounts. Signs in with the key: asks for a challenge and answers it here (the secret never
     // leaves this client), and again on every later connection (a reconnect, a redirect);
@@ -139,6 +155,8 @@ private:
     void HandleRoomMessage(const std::string& op, const Properties& m);
     void OnConnectedMessage(const Properties& m);
     void OnErrorMessage(const Properties& m);
+    void RememberRaised(std::string text);
+    void ResendRecentlyRaised();
     void OnJoinedLobbyMessage(const Properties& m);
     void OnRoomListMessage(const Properties& m);
     void OnLobbyStatsMessage(const Properties& m);
@@ -168,10 +186,12 @@ private:
     Properties _lastMatchmaking;
     int _redirects = 0;
     bool _redirecting = false, _lobbyBeforeRedirect = false;
+    bool _requestAfterSignIn = false;  // the request goes again once signed in on the new server
     // Where the first redirect of a request came from, to go back to if its server cannot be reached.
     std::string _returnHost;
     uint16_t _returnPort = 0;
     bool _returning = false;
+    bool _claimIdentity = false;
     uint64_t _linkGeneration = 0;
     bool _handshakeDone = false;
     Player _local;
@@ -183,6 +203,7 @@ private:
     std::shared_ptr<const AccountKey> _signInKey;
     std::string _account;
     Clock::time_point _connectStarted{}, _lastHeard{}, _lastPing{}, _disconnectStarted{};
+    std::deque<std::pair<Clock::time_point, std::string>> _recentlyRaised;
 };
 
 }  // namespace Norvane::Multiplayer

@@ -28,7 +28,11 @@ HttpReply HttpEndpoints::Handle(const std::string& method, const std::string& ta
     if (path == "/config") {
         if (method != "GET") return Error(405, "GET only");
         json config = {{"season-event-type", _settings.seasonEventType},
-                       {"android-multiplayer-server", _settings.androidMultiplayerServer}};
+                       {"android-multiplayer-server", _settings.androidMultiplayerServer},
+                       {"store-url", _settings.storeUrl},
+                       {"developer-apps-url", _settings.developerAppsUrl},
+                       {"support-mail", _settings.supportMail},
+                       {"house-promo-every-matches", _settings.housePromoEveryMatches}};
         return {200, "application/json", config.dump(), {}};
     }
     if (path == "/analytics") {
@@ -54,30 +58,7 @@ bool HttpEndpoints::WithinBudget(const std::string& address, Clock::time_point n
     return it->second.Take(now);
 }
 
-// Appends to the file, moving it to "<file>.1" first when the lines would take it past its cap.
-bool HttpEndpoints::Append(const std::string& lines) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!_fileSized) {
-        _fileBytes = fs::exists(_settings.analyticsFile, ec) ? static_cast<std::size_t>(fs::file_size(_settings.analyticsFile, ec)) : 0;
-        _fileSized = true;
-    }
-    if (_fileBytes > 0 && _fileBytes + lines.size() > _settings.maxAnalyticsFileBytes) {
-        fs::rename(_settings.analyticsFile, _settings.analyticsFile + ".1", ec);
-        if (ec) ServerLog::Errorf("Cannot rotate analytics file {}: {}", _settings.analyticsFile, ec.message());
-        _fileBytes = 0;
-    }
-    std::ofstream out(_settings.analyticsFile, std::ios::app);
-    if (!out) {
-        ServerLog::Errorf("Cannot open analytics file {}", _settings.analyticsFile);
-        return false;
-    }
-    out << lines;
-    out.flush();
-    if (!out) return false;
-    _fileBytes += lines.size();
-    return true;
-}
+bool HttpEndpoints::Append(const std::string& lines) { return _file.Append(lines); }
 
 // A body is one design event (an object with a string "name") or an array of them. Each event
 // becomes one compact line; a body with any bad event is refused whole so nothing half-lands.

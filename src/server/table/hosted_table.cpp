@@ -22,10 +22,13 @@
 #include "online/messages/zq_events_keys.h"
 #include "online/messages/zq_room_properties.h"
 #include "online/room/room_master.h"
+#include "online/match/player_online.h"
+#include "server/accounts/accounts_service.h"
 #include "server/realtime_service.h"
 #include "server/server_log.h"
 #include "server/table/in_process_pipe.h"
 #include "server/table/match_log.h"
+#include "server/table/match_result.h"
 #include "server/table/table_context.h"
 
 namespace ZQ::Server {
@@ -129,8 +132,26 @@ void HostedTable::OnJoined() {
     _joined = true;
     _slot = _context.service.Rooms().Find(_room);
     Multiplayer::RoomMaster::Timing timing;
+    _network->RoomControl().onPlayerLeftRoom.Add([this](const Norvane::Multiplayer::Player& p) {
+        if (_match && !p.IsInactive) _leftAfter[p.UserId] = _actionsApplied;
+    });
     _roomMaster = std::make_unique<Multiplayer::RoomMaster>(*_network, timing);
+    _roomMaster->onSystemLine = [this](const std::string& key, const std::vector<std::string>& args, TeamsName team) {
+        SayOnChat(key, args, team);
+    };
     _roomMaster->Start();
+}
+
+// The room's line as a chat record that names its key: every player's panel writes it in its own
+// language (the server has none).
+void HostedTable::SayOnChat(const std::string& key, const std::vector<std::string>& args, TeamsName team) {
+    nlohmann::json line = {{"sender", HOST_NICKNAME},
+                           {"message", "<align=center><b><i>[ZQ_SYSTEM]" + key + "</i></b></align>"},
+                           {"senderTeam", static_cast<int>(team)},
+                           {"notify", false},
+                           {"key", key},
+                           {"args", args}};
+    _context.service.Rooms().PostLine(_room, HOST_USER_ID, line.dump());
 }
 
 void HostedTable::OnEvent(const EventData& event) {
@@ -170,6 +191,14 @@ void HostedTable::StartMatch() {
     _options = options;
     ++_matches;
     if (_context.counters) ++_context.counters->matchesStarted;
+    _startedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    _turnLines.clear();
+    _seatNames.clear();
+    _actionsApplied = 0;
+    _leftAfter.clear();
+    _accounts.clear();
+    for (const auto* list : {&teams->teamA, &teams->teamB})
+        for (const auto& id : *list) _accounts[id] = _context.service.Users().AccountOf(id);
     _lastTeams = teams;
     _recorder.reset();
     _table.reset();
@@ -182,7 +211,10 @@ void HostedTable::StartMatch() {
     auto& game = _table->Game();
     game.SetMatchOptions(options);
     game.onLeftMatch = [](bool) {};
-    _table->Logic().onSeated = [this] { RecordTurns(); };
+    _table->Logic().onSeated = [this] {
+        NoteSeats();
+        RecordTurns();
+    };
     ServerLog::Infof("Room {}: the server deals a {} match of {} seats", _room, ToString(options.mode), options.seats);
     _table->Logic().Start();
 }
@@ -192,11 +224,19 @@ void HostedTable::StartMatch() {
 // the end is still brought up to date from it.
 void HostedTable::EndMatch() {
     _waiting.clear();
-    if (_roomMaster && Room()) _roomMaster->Start(_lastTeams);
+    RecordResult();
+    if (_roomMaster && Room()) _roomMaster->Start(_lastTeams, true);
 }
 
 void HostedTable::RoomClosed() {
     if (_closed) return;
+    // Every player left before the match ended (the room outlives its last player a while, so the
+    // table has heard them all go): it counts for each of them as leaving does, and has no winner.
+    // A server that stops closes its rooms with their players still in them: those matches are
+    // nobody's fault and are not recorded.
+    if (_match && _table && _table->Game().MultiplayerDealer() && !_table->Game().MatchEnded() &&
+        SeatsLeft(false).size() == _table->Game().Players().size())
+        RecordResult();
     _closed = true;
     _routines.StopAll();
     if (_roomMaster) _roomMaster->Stop();
@@ -223,6 +263,7 @@ void HostedTable::Screen(RaisedEvent raised) {
     if (!event) return;
     switch (raised.code) {
         case C::EvtRoomChangeTeam:
+        case C::EvtRoomHostAction:
             _pipe->FromService(raised.frame);
             Service();
             return;
@@ -294,16 +335,74 @@ void HostedTable::TurnUpBlindCard(RaisedEvent& raised, EventData& event) {
                             R"(,"content":)" + event.CustomData.dump() + "}");
 }
 
-// Every turn of the match into the server's log, from the seating on (the first deal comes later).
+// Every turn of the match, from the seating on (the first deal comes later): into the server's
+// log, and kept for the match's record where the server keeps accounts.
 void HostedTable::RecordTurns() {
-    if (!_context.log || _recorder || !_table || !_table->Game().MultiplayerDealer()) return;
+    const bool accounts = _context.service.AccountsOf() != nullptr;
+    if ((!_context.log && !accounts) || _recorder || !_table || !_table->Game().MultiplayerDealer()) return;
     _recorder = std::make_unique<Multiplayer::TurnRecorder>(
         *_table->Game().MultiplayerDealer(),
         Multiplayer::TurnRecorder::Match{_matches - 1, _room, ToString(_options.mode), ToString(_options.deck), _options.seats});
-    _recorder->onTurn = [log = _context.log](const TurnTrace& turn) { log->Write(turn.ToJsonLine()); };
+    _recorder->onTurn = [this, accounts](const TurnTrace& turn) {
+        const std::string line = turn.ToJsonLine();
+        if (_context.log) _context.log->Write(line);
+        if (accounts) _turnLines.push_back(line);
+    };
+}
+
+// Each seat's name as the players saw it when the match began (a bot that takes a leaver's seat
+// shows its own), and from then on every action the table applies.
+void HostedTable::NoteSeats() {
+    for (Player* p : _table->Game().Players()) _seatNames[p->SeatId()] = p->PlayerProfile().nickName;
+    _table->Game().MultiplayerDealer()->onActionApplied.Add([this](const auto&) { ++_actionsApplied; });
+}
+
+// The seats whose players left the match before it was decided: out of the room now, and, where
+// the match ended, gone before the table applied its last action. The table sees everything in
+// the room's order, and its players see an action only once it has applied it, so a player who
+// left from the end screen left after that action, even while the table itself was still
+// finishing the last turn (the players' clients run a few frames ahead of it there).
+std::set<int> HostedTable::SeatsLeft(bool ended) const {
+    std::set<int> seats;
+    for (Player* p : _table->Game().Players()) {
+        const std::string& user = static_cast<Multiplayer::PlayerOnline*>(p)->OnlineUserID;
+        if (_match->FindRoomPlayer(user)) continue;
+        auto left = _leftAfter.find(user);
+        if (!ended || left == _leftAfter.end() || left->second < _actionsApplied) seats.insert(p->SeatId());
+    }
+    return seats;
+}
+
+// Who sat where with which account, who left the match, every set's points and the winner (none
+// for a match that did not end): the server knows every one for certain, having dealt the match.
+void HostedTable::RecordResult() {
+    Accounts::AccountsService* accounts = _context.service.AccountsOf();
+    Multiplayer::DealerMultiplayer* dealer = _table ? _table->Game().MultiplayerDealer() : nullptr;
+    if (!accounts || !dealer) return;
+    auto& game = _table->Game();
+    const std::set<int> left = SeatsLeft(game.MatchEnded());
+    EndedMatch ended;
+    ended.nodeId = _context.nodeId;
+    ended.room = _room;
+    ended.number = _matches;
+    ended.options = _options;
+    ended.startedMs = _startedMs;
+    ended.endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    for (Player* p : game.Players()) {
+        auto* seat = static_cast<Multiplayer::PlayerOnline*>(p);
+        const auto account = _accounts.find(seat->OnlineUserID);
+        const auto name = _seatNames.find(seat->SeatId());
+        ended.seats.push_back({seat->SeatId(), account == _accounts.end() ? std::string() : account->second,
+                               name == _seatNames.end() ? seat->PlayerProfile().nickName : name->second, left.count(seat->SeatId()) > 0});
+    }
+    ended.turns = std::move(_turnLines);
+    _turnLines.clear();
+    Accounts::RatedMatchResult r = MatchResultOf(std::move(ended), dealer->GameMatch());
+    accounts->RecordMatch(std::move(r));
 }
 
 void HostedTable::Pass(const RaisedEvent& event) {
+    TableCpuSpan::Aside relay;
     if (auto slot = _slot.lock()) _context.service.Rooms().Forward(slot, event);
 }
 

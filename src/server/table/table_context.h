@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 #include "server/relay_latency.h"
 
@@ -27,6 +28,17 @@ public:
     TableCpuSpan(const TableCpuSpan&) = delete;
     TableCpuSpan& operator=(const TableCpuSpan&) = delete;
 
+    // The time until the end of the scope is not the tables' (the room's relay of what a table
+    // passes on), inside whatever span counts on this thread.
+    class Aside {
+    public:
+        Aside();
+        ~Aside();
+
+    private:
+        uint64_t _start = 0;
+    };
+
 private:
     TableCounters* _counters = nullptr;
     uint64_t _start = 0;
@@ -46,6 +58,8 @@ struct TableContext {
     // Where every dealt turn is written; none when not asked for.
     MatchLog* log = nullptr;
     TableCounters* counters = nullptr;
+    // The node's id in a cluster (empty alone): part of every match's id.
+    std::string nodeId;
 };
 
 }  // namespace ZQ::Server

@@ -14,12 +14,12 @@ namespace ZQ::Server {
 
 using Multiplayer::Messages::ZQRoomProperties;
 
-TableHostFactory::TableHostFactory(Shards& shards, RealtimeService& service, float timeScale, int decisionSeconds,
-                                   const std::string& matchLog)
-    : _log(matchLog.empty() ? nullptr : std::make_unique<MatchLog>(matchLog)),
+TableHostFactory::TableHostFactory(Shards& shards, RealtimeService& service, const ServerSettings& settings)
+    : _log(settings.matchLog.empty() ? nullptr : std::make_unique<MatchLog>(settings.matchLog)),
       _counters(std::make_unique<TableCounters>(shards.Count())),
-      _context{shards, service, timeScale, decisionSeconds, _log.get(), _counters.get()} {
-    if (_log && !_log->Open()) Core::Log::Errorf("The match log \"{}\" cannot be written", matchLog);
+      _context{shards, service, settings.tableTimeScale, settings.tableDecisionSeconds, _log.get(), _counters.get(), settings.nodeId} {
+    if (_log && !_log->Open()) Core::Log::Errorf("The match log \"{}\" cannot be written", settings.matchLog);
+    const float timeScale = settings.tableTimeScale;
     for (int s = 0; s < shards.Count(); ++s) {
         auto last = std::make_shared<std::chrono::steady_clock::time_point>();
         shards.Every(s, std::chrono::milliseconds(CLOCK_TICK_MS), [last, timeScale, counters = _counters.get()](std::chrono::steady_clock::time_point now) {
@@ -53,6 +53,7 @@ HostFigures TableHostFactory::Figures() const {
 
 namespace {
 thread_local int tSpans = 0;
+thread_local uint64_t tAside = 0;  // CPU time set aside within the current outermost span
 
 uint64_t ThreadCpuNanoseconds() {
     timespec t{};
@@ -64,12 +65,23 @@ uint64_t ThreadCpuNanoseconds() {
 TableCpuSpan::TableCpuSpan(TableCounters& counters) {
     if (tSpans++ > 0) return;
     _counters = &counters;
+    tAside = 0;
     _start = ThreadCpuNanoseconds();
 }
 
 TableCpuSpan::~TableCpuSpan() {
     --tSpans;
-    if (_counters) _counters->cpuNanoseconds.fetch_add(ThreadCpuNanoseconds() - _start, std::memory_order_relaxed);
+    if (!_counters) return;
+    const uint64_t spent = ThreadCpuNanoseconds() - _start;
+    _counters->cpuNanoseconds.fetch_add(spent > tAside ? spent - tAside : 0, std::memory_order_relaxed);
+}
+
+TableCpuSpan::Aside::Aside() {
+    if (tSpans > 0) _start = ThreadCpuNanoseconds();
+}
+
+TableCpuSpan::Aside::~Aside() {
+    if (tSpans > 0) tAside += ThreadCpuNanoseconds() - _start;
 }
 
 }  // namespace ZQ::Server

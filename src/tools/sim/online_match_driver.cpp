@@ -6,6 +6,8 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/routines.h"
+#include "net/account_key.h"
+#include "net/controller/account_control.h"
 #include "net/controller/matchmaking_control.h"
 #include "net/controller/room_control.h"
 #include "net/controller/server_control.h"
@@ -69,19 +71,26 @@ OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::mo
         c->index = i;
         c->spectator = i >= _config.seats;
         c->nickName = "Sim" + std::to_string(_config.matchIndex) + "-" + std::to_string(i);
-        c->network = std::make_unique<Norvane::Multiplayer::NetworkController>();
-        auto& settings = c->network->Client().Settings();
-        settings.host = _config.host;
-        const int port = _config.ports.empty() ? _config.port
-                                               : _config.ports[static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size()];
-        settings.port = static_cast<uint16_t>(port);
-        const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
-        if (i != _config.withoutProfile)
-            c->network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
-        c->network->Client().SetNickName(c->nickName);
+        MakeNetwork(*c);
         _clients.push_back(std::move(c));
     }
     _lastProgress = Now();
+}
+
+void OnlineMatchDriver::MakeNetwork(Client& c) {
+    const int i = c.index;
+    c.network = std::make_unique<Norvane::Multiplayer::NetworkController>();
+    auto& settings = c.network->Client().Settings();
+    settings.host = _config.host;
+    const int port = _config.ports.empty() ? _config.port
+                                           : _config.ports[static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size()];
+    settings.port = static_cast<uint16_t>(port);
+    const auto named = _config.profileNicknames.find(i);
+    const std::string nickname = named != _config.profileNicknames.end() ? named->second : "Player " + std::to_string(i);
+    const QuilloTruco::Data::PlayerProfile profile(0, nickname, "truco_avatar_000" + std::to_string(i % 8));
+    if (i != _config.withoutProfile)
+        c.network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
+    c.network->Client().SetNickName(c.nickName);
 }
 
 OnlineMatchDriver::~OnlineMatchDriver() {
@@ -118,6 +127,7 @@ void OnlineMatchDriver::Poll() {
 void OnlineMatchDriver::PollClient(Client& c) {
     switch (c.phase) {
         case Phase::Connecting: Connect(c); break;
+        case Phase::SigningIn: SignIn(c); break;
         case Phase::Joining: CreateOrJoin(c); break;
         case Phase::InRoom:
             // Where the server deals, it is the room's master and starts the match itself.
@@ -128,6 +138,7 @@ void OnlineMatchDriver::PollClient(Client& c) {
             CheckRebuild(c);
             if (c.table && c.table->Table().EndScreenShown()) c.phase = Phase::Done;
             break;
+        case Phase::Restarting: ComeBack(c); break;
         case Phase::Done:
         case Phase::Left: break;
     }
@@ -136,10 +147,29 @@ void OnlineMatchDriver::PollClient(Client& c) {
 void OnlineMatchDriver::Connect(Client& c) {
     if (c.requested) return;
     c.requested = true;
-    c.network->ServerControl().Connect([&c](bool ok) {
+    const bool withAccount = static_cast<std::size_t>(c.index) < _config.accountKeys.size() && _config.accountKeys[c.index];
+    c.network->ServerControl().Connect([&c, withAccount](bool ok) {
         c.requested = false;
-        if (ok) c.phase = Phase::Joining;
+        if (ok) c.phase = withAccount ? Phase::SigningIn : Phase::Joining;
     });
+}
+
+// Into the room only once signed in, so the table that deals the match knows the seat's account.
+void OnlineMatchDriver::SignIn(Client& c) {
+    auto& accounts = c.network->AccountControl();
+    if (!c.requested) {
+        c.requested = true;
+        c.network->Client().OpSignIn(_config.accountKeys[c.index]);
+        return;
+    }
+    if (accounts.SignedIn()) {
+        c.requested = false;
+        c.phase = Phase::Joining;
+    } else if (accounts.LastErrorRequest() == "signIn") {
+        Log::Errorf("Client {} could not sign in: {}", c.nickName, accounts.LastErrorCode());
+        c.requested = false;
+        c.phase = Phase::Joining;
+    }
 }
 
 void OnlineMatchDriver::CreateOrJoin(Client& c) {
@@ -202,6 +232,12 @@ void OnlineMatchDriver::StartWhenFull(Client& c) {
 // The hand-off a room screen makes on the start event: the match network controller, initialised,
 // and the online table, started.
 void OnlineMatchDriver::OnStartEvent(Client& c) {
+    if (!c.spectator && c.index >= _config.seats - _config.leaveAtStart) {
+        c.network->Client().OpLeaveRoom(false);
+        c.network->Client().Disconnect();
+        c.phase = Phase::Left;
+        return;
+    }
     if (c.spectator) {
         // It watches: it says its table is loaded, so the room's first point does not wait for it.
         Multiplayer::Messages::ZQEventSender::Send(*c.network, Multiplayer::Messages::ZQEventsCode::EvtGamePlayerReady,
@@ -218,6 +254,15 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
     }
     auto teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams");
     if (!teams) return;
+    OpenMatch(c, *teams, false);
+}
+
+void OnlineMatchDriver::OpenMatch(Client& c, const RoomTeamListProp& teams, bool returning) {
+    for (std::size_t i = 0; i < std::max(teams.teamA.size(), teams.teamB.size()); ++i)
+        for (int team = 0; team < 2; ++team) {
+            const auto& list = team == 0 ? teams.teamA : teams.teamB;
+            if (i < list.size() && list[i] == c.network->Client().UserId()) c.seat = static_cast<int>(i) * 2 + team;
+        }
     c.match = std::make_unique<ZQGameNetworkController>(*c.network);
     c.match->internetCheck = [&c] { return std::make_unique<SimInternetCheck>(c); };
     if (_config.diagnose) {
@@ -226,7 +271,8 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
             if (c.journal.size() > 60) c.journal.erase(c.journal.begin());
         };
     }
-    c.match->Initialize(_config.seats, *teams);
+    if (returning) c.match->InitializeReturning(_config.seats, teams);
+    else c.match->Initialize(_config.seats, teams);
     c.table = std::make_unique<Multiplayer::HeadlessOnlineTable>(*c.match, Multiplayer::GameSettingsMultiplayer(_config.decisionSeconds, false));
     auto& game = c.table->Game();
     const auto pause = _config.playerPause;
@@ -325,12 +371,17 @@ void OnlineMatchDriver::AfterTurn() {
         return candidates[static_cast<std::size_t>(Core::Random::Range(0, static_cast<int>(candidates.size())))];
     };
     int playing = 0;
-    for (auto& c : _clients) playing += c->phase == Phase::Playing ? 1 : 0;
+    bool decided = false;
+    for (auto& c : _clients) {
+        playing += c->phase == Phase::Playing ? 1 : 0;
+        decided = decided || (c->table && c->table->Game().MatchEnded());
+    }
     if (_config.dropRate > 0 && Core::Random::Value() < _config.dropRate) {
         const int i = pick([](const Client& c) { return c.phase == Phase::Playing && !c.recovering; });
         if (i >= 0) Drop(i, Core::Random::Range(_config.offlineSeconds.first, _config.offlineSeconds.second));
     }
-    if (_config.leaveRate > 0 && playing > 1 && Core::Random::Value() < _config.leaveRate) {
+    // A player who goes once the match is decided has not left it (and is not rated as having left).
+    if (_config.leaveRate > 0 && playing > 1 && !decided && Core::Random::Value() < _config.leaveRate) {
         const int i = pick([](const Client& c) { return c.phase == Phase::Playing && !c.recovering; });
         if (i >= 0) Leave(i);
     }
@@ -351,7 +402,55 @@ void OnlineMatchDriver::Leave(int i) {
     if (c.phase != Phase::Playing || !c.table) return;
     Log::Infof("Simulated leave of {}", c.nickName);
     c.phase = Phase::Left;
+    c.leftForGood = true;
     c.table->Logic().ClickLeave();
+}
+
+void OnlineMatchDriver::Restart(int i) {
+    Client& c = ClientAt(i);
+    if (c.phase != Phase::Playing || !c.network) return;
+    ++_stats.restarts;
+    Log::Infof("Simulated restart of {}", c.nickName);
+    const Norvane::Multiplayer::AuthenticationValues identity = c.network->Client().AuthValues();
+    // The game closes: its table, its match and its connection go with it, unannounced.
+    c.recorder.reset();
+    c.table.reset();
+    c.match.reset();
+    c.network.reset();
+    MakeNetwork(c);
+    c.network->Client().ClaimIdentity(identity);
+    // The game signs in again on its new connection, as on every connection.
+    if (static_cast<std::size_t>(c.index) < _config.accountKeys.size() && _config.accountKeys[c.index])
+        c.network->Client().OpSignIn(_config.accountKeys[c.index]);
+    c.observing = false;
+    c.recovering = true;
+    c.requested = false;
+    c.lastPhase = ZQGameNetworkController::UpdatePhase::Live;
+    c.phase = Phase::Restarting;
+}
+
+// A restarted client: connected as the player it was, it joins the room as the lobby's row does,
+// and opens the match it finds there as a returning client.
+void OnlineMatchDriver::ComeBack(Client& c) {
+    if (c.requested) return;
+    c.requested = true;
+    if (!c.network->ServerControl().IsConnectedAndReady()) {
+        c.network->ServerControl().Connect([&c](bool) { c.requested = false; });
+        return;
+    }
+    c.network->MatchmakingControl().JoinRoom(_config.roomName, [this, &c](bool ok) {
+        c.requested = false;
+        if (!ok) {
+            Log::Errorf("Client {} could not join its room again", c.nickName);
+            c.phase = Phase::Left;
+            return;
+        }
+        const auto* room = c.network->RoomControl().CurrentRoom();
+        if (!room) return;
+        auto it = room->CustomProperties.find(ZQRoomProperties::TEAMS_LIST);
+        if (it == room->CustomProperties.end() || !it->is_string()) return;
+        if (auto teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams")) OpenMatch(c, *teams, true);
+    });
 }
 
 void OnlineMatchDriver::Pause(int i, bool paused) {
@@ -431,6 +530,16 @@ std::string OnlineMatchDriver::Describe() const {
     return out;
 }
 
+// The team that won more of the sets played, as the client's match has them.
+std::optional<int> OnlineMatchDriver::WinnerOf(const Client& c) const {
+    DealerMultiplayer* d = c.table ? c.table->Game().MultiplayerDealer() : nullptr;
+    if (!d || !d->GameMatch().MatchIsCompleted()) return std::nullopt;
+    int won[2] = {0, 0};
+    for (const auto& set : d->GameMatch().Sets())
+        if (set->IsSetCompleted()) ++won[set->Team_A_Score() > set->Team_B_Score() ? 0 : 1];
+    return won[0] > won[1] ? 0 : 1;
+}
+
 std::string OnlineMatchDriver::MatchRecord(const Client& c) const {
     DealerMultiplayer* d = c.table->Game().MultiplayerDealer();
     if (!d) return {};
@@ -457,7 +566,10 @@ void OnlineMatchDriver::CheckFinished() {
         _stats.completed = true;
         std::string reference;
         for (const auto& c : _clients) {
+            _stats.seatOfClient.push_back(c->seat);
+            _stats.clientLeft.push_back(c->leftForGood);
             if (c->phase != Phase::Done || c->spectator) continue;
+            if (!_stats.winner) _stats.winner = WinnerOf(*c);
             const std::string record = MatchRecord(*c);
             if (reference.empty()) reference = record;
             else if (record != reference) {
