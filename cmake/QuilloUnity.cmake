@@ -11,7 +11,16 @@
 # whose files cannot sets the target property UNITY_BUILD to OFF; files with their own compile
 # options, definitions or include folders are compiled alone anyway. -DQUILLO_UNITY_BUILD=OFF
 # builds every file alone.
-option(QUILLO_UNITY_BUILD "Compile each target's sources in batches (a unity build)" ON)
+#
+# The browser build (emscripten's clang) compiles every file alone by default: clang refuses a name
+# that a neighbour's `using namespace Platform;` makes ambiguous (the namespace ZQ::App beside the
+# class Platform::App), which g++ lets through, so a batch that builds on a desktop may not build
+# there; the page's build is a small part of CI, and its files are the client's alone.
+set(QUILLO_UNITY_DEFAULT ON)
+if(EMSCRIPTEN)
+  set(QUILLO_UNITY_DEFAULT OFF)
+endif()
+option(QUILLO_UNITY_BUILD "Compile each target's sources in batches (a unity build)" ${QUILLO_UNITY_DEFAULT})
 set(QUILLO_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build")
 
 # Every target the project's own CMakeLists define, with the folder each is defined in.
