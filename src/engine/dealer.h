@@ -92,6 +92,9 @@ public:
     bool MoveActionAllowed(const Player& player, const char* action) const;
     Player* ChallengingPlayer() const { return _challengingPlayer; }
     const std::vector<Player*>& PlayersBeingChallenged() const { return _playersBeingChallenged; }
+    // The answers given so far to the open challenge, and to the hand of eleven.
+    const std::vector<PlayerTrucoResponse>& TrucoResponses() const { return _trucoChallengeResponses; }
+    const std::vector<PlayerHandOfElevenResponse>& HandOfElevenResponses() const { return _handOfElevenChallengeResponses; }
 
     // Broadcasts to every seat.
     Core::Event<> PausePlayerActions;
