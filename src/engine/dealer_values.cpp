@@ -61,6 +61,7 @@ TurnState ReadTurn(IGameHost& host, const TurnRules& rules) {
     TurnState s;
     s.rules = &rules;
     s.rank = rules.RankRow(NO_CARD);
+    s.beat = rules.BeatRow(NO_CARD);
     Dealer* dealer = host.GetDealer();
     if (!dealer || !dealer->CurrentSet() || !dealer->CurrentTurn()) return s;
     const Dealer& d = *dealer;

@@ -1,45 +1,59 @@
 #include "engine/turn_state.h"
 
-#include <bit>
-
 namespace ZQ {
+namespace {
 
-std::optional<TurnState> TurnState::Deal(const TurnRules& rules, const TurnSetup& setup, const std::vector<CardId>& stack) {
-    if (setup.seats < 2 || setup.seats > MAX_SEATS || static_cast<int>(stack.size()) < setup.seats * HAND_SIZE + 1) return std::nullopt;
-    SeatCards hands = NO_HANDS;
+// Every turn starts as a copy of this one. A state built in place is zero-filled by a slow string
+// store first; copying one is a few moves, and the simulator and the benchmarks deal millions. It
+// is never changed, but not const, so that the copy stays a copy.
+TurnState freshTurn;
+
+bool Seatable(const TurnSetup& setup) { return setup.seats >= 2 && setup.seats <= MAX_SEATS && setup.seats % 2 == 0; }
+
+}  // namespace
+
+TurnState TurnState::Deal(const TurnRules& rules, const TurnSetup& setup, const std::vector<CardId>& stack) {
+    // One state returned from every path, so it is built where the caller keeps it.
+    TurnState s = freshTurn;
+    if (!Seatable(setup) || static_cast<int>(stack.size()) < setup.seats * HAND_SIZE + 1) return s;
     std::size_t top = stack.size();
-    for (int s = 0; s < setup.seats; ++s) {
-        for (int i = 0; i < HAND_SIZE; ++i) hands[s][i] = stack[--top];
+    for (int seat = 0; seat < setup.seats; ++seat) {
+        for (int i = 0; i < HAND_SIZE; ++i) s.hand[seat][i] = stack[--top];
     }
-    return Start(rules, setup, hands, stack[--top]);
+    s.Begin(rules, setup, stack[--top]);
+    return s;
 }
 
 TurnState TurnState::Start(const TurnRules& rules, const TurnSetup& setup, const SeatCards& hands, CardId vira) {
-    TurnState s;
-    s.rules = &rules;
-    s.vira = vira;
-    s.rank = rules.RankRow(vira);
-    s.seats = static_cast<std::uint8_t>(setup.seats);
-    s.starter = static_cast<std::uint8_t>(setup.starter);
-    s.current = s.starter;
-    s.weight = setup.weight;
-    s.score = {static_cast<std::int16_t>(setup.score[0]), static_cast<std::int16_t>(setup.score[1])};
-    for (int seat = 0; seat < s.seats; ++seat) {
-        s.hand[seat] = hands[seat];
-        s.handSize[seat] = HAND_SIZE;
-    }
-    const int v = rules.HandOf11Value();
-    const bool a = s.score[0] == v;
-    const bool b = s.score[1] == v;
-    s.blind = a && b && setup.blindIronHand;
-    if (a != b) {
-        s.phase = TurnPhase::HandOf11;
-        s.answeringTeam = a ? 0 : 1;
-        s.askingTeam = a ? 1 : 0;
-    } else {
-        s.phase = TurnPhase::Play;
-    }
+    TurnState s = freshTurn;
+    if (!Seatable(setup)) return s;
+    for (int seat = 0; seat < setup.seats; ++seat) s.hand[seat] = hands[seat];
+    s.Begin(rules, setup, vira);
     return s;
+}
+
+void TurnState::Begin(const TurnRules& turnRules, const TurnSetup& setup, CardId turnVira) {
+    rules = &turnRules;
+    vira = turnVira;
+    rank = turnRules.RankRow(turnVira);
+    beat = turnRules.BeatRow(turnVira);
+    seats = static_cast<std::uint8_t>(setup.seats);
+    starter = static_cast<std::uint8_t>(setup.starter);
+    current = starter;
+    weight = setup.weight;
+    score = {static_cast<std::int16_t>(setup.score[0]), static_cast<std::int16_t>(setup.score[1])};
+    for (int seat = 0; seat < seats; ++seat) handSize[seat] = HAND_SIZE;
+    const int v = turnRules.HandOf11Value();
+    const bool a = score[0] == v;
+    const bool b = score[1] == v;
+    blind = a && b && setup.blindIronHand;
+    if (a != b) {
+        phase = TurnPhase::HandOf11;
+        answeringTeam = a ? 0 : 1;
+        askingTeam = a ? 1 : 0;
+    } else {
+        phase = TurnPhase::Play;
+    }
 }
 
 std::uint8_t TurnState::Deciding() const {
@@ -58,16 +72,11 @@ std::uint8_t TurnState::Deciding() const {
     return 0;
 }
 
-int TurnState::Answers() const { return std::popcount(answered); }
-
-bool TurnState::CanAskTruco(int seat) const {
-    // No truco in a hand of eleven nor in an iron hand; a team never challenges twice in a row; and
-    // a step above the stake must exist.
-    const int v = rules->HandOf11Value();
-    if (score[0] == v || score[1] == v) return false;
-    const TrucoState own = TeamOf(seat) == 1 ? TrucoState::TeamB_Asked : TrucoState::TeamA_Asked;
-    if (trucoState == own) return false;
-    return trucoIndex < rules->LadderSize() - 1;
+int TurnState::Answers() const {
+    // At most six seats: a table of bit counts, free of any library call.
+    static constexpr std::uint8_t BITS[64] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4, 1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5,
+                                              1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5, 2, 3, 3, 4, 3, 4, 4, 5, 3, 4, 4, 5, 4, 5, 5, 6};
+    return BITS[answered & 63];
 }
 
 ActionList TurnState::Legal(int seat) const {
@@ -96,69 +105,6 @@ ActionList TurnState::Legal(int seat) const {
     return list;
 }
 
-bool TurnState::Apply(const Action& a) {
-    const int seat = a.seat;
-    if (seat >= seats) return false;
-    switch (a.kind) {
-        case ActionKind::Card: return PlayCard(a);
-        case ActionKind::Truco:
-            if (phase != TurnPhase::Play || seat != current || !CanAskTruco(seat)) return false;
-            Challenge(seat);
-            return true;
-        case ActionKind::Fold:
-            if (phase != TurnPhase::Play || seat != current) return false;
-            Award(1 - TeamOf(seat));
-            return true;
-        case ActionKind::Answer: return AnswerTruco(seat, a.answer);
-        case ActionKind::HandOf11:
-            if (a.answer != TrucoResponse::Accept && a.answer != TrucoResponse::Decline) return false;
-            return AnswerHandOf11(seat, a.HandOf11Answer());
-    }
-    return false;
-}
-
-int TurnState::HandSlotOf(int seat, CardId card) const {
-    for (int i = 0; i < handSize[seat]; ++i) {
-        if (hand[seat][i] == card) return i;
-    }
-    return -1;
-}
-
-bool TurnState::PlayCard(const Action& a) {
-    const int seat = a.seat;
-    if (phase != TurnPhase::Play || seat != current || (a.faceDown && !CanHideCard()) || a.card == NO_CARD) return false;
-    const int slot = HandSlotOf(seat, a.card);
-    if (slot < 0) return false;
-    auto& h = hand[seat];
-    for (int i = slot; i + 1 < handSize[seat]; ++i) h[i] = h[i + 1];
-    --handSize[seat];
-    h[handSize[seat]] = NO_CARD;
-    Lay(seat, a.card, a.faceDown);
-    if (played == seats) EndRound();
-    else current = static_cast<std::uint8_t>((seat + 1) % seats);
-    return true;
-}
-
-void TurnState::Lay(int seat, CardId card, bool faceDown) {
-    const CardId lying = faceDown ? HIDDEN_CARD : card;
-    const int r = rank[lying];
-    const std::uint8_t teamBit = static_cast<std::uint8_t>(1 << TeamOf(seat));
-    tableCard[round][played] = lying;
-    tableSeat[round][played] = static_cast<std::uint8_t>(seat);
-    faceDownCard[round][played] = faceDown ? card : NO_CARD;
-    // The dealer keeps a round strongest first, a later card before an earlier one of the same rank:
-    // its winners are every seat of the top rank, the latest of them first.
-    if (played == 0 || r > best[round]) {
-        best[round] = static_cast<std::int8_t>(r);
-        bestTeams[round] = teamBit;
-        bestSeat[round] = static_cast<std::uint8_t>(seat);
-    } else if (r == best[round]) {
-        bestTeams[round] |= teamBit;
-        bestSeat[round] = static_cast<std::uint8_t>(seat);
-    }
-    ++played;
-}
-
 void TurnState::EndRound() {
     const std::uint8_t teams = bestTeams[round];
     result[round] = teams == 3 ? RoundResult::Draw : (teams == 1 ? RoundResult::TeamA : RoundResult::TeamB);
@@ -169,7 +115,6 @@ void TurnState::EndRound() {
     }
     ++round;
     played = 0;
-    ClearQuestion();
 }
 
 bool TurnState::TurnDecided() const {
@@ -298,6 +243,7 @@ TurnState TurnState::ViewOf(int seat) const {
         // The fixed form turns the vira down; its ranks do not depend on it.
         v.vira = NO_CARD;
         v.rank = rules->RankRow(NO_CARD);
+        v.beat = rules->BeatRow(NO_CARD);
     }
     return v;
 }

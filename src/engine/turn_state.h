@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "engine/action.h"
@@ -51,8 +50,13 @@ struct TurnSetup {
 };
 
 struct TurnState {
+    // Every field has its initializer, so a new state is built field by field without being
+    // zero-filled first (a state is made for every turn dealt).
+    constexpr TurnState() {}
+
     const TurnRules* rules = nullptr;
-    const std::int8_t* rank = nullptr;  // ranks under this turn's vira
+    const std::int8_t* rank = nullptr;   // ranks under this turn's vira
+    const std::uint8_t* beat = nullptr;  // how often each card beats one other card of the deck, under it
 
     std::uint8_t seats = 2;
     TurnPhase phase = TurnPhase::TurnOver;
@@ -78,7 +82,7 @@ struct TurnState {
     std::array<std::uint8_t, ROUNDS> bestSeat{};   // the latest seat to play the top rank
     std::array<RoundResult, ROUNDS> result{};
 
-    std::uint8_t trucoIndex = 0;
+    std::uint8_t trucoIndex = 0;  // the stake's step on the ladder
     TrucoState trucoState = TrucoState::None;
 
     // The question being answered: a challenge (TrucoAnswer) or the hand of eleven (HandOf11).
@@ -97,8 +101,10 @@ struct TurnState {
     std::int16_t points = 0;
 
     // Three cards to each seat in seat order from the top of a shuffled stack (its last entry), then
-    // the vira, as the dealer deals; nothing when the stack is too small.
-    static std::optional<TurnState> Deal(const TurnRules& rules, const TurnSetup& setup, const std::vector<CardId>& stack);
+    // the vira, as the dealer deals. A stack too small for the table, or a table of other than 2, 4
+    // or 6 seats, deals nothing: the turn is over before it starts (the rules records are checked to
+    // hold enough cards for every table).
+    static TurnState Deal(const TurnRules& rules, const TurnSetup& setup, const std::vector<CardId>& stack);
     // The turn on hands already dealt: the hand of eleven when exactly one team is on its score,
     // else the starter's first move.
     static TurnState Start(const TurnRules& rules, const TurnSetup& setup, const SeatCards& hands, CardId vira);
@@ -134,7 +140,9 @@ struct TurnState {
     bool operator==(const TurnState&) const = default;
 
 private:
-    bool PlayCard(const Action& a);
+    // The turn's start on the hands already laid.
+    void Begin(const TurnRules& turnRules, const TurnSetup& setup, CardId turnVira);
+    bool PlayCard(int seat, CardId card, bool faceDown);
     bool AnswerTruco(int seat, TrucoResponse response);
     bool AnswerHandOf11(int seat, HandOfElevenResponse response);
     void Challenge(int seat);
@@ -149,5 +157,83 @@ private:
     int TurnWinner() const;
     void Award(int team);
 };
+
+inline bool TurnState::CanAskTruco(int seat) const {
+    // No truco in a hand of eleven nor in an iron hand; a team never challenges twice in a row; and
+    // a step above the stake must exist.
+    const int v = rules->HandOf11Value();
+    if (score[0] == v || score[1] == v) return false;
+    const TrucoState own = TeamOf(seat) == 1 ? TrucoState::TeamB_Asked : TrucoState::TeamA_Asked;
+    if (trucoState == own) return false;
+    return trucoIndex < rules->LadderSize() - 1;
+}
+
+// Inline, so a caller that builds its action in place goes straight to the step it takes.
+inline bool TurnState::Apply(const Action& a) {
+    const int seat = a.seat;
+    if (seat >= seats) return false;
+    switch (a.kind) {
+        case ActionKind::Card: return PlayCard(seat, a.card, a.faceDown);
+        case ActionKind::Truco:
+            if (phase != TurnPhase::Play || seat != current || !CanAskTruco(seat)) return false;
+            Challenge(seat);
+            return true;
+        case ActionKind::Fold:
+            if (phase != TurnPhase::Play || seat != current) return false;
+            Award(1 - TeamOf(seat));
+            return true;
+        case ActionKind::Answer: return AnswerTruco(seat, a.answer);
+        case ActionKind::HandOf11:
+            if (a.answer != TrucoResponse::Accept && a.answer != TrucoResponse::Decline) return false;
+            return AnswerHandOf11(seat, a.HandOf11Answer());
+    }
+    return false;
+}
+
+inline int TurnState::HandSlotOf(int seat, CardId card) const {
+    const auto& h = hand[seat];
+    const int n = handSize[seat];
+    int slot = -1;
+    slot = n > 2 && h[2] == card ? 2 : slot;
+    slot = n > 1 && h[1] == card ? 1 : slot;
+    slot = n > 0 && h[0] == card ? 0 : slot;
+    return slot;
+}
+
+inline bool TurnState::PlayCard(int seat, CardId card, bool faceDown) {
+    if (phase != TurnPhase::Play || seat != current || (faceDown && !CanHideCard()) || card == NO_CARD) return false;
+    const int slot = HandSlotOf(seat, card);
+    if (slot < 0) return false;
+    // The slots past a hand hold NO_CARD, so the cards after the one played move up by one.
+    auto& h = hand[seat];
+    h[0] = slot == 0 ? h[1] : h[0];
+    h[1] = slot <= 1 ? h[2] : h[1];
+    h[2] = NO_CARD;
+    --handSize[seat];
+    Lay(seat, card, faceDown);
+    if (played == seats) EndRound();
+    else current = static_cast<std::uint8_t>(seat + 1 == seats ? 0 : seat + 1);
+    return true;
+}
+
+inline void TurnState::Lay(int seat, CardId card, bool faceDown) {
+    const CardId lying = faceDown ? HIDDEN_CARD : card;
+    const int r = rank[lying];
+    const std::uint8_t teamBit = static_cast<std::uint8_t>(1 << TeamOf(seat));
+    tableCard[round][played] = lying;
+    tableSeat[round][played] = static_cast<std::uint8_t>(seat);
+    if (faceDown) faceDownCard[round][played] = card;  // a fresh turn's places read NO_CARD
+    // The dealer keeps a round strongest first, a later card before an earlier one of the same rank:
+    // its winners are every seat of the top rank, the latest of them first.
+    if (played == 0 || r > best[round]) {
+        best[round] = static_cast<std::int8_t>(r);
+        bestTeams[round] = teamBit;
+        bestSeat[round] = static_cast<std::uint8_t>(seat);
+    } else if (r == best[round]) {
+        bestTeams[round] |= teamBit;
+        bestSeat[round] = static_cast<std::uint8_t>(seat);
+    }
+    ++played;
+}
 
 }  // namespace ZQ

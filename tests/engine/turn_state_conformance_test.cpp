@@ -255,7 +255,7 @@ private:
         for (Player* p : _table.Players()) setup.weight[p->SeatId()] = static_cast<std::uint8_t>(p->VoteWeight());
         if (_state) Check(setup.starter == (_state->starter + 1) % _form.seats, "the next turn's starter");
         _state = TurnState::Deal(_rules, setup, _stack);
-        Check(_state.has_value(), "the stack could not be dealt");
+        Check(_state->phase != TurnPhase::TurnOver, "the stack could not be dealt");
         ++_turns;
     }
 

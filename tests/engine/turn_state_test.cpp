@@ -131,6 +131,21 @@ TEST_F(TurnStateRules, EachPhaseListsItsChoices) {
     EXPECT_TRUE(Listed(eleven, 0).empty());
 }
 
+TEST_F(TurnStateRules, AStackTooSmallForTheTableDealsNothing) {
+    TurnSetup setup;
+    setup.seats = 4;
+    const std::vector<CardId> twelve(_turnRules.Deck().begin(), _turnRules.Deck().begin() + 12);
+    const TurnState none = TurnState::Deal(_turnRules, setup, twelve);
+    EXPECT_EQ(none.phase, TurnPhase::TurnOver);
+    EXPECT_EQ(none.Deciding(), 0);
+    std::vector<CardId> thirteen = twelve;
+    thirteen.insert(thirteen.begin(), _turnRules.Deck()[12]);
+    const TurnState dealt = TurnState::Deal(_turnRules, setup, thirteen);
+    EXPECT_EQ(dealt.phase, TurnPhase::Play);
+    EXPECT_EQ(dealt.vira, _turnRules.Deck()[12]) << "the vira is drawn after the hands, from what is left";
+    EXPECT_EQ(dealt.hand[0][0], _turnRules.Deck()[11]) << "the first card off the top goes to seat 0";
+}
+
 TEST_F(TurnStateRules, ChallengesClimbTheLadderAndAlternate) {
     TurnState s = Deal({{"DA", "DQ", "DJ"}, {"SA", "S2", "SK"}}, 0);
     ASSERT_TRUE(s.Apply(Action::AskTruco(0)));
