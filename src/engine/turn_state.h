@@ -171,9 +171,10 @@ inline bool TurnState::CanAskTruco(int seat) const {
 // Inline, so a caller that builds its action in place goes straight to the step it takes.
 inline bool TurnState::Apply(const Action& a) {
     const int seat = a.seat;
+    if (a.kind == ActionKind::Card) return PlayCard(seat, a.card, a.faceDown);  // only the seat to move plays
     if (seat >= seats) return false;
     switch (a.kind) {
-        case ActionKind::Card: return PlayCard(seat, a.card, a.faceDown);
+        case ActionKind::Card: break;
         case ActionKind::Truco:
             if (phase != TurnPhase::Play || seat != current || !CanAskTruco(seat)) return false;
             Challenge(seat);
@@ -191,17 +192,16 @@ inline bool TurnState::Apply(const Action& a) {
 }
 
 inline int TurnState::HandSlotOf(int seat, CardId card) const {
+    // The slots past a hand hold NO_CARD, which is never a card held.
+    if (card == NO_CARD) return -1;
     const auto& h = hand[seat];
-    const int n = handSize[seat];
-    int slot = -1;
-    slot = n > 2 && h[2] == card ? 2 : slot;
-    slot = n > 1 && h[1] == card ? 1 : slot;
-    slot = n > 0 && h[0] == card ? 0 : slot;
-    return slot;
+    return h[0] == card ? 0 : h[1] == card ? 1 : h[2] == card ? 2 : -1;
 }
 
-inline bool TurnState::PlayCard(int seat, CardId card, bool faceDown) {
-    if (phase != TurnPhase::Play || seat != current || (faceDown && !CanHideCard()) || card == NO_CARD) return false;
+// Every card of every playout passes here: kept inline into the callers, which the compiler would
+// not do of itself for a function this size.
+[[gnu::always_inline]] inline bool TurnState::PlayCard(int seat, CardId card, bool faceDown) {
+    if (phase != TurnPhase::Play || seat != current || (faceDown && !CanHideCard())) return false;
     const int slot = HandSlotOf(seat, card);
     if (slot < 0) return false;
     // The slots past a hand hold NO_CARD, so the cards after the one played move up by one.

@@ -86,14 +86,13 @@ TableView ReadTable(const TurnState& s, int seat) {
         }
     }
     // Seats still to play this round, after the seat (or after the last card when it has played).
+    // The teams alternate round a table of an even number of seats, so the first of them tells the
+    // team of every one.
     const int toPlay = s.seats - s.played;
-    const int first = v.seatPlayed ? s.current : (seat + 1) % s.seats;
-    const int count = v.seatPlayed ? toPlay : toPlay - 1;
-    for (int k = 0; k < count; ++k) {
-        const int who = (first + k) % s.seats;
-        if (TurnState::TeamOf(who) == team) ++v.partnersAfter;
-        else ++v.oppsAfter;
-    }
+    const int first = v.seatPlayed ? s.current : seat + 1;
+    const int count = std::max(0, v.seatPlayed ? toPlay : toPlay - 1);
+    v.partnersAfter = TurnState::TeamOf(first) == team ? (count + 1) / 2 : count / 2;
+    v.oppsAfter = count - v.partnersAfter;
     return v;
 }
 
