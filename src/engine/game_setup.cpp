@@ -22,6 +22,14 @@ std::function<void(BotLevel)>& BotLevelSaverSlot() {
 const char* ToString(GameMode mode) { return mode == GameMode::Mineiro ? "Mineiro" : "Paulista"; }
 const char* ToString(DeckType deck) { return deck == DeckType::Dirty ? "Dirty" : "Clean"; }
 const char* ToString(BotLevel level) { return level == BotLevel::Expert ? "Expert" : "Normal"; }
+const char* ToString(IronHandType ironHand) { return ironHand == IronHandType::NotVisible ? "NotVisible" : "Visible"; }
+const char* SetsOptName(int sets) { return sets == 5 ? "BestOfFive" : sets == 3 ? "BestOfThree" : "BestOfOne"; }
+const char* TeamsOptName(int seats) { return seats == 6 ? "Three_V_Three" : seats == 4 ? "Two_V_Two" : "One_V_One"; }
+
+std::string GameSetup::OptionsName() {
+    return std::string(ToString(SelectedDeck)) + "_" + ToString(SelectedIronHandMode) + "_" + SetsOptName(TotalGameSets) + "_" +
+           TeamsOptName(TotalPlayers);
+}
 
 void GameSetup::SetSaver(Saver saver) { SaverSlot() = std::move(saver); }
 void GameSetup::SetBotLevelSaver(std::function<void(BotLevel)> saver) { BotLevelSaverSlot() = std::move(saver); }

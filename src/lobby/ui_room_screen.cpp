@@ -452,10 +452,12 @@ void UIRoomScreen::HandleStartGameEvt() {
 }
 
 void UIRoomScreen::SetRoomSettings() {
-    const Room* room = CurrentRoom();
-    if (!room) return;
-    const auto& props = room->CustomProperties;
-    GameSetup::RegisterSettings(room->MaxPlayers, IntProperty(props, ZQRoomProperties::SETS_COUNT).value_or(1),
+    if (const Room* room = CurrentRoom()) RegisterRoomSettings(*room);
+}
+
+void UIRoomScreen::RegisterRoomSettings(const Room& room) {
+    const auto& props = room.CustomProperties;
+    GameSetup::RegisterSettings(room.MaxPlayers, IntProperty(props, ZQRoomProperties::SETS_COUNT).value_or(1),
                                 static_cast<DeckType>(IntProperty(props, ZQRoomProperties::DECK_TYPE).value_or(0) == 1),
                                 static_cast<IronHandType>(IntProperty(props, ZQRoomProperties::IRON_HAND).value_or(ZQRoomProperties::IRON_HAND_WHEN_MISSING) == 1),
                                 static_cast<TableType>(IntProperty(props, ZQRoomProperties::TABLE).value_or(ZQRoomProperties::TABLE_WHEN_MISSING) == 1),

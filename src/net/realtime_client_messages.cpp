@@ -69,6 +69,14 @@ void RealtimeClient::Handle(const std::string& text) {
         {"joinRoomFailed", &RealtimeClient::OnMatchmakingFailed},
         {"joinRandomFailed", &RealtimeClient::OnMatchmakingFailed},
         {"redirect", &RealtimeClient::OnRedirectMessage},
+        {"accountChallenge", &RealtimeClient::OnAccountChallengeMessage},
+        {"signedIn", &RealtimeClient::OnSignedInMessage},
+        {"accountProfile", &RealtimeClient::OnAccountReplyMessage},
+        {"ratings", &RealtimeClient::OnAccountReplyMessage},
+        {"leaderboard", &RealtimeClient::OnAccountReplyMessage},
+        {"matchHistory", &RealtimeClient::OnAccountReplyMessage},
+        {"ratingHistory", &RealtimeClient::OnAccountReplyMessage},
+        {"replay", &RealtimeClient::OnAccountReplyMessage},
     };
     std::string op = Str(m, "op");
     if (op == "ping") {
@@ -91,11 +99,15 @@ void RealtimeClient::Handle(const std::string& text) {
 
 void RealtimeClient::OnConnectedMessage(const Properties& m) {
     _handshakeDone = true;
+    _claimIdentity = false;
     _auth.UserId = Str(m, "userId");
     _auth.Token = Str(m, "token");
     _issuedTokens[_auth.UserId] = _auth.Token;
     _local.UserId = _auth.UserId;
     _state = ClientState::ConnectedToMaster;
+    // Each connection proves the account again; the answer comes back on its own.
+    _account.clear();
+    if (_signInKey) _link->Send(R"({"op":"accountChallenge"})");
     if (_redirecting) {
         // The same user on the room's server: the game hears only the request's outcome.
         _redirecting = false;

@@ -52,6 +52,9 @@ struct RoomInfo {
     bool IsOpen = true;
     bool RemovedFromList = false;
     Properties CustomProperties = Properties::object();
+    // The lobby's cache numbers its rooms as it first hears of them (the lobby lists its rooms
+    // oldest first, then each new one as it opens): the higher, the newer. 0 outside the cache.
+    std::uint64_t ListedOrder = 0;
 };
 
 struct TypedLobbyInfo {

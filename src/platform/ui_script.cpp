@@ -16,7 +16,7 @@ namespace ZQ::Platform {
 namespace {
 const std::map<std::string, int> ARITY = {
     {"press", 1}, {"tap", 2}, {"hold", 3}, {"back", 0}, {"type", 1}, {"wait", 1}, {"wait_visible", 1},
-    {"check_exists", 1}, {"check_fits", 1}, {"check_text", 1}, {"check_not_blank", 0}, {"screenshot", 1}, {"quit", 0},
+    {"check_exists", 1}, {"check_hidden", 1}, {"check_fits", 1}, {"check_text", 1}, {"check_not_blank", 0}, {"screenshot", 1}, {"quit", 0},
     {"press_if", 1}, {"press_hold", 2}, {"repeat_until_visible", 2}, {"end", 0}, {"pace", 1}, {"log", 1},
 };
 
@@ -194,6 +194,8 @@ Core::Routine UIScript::RunAll() {
             if (!n || !n->IsShownInTree()) Fail(c, c.args[0] + " did not show");
         } else if (c.verb == "check_exists") {
             if (!Find(c.args[0])) Fail(c, "no control " + c.args[0]);
+        } else if (c.verb == "check_hidden") {
+            if (UINode* n = Find(c.args[0]); n && n->IsShownInTree()) Fail(c, c.args[0] + " is shown");
         } else if (c.verb == "check_fits") {
             UINode* n = Find(c.args[0]);
             const Vec2 canvas = _app.CanvasSize();
@@ -222,7 +224,7 @@ Core::Routine UIScript::RunAll() {
     }
     _finished = true;
     Core::Log::Infof("Script finished with {} failure(s)", _failures);
-    _app.Quit(_failures > 0 ? 1 : 0);
+    if (_quitAtEnd) _app.Quit(_failures > 0 ? 1 : 0);
 }
 
 }  // namespace ZQ::Platform

@@ -126,6 +126,12 @@ void ChatService::OnBinary(const PeerPtr& peer) {
     if (it != _connections.end() && Admit(it->second)) Reply(it->second, ErrorText("bad-request", "messages are text frames", ""));
 }
 
+bool ChatService::OnControl(const PeerPtr& peer) {
+    std::lock_guard lock(_mutex);
+    auto it = _connections.find(peer->Id());
+    return it != _connections.end() && !it->second.closed && Admit(it->second);
+}
+
 void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     std::lock_guard lock(_mutex);
     auto it = _connections.find(peer->Id());

@@ -50,6 +50,7 @@ public:
     void OnOpen(const PeerPtr& peer) override;
     void OnMessage(const PeerPtr& peer, std::string_view text) override;
     void OnBinary(const PeerPtr& peer) override;
+    bool OnControl(const PeerPtr& peer) override;
     void OnClosed(const PeerPtr& peer) override;
     void Tick(Clock::time_point now);
     void RoomCreated(const std::string& room) override;

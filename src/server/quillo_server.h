@@ -14,6 +14,10 @@
 
 namespace ZQ::Server {
 
+namespace Accounts {
+class AccountsService;
+}
+
 struct ServerCounters {
     RealtimeCounters realtime;
     int chatConnections = 0;
@@ -44,6 +48,9 @@ public:
     void Stop();
     // Safe from any thread.
     ServerCounters Counters();
+    // The accounts service: where a table the server dealt hands its finished match
+    // (Accounts::AccountsService::RecordMatch).
+    Accounts::AccountsService& Accounts();
 
 private:
     struct Impl;

@@ -3,9 +3,12 @@
 // end of a connection. The operations themselves are in realtime_requests.cpp.
 #include "server/realtime_service.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <unordered_map>
 
+#include "server/accounts/accounts_service.h"
 #include "server/server_log.h"
 #include "server/text_rules.h"
 
@@ -102,6 +105,12 @@ void RealtimeService::OnBinary(const PeerPtr& peer) {
     if (CheckRate(*c, "", now)) SendTo(*c, ErrorText("bad-request", "messages are text frames", ""));
 }
 
+// Not life (the keep-alive waits for messages), but a share of the allowance.
+bool RealtimeService::OnControl(const PeerPtr& peer) {
+    Connection* c = Find(peer);
+    return c && !c->closed && CheckRate(*c, "", Clock::now());
+}
+
 bool RealtimeService::CheckRate(Connection& c, const std::string& op, Clock::time_point now) {
     switch (c.rate.Admit(op == "raiseEvent", now)) {
         case FloodWatch::Verdict::Accepted: return true;
@@ -138,6 +147,10 @@ void RealtimeService::Dispatch(Connection& c, ParsedMessage& msg) {
         if (op == "ping") SendTo(c, R"({"op":"pong"})");
         return;
     }
+    if (_accounts && Accounts::AccountsService::Owns(op)) {
+        if (!c.user) return SendTo(c, ErrorText("not-connected", "send connect first", op));
+        return _accounts->Handle(c.peer, c.user, op, msg.body);
+    }
     auto handler = HANDLERS.find(op);
     if (handler == HANDLERS.end()) return SendTo(c, ErrorText("unknown-op", "unknown operation", Utf8Prefix(op, 64)));
     if (!c.user) return SendTo(c, ErrorText("not-connected", "send connect first", op));
@@ -167,6 +180,7 @@ void RealtimeService::OnClosed(const PeerPtr& peer) {
     --_connections;
     here.liveness.Remove(*c);
     _lobbies.Unwatch(c->id);
+    if (_accounts) _accounts->Closed(c->peer);
     if (!c->user) return;  // never connected, or taken over by a newer connection
     ServerLog::Infof("Realtime user {} disconnected", c->user->userId);
     _lobbies.Leave(c->id);
@@ -295,8 +309,29 @@ void RealtimeService::Refuse(Connection& c, const std::string& code, const std::
     CloseConnection(c, code);
 }
 
-void RealtimeService::Tick(int shard, Clock::time_point now) {
+namespace {
+std::chrono::nanoseconds ThreadCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+}  // namespace
+
+void RealtimeService::Tick(int shard, Clock::time_point now, std::optional<std::chrono::nanoseconds> threadCpu) {
     ShardState& here = Here(shard);
+    auto cpu = threadCpu.value_or(ThreadCpu());
+    if (here.lastTick != Clock::time_point{} && now > here.lastTick) {
+        double wall = std::chrono::duration<double, std::milli>(now - here.lastTick).count();
+        double late = wall - _settings.tickIntervalMs;
+        double busy = std::chrono::duration<double, std::milli>(cpu - here.lastCpu).count() / wall;
+        int before = here.shedder.Permille();
+        here.shedder.Observe(late, busy, _settings.shedLateMs);
+        if (before == 0 && here.shedder.Permille() > 0)
+            ServerLog::Warningf("Thread {} is {:.0f} ms behind: refusing a share of raised events until it catches up", shard, late);
+        if (before > 0 && here.shedder.Permille() == 0) ServerLog::Infof("Thread {} caught up: relaying every event again", shard);
+    }
+    here.lastTick = now;
+    here.lastCpu = cpu;
     static const SharedText ping = MakeText(R"({"op":"ping"})");
     here.liveness.Sweep(
         _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },
@@ -320,9 +355,27 @@ void RealtimeService::CloseAll(std::string_view reason) {
 }
 
 RealtimeCounters RealtimeService::Counters() const {
-    uint64_t sent = _rooms.MessagesSent();
-    for (const auto& s : _perShard) sent += s->messagesSent.load(std::memory_order_relaxed);
-    return {_connections.load(), _users.Users(), _rooms.Rooms(), _lobbies.PlayersInRooms(), _rooms.EventsRelayed(), sent};
+    uint64_t sent = _rooms.MessagesSent(), shed = 0;
+    for (const auto& s : _perShard) {
+        sent += s->messagesSent.load(std::memory_order_relaxed);
+        shed += s->eventsShed.load(std::memory_order_relaxed);
+    }
+    return {_connections.load(), _users.Users(), _rooms.Rooms(), _lobbies.PlayersInRooms(), _rooms.EventsRelayed(), sent, shed};
+}
+
+// The sender hears of it at most once a second; the event is not relayed.
+bool RealtimeService::Shed(Connection& c) {
+    if (c.host) return false;  // a table the server holds must never lose its dealing
+    ShardState& here = Here(c.shard);
+    int share = std::max(here.shedder.Permille(), Here(c.room->shard).shedder.Permille());
+    if (!LoadShedder::Refuse(share, here.random)) return false;
+    here.eventsShed.fetch_add(1, std::memory_order_relaxed);
+    auto now = Clock::now();
+    if (now - c.lastShedNotice >= std::chrono::seconds(1)) {
+        c.lastShedNotice = now;
+        SendTo(c, ErrorText("server-busy", "the server is overloaded: the event was not relayed", "raiseEvent"));
+    }
+    return true;
 }
 
 void RealtimeService::SendTo(Connection& c, const std::string& text) {

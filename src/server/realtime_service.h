@@ -11,7 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +21,7 @@
 #include "server/cluster_directory.h"
 #include "server/close_tally.h"
 #include "server/keep_alive.h"
+#include "server/load_shedder.h"
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
 #include "server/peer.h"
@@ -32,6 +33,10 @@
 
 namespace ZQ::Server {
 
+namespace Accounts {
+class AccountsService;
+}
+
 struct RealtimeCounters {
     int connections = 0;
     int users = 0;
@@ -39,6 +44,7 @@ struct RealtimeCounters {
     int playersInRooms = 0;
     uint64_t eventsRelayed = 0;   // raised events accepted
     uint64_t messagesSent = 0;    // frames queued to peers by the rooms and the front
+    uint64_t eventsShed = 0;      // raised events refused because a thread was behind
 };
 
 class RealtimeService : public PeerHandler {
@@ -49,10 +55,13 @@ public:
     void OnOpen(const PeerPtr& peer) override;
     void OnMessage(const PeerPtr& peer, std::string_view text) override;
     void OnBinary(const PeerPtr& peer) override;
+    bool OnControl(const PeerPtr& peer) override;
     void OnClosed(const PeerPtr& peer) override;
 
-    // Keep-alive, connect time-outs and the expiry of inactive players, for one shard, on it.
-    void Tick(int shard, Clock::time_point now);
+    // Keep-alive, connect time-outs and the expiry of inactive players, for one shard, on it; and
+    // whether the shard keeps up (`threadCpu`: the CPU time its thread has used, read from the
+    // calling thread when not given).
+    void Tick(int shard, Clock::time_point now, std::optional<std::chrono::nanoseconds> threadCpu = std::nullopt);
     // Room-list updates and lobby statistics (`periodic`: sent whether changed or not).
     void FlushLobbies(bool periodic);
 
@@ -63,8 +72,12 @@ public:
     bool CheckToken(const std::string& userId, const std::string& token) const { return _users.CheckToken(userId, token); }
     const RoomMembership& Membership() const { return _rooms; }
     void SetMembershipListener(RoomMembershipListener* listener) { _rooms.SetMembershipListener(listener); }
+    // Sign-in and the accounts' requests go to this service (set before serving; none: unknown).
+    void SetAccounts(Accounts::AccountsService* accounts) { _accounts = accounts; }
+    Accounts::AccountsService* AccountsOf() const { return _accounts; }
     // Rooms that ask for a host get one made here (set before serving).
     void SetHostFactory(RoomHostFactory* factory) { _hostFactory = factory; }
+    HostFigures Hosts() const { return _hostFactory ? _hostFactory->Figures() : HostFigures{}; }
     RoomService& Rooms() { return _rooms; }
     // Joins a cluster: rooms of other nodes are answered with redirects (set before serving).
     void SetCluster(ClusterDirectory* cluster) { _cluster = cluster; }
@@ -98,14 +111,21 @@ private:
         SlotPtr room;
         int actor = 0;
         bool busy = false;  // entering or leaving a room, or taking over an older connection
+        Clock::time_point lastShedNotice{};
         bool host = false;  // a room's host, in-process: trusted with no rate, never kept alive
-        std::deque<ParsedMessage> held;
+        std::list<ParsedMessage> held;  // a list: nothing allocated while nothing is held
     };
     struct ShardState {
         std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
         Liveness liveness;
-        std::atomic<uint64_t> messagesSent{0};
+        std::atomic<uint64_t> messagesSent{0}, eventsShed{0};
+        LoadShedder shedder;
+        Clock::time_point lastTick{};
+        std::chrono::nanoseconds lastCpu{};
+        uint32_t random = 0x9E3779B9u;
     };
+    // Whether an event read on this connection is refused because its thread or its room's is behind.
+    bool Shed(Connection& c);
     struct RandomJoin;
     using Handler = void (RealtimeService::*)(Connection&, const nlohmann::json&);
 
@@ -181,6 +201,7 @@ private:
     std::vector<std::unique_ptr<ShardState>> _perShard;
     std::atomic<int> _connections{0};
     ClusterDirectory* _cluster = nullptr;
+    Accounts::AccountsService* _accounts = nullptr;
     RoomHostFactory* _hostFactory = nullptr;
     std::atomic<uint64_t> _clusterRoomNames{0};
     CloseTally _closes;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/peer.h"
+#include "server/relay_latency.h"
 
 namespace ZQ::Server {
 
@@ -35,12 +36,23 @@ public:
     virtual void RoomClosed() = 0;
 };
 
+// What the hosts cost, for the operator: how many there are, the matches they started, and the
+// CPU time their own work took (the relay of what they send is the rooms', not theirs).
+struct HostFigures {
+    int hosts = 0;
+    uint64_t matchesStarted = 0;
+    double cpuSeconds = 0;
+    // From a player's action reaching its table to the table passing it on to the room, applied.
+    RelayLatency::Totals actionLatency;
+};
+
 // Makes the host of a new room that asks for one, on the room's shard, before anyone enters it.
 class RoomHostFactory {
 public:
     virtual ~RoomHostFactory() = default;
     virtual bool WantsHost(const RoomOptions& options) const = 0;
     virtual std::shared_ptr<RoomHost> MakeHost(const std::string& room, int shard) = 0;
+    virtual HostFigures Figures() const { return {}; }
 };
 
 // A room its host runs outlives its last player by this much at least: the host finishes what the

@@ -40,9 +40,28 @@ SlotPtr RoomService::Reserve(const std::string& requested, int shard, std::strin
 }
 
 void RoomService::Release(const SlotPtr& slot) {
-    std::lock_guard lock(_mutex);
-    auto it = _slots.find(slot->name);
-    if (it != _slots.end() && it->second == slot && !slot->room) _slots.erase(it);
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _slots.find(slot->name);
+        if (it != _slots.end() && it->second == slot && !slot->room) {
+            _slots.erase(it);
+            _oldestFirst.erase(slot->sequence);
+        }
+    }
+    _shards.Run(slot->shard, [this, slot] { RoomMade(slot); });
+}
+
+bool RoomService::WaitForRoom(const SlotPtr& slot, Task& retry) {
+    if (slot->room || !slot->making) return false;
+    slot->waiting.push_back(std::move(retry));
+    return true;
+}
+
+// Made or given up: those who waited go on, in the order they came.
+void RoomService::RoomMade(const SlotPtr& slot) {
+    slot->making = false;
+    std::vector<Task> waiting = std::move(slot->waiting);
+    for (Task& t : waiting) t();
 }
 
 bool RoomService::RoomExists(const std::string& room) const {
@@ -142,13 +161,16 @@ void RoomService::Create(SlotPtr slot, Joiner joiner, RoomOptions options, Enter
         if (_membershipListener) _membershipListener->RoomCreated(slot->name);
         if (_attachHost) _attachHost(slot);
         Enter(slot, joiner, true, done);
+        RoomMade(slot);
     });
 }
 
 void RoomService::Join(SlotPtr slot, Joiner joiner, std::string password, EnterDone done) {
     int shard = slot->shard;
     _shards.Run(shard, [this, slot = std::move(slot), joiner = std::move(joiner), password = std::move(password),
-                        done = std::move(done)] {
+                        done = std::move(done)]() mutable {
+        Task retry = [this, slot, joiner, password, done] { Join(slot, joiner, password, done); };
+        if (WaitForRoom(slot, retry)) return;
         const char* op = "joinRoomFailed";
         if (!slot->room) return Fail(slot, joiner, op, "room-not-found", "no such room", done);
         Room& room = *slot->room;
@@ -168,7 +190,9 @@ void RoomService::Join(SlotPtr slot, Joiner joiner, std::string password, EnterD
 void RoomService::JoinIfMatching(SlotPtr slot, Joiner joiner, json wished, long long maxPlayers, EnterDone done) {
     int shard = slot->shard;
     _shards.Run(shard, [this, slot = std::move(slot), joiner = std::move(joiner), wished = std::move(wished), maxPlayers,
-                        done = std::move(done)] {
+                        done = std::move(done)]() mutable {
+        Task retry = [this, slot, joiner, wished, maxPlayers, done] { JoinIfMatching(slot, joiner, wished, maxPlayers, done); };
+        if (WaitForRoom(slot, retry)) return;
         Room* room = slot->room.get();
         bool matches = room && room->Options().isOpen && room->Options().isVisible && !room->IsFull() &&
                        room->ActiveCount() > 0 && (maxPlayers <= 0 || room->Options().maxPlayers == maxPlayers) &&
@@ -180,7 +204,9 @@ void RoomService::JoinIfMatching(SlotPtr slot, Joiner joiner, json wished, long 
 
 void RoomService::Rejoin(SlotPtr slot, Joiner joiner, EnterDone done) {
     int shard = slot->shard;
-    _shards.Run(shard, [this, slot = std::move(slot), joiner = std::move(joiner), done = std::move(done)] {
+    _shards.Run(shard, [this, slot = std::move(slot), joiner = std::move(joiner), done = std::move(done)]() mutable {
+        Task retry = [this, slot, joiner, done] { Rejoin(slot, joiner, done); };
+        if (WaitForRoom(slot, retry)) return;
         RoomMember* m = slot->room ? slot->room->FindUser(joiner.user->userId) : nullptr;
         if (!m || !m->inactive) return Fail(slot, joiner, "joinRoomFailed", "rejoin-failed", "no place kept in that room", done);
         Reactivate(slot, joiner, *m, done);

@@ -38,6 +38,9 @@ struct RoomSlot {
     uint64_t sequence = 0;
     std::unique_ptr<Room> room;
     std::set<std::string> activeUsers;
+    // Until the room is made (or its name given back), on `shard`: entering waits here, in order.
+    bool making = true;
+    std::vector<Task> waiting;
 };
 using SlotPtr = std::shared_ptr<RoomSlot>;
 
@@ -84,7 +87,8 @@ public:
     // Reserves a name (a name of the server's choosing when empty) for a room on `shard`; null with
     // "room-exists" or "limit" in `code`.
     SlotPtr Reserve(const std::string& name, int shard, std::string& code);
-    // Gives a reserved name back when its room is not made after all.
+    // Gives a reserved name back when its room is not made after all; whoever waited to enter it
+    // hears that there is no such room.
     void Release(const SlotPtr& slot);
     bool RoomExists(const std::string& room) const override;
     bool IsActiveMember(const std::string& room, const std::string& userId) const override;
@@ -130,6 +134,9 @@ private:
 
     ShardRooms& Here(int shard) { return *_perShard[static_cast<std::size_t>(shard)]; }
     RoomMember* Current(const MemberRef& m);
+    // On the room's shard: while its room is being made, `retry` waits for it (true).
+    bool WaitForRoom(const SlotPtr& slot, Task& retry);
+    void RoomMade(const SlotPtr& slot);
     void Enter(const SlotPtr& slot, const Joiner& joiner, bool created, const EnterDone& done);
     void Reactivate(const SlotPtr& slot, const Joiner& joiner, RoomMember& m, const EnterDone& done);
     void Fail(const SlotPtr& slot, const Joiner& joiner, Failure failOp, const char* code, const std::string& message,

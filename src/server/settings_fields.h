@@ -19,6 +19,8 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("max-message-bytes", s.maxMessageBytes, "Largest accepted WebSocket message");
     v("max-json-depth", s.maxJsonDepth, "Deepest accepted JSON nesting");
     v("max-connections", s.maxConnections, "Most simultaneous WebSocket connections");
+    v("max-connections-per-address", s.maxConnectionsPerAddress, "Most open sockets from one client address (0: no limit)");
+    v("reserved-descriptors", s.reservedDescriptors, "Descriptors kept from the clients for HTTP requests and the operator");
     v("max-rooms", s.maxRooms, "Most rooms on the server");
     v("max-players-per-room", s.maxPlayersPerRoom, "Largest maximum-players a room may ask for");
     v("max-room-properties", s.maxRoomProperties, "Most custom properties per room");
@@ -49,13 +51,20 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("room-list-part-bytes", s.roomListPartBytes, "Largest room-list message; longer lists travel in parts");
     v("statistics-interval-ms", s.statisticsIntervalMs, "Periodic lobby statistics interval");
     v("tick-interval-ms", s.tickIntervalMs, "Housekeeping timer interval");
+    v("shed-late-ms", s.shedLateMs, "Lateness of a thread's housekeeping past which it refuses a share of raised events (0: never)");
     v("chat-history-length", s.chatHistoryLength, "Messages kept per chat channel");
     v("max-chat-channels", s.maxChatChannels, "Most chat channels");
     v("max-chat-message-bytes", s.maxChatMessageBytes, "Largest chat message");
     v("chat-requires-token", s.chatRequiresToken, "Chat connect must show the realtime reconnect token");
     v("season-event-type", s.seasonEventType, "Remote configuration: seasonal event");
     v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
-    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines)");
+    v("store-url", s.storeUrl, "Remote configuration: the game's store page (empty: no rating or update link)");
+    v("developer-apps-url", s.developerAppsUrl, "Remote configuration: the maker's apps page (empty: no link)");
+    v("support-mail", s.supportMail, "Remote configuration: the support mail address (empty: no contact link)");
+    v("house-promo-every-matches", s.housePromoEveryMatches,
+      "Remote configuration: at most one full-screen promotion in this many matches (0: none)");
+    v("data-dir", s.dataDir, "Folder of the files the server writes (empty: $XDG_STATE_HOME/quillo-server or ~/.local/state/quillo-server)");
+    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines); a relative name is inside data-dir");
     v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
     v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
     v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");
@@ -68,6 +77,10 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("redis-timeout-ms", s.redisTimeoutMs, "Time a Redis command may take before it counts as failed");
     v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
     v("console-token", s.consoleToken, "Operator token for /console and /metrics (empty: both off)");
+    v("database", s.database, "Accounts database: a SQLite file, or postgresql://... shared by a cluster (empty: accounts off)");
+    v("database-connections", s.databaseConnections, "Threads with a connection each to the accounts database");
+    v("pending-matches-dir", s.pendingMatchesDir, "Folder keeping finished matches until the database has them");
+    v("web-root", s.webRoot, "Folder of the game's web page (build-web/play), served at /play (empty: no page)");
 }
 
 }  // namespace ZQ::Server

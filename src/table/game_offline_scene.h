@@ -39,6 +39,8 @@ protected:
     std::vector<std::string> _seatCharacters;
 
 private:
+    void ApplyPlaySpeed(bool fast) const;
+
     ScreenFactory _makeScreen;
     // Declared before nothing that outlives it: the controller goes first, while the panels it
     // talks to still exist (the tree goes with the base class).
@@ -47,6 +49,7 @@ private:
     // Every card picture, decoded while the scene loads so no deal waits on a file (and kept for
     // the visit).
     std::vector<std::shared_ptr<void>> _cardPictures;
+    float _basePace = 1.0f;  // the program's pace when the table opened
 };
 
 }  // namespace ZQ::Table

@@ -46,20 +46,6 @@ void StopAnimations(UINode& node) {
     for (const auto& child : node.Children()) StopAnimations(*child);
 }
 
-const char* SetsName(int sets) {
-    switch (sets) {
-        case 3: return "BestOfThree";
-        case 5: return "BestOfFive";
-        default: return "BestOfOne";
-    }
-}
-const char* TeamsName(int seats) {
-    switch (seats) {
-        case 4: return "Two_V_Two";
-        case 6: return "Three_V_Three";
-        default: return "One_V_One";
-    }
-}
 const char* SeasonName(App::SeasonalEventsType season) {
     switch (season) {
         case App::SeasonalEventsType::Xmas: return "xmas";
@@ -474,9 +460,7 @@ void UIGame::OnInitialize() {
 }
 
 void UIGame::LogEvent() {
-    UI::AnalyticsSink::Send(std::string("Match:GameSettings:") + ToString(GameSetup::GameMode) + ":Offline:" + ToString(GameSetup::SelectedDeck) + "_" +
-                            (GameSetup::SelectedIronHandMode == IronHandType::Visible ? "Visible" : "NotVisible") + "_" + SetsName(GameSetup::TotalGameSets) + "_" +
-                            TeamsName(GameSetup::TotalPlayers));
+    UI::AnalyticsSink::Send(std::string("Match:GameSettings:") + ToString(GameSetup::GameMode) + ":Offline:" + GameSetup::OptionsName());
 }
 
 void UIGame::PrepareTable() {

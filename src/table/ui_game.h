@@ -111,6 +111,7 @@ public:
     // with the stored choice at once and again with every change the player makes.
     void EnableFastPlay(std::function<void(bool)> apply);
     UIGameSettings* SettingsPopup() const { return _settings; }
+    UIExitConfirmationPopup* ExitPopup() const { return _exitPopup; }
     // The match's result as the end screen tells it, from the local player's side.
     EndGameScore FinalScore();
     UIGameHintPopup* HintPopup() const { return _hint; }

@@ -18,6 +18,7 @@ UIGameEmoji::UIGameEmoji(std::string name, UISignalsMinigame* minigame) : UINode
     Stretch();
     _uiBloker = Add<UIButton>("Blocker", "");
     _uiBloker->Stretch();
+    _uiBloker->tapSound = false;  // a tap beside the menu only closes it
     _uiBloker->normalColor = _uiBloker->pressedColor = Color::Rgb(0x000000, 90);
     _uiBloker->OnClick.Add([this] { HideMenu(); });
     _uiBloker->visible = false;

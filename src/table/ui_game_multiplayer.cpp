@@ -15,6 +15,7 @@
 #include "table/table_layout.h"
 #include "table/table_texts.h"
 #include "table/ui_end_game_multiplayer.h"
+#include "table/ui_exit_confirmation_popup.h"
 #include "table/ui_game_emoji.h"
 #include "table/ui_game_hint_popup.h"
 #include "table/ui_game_info.h"
@@ -54,6 +55,8 @@ UIGameMultiplayer::UIGameMultiplayer(Multiplayer::ZQGameNetworkController& netwo
             ShowNotice(TxtFormat(KEY_SEAT_GIVEN_BACK, {_playerNames[seatId]}), NOTICE_SECONDS);
         });
     });
+    // Leaving does not end an online match: a bot plays on for the player.
+    ExitPopup()->SetOnline();
     // The decision's timer runs whether or not the player sees the table: an open chat makes way.
     UIPlayerButton()->OnShown.Add([] {
         if (Chat::UIChat::Exists() && Chat::UIChat::Instance().IsOpen()) Chat::UIChat::Instance().Close();

@@ -55,6 +55,7 @@ void UIGamePlayerButton::PlaceRow(Vec2 row, Vec2 prompt, float width) {
 UIButton* UIGamePlayerButton::MakeButton(UINode* group, const std::string& name, Color color) {
     auto* b = group->Add<UIButton>(name, "");
     b->size = Layout::BUTTON;
+    b->tapSound = false;  // the call or the answer makes its own sound
     b->cornerRadius = 34;
     b->normalColor = color;
     b->pressedColor = Layout::Darker(color, 0.2f);

@@ -56,6 +56,7 @@ public:
         s.lobbyUpdateIntervalMs = 10;
         s.statisticsIntervalMs = 200;
         s.tickIntervalMs = 5;
+        s.database = "";  // no accounts unless a test asks for them
         return s;
     }
     uint16_t Port() const { return _server->Port(); }

@@ -37,8 +37,11 @@ inline ZQ::Server::ServerSettings FastServer(float timeScale) {
 // The server of the tests deals the rooms that ask it to, at the clients' pace, giving players the
 // decision time `decisionSeconds` (0: the game's record's).
 inline void HoldTables(ZQ::Server::QuilloServer& server, float timeScale, int decisionSeconds = 0) {
-    server.SetHostFactory([timeScale, decisionSeconds](ZQ::Server::Shards& shards, ZQ::Server::RealtimeService& realtime) {
-        return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, timeScale, decisionSeconds);
+    ZQ::Server::ServerSettings settings;
+    settings.tableTimeScale = timeScale;
+    settings.tableDecisionSeconds = decisionSeconds;
+    server.SetHostFactory([settings](ZQ::Server::Shards& shards, ZQ::Server::RealtimeService& realtime) {
+        return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, settings);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "online/match/fair_deal.h"
 #include "online/match/game_settings_multiplayer.h"
 #include "online/match/hand_proofs.h"
+#include "online/match/headless_online_table.h"
 #include "online/match/online_match_launcher.h"
 #include "online/match/zq_game_network_controller.h"
 #include "online/match/online_table_ui.h"
@@ -247,6 +248,44 @@ TEST(HandOff, TheRoomScreensStartCreatesInitialisesAndOpensTheTable) {
     OnlineMatchLauncher::EndOnlineMatch();
     EXPECT_EQ(OnlineMatchLauncher::Current(), nullptr);
     OnlineMatchLauncher::SetTableOpener(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The online table names the match options as the offline and tutorial tables do, by their names.
+TEST(OnlineAnalytics, TheGameSettingsEventNamesTheOptions) {
+    using ZQ::GameSetup;
+    struct Case {
+        ZQ::DeckType deck;
+        ZQ::IronHandType ironHand;
+        int sets, seats;
+        const char* name;
+    };
+    const Case cases[] = {
+        {ZQ::DeckType::Dirty, ZQ::IronHandType::Visible, 1, 4, "Match:GameSettings:Mineiro:Online:Dirty_Visible_BestOfOne_Two_V_Two"},
+        {ZQ::DeckType::Clean, ZQ::IronHandType::NotVisible, 5, 6, "Match:GameSettings:Mineiro:Online:Clean_NotVisible_BestOfFive_Three_V_Three"},
+        {ZQ::DeckType::Dirty, ZQ::IronHandType::NotVisible, 3, 2, "Match:GameSettings:Mineiro:Online:Dirty_NotVisible_BestOfThree_One_V_One"},
+    };
+    const auto saved = std::make_tuple(GameSetup::GameMode, GameSetup::SelectedDeck, GameSetup::SelectedIronHandMode, GameSetup::TotalGameSets,
+                                       GameSetup::TotalPlayers);
+    Norvane::Multiplayer::NetworkController network;
+    ZQ::Multiplayer::ZQGameNetworkController match(network);
+    ZQ::Multiplayer::HeadlessOnlineTable table(match, ZQ::Multiplayer::GameSettingsMultiplayer(20, true));
+    std::vector<std::string> sent;
+    table.Logic().onAnalyticsEvent = [&](const std::string& name) { sent.push_back(name); };
+    GameSetup::GameMode = ZQ::GameMode::Mineiro;
+    for (const auto& c : cases) {
+        GameSetup::SelectedDeck = c.deck;
+        GameSetup::SelectedIronHandMode = c.ironHand;
+        GameSetup::TotalGameSets = c.sets;
+        GameSetup::TotalPlayers = c.seats;
+        sent.clear();
+        table.Logic().LogEvent();
+        EXPECT_EQ(sent, std::vector<std::string>{c.name});
+    }
+    std::tie(GameSetup::GameMode, GameSetup::SelectedDeck, GameSetup::SelectedIronHandMode, GameSetup::TotalGameSets, GameSetup::TotalPlayers) = saved;
 }
 
 }  // namespace

@@ -396,7 +396,7 @@ TEST_F(OnlineMatchFixture, TheServersLogOfItsTurnsAgreesWithWhatEveryPlayerSaw) 
     settings.matchLog = path;
     auto logged = std::make_unique<QuilloTest::ServerThread>(settings, [&](ZQ::Server::QuilloServer& s) {
         s.SetHostFactory([&](ZQ::Server::Shards& shards, ZQ::Server::RealtimeService& realtime) {
-            return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, TIME_SCALE, 0, path);
+            return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, settings);
         });
     });
     auto config = Config(ZQ::GameMode::Paulista, 4, 3, ZQ::DeckType::Dirty, true);

@@ -12,12 +12,14 @@
 
 #include "chat/panel/ui_chat.h"
 #include "engine/player.h"
+#include "i18n/language_manager.h"
 #include "net/controller/network_controller.h"
 #include "online/match/game_controller_multiplayer.h"
 #include "online/match/zq_game_network_controller.h"
 #include "platform/ui_text.h"
 #include "table/card_pictures.h"
 #include "table/ui_end_game_multiplayer.h"
+#include "table/ui_exit_confirmation_popup.h"
 #include "table/ui_game_emoji.h"
 #include "table/ui_game_player_card.h"
 #include "table/ui_game_player_cards_panel.h"
@@ -274,6 +276,19 @@ TEST_F(OnlineTableTest, AwayTheLocalHandIsPutAwayAndComesBack) {
     EXPECT_FALSE(t.PanelOf(1)->CardsController().IsActive());
     t.SetLocalControlsActive(true);
     EXPECT_FLOAT_EQ(hand->alpha, 1.0f);
+}
+
+// Leaving an online match does not end it: the exit question says a bot plays on, in every language.
+TEST_F(OnlineTableTest, TheExitQuestionSaysABotTakesTheSeat) {
+    UIGameMultiplayer& t = Seat(2);
+    for (const char* language : {"pt", "es", "en"}) {
+        I18n::LanguageManager::SetLanguage(language);
+        const std::string online = I18n::LanguageManager::GetWord(UIExitConfirmationPopup::KEY_MESSAGE_ONLINE);
+        EXPECT_EQ(online.find('['), std::string::npos) << language;
+        EXPECT_NE(online, I18n::LanguageManager::GetWord(UIExitConfirmationPopup::KEY_MESSAGE)) << language;
+        EXPECT_EQ(t.ExitPopup()->Message()->Text(), online) << language;
+    }
+    I18n::LanguageManager::SetLanguage("en");
 }
 
 TEST_F(OnlineTableTest, TheEndScreenShowsTheLocalTeamAndPlaysAgainOnlyWithEveryoneThere) {

@@ -409,5 +409,29 @@ TEST_F(PlayersReadTest, FasterPlayRunsTheTablesClocksTwiceAsFastUntilTheTableClo
     EXPECT_EQ(paces(), std::pair(1.0f, 1.0f));
 }
 
+// A program run at another pace (the client's --speed, which automated online runs use) keeps it:
+// faster play multiplies it and leaving the table gives it back, so a later online match keeps
+// the pace of the other clients.
+TEST_F(PlayersReadTest, FasterPlayMultipliesTheProgramsPaceAndLeavingGivesItBack) {
+    Build(GameMode::Paulista, 2);
+    Drop();
+    Core::Scheduler::Main().SetTimeScale(10.0f);
+    Platform::TweenManager::Main().SetTimeScale(10.0f);
+    auto paces = [] { return std::pair{Core::Scheduler::Main().TimeScale(), Platform::TweenManager::Main().TimeScale()}; };
+    {
+        GameOfflineScene scene;
+        scene.LoadStep(0);
+        scene.OnActivated();
+        EXPECT_EQ(paces(), std::pair(10.0f, 10.0f));
+        UIGameSettings* settings = scene.Screen()->SettingsPopup();
+        settings->Show();
+        settings->FastPlayToggle()->OnPointerUp({}, true);
+        EXPECT_EQ(paces(), std::pair(10.0f * App::Global::FAST_PLAY_SPEED, 10.0f * App::Global::FAST_PLAY_SPEED));
+    }
+    EXPECT_EQ(paces(), std::pair(10.0f, 10.0f));
+    Core::Scheduler::Main().SetTimeScale(1.0f);
+    Platform::TweenManager::Main().SetTimeScale(1.0f);
+}
+
 }  // namespace
 }  // namespace ZQ::Table

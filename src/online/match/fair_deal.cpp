@@ -1,10 +1,12 @@
 #include "online/match/fair_deal.h"
 
-#include <openssl/evp.h>
-#include <openssl/rand.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include "core/log.h"
 #include "online/match/hand_proofs.h"
+#include "online/match/sha256.h"
 
 namespace ZQ::Multiplayer {
 
@@ -21,12 +23,13 @@ std::string Hex(const unsigned char* bytes, unsigned size) {
     return out;
 }
 
-// A number below `bound` from the cryptographic source, without the bias of a plain remainder.
+// A number below `bound` from the system's cryptographic source (getentropy: the kernel's on a
+// desktop or server, the browser's crypto in a page), without the bias of a plain remainder.
 std::uint32_t SecureBelow(std::uint32_t bound) {
     const std::uint32_t limit = UINT32_MAX - UINT32_MAX % bound;
     for (;;) {
         std::uint32_t value = 0;
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(&value), sizeof(value)) != 1) {
+        if (getentropy(&value, sizeof(value)) != 0) {
             Core::Log::Error("The system's random source failed; the deck is shuffled from the game's own");
             return static_cast<std::uint32_t>(std::rand()) % bound;
         }
@@ -40,10 +43,8 @@ std::string FairDeal::Commit(const std::vector<Card>& drawOrder, const std::stri
     std::string text;
     for (std::size_t i = 0; i < drawOrder.size(); ++i) text += (i ? "," : "") + drawOrder[i].Name();
     text += "|" + salt;
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) return {};
-    return Hex(digest, size);
+    const auto digest = Sha256(text);
+    return digest ? Hex(digest->data(), static_cast<unsigned>(digest->size())) : std::string();
 }
 
 std::vector<Card> FairDeal::SecureShuffle(std::vector<Card> cards) {

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "ai/ai_profile.h"
+#include "app/app_settings.h"
 #include "app/player_profile.h"
 #include "app/web_request.h"
 #include "core/log.h"
@@ -47,7 +48,8 @@ private:
 
 }  // namespace
 
-ZQGameNetworkController::ZQGameNetworkController(NetworkController& network) : _network(network) {}
+ZQGameNetworkController::ZQGameNetworkController(NetworkController& network)
+    : internetCheckUrl(App::AppSettings::Current().internetCheckUrl), _network(network) {}
 
 void ZQGameNetworkController::Note(const std::string& line) {
     Log::Info(line);
@@ -69,6 +71,19 @@ void ZQGameNetworkController::Initialize(int capacity, const Messages::RoomTeamL
     _disconnectSub = _network.ServerControl().onDisconnectResultHandler.Add([this](DisconnectCause c) { OnServerDisconnected(c); });
     _initialized = true;
     RegisterReadyEvt(LOAD_STEP, [this] { PlayerGameIsLoaded(); });
+}
+
+void ZQGameNetworkController::InitializeReturning(int capacity, const Messages::RoomTeamListProp& roomTeamList) {
+    Initialize(capacity, roomTeamList);
+    _returning = true;
+    onEveryoneReadyCallback = nullptr;
+    _readyStep.clear();
+}
+
+void ZQGameNetworkController::ComeBack() {
+    Note("## Returning Player - Back in the room of a match under way, asking for it");
+    if (_ui) _ui->ShowConnectionPopup("txt_game_connection_issue-title", "txt_game_connection_issue-updating-match", [this] { LeaveMatch("the player closed the connection popup"); });
+    RequestForMatchUpdate();
 }
 
 void ZQGameNetworkController::SubscribeEvents() {
@@ -667,6 +682,7 @@ void ZQGameNetworkController::Dispose() {
         _enteredSub = _leftSub = _masterSub = _disconnectSub = 0;
     }
     _initialized = false;
+    _returning = false;
     _heldEvents.clear();
     _waiting.clear();
     _retryRoutine = 0;

@@ -63,8 +63,6 @@ public:
     // A returning master takes a player in the room who has not asked it for the match within
     // this time for one who never left.
     static constexpr float LIVE_PEER_GRACE_SECONDS = 5.0f;
-    // The address the internet test reads by default; a setting of this controller.
-    static constexpr const char* DEFAULT_INTERNET_CHECK_URL = "http://connectivitycheck.gstatic.com/generate_204";
     static constexpr const char* LOAD_STEP = "load";
     // An event this client has still not caught up with after this long is given up.
     static constexpr float CATCH_UP_LIMIT_SECONDS = 30.0f;
@@ -77,6 +75,14 @@ public:
     // Starts listening to the room with the seat count and the team lists of the room screen; the
     // first synchronisation point (every client's table loaded) leads to PlayerGameIsLoaded.
     void Initialize(int roomCapacity, const Messages::RoomTeamListProp& roomTeamList);
+    // The same for a match already under way that this client comes back to (its game had closed
+    // while a bot held its seat): no load point is waited for; ComeBack asks for the match.
+    void InitializeReturning(int roomCapacity, const Messages::RoomTeamListProp& roomTeamList);
+    bool Returning() const { return _returning; }
+    // A returning client's table is up: the table says the match is being brought up to date, and
+    // the master is asked for it, as after a reconnection; the update rebuilds the match and the
+    // seat is given back.
+    void ComeBack();
     // Sets the everyone-ready listener for a synchronisation point (replacing the earlier one), and
     // tests on the next frame, in case every report is already in.
     void RegisterReadyEvt(std::string step, std::function<void()> callback);
@@ -175,8 +181,9 @@ public:
     int roomCapacity = 0;
     std::vector<Messages::PlayerReady> PlayersReadyList;
     Messages::RoomTeamListProp RoomTeamListProp;
-    // The internet test; by default a GET of internetCheckUrl.
-    std::string internetCheckUrl = DEFAULT_INTERNET_CHECK_URL;
+    // The internet test; by default a GET of internetCheckUrl, the app settings' address (the game
+    // server's /health unless set): reaching the game again is what matters, not the internet.
+    std::string internetCheckUrl;
     InternetCheckFactory internetCheck;
 
     // Listener slots: one listener each, set by their owner; setting replaces.
@@ -242,6 +249,7 @@ private:
     GameControllerMultiplayer* _game = nullptr;
     IOnlineTableUI* _ui = nullptr;
     bool _initialized = false;
+    bool _returning = false;
     std::string _readyStep;
     Core::SubscriptionId _eventSub = 0, _enteredSub = 0, _leftSub = 0, _masterSub = 0, _disconnectSub = 0;
     Core::RoutineId testInternetRoutine = 0, reconnectingRoutine = 0, _updateRequestRoutine = 0;

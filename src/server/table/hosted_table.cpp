@@ -22,6 +22,8 @@
 #include "online/messages/zq_events_keys.h"
 #include "online/messages/zq_room_properties.h"
 #include "online/room/room_master.h"
+#include "online/match/player_online.h"
+#include "server/accounts/accounts_service.h"
 #include "server/realtime_service.h"
 #include "server/server_log.h"
 #include "server/table/in_process_pipe.h"
@@ -74,9 +76,12 @@ std::shared_ptr<HostedTable> HostedTable::Make(TableContext& context, std::strin
     return table;
 }
 
-HostedTable::HostedTable(TableContext& context, std::string room, int shard) : _context(context), _room(std::move(room)), _shard(shard) {}
+HostedTable::HostedTable(TableContext& context, std::string room, int shard) : _context(context), _room(std::move(room)), _shard(shard) {
+    if (_context.counters) ++_context.counters->tables;
+}
 
 HostedTable::~HostedTable() {
+    if (_context.counters) --_context.counters->tables;
     _routines.StopAll();
     _recorder.reset();
     _table.reset();
@@ -108,6 +113,8 @@ const Norvane::Multiplayer::Room* HostedTable::Room() const { return _network ? 
 
 void HostedTable::Service() {
     if (_closed || !_network) return;
+    std::optional<TableCpuSpan> cpu;
+    if (_context.counters) cpu.emplace(*_context.counters);
     _network->Update();
     if (!_joined && _network->Client().InRoom()) OnJoined();
     RecordTurns();
@@ -164,6 +171,12 @@ void HostedTable::StartMatch() {
     const MatchOptions options = RoomOptionsOf(*room);
     _options = options;
     ++_matches;
+    if (_context.counters) ++_context.counters->matchesStarted;
+    _startedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    _turnLines.clear();
+    _accounts.clear();
+    for (const auto* list : {&teams->teamA, &teams->teamB})
+        for (const auto& id : *list) _accounts[id] = _context.service.Users().AccountOf(id);
     _lastTeams = teams;
     _recorder.reset();
     _table.reset();
@@ -186,6 +199,7 @@ void HostedTable::StartMatch() {
 // the end is still brought up to date from it.
 void HostedTable::EndMatch() {
     _waiting.clear();
+    RecordResult();
     if (_roomMaster && Room()) _roomMaster->Start(_lastTeams);
 }
 
@@ -204,6 +218,8 @@ void HostedTable::RoomClosed() {
 // in first, so the table judges it where the room's order puts it.
 void HostedTable::Screen(RaisedEvent raised) {
     if (_closed) return;
+    std::optional<TableCpuSpan> cpu;
+    if (_context.counters) cpu.emplace(*_context.counters);
     Service();
     auto route = Multiplayer::Messages::RouteOf(static_cast<std::uint8_t>(raised.code < 0 ? 0 : raised.code));
     if (!route) return;  // not one of ours: nobody would read it
@@ -238,7 +254,7 @@ void HostedTable::Screen(RaisedEvent raised) {
     raised.receivers = 1;
     raised.targets.clear();
     if (raised.code == C::EvtDealerPlayerUseCard) TurnUpBlindCard(raised, *event);
-    _waiting.push_back({std::move(raised), std::move(*event), Now()});
+    _waiting.push_back({std::move(raised), std::move(*event), Now(), std::chrono::steady_clock::now()});
     TakeUp();
 }
 
@@ -253,6 +269,7 @@ void HostedTable::TakeUp() {
             ServerLog::Warningf("Room {}: dropped event {} of actor {}: the match never reached it", _room, head.raised.code, head.raised.actor);
         } else if (*applied) {
             Pass(head.raised);
+            if (_context.counters) _context.counters->actionLatency.Record(_shard, std::chrono::steady_clock::now() - head.arrived);
         }
         _waiting.pop_front();
     }
@@ -285,16 +302,57 @@ void HostedTable::TurnUpBlindCard(RaisedEvent& raised, EventData& event) {
                             R"(,"content":)" + event.CustomData.dump() + "}");
 }
 
-// Every turn of the match into the server's log, from the seating on (the first deal comes later).
+// Every turn of the match, from the seating on (the first deal comes later): into the server's
+// log, and kept for the match's record where the server keeps accounts.
 void HostedTable::RecordTurns() {
-    if (!_context.log || _recorder || !_table || !_table->Game().MultiplayerDealer()) return;
+    const bool accounts = _context.service.AccountsOf() != nullptr;
+    if ((!_context.log && !accounts) || _recorder || !_table || !_table->Game().MultiplayerDealer()) return;
     _recorder = std::make_unique<Multiplayer::TurnRecorder>(
         *_table->Game().MultiplayerDealer(),
         Multiplayer::TurnRecorder::Match{_matches - 1, _room, ToString(_options.mode), ToString(_options.deck), _options.seats});
-    _recorder->onTurn = [log = _context.log](const TurnTrace& turn) { log->Write(turn.ToJsonLine()); };
+    _recorder->onTurn = [this, accounts](const TurnTrace& turn) {
+        const std::string line = turn.ToJsonLine();
+        if (_context.log) _context.log->Write(line);
+        if (accounts) _turnLines.push_back(line);
+    };
+}
+
+// Who sat where, who left for good (its seat a bot's, its player out of the room), every set's
+// points and the winner: the server knows every one for certain, having dealt the match.
+void HostedTable::RecordResult() {
+    Accounts::AccountsService* accounts = _context.service.AccountsOf();
+    Multiplayer::DealerMultiplayer* dealer = _table ? _table->Game().MultiplayerDealer() : nullptr;
+    if (!accounts || !dealer || !_table->Game().MatchEnded()) return;
+    auto& game = _table->Game();
+    Accounts::RatedMatchResult r;
+    r.matchId = (_context.nodeId.empty() ? std::string("server") : _context.nodeId) + "-" + _room + "-" + std::to_string(_startedMs) + "-" +
+                std::to_string(_matches);
+    r.room = _room;
+    r.form = ToString(_options.mode);
+    r.deck = ToString(_options.deck);
+    r.seatCount = _options.seats;
+    for (Player* p : game.Players()) {
+        auto* seat = static_cast<Multiplayer::PlayerOnline*>(p);
+        const auto account = _accounts.find(seat->OnlineUserID);
+        const bool gone = game.IsBotSeat(seat->SeatId()) && !_match->FindRoomPlayer(seat->OnlineUserID);
+        r.seats.push_back({seat->SeatId(), account == _accounts.end() ? std::string() : account->second, seat->PlayerProfile().nickName,
+                           seat->SeatId() % 2, gone});
+    }
+    int setsA = 0, setsB = 0;
+    for (const auto& set : dealer->GameMatch().Sets()) {
+        r.sets.emplace_back(set->Team_A_Score(), set->Team_B_Score());
+        (set->Team_A_Score() > set->Team_B_Score() ? setsA : setsB) += 1;
+    }
+    if (setsA != setsB) r.winner = setsA > setsB ? 0 : 1;
+    r.startedMs = _startedMs;
+    r.endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    r.turns = std::move(_turnLines);
+    _turnLines.clear();
+    accounts->RecordMatch(std::move(r));
 }
 
 void HostedTable::Pass(const RaisedEvent& event) {
+    TableCpuSpan::Aside relay;
     if (auto slot = _slot.lock()) _context.service.Rooms().Forward(slot, event);
 }
 

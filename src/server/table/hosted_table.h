@@ -10,6 +10,8 @@
 
 #include <chrono>
 #include <deque>
+#include <map>
+#include <vector>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +66,7 @@ private:
         RaisedEvent raised;
         Norvane::Multiplayer::EventData event;
         double since = 0;
+        std::chrono::steady_clock::time_point arrived;
     };
 
     HostedTable(TableContext& context, std::string room, int shard);
@@ -77,6 +80,8 @@ private:
     void Pass(const RaisedEvent& event);
     void TurnUpBlindCard(RaisedEvent& raised, Norvane::Multiplayer::EventData& event);
     void RecordTurns();
+    // The ended match, for the players' ratings and history where the server keeps accounts.
+    void RecordResult();
     Core::Routine KeepTakingUp();
     MatchOptions RoomOptionsOf(const Norvane::Multiplayer::Room& room) const;
 
@@ -92,6 +97,9 @@ private:
     std::unique_ptr<Multiplayer::TurnRecorder> _recorder;
     MatchOptions _options;
     long long _matches = 0;
+    int64_t _startedMs = 0;
+    std::map<std::string, std::string> _accounts;  // each player's account (user id to key), as the match began
+    std::vector<std::string> _turnLines;            // the match's turns in the trace format
     std::optional<Multiplayer::Messages::RoomTeamListProp> _lastTeams;
     std::deque<Waiting> _waiting;
     bool _joined = false, _closed = false, _ending = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/room_host.h"
+#include "server/server_settings.h"
 #include "server/table/match_log.h"
 #include "server/table/table_context.h"
 
@@ -13,17 +14,21 @@ namespace ZQ::Server {
 
 class TableHostFactory : public RoomHostFactory {
 public:
-    static constexpr int CLOCK_TICK_MS = 4;
+    // The tables' clock: what waits for it (a table's own next step, a timer) is never in the way of
+    // a player's action, which a table takes up as it arrives.
+    static constexpr int CLOCK_TICK_MS = 10;
 
-    // `matchLog`: the file every dealt turn is written to; empty for none.
-    TableHostFactory(Shards& shards, RealtimeService& service, float timeScale, int decisionSeconds = 0, const std::string& matchLog = "");
+    // The tables' clock, decision time and match log, and the node's id, from the server's settings.
+    TableHostFactory(Shards& shards, RealtimeService& service, const ServerSettings& settings);
     ~TableHostFactory() override;
 
     bool WantsHost(const RoomOptions& options) const override;
     std::shared_ptr<RoomHost> MakeHost(const std::string& room, int shard) override;
+    HostFigures Figures() const override;
 
 private:
     std::unique_ptr<MatchLog> _log;
+    std::unique_ptr<TableCounters> _counters;
     TableContext _context;
 };
 

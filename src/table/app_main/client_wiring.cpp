@@ -29,6 +29,7 @@
 #include "tutorial/tutorial_scene.h"
 #include "ui/analytics_sink.h"
 #include "ui/android_back_button.h"
+#include "ui/button_sounds.h"
 #include "ui/house_ads/house_ad_network.h"
 #include "ui/house_ads/house_adverts.h"
 #include "ui/menu/main_menu_scene.h"
@@ -123,6 +124,7 @@ void ConnectServices(Platform::App& app) {
     I18n::LanguageManager::Init();
     I18n::LanguageManager::SetLanguage(UI::UISplashScreen::GetDeviceLanguage());
     UI::AndroidBackButton::Instance();
+    UI::ButtonSounds::Install();
     UI::UILoading::Install();
     ConnectAdvertsAndAnalytics(app);
     ConnectMenuEntries();

@@ -69,19 +69,24 @@ OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::mo
         c->index = i;
         c->spectator = i >= _config.seats;
         c->nickName = "Sim" + std::to_string(_config.matchIndex) + "-" + std::to_string(i);
-        c->network = std::make_unique<Norvane::Multiplayer::NetworkController>();
-        auto& settings = c->network->Client().Settings();
-        settings.host = _config.host;
-        const int port = _config.ports.empty() ? _config.port
-                                               : _config.ports[static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size()];
-        settings.port = static_cast<uint16_t>(port);
-        const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
-        if (i != _config.withoutProfile)
-            c->network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
-        c->network->Client().SetNickName(c->nickName);
+        MakeNetwork(*c);
         _clients.push_back(std::move(c));
     }
     _lastProgress = Now();
+}
+
+void OnlineMatchDriver::MakeNetwork(Client& c) {
+    const int i = c.index;
+    c.network = std::make_unique<Norvane::Multiplayer::NetworkController>();
+    auto& settings = c.network->Client().Settings();
+    settings.host = _config.host;
+    const int port = _config.ports.empty() ? _config.port
+                                           : _config.ports[static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size()];
+    settings.port = static_cast<uint16_t>(port);
+    const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
+    if (i != _config.withoutProfile)
+        c.network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
+    c.network->Client().SetNickName(c.nickName);
 }
 
 OnlineMatchDriver::~OnlineMatchDriver() {
@@ -128,6 +133,7 @@ void OnlineMatchDriver::PollClient(Client& c) {
             CheckRebuild(c);
             if (c.table && c.table->Table().EndScreenShown()) c.phase = Phase::Done;
             break;
+        case Phase::Restarting: ComeBack(c); break;
         case Phase::Done:
         case Phase::Left: break;
     }
@@ -202,6 +208,12 @@ void OnlineMatchDriver::StartWhenFull(Client& c) {
 // The hand-off a room screen makes on the start event: the match network controller, initialised,
 // and the online table, started.
 void OnlineMatchDriver::OnStartEvent(Client& c) {
+    if (!c.spectator && c.index >= _config.seats - _config.leaveAtStart) {
+        c.network->Client().OpLeaveRoom(false);
+        c.network->Client().Disconnect();
+        c.phase = Phase::Left;
+        return;
+    }
     if (c.spectator) {
         // It watches: it says its table is loaded, so the room's first point does not wait for it.
         Multiplayer::Messages::ZQEventSender::Send(*c.network, Multiplayer::Messages::ZQEventsCode::EvtGamePlayerReady,
@@ -218,6 +230,10 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
     }
     auto teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams");
     if (!teams) return;
+    OpenMatch(c, *teams, false);
+}
+
+void OnlineMatchDriver::OpenMatch(Client& c, const RoomTeamListProp& teams, bool returning) {
     c.match = std::make_unique<ZQGameNetworkController>(*c.network);
     c.match->internetCheck = [&c] { return std::make_unique<SimInternetCheck>(c); };
     if (_config.diagnose) {
@@ -226,7 +242,8 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
             if (c.journal.size() > 60) c.journal.erase(c.journal.begin());
         };
     }
-    c.match->Initialize(_config.seats, *teams);
+    if (returning) c.match->InitializeReturning(_config.seats, teams);
+    else c.match->Initialize(_config.seats, teams);
     c.table = std::make_unique<Multiplayer::HeadlessOnlineTable>(*c.match, Multiplayer::GameSettingsMultiplayer(_config.decisionSeconds, false));
     auto& game = c.table->Game();
     const auto pause = _config.playerPause;
@@ -352,6 +369,50 @@ void OnlineMatchDriver::Leave(int i) {
     Log::Infof("Simulated leave of {}", c.nickName);
     c.phase = Phase::Left;
     c.table->Logic().ClickLeave();
+}
+
+void OnlineMatchDriver::Restart(int i) {
+    Client& c = ClientAt(i);
+    if (c.phase != Phase::Playing || !c.network) return;
+    ++_stats.restarts;
+    Log::Infof("Simulated restart of {}", c.nickName);
+    const Norvane::Multiplayer::AuthenticationValues identity = c.network->Client().AuthValues();
+    // The game closes: its table, its match and its connection go with it, unannounced.
+    c.recorder.reset();
+    c.table.reset();
+    c.match.reset();
+    c.network.reset();
+    MakeNetwork(c);
+    c.network->Client().ClaimIdentity(identity);
+    c.observing = false;
+    c.recovering = true;
+    c.requested = false;
+    c.lastPhase = ZQGameNetworkController::UpdatePhase::Live;
+    c.phase = Phase::Restarting;
+}
+
+// A restarted client: connected as the player it was, it joins the room as the lobby's row does,
+// and opens the match it finds there as a returning client.
+void OnlineMatchDriver::ComeBack(Client& c) {
+    if (c.requested) return;
+    c.requested = true;
+    if (!c.network->ServerControl().IsConnectedAndReady()) {
+        c.network->ServerControl().Connect([&c](bool) { c.requested = false; });
+        return;
+    }
+    c.network->MatchmakingControl().JoinRoom(_config.roomName, [this, &c](bool ok) {
+        c.requested = false;
+        if (!ok) {
+            Log::Errorf("Client {} could not join its room again", c.nickName);
+            c.phase = Phase::Left;
+            return;
+        }
+        const auto* room = c.network->RoomControl().CurrentRoom();
+        if (!room) return;
+        auto it = room->CustomProperties.find(ZQRoomProperties::TEAMS_LIST);
+        if (it == room->CustomProperties.end() || !it->is_string()) return;
+        if (auto teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams")) OpenMatch(c, *teams, true);
+    });
 }
 
 void OnlineMatchDriver::Pause(int i, bool paused) {

@@ -51,6 +51,9 @@ struct OnlineMatchConfig {
     bool trace = false;
     // The clients leave the room as soon as the match is over (false: they stay until the driver goes).
     bool leaveAtEnd = true;
+    // This many of the last seats' clients leave (and disconnect) on the start signal, before the
+    // match is seated: bots play those seats from the first deal.
+    int leaveAtStart = 0;
     // Room members beyond the seats: they join the room and report the table loaded, but hold no
     // seat (the tests send forged events from one).
     int extraMembers = 0;
@@ -70,13 +73,15 @@ struct OnlineMatchStats {
     long long drops = 0;
     long long rejoins = 0;
     long long takeovers = 0;
+    long long restarts = 0;
     std::vector<std::string> trace;  // the master's turns
 };
 
 class OnlineMatchDriver {
 public:
     struct Client {
-        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left };
+        // Restarting: its game closed and came back, and it is finding its way back to the match.
+        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left, Restarting };
         int index = 0;
         std::string nickName;
         std::unique_ptr<Norvane::Multiplayer::NetworkController> network;
@@ -120,6 +125,9 @@ public:
     void Drop(int client, float offlineSeconds);
     void Leave(int client);
     void Pause(int client, bool paused);
+    // Its game closes and starts again: a new network controller presents the identity it had,
+    // joins the room again as the lobby does, and comes back to the match under way.
+    void Restart(int client);
 
     // Told after every turn any client completes: (client, set, turn).
     std::function<void(Client&, int, int)> onTurnEnd;
@@ -134,6 +142,9 @@ private:
     void CreateOrJoin(Client& c);
     void StartWhenFull(Client& c);
     void OnStartEvent(Client& c);
+    void OpenMatch(Client& c, const Multiplayer::Messages::RoomTeamListProp& teams, bool returning);
+    void ComeBack(Client& c);
+    void MakeNetwork(Client& c);
     void Observe(Client& c);
     void RecordTurn(Client& c);
     void TraceTurn(Client& c, const TurnTrace& turn);

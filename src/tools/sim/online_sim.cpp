@@ -81,8 +81,12 @@ public:
                                          "--messages-per-second", "1000000", "--message-burst", "1000000",
                                          "--events-per-second", "1000000", "--event-burst", "1000000",
                                          "--table-time-scale", fmt::format("{}", timeScale),
-                                         "--analytics-file", "/dev/null"};
-        if (!matchLog.empty()) args.insert(args.end(), {"--match-log", matchLog});
+                                         "--analytics-file", "/dev/null",
+                                         // Its other files (accounts) are the run's alone, and go with the system's temporary ones.
+                                         "--data-dir", (std::filesystem::temp_directory_path() / ("quillo-sim-server-" + std::to_string(::getpid()))).string()};
+        // The log the simulator was asked for, where it was asked for (the server takes a relative
+        // name inside its data folder).
+        if (!matchLog.empty()) args.insert(args.end(), {"--match-log", std::filesystem::absolute(matchLog).string()});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
