@@ -84,9 +84,12 @@ ActionList TurnState::Legal(int seat) const {
     if (seat < 0 || seat >= seats || !((Deciding() >> seat) & 1)) return list;
     switch (phase) {
         case TurnPhase::Play:
-            for (int i = 0; i < handSize[seat]; ++i) list.Add(Action::Play(seat, hand[seat][i], false));
-            if (CanHideCard()) {
-                for (int i = 0; i < handSize[seat]; ++i) list.Add(Action::Play(seat, hand[seat][i], true));
+            // A card this state does not show (a view of a hand dealt face down) cannot be named.
+            for (bool down : {false, true}) {
+                if (down && !CanHideCard()) break;
+                for (int i = 0; i < handSize[seat]; ++i) {
+                    if (hand[seat][i] != NO_CARD) list.Add(Action::Play(seat, hand[seat][i], down));
+                }
             }
             if (CanAskTruco(seat)) list.Add(Action::AskTruco(seat));
             list.Add(Action::Fold(seat));

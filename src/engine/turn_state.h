@@ -109,7 +109,8 @@ struct TurnState {
     // else the starter's first move.
     static TurnState Start(const TurnRules& rules, const TurnSetup& setup, const SeatCards& hands, CardId vira);
 
-    // What the seat may do now: nothing when no decision of its own is open.
+    // What the seat may do now: nothing when no decision of its own is open, and no card this state
+    // does not show.
     ActionList Legal(int seat) const;
     // Does the action when it is legal; otherwise returns false and changes nothing.
     [[nodiscard]] bool Apply(const Action& action);

@@ -219,6 +219,7 @@ TEST_F(TurnStateRules, BothTeamsOnTheHandOfElevenPlayTheIronHand) {
         EXPECT_EQ(iron.blind, blind);
         EXPECT_FALSE(iron.CanAskTruco(1));
         EXPECT_EQ(iron.ViewOf(1).hand[1][0] == NO_CARD, blind) << "a blind iron hand hides a seat's own cards";
+        EXPECT_EQ(iron.ViewOf(1).Legal(1).Size(), blind ? 1 : 4) << "of its cards unseen the view names none: only the fold";
     }
 }
 
