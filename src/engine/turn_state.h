@@ -2,9 +2,10 @@
 // three rounds' tables in play order and their results, the stake and its ladder position, who
 // challenged last, the pending question (a challenge or the hand of eleven) with the answers given so
 // far and the weight of each seat's vote, the hand of eleven and the iron hand, and whose decision is
-// open. Legal lists what a seat may do now and Apply does it, or refuses and changes nothing; ViewOf
-// is what one seat may see of it. It plays exactly by the dealer's rules, with no events, no
-// allocation and no waits, so a bot can copy it and play it out hundreds of thousands of times.
+// open. Legal lists what a seat may do now and Apply does it, or refuses and changes nothing (After
+// gives the next state as a new value); ViewOf is what one seat may see of it. It plays exactly by
+// the dealer's rules, with no events, no allocation and no waits, so a bot can copy it and play it
+// out hundreds of thousands of times.
 //
 // The fields are plain data to read; they change through Apply, except where a holder of a view lays
 // in the cards it could not see (a sampled deal).
@@ -12,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/action.h"
@@ -114,6 +116,12 @@ struct TurnState {
     ActionList Legal(int seat) const;
     // Does the action when it is legal; otherwise returns false and changes nothing.
     [[nodiscard]] bool Apply(const Action& action);
+    // The state the action leads to, or nothing when it is refused.
+    std::optional<TurnState> After(const Action& action) const {
+        TurnState next = *this;
+        if (!next.Apply(action)) return std::nullopt;
+        return next;
+    }
     // What one seat may see: its own hand (none of it in an iron hand dealt face down), its partners'
     // in a hand of eleven, the vira where the form shows it, and of the cards played face down only
     // its own. What it may not see reads NO_CARD.

@@ -277,6 +277,7 @@ private:
                 TurnState copy = *_state;
                 const bool applied = copy.Apply(a);
                 Check(applied == legal.Contains(a), Describe(a) + (applied ? " applied though not listed" : " listed but refused"));
+                Check(_state->After(a).has_value() == applied && (!applied || *_state->After(a) == copy), Describe(a) + ": After is not Apply");
                 if (applied) continue;
                 Check(copy == *_state, Describe(a) + " was refused but changed the turn state");
                 const auto state = d.GameState();
