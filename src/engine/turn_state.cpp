@@ -145,7 +145,12 @@ void TurnState::Award(int team) {
     winner = static_cast<std::uint8_t>(team);
     points = static_cast<std::int16_t>(Stake());
     phase = TurnPhase::TurnOver;
+}
+
+void TurnState::Refused() {
+    const int team = askingTeam;
     ClearQuestion();
+    Award(team);
 }
 
 void TurnState::Challenge(int seat) {
@@ -177,7 +182,7 @@ bool TurnState::Vote(int seat, bool yes) {
 bool TurnState::VoteAccepted() const {
     int all = 0;
     int yes = 0;
-    for (int seat = 0; seat < seats; ++seat) {
+    for (int seat = answeringTeam; seat < seats; seat += 2) {
         if (!Answered(seat)) continue;
         all += weight[seat];
         if ((acceptedBy >> seat) & 1) yes += weight[seat];
@@ -201,7 +206,7 @@ bool TurnState::AnswerTruco(int seat, TrucoResponse response) {
         phase = TurnPhase::Play;
         ClearQuestion();
     } else {
-        Award(askingTeam);
+        Refused();
     }
     return true;
 }
@@ -216,7 +221,7 @@ bool TurnState::AnswerHandOf11(int seat, HandOfElevenResponse response) {
         current = starter;
         ClearQuestion();
     } else {
-        Award(askingTeam);
+        Refused();
     }
     return true;
 }

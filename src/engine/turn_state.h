@@ -164,7 +164,10 @@ private:
     void EndRound();
     bool TurnDecided() const;
     int TurnWinner() const;
+    // Ends the turn for a team at the stake standing.
     void Award(int team);
+    // The question was answered no: the team that asked takes the turn.
+    void Refused();
 };
 
 inline bool TurnState::CanAskTruco(int seat) const {
