@@ -284,6 +284,10 @@ bool RealtimeClient::OpSetMasterClient(int actorNumber) {
     return InRoom() && SendOp({{"op", "setMaster"}, {"actor", actorNumber}});
 }
 
+bool RealtimeClient::OpRemovePlayer(int actorNumber) {
+    return InRoom() && actorNumber > 0 && SendOp({{"op", "removePlayer"}, {"actor", actorNumber}});
+}
+
 bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers) {
     if (!content.is_object() && !content.is_null()) return false;
     Properties body = content.is_null() ? Properties::object() : content;

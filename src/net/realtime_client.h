@@ -116,6 +116,8 @@ public:
     bool OpSetRoomProperties(const Properties& changes);
     bool OpSetRoomOptions(std::optional<bool> isOpen, std::optional<bool> isVisible, std::optional<int> playerTtl);
     bool OpSetMasterClient(int actorNumber);
+    // Master only: takes that player out of the room, which it may not enter again for a while.
+    bool OpRemovePlayer(int actorNumber);
     bool OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers);
     // To the listed actors only (this client too when listed): the ones that are active members
     // get it, the others nothing. False when the list is empty, repeats an actor or holds one below 1.

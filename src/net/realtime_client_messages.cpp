@@ -89,7 +89,9 @@ void RealtimeClient::Handle(const std::string& text) {
     } else if (op == "leftRoom") {
         _room.reset();
         _state = ClientState::ConnectedToMaster;
-        Notify([](RealtimeListener& l) { l.OnLeftRoom(); });
+        // Taken out by the room's master: no leave of this client's is waiting for it.
+        if (Bool(m, "removed")) Notify([](RealtimeListener& l) { l.OnRemovedFromRoom(); });
+        else Notify([](RealtimeListener& l) { l.OnLeftRoom(); });
     } else if (auto it = HANDLERS.find(op); it != HANDLERS.end()) {
         (this->*(it->second))(m);
     } else if (_room) {

@@ -406,6 +406,15 @@ void RealtimeService::OpSetMaster(Connection& c, const json& body) {
     _rooms.SetMaster(MemberOf(c), static_cast<int>(*actor));
 }
 
+void RealtimeService::OpRemovePlayer(Connection& c, const json& body) {
+    RequestReader r(body);
+    r.Require("actor");
+    auto actor = r.Int("actor", 1, INT32_MAX);
+    if (!r.Ok()) return SendTo(c, ErrorText("bad-request", r.Error(), "removePlayer"));
+    if (!c.room) return SendTo(c, ErrorText("not-in-room", "not in a room", "removePlayer"));
+    _rooms.RemovePlayer(MemberOf(c), static_cast<int>(*actor));
+}
+
 void RealtimeService::OpRaiseEvent(Connection& c, const json& body) {
     auto started = Clock::now();
     RequestReader r(body);

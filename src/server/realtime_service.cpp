@@ -20,6 +20,19 @@ RealtimeService::RealtimeService(const ServerSettings& settings, Shards& shards)
     : _settings(settings), _shards(shards), _lobbies(settings), _rooms(settings, shards, _users, _lobbies), _latency(shards.Count()) {
     for (int i = 0; i < shards.Count(); ++i) _perShard.push_back(std::make_unique<ShardState>());
     _rooms.SetHostAttacher([this](const SlotPtr& slot) { AttachHost(slot); });
+    _rooms.SetRemovedListener([this](int shard, uint64_t id, const SlotPtr& slot) {
+        _shards.Post(shard, [this, shard, id, slot] { RemovedFromRoom(shard, id, slot); });
+    });
+}
+
+// The room's master took this connection out of its room: it is back where a leave leaves it.
+void RealtimeService::RemovedFromRoom(int shard, uint64_t id, const SlotPtr& slot) {
+    Connection* c = Find(shard, id);
+    if (!c || c->room != slot) return;
+    c->room.reset();
+    c->actor = 0;
+    if (c->wantsStatistics) _lobbies.Watch(c->id, c->peer);
+    _lobbies.Touch();
 }
 
 // The host signs in by the server's own hand: it is made here, never by a request, so no client
@@ -135,6 +148,7 @@ void RealtimeService::Dispatch(Connection& c, ParsedMessage& msg) {
         {"joinRandom", &RealtimeService::OpJoinRandom},     {"rejoinRoom", &RealtimeService::OpRejoinRoom},
         {"leaveRoom", &RealtimeService::OpLeaveRoom},       {"setRoomProps", &RealtimeService::OpSetRoomProps},
         {"setRoomOptions", &RealtimeService::OpSetRoomOptions}, {"setMaster", &RealtimeService::OpSetMaster},
+        {"removePlayer", &RealtimeService::OpRemovePlayer},
         {"raiseEvent", &RealtimeService::OpRaiseEvent},     {"disconnect", &RealtimeService::OpDisconnect},
     };
     const std::string& op = msg.op;
@@ -340,6 +354,7 @@ void RealtimeService::Tick(int shard, Clock::time_point now, std::optional<std::
             static_cast<Connection&>(c).peer->Send(ping);
         });
     _rooms.Tick(shard, now);
+    if (shard == 0) _users.ForgetExpired(now);
 }
 
 void RealtimeService::FlushLobbies(bool periodic) { _lobbies.Flush(_users.Online(), periodic); }

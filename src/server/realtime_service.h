@@ -165,6 +165,8 @@ private:
     void OpSetRoomProps(Connection&, const nlohmann::json&);
     void OpSetRoomOptions(Connection&, const nlohmann::json&);
     void OpSetMaster(Connection&, const nlohmann::json&);
+    void OpRemovePlayer(Connection&, const nlohmann::json&);
+    void RemovedFromRoom(int shard, uint64_t id, const SlotPtr& slot);
     void OpRaiseEvent(Connection&, const nlohmann::json&);
     void OpDisconnect(Connection&, const nlohmann::json&);
     void TryRandom(Connection& c, std::shared_ptr<RandomJoin> join);

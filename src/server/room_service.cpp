@@ -179,6 +179,8 @@ void RoomService::Join(SlotPtr slot, Joiner joiner, std::string password, EnterD
         if (m) return Fail(slot, joiner, op, "already-joined", "already in that room", done);
         if (!room.Options().isOpen) return Fail(slot, joiner, op, "room-closed", "the room is closed", done);
         if (room.IsFull()) return Fail(slot, joiner, op, "room-full", "the room is full", done);
+        if (room.Blocked(joiner.user->userId, Clock::now()))
+            return Fail(slot, joiner, op, "removed", "removed from that room a short while ago", done);
         if (!room.Password().empty() && !SameSecret(password, room.Password())) {
             ServerLog::Infof("Wrong password from {} for room {}", joiner.user->userId, room.Name());
             return Fail(slot, joiner, op, "wrong-password", "wrong password", done);
@@ -196,7 +198,8 @@ void RoomService::JoinIfMatching(SlotPtr slot, Joiner joiner, json wished, long 
         Room* room = slot->room.get();
         bool matches = room && room->Options().isOpen && room->Options().isVisible && !room->IsFull() &&
                        room->ActiveCount() > 0 && (maxPlayers <= 0 || room->Options().maxPlayers == maxPlayers) &&
-                       room->Matches(wished) && !room->FindUser(joiner.user->userId);
+                       room->Matches(wished) && !room->FindUser(joiner.user->userId) &&
+                       !room->Blocked(joiner.user->userId, Clock::now());
         if (!matches) return Report(joiner, done, {Entered::Result::NoMatch, nullptr, 0});
         Enter(slot, joiner, false, done);
     });
@@ -408,6 +411,41 @@ void RoomService::SetMaster(MemberRef ref, int actor) {
         if (!target || target->inactive) return Reply(ref.slot, ref.peer, ErrorText("bad-request", "no such active player", "setMaster"));
         room.SetMaster(target->actor);
         Broadcast(ref.slot, {{"op", "masterSwitched"}, {"actor", target->actor}});
+    });
+}
+
+void RoomService::RemovePlayer(MemberRef ref, int actor) {
+    int shard = ref.slot->shard;
+    _shards.Run(shard, [this, ref = std::move(ref), actor] {
+        if (!Current(ref)) return;
+        const SlotPtr& slot = ref.slot;
+        Room& room = *slot->room;
+        if (room.Master() != ref.actor) return Reply(slot, ref.peer, ErrorText("not-master", "only the master client may", "removePlayer"));
+        RoomMember* target = room.Find(actor);
+        if (!target || target->host || actor == ref.actor)
+            return Reply(slot, ref.peer, ErrorText("bad-request", "no such player to remove", "removePlayer"));
+        const std::string userId = target->userId;
+        UserPtr user = target->user;
+        PeerPtr peer = target->peer;
+        const uint64_t connection = target->connection;
+        const bool wasInactive = target->inactive;
+        const auto blockedUntil = Clock::now() + std::chrono::milliseconds(_settings.removalBlockMs);
+        room.Block(userId, blockedUntil);
+        // Known to the server as long as the room keeps it out: its token brings it back as itself.
+        if (user) _users.KeepUntil(user, blockedUntil);
+        room.Remove(actor);
+        if (wasInactive) _users.RemoveInactiveSlot(user);
+        SetActive(slot, userId, false);
+        ServerLog::Infof("User {} removed from room {} by actor {}", userId, slot->name, ref.actor);
+        if (_membershipListener) _membershipListener->MemberLeft(slot->name, userId);
+        if (peer && !wasInactive) {
+            Reply(slot, peer, R"({"op":"leftRoom","removed":true})");
+            if (_removedListener) _removedListener(peer->Shard(), connection, slot);
+        }
+        Broadcast(slot, {{"op", "playerLeft"}, {"actor", actor}, {"inactive", false}, {"removed", true}});
+        Publish(slot);
+        _users.ForgetIfUnused(user);
+        RemoveRoomIfEmpty(slot, Clock::now());
     });
 }
 

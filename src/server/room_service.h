@@ -78,6 +78,10 @@ public:
     RoomService(const ServerSettings& settings, Shards& shards, UserDirectory& users, LobbyDirectory& lobbies);
 
     void SetMembershipListener(RoomMembershipListener* listener) { _membershipListener = listener; }
+    // A room's host member says a line on the room's chat channel.
+    void PostLine(const std::string& room, const std::string& senderUserId, const std::string& message) {
+        if (_membershipListener) _membershipListener->RoomLine(room, senderUserId, message);
+    }
     // Called on a new room's shard once the room exists and before its creator enters it: where a
     // host joins a room that wants one (set before serving).
     void SetHostAttacher(std::function<void(const SlotPtr&)> attach) { _attachHost = std::move(attach); }
@@ -107,6 +111,13 @@ public:
     void SetRoomProps(MemberRef member, nlohmann::json props);
     void SetRoomOptions(MemberRef member, std::optional<bool> isOpen, std::optional<bool> isVisible, std::optional<long long> ttl);
     void SetMaster(MemberRef member, int actor);
+    // The master takes a player (active or inactive) out of the room for good and keeps it out for
+    // `removal-block-ms`. The removed connection, if any, hears leftRoom with "removed".
+    void RemovePlayer(MemberRef member, int actor);
+    // Where a removed player's connection lives: told (on any shard) that it is out of the room.
+    void SetRemovedListener(std::function<void(int shard, uint64_t connection, const SlotPtr& slot)> removed) {
+        _removedListener = std::move(removed);
+    }
     // `receivers` 0 Others, 1 All, 2 MasterClient; `targets`, when not empty, instead.
     void Relay(SlotPtr slot, int actor, uint64_t connection, int receivers, std::vector<int> targets, SharedText text);
     // An event its room's host passes on, to the receivers it was raised for (the host excepted,
@@ -160,6 +171,7 @@ private:
     LobbyDirectory& _lobbies;
     RoomMembershipListener* _membershipListener = nullptr;
     std::function<void(const SlotPtr&)> _attachHost;
+    std::function<void(int, uint64_t, const SlotPtr&)> _removedListener;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, SlotPtr> _slots;
     std::map<uint64_t, SlotPtr> _oldestFirst;  // the same rooms by sequence, for the console's views

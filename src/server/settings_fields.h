@@ -56,6 +56,13 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("max-chat-channels", s.maxChatChannels, "Most chat channels");
     v("max-chat-message-bytes", s.maxChatMessageBytes, "Largest chat message");
     v("chat-requires-token", s.chatRequiresToken, "Chat connect must show the realtime reconnect token");
+    v("removal-block-ms", s.removalBlockMs, "Time a player removed from a room may not enter it again");
+    v("chat-lines-per-second", s.chatLinesPerSecond, "Chat lines a user may publish per second, across reconnects");
+    v("chat-line-burst", s.chatLineBurst, "Chat line burst allowance per user");
+    v("chat-filter-files", s.chatFilterFiles, "Word lists of the chat filter (empty: the game's own pt, es and en lists)");
+    v("reports-file", s.reportsFile, "File that receives players' reports with the room's recent chat (JSON lines)");
+    v("max-reports-file-bytes", s.maxReportsFileBytes, "Reports file size at which it is rotated to <file>.1");
+    v("report-chat-lines", s.reportChatLines, "Recent chat lines kept with a report");
     v("season-event-type", s.seasonEventType, "Remote configuration: seasonal event");
     v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
     v("store-url", s.storeUrl, "Remote configuration: the game's store page (empty: no rating or update link)");

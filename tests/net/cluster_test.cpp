@@ -201,6 +201,30 @@ TEST_F(Cluster, ARejoinThroughAnotherNodeFindsThePlaceKept) {
     EXPECT_EQ(bia->Port(), N(1).port);
 }
 
+TEST_F(Cluster, APlayerTheRoomRemovedIsKeptOutThroughAnotherNode) {
+    auto ana = Connected(1, "Ana");
+    auto bia = Connected(2, "Bia");
+    CreateListed(*ana, "mesa", {bia.get()});
+    ASSERT_TRUE((*bia)->OpJoinRoom("mesa"));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->InRoom(); }));
+    ASSERT_TRUE((*ana)->OpRemovePlayer((*bia)->LocalPlayer().ActorNumber));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return bia->realtime.rec.Has("removed"); }));
+    const std::string user = (*bia)->UserId();
+    // Bia drops and comes back through node 3 as the same user: the room's node still says no.
+    (*bia)->Disconnect();
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->State() == ClientState::Disconnected; }));
+    (*bia)->Settings().port = N(3).port;
+    ASSERT_TRUE((*bia)->ReconnectAndRejoin());
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return bia->realtime.rec.Has("joinFailed:rejoin-failed"); })) << N(3).Log();
+    ASSERT_EQ((*bia)->UserId(), user);
+    (*bia)->Settings().port = N(3).port;
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->IsConnectedAndReady(); }));
+    ASSERT_TRUE((*bia)->OpJoinRoom("mesa"));
+    EXPECT_TRUE(Pump({ana.get(), bia.get()}, [&] { return bia->realtime.rec.Has("joinFailed:removed"); })) << N(1).Log();
+    EXPECT_FALSE((*bia)->InRoom());
+    EXPECT_EQ((*ana)->CurrentRoom()->PlayerCount(), 1);
+}
+
 TEST_F(Cluster, ARedisOutageLeavesTheMatchPlayingAndCrossNodeJoinsWaitForIt) {
     auto ana = Connected(1, "Ana");
     auto bia = Connected(2, "Bia");

@@ -136,7 +136,22 @@ void HostedTable::OnJoined() {
         if (_match && !p.IsInactive) _leftAfter[p.UserId] = _actionsApplied;
     });
     _roomMaster = std::make_unique<Multiplayer::RoomMaster>(*_network, timing);
+    _roomMaster->onSystemLine = [this](const std::string& key, const std::vector<std::string>& args, TeamsName team) {
+        SayOnChat(key, args, team);
+    };
     _roomMaster->Start();
+}
+
+// The room's line as a chat record that names its key: every player's panel writes it in its own
+// language (the server has none).
+void HostedTable::SayOnChat(const std::string& key, const std::vector<std::string>& args, TeamsName team) {
+    nlohmann::json line = {{"sender", HOST_NICKNAME},
+                           {"message", "<align=center><b><i>[ZQ_SYSTEM]" + key + "</i></b></align>"},
+                           {"senderTeam", static_cast<int>(team)},
+                           {"notify", false},
+                           {"key", key},
+                           {"args", args}};
+    _context.service.Rooms().PostLine(_room, HOST_USER_ID, line.dump());
 }
 
 void HostedTable::OnEvent(const EventData& event) {
@@ -210,7 +225,7 @@ void HostedTable::StartMatch() {
 void HostedTable::EndMatch() {
     _waiting.clear();
     RecordResult();
-    if (_roomMaster && Room()) _roomMaster->Start(_lastTeams);
+    if (_roomMaster && Room()) _roomMaster->Start(_lastTeams, true);
 }
 
 void HostedTable::RoomClosed() {
@@ -248,6 +263,7 @@ void HostedTable::Screen(RaisedEvent raised) {
     if (!event) return;
     switch (raised.code) {
         case C::EvtRoomChangeTeam:
+        case C::EvtRoomHostAction:
             _pipe->FromService(raised.frame);
             Service();
             return;

@@ -16,9 +16,11 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/routines.h"
 #include "engine/game_setup.h"
+#include "engine/match_enums.h"
 #include "net/realtime_types.h"
 #include "online/messages/room_team_list_prop.h"
 #include "server/room_host.h"
@@ -75,6 +77,7 @@ private:
     const Norvane::Multiplayer::Room* Room() const;
     void OnJoined();
     void OnEvent(const Norvane::Multiplayer::EventData& event);
+    void SayOnChat(const std::string& key, const std::vector<std::string>& args, ZQ::TeamsName team);
     void StartMatch();
     void EndMatch();
     void TakeUp();
