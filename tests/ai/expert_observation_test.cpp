@@ -54,7 +54,7 @@ private:
         const Round& round = *d.CurrentRound();
         ASSERT_EQ(s.played, static_cast<int>(round.RoundCards().size()));
         if (s.played > 0) {
-            // The dealer's winners, latest tied card first: the compact state's leader and teams.
+            // The dealer's winners, latest tied card first: the turn state's leader and teams.
             const std::vector<int> winners = round.WhoWonThisRound(_host.GameRules());
             EXPECT_EQ(s.bestSeat[s.round], winners.front());
             const RoundResult leader = d.GetRoundResult(winners);
