@@ -19,6 +19,7 @@
 #include "server/cluster/cluster_node.h"
 #include "server/gated_stream.h"
 #include "server/http_endpoints.h"
+#include "server/http_request_reader.h"
 #include "server/operator_console.h"
 #include "server/shards_io.h"
 #include "server/text_rules.h"
@@ -213,25 +214,32 @@ struct Services {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(ShardSocket socket, Services& services, int shard) : _stream(std::move(socket)), _services(services), _shard(shard) {}
+    HttpSession(ShardSocket socket, Services& services, int shard)
+        : _stream(std::move(socket)), _reader(services.settings.maxAnalyticsBodyBytes), _services(services), _shard(shard) {}
 
     void Start() { Read(); }
 
 private:
     void Read() {
-        _parser.emplace();
-        _parser->body_limit(_services.settings.maxAnalyticsBodyBytes);
-        _parser->header_limit(8 * 1024);
         _stream.expires_after(std::chrono::seconds(15));
-        http::async_read(_stream, _buffer, *_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec == http::error::body_limit) return self->Reply(413, R"({"error":"body too large"})", false);
+        http::async_read(_stream, _buffer, _reader.Next(), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            std::string_view received(static_cast<const char*>(self->_buffer.cdata().data()), self->_buffer.size());
+            if (auto refusal = HttpRequestReader::Refusal(ec, received)) return self->Refuse(std::move(*refusal));
             if (ec) return self->Shutdown();
             self->Route();
         });
     }
 
+    // A request that cannot be taken is answered before the connection closes; what the client
+    // still sends is read and dropped for a moment, so the answer is not lost to a reset.
+    void Refuse(HttpReply reply) {
+        _lingering = true;
+        Reply(std::move(reply), false);
+    }
+
     void Route() {
-        auto request = _parser->release();
+        auto request = _reader.Current().release();
+        if (auto refusal = HttpRequestReader::Refusal(request)) return Refuse(std::move(*refusal));
         if (websocket::is_upgrade(request)) {
             std::string target(request.target());
             PeerHandler* handler = target == "/realtime" ? &_services.realtime : target == "/chat" ? &_services.chat : nullptr;
@@ -293,11 +301,21 @@ private:
     void Shutdown() {
         beast::error_code ec;
         _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (_lingering) Drain();
+    }
+
+    void Drain() {
+        _stream.expires_after(std::chrono::milliseconds(CLOSE_GRACE_MS));
+        _buffer.clear();
+        _stream.async_read_some(_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (!ec) self->Drain();
+        });
     }
 
     HttpStream _stream;
     beast::flat_buffer _buffer;
-    std::optional<http::request_parser<http::string_body>> _parser;
+    HttpRequestReader _reader;
+    bool _lingering = false;
     Services& _services;
     int _shard;
 };
