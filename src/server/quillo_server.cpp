@@ -270,7 +270,7 @@ private:
         };
         try {
             _services.console.Handle(std::string(request.method_string()), std::string(request.target()),
-                                     request[http::field::authorization], answer);
+                                     request[http::field::authorization], Address(), answer);
         } catch (const std::exception& e) {
             ServerLog::Errorf("HTTP {} console request failed: {}", std::string(request.method_string()), e.what());
             answer({500, "application/json", R"({"error":"internal"})", {}});
