@@ -31,6 +31,11 @@ using Phase = OnlineMatchDriver::Client::Phase;
 namespace {
 
 double Now() { return Core::Scheduler::Main().Time(); }
+using RealClock = std::chrono::steady_clock;
+
+// Pauses between failed tries to reach the server or the room: from this, doubling, up to the most.
+constexpr std::chrono::milliseconds FIRST_RETRY{100};
+constexpr std::chrono::milliseconds LONGEST_RETRY{2000};
 
 // The internet comes back for a dropped client once its time offline is over.
 class SimInternetCheck : public Multiplayer::IInternetCheck {
@@ -85,9 +90,8 @@ OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::mo
         c->network = std::make_unique<Norvane::Multiplayer::NetworkController>();
         auto& settings = c->network->Client().Settings();
         settings.host = _config.host;
-        const int port = _config.ports.empty() ? _config.port
-                                               : _config.ports[static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size()];
-        settings.port = static_cast<uint16_t>(port);
+        if (!_config.ports.empty()) c->node = static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size();
+        settings.port = static_cast<uint16_t>(_config.ports.empty() ? _config.port : _config.ports[c->node]);
         const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
         if (i != _config.withoutProfile)
             c->network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
@@ -146,19 +150,47 @@ void OnlineMatchDriver::PollClient(Client& c) {
 }
 
 void OnlineMatchDriver::Connect(Client& c) {
-    if (c.requested) return;
+    if (c.requested || RealClock::now() < c.retryAt) return;
     c.requested = true;
-    c.network->ServerControl().Connect([&c](bool ok) {
+    c.network->ServerControl().Connect([this, &c](bool ok) {
         c.requested = false;
-        if (ok) c.phase = Phase::Joining;
+        if (ok) {
+            c.failures = 0;
+            c.phase = Phase::Joining;
+            return;
+        }
+        // A node that does not answer is skipped: the next try goes to the next one.
+        if (!_config.ports.empty()) {
+            c.node = (c.node + 1) % _config.ports.size();
+            c.network->Client().Settings().port = static_cast<uint16_t>(_config.ports[c.node]);
+        }
+        Failed(c, "reach quillo-server");
     });
 }
 
+// A try that failed waits longer each time; a step that keeps failing gives the match up.
+void OnlineMatchDriver::Failed(Client& c, const char* step) {
+    const auto now = RealClock::now();
+    if (c.failures++ == 0) c.failingSince = now;
+    if (now - c.failingSince >= std::chrono::duration<float>(_config.giveUpSeconds)) {
+        std::string where = _config.host + ":";
+        if (_config.ports.empty()) where += std::to_string(_config.port);
+        for (std::size_t i = 0; i < _config.ports.size(); ++i) where += (i ? "," : "") + std::to_string(_config.ports[i]);
+        Log::Errorf("{} could not {} at {} in {} tries over {:.0f} s; giving the match up", c.nickName, step, where, c.failures,
+                    _config.giveUpSeconds);
+        _stats.unreachable = true;
+        return;
+    }
+    const auto pause = std::min<std::chrono::milliseconds>(LONGEST_RETRY, FIRST_RETRY * (1 << std::min(c.failures - 1, 10)));
+    c.retryAt = now + pause;
+}
+
 void OnlineMatchDriver::CreateOrJoin(Client& c) {
-    if (c.requested) return;
+    if (c.requested || RealClock::now() < c.retryAt) return;
     auto done = [this, &c](bool ok) {
         c.requested = false;
-        if (!ok) return;
+        if (!ok) return Failed(c, c.index == 0 ? "create its room" : "join its room");
+        c.failures = 0;
         c.phase = Phase::InRoom;
         c.network->RoomControl().onEventCallback.Add([this, &c](const Norvane::Multiplayer::EventData& e) {
             c.recent.push_back(fmt::format("{}@{:.1f} from {}: {}", e.Code, Now(), e.Sender, e.CustomData.dump()));
@@ -207,6 +239,7 @@ void OnlineMatchDriver::StartWhenFull(Client& c) {
     client.OpSetRoomOptions(false, std::nullopt, 0);
     Multiplayer::Messages::ZQEventSender::SendStartGame(*c.network);
     _started = true;
+    _lastProgress = Now();
 }
 
 // The hand-off a room screen makes on the start event: the match network controller, initialised,
@@ -485,7 +518,9 @@ void OnlineMatchDriver::CheckFinished() {
         _lastProgress = Now();
     }
     const int total = static_cast<int>(_clients.size());
-    if (done > 0 && done + left == total) {
+    if (_stats.unreachable) {
+        _finished = true;
+    } else if (done > 0 && done + left == total) {
         _finished = true;
         _stats.completed = true;
         std::string reference;
@@ -500,7 +535,8 @@ void OnlineMatchDriver::CheckFinished() {
         }
     } else if (left == total) {
         _finished = true;
-    } else if (Now() - _lastProgress > _config.stuckSeconds) {
+    } else if (_started && Now() - _lastProgress > _config.stuckSeconds) {
+        // Before the start a client that cannot get in gives up by itself (real time bounds it).
         _finished = true;
         _stats.stuck = true;
         Log::Errorf("Online match {} is stuck:\n{}", _config.matchIndex, Describe());

@@ -7,6 +7,7 @@
 // the caller ticks that thread's scheduler between polls.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -42,6 +43,9 @@ struct OnlineMatchConfig {
     std::pair<float, float> offlineSeconds{1.0f, 60.0f};
     // A match where nothing moves for this long (game seconds) is stuck.
     float stuckSeconds = 400.0f;
+    // Real seconds a client may keep failing to connect (each node in turn) or to get into the
+    // room, with growing pauses between the tries, before the match is given up.
+    float giveUpSeconds = 10.0f;
     bool trace = false;
     // Room members beyond the seats: they join the room and report the table loaded, but hold no
     // seat (the tests send forged events from one).
@@ -56,6 +60,7 @@ struct OnlineMatchConfig {
 struct OnlineMatchStats {
     bool completed = false;
     bool stuck = false;
+    bool unreachable = false;  // given up before it began: the server (every node) did not answer
     long long turns = 0;
     long long desyncs = 0;
     long long drops = 0;
@@ -75,6 +80,9 @@ public:
         std::unique_ptr<Multiplayer::HeadlessOnlineTable> table;
         Phase phase = Phase::Connecting;
         bool requested = false;      // the current step's request is out
+        std::size_t node = 0;        // which of the cluster's ports it tries
+        int failures = 0;            // tries of the current step that failed in a row
+        std::chrono::steady_clock::time_point retryAt{}, failingSince{};
         double offlineUntil = -1;    // game time until which its internet test fails
         bool observing = false;      // its dealer's turn ends are being recorded
         bool spectator = false;      // in the room without a seat
@@ -120,6 +128,7 @@ public:
 private:
     void PollClient(Client& c);
     void Connect(Client& c);
+    void Failed(Client& c, const char* step);
     void CreateOrJoin(Client& c);
     void StartWhenFull(Client& c);
     void OnStartEvent(Client& c);

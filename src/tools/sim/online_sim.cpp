@@ -20,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "core/log.h"
@@ -117,21 +118,36 @@ struct Totals {
     std::vector<std::vector<std::string>> traces;
 };
 
+// Names this run's rooms apart from another run's on the same server, whatever the seeds: from
+// the system's entropy, so the game's seeded random sequence is left alone.
+std::string RunId() {
+    std::random_device entropy;
+    return fmt::format("{:08x}", entropy());
+}
+
+// What the threads of one run share.
+struct RunShared {
+    std::string runId;
+    std::atomic<long long> next{0};
+    std::atomic<bool> abandoned{false};  // the server did not answer: no more matches are begun
+};
+
 // One thread's share of the run: up to `slots` matches at once, polled together, on one clock.
 void RunThread(const SimOptions& options, const OnlineSimOptions& online, const std::vector<int>& ports, int slots,
-               std::atomic<long long>& next,
-               Totals& totals, bool trace) {
+               RunShared& shared, Totals& totals, bool trace) {
     auto& scheduler = Core::Scheduler::Main();
     scheduler.Reset();
     scheduler.SetTimeScale(online.timeScale);
     std::vector<std::unique_ptr<OnlineMatchDriver>> running;
     auto startOne = [&]() -> bool {
-        const long long index = next++;
+        if (shared.abandoned) return false;
+        const long long index = shared.next++;
         if (index >= options.matches) return false;
         OnlineMatchConfig config;
         config.port = ports.front();
         config.ports = ports;
-        config.roomName = fmt::format("sim-{}-{}", options.seed, index);
+        config.roomName = fmt::format("sim-{}-{}-{}", options.seed, shared.runId, index);
+        config.giveUpSeconds = online.giveUpSeconds;
         config.seats = options.seats;
         config.sets = options.sets;
         config.deck = options.deck;
@@ -169,8 +185,10 @@ void RunThread(const SimOptions& options, const OnlineSimOptions& online, const 
                 t.rejoins += s.rejoins;
                 t.takeovers += s.takeovers;
                 t.turns += s.turns;
+                t.unreachable += s.unreachable ? 1 : 0;
                 if (trace) totals.traces.push_back(s.trace);
             }
+            if (s.unreachable) shared.abandoned = true;
             it = running.erase(it);
             startOne();
         }
@@ -197,6 +215,8 @@ void AddOnlineOptions(CLI::App& app, OnlineSimOptions& o) {
     app.add_option("--time-scale", o.timeScale, "the clients' clocks run this many times faster")->check(CLI::Range(0.1f, 1000.0f));
     app.add_option("--drop-rate", o.dropRate, "after each turn, the chance a client loses its connection")->check(CLI::Range(0.0, 1.0));
     app.add_option("--leave-rate", o.leaveRate, "after each turn, the chance a client leaves for good")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--give-up-after", o.giveUpSeconds, "real seconds a client keeps trying to reach the server or its room (--online)")
+        ->check(CLI::Range(0.1f, 3600.0f));
 }
 
 OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions& online, std::vector<std::string>* trace) {
@@ -221,14 +241,16 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
         if (level == Core::LogLevel::Error) ++errors;
     });
     Totals totals;
-    std::atomic<long long> next{0};
+    RunShared shared;
+    shared.runId = RunId();
     const int threads = std::max(1, std::min(options.threads, online.parallel));
     const int slots = (online.parallel + threads - 1) / threads;
     const auto start = Clock::now();
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
-        pool.emplace_back(RunThread, std::cref(options), std::cref(online), std::cref(ports), slots, std::ref(next), std::ref(totals), trace != nullptr);
-    RunThread(options, online, ports, slots, next, totals, trace != nullptr);
+        pool.emplace_back(RunThread, std::cref(options), std::cref(online), std::cref(ports), slots, std::ref(shared), std::ref(totals),
+                          trace != nullptr);
+    RunThread(options, online, ports, slots, shared, totals, trace != nullptr);
     for (auto& th : pool) th.join();
     Core::Log::RemoveListener(listener);
 
@@ -256,6 +278,7 @@ std::string OnlineSimStats::Json() const {
     j["rejoins"] = rejoins;
     j["takeovers"] = takeovers;
     j["errors"] = errors;
+    j["unreachable"] = unreachable;
     j["seconds"] = seconds;
     return j.dump();
 }
@@ -271,9 +294,11 @@ std::string OnlineSimStats::Text(const SimOptions& o, const OnlineSimOptions& on
         "bot takeovers      {}\n"
         "turns              {}\n"
         "errors logged      {}\n"
+        "{}"
         "time               {:.1f} s\n",
         ToString(o.mode), ToString(o.deck), o.seats, o.sets, online.timeScale, online.dropRate, online.leaveRate, matches, completed,
-        stuck, desyncs, drops, rejoins, takeovers, turns, errors, seconds);
+        stuck, desyncs, drops, rejoins, takeovers, turns, errors,
+        unreachable ? fmt::format("given up           {} (the server did not answer)\n", unreachable) : std::string(), seconds);
 }
 
 int OnlineSim::Main(const SimOptions& options, const OnlineSimOptions& online, bool json) {
