@@ -6,6 +6,9 @@
 #include "online/match/ai_online_controller.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/player_online.h"
+#include "online/messages/zq_event_envelope.h"
+#include "online/messages/zq_events_code.h"
+#include "online/messages/zq_events_keys.h"
 #include "online_match_harness.h"
 
 namespace OnlineMatchTest {
@@ -134,6 +137,104 @@ TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
         const int now = MasterIndex(driver);
         return now >= 0 && now != master && DealerOf(driver.ClientAt(now))->DealId() > dealBefore;
     })) << "nobody took the master's place";
+    ASSERT_TRUE(Run(driver));
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Two seats: a player back from a drop is rebuilt with a bot on its seat until the master gives it
+// back, but the master leaves for good during the rebuild, and the player drops again before its
+// seat comes back. Back in a room of its own, it is the master: it takes its seat back and plays on
+// against the leaver's bot, instead of waiting for a seat no player holds.
+TEST_F(OnlineMatchFixture, APlayerAloneInTheRoomTakesItsSeatBackFromTheBotAndPlaysOn) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int master = MasterIndex(driver), guest = 1 - master;
+    driver.Drop(guest, 3.0f);
+    using UpdatePhase = ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase;
+    auto& network = *driver.ClientAt(guest).match;
+    ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::Rebuilding; })) << "the guest was never rebuilt";
+    driver.Leave(master);
+    ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::Live; }));
+    // Gone longer than it keeps asking for its seat.
+    driver.Drop(guest, 40.0f);
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    auto& game = driver.ClientAt(guest).table->Game();
+    EXPECT_FALSE(game.IsBotSeat(game.LocalPlayerSeatId())) << "the player plays its own seat again";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A player back from a drop lags: it hears the turns it missed only after the master has finished
+// them (cards played among them) and dropped in turn, which makes the lagging player the master
+// while it is still replaying them. Those turns are over for the room: it must finish them as the
+// others did, not void the one it is in and deal it again.
+TEST_F(OnlineMatchFixture, ALaggingPlayerThatBecomesMasterFinishesTheTurnsTheRoomFinished) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int master = MasterIndex(driver), guest = 1 - master;
+    driver.Drop(guest, 3.0f);
+    using UpdatePhase = ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase;
+    auto& network = *driver.ClientAt(guest).match;
+    ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::Rebuilding; })) << "the guest was never rebuilt";
+    driver.Stall(guest, true);
+    // The turns the master finishes meanwhile, as it recorded them, and whether a card of one was
+    // played after the guest stopped hearing.
+    std::map<std::pair<int, int>, std::string> finished;
+    int cardsInDeal = 0;
+    bool finishedWithCards = false;
+    DealerMultiplayer* ahead = DealerOf(driver.ClientAt(master));
+    ahead->onDealt.Add([&] { cardsInDeal = 0; });
+    ahead->onActionApplied.Add([&](const DealerMultiplayer::AppliedAction& a) {
+        if (a.kind == DealerMultiplayer::AppliedAction::Kind::Card) ++cardsInDeal;
+    });
+    driver.onTurnEnd = [&](OnlineMatchDriver::Client& c, int set, int turn) {
+        if (c.index != master || finishedWithCards) return;
+        finished[{set, turn}] = c.turns[{set, turn}];
+        finishedWithCards = cardsInDeal > 0;
+    };
+    ASSERT_TRUE(Run(driver, [&] { return finishedWithCards; })) << "the master did not play a turn on alone";
+    driver.Drop(master, 5.0f);
+    driver.Stall(guest, false);
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    const auto& kept = driver.ClientAt(guest).turns;
+    for (const auto& [turn, record] : finished) {
+        auto it = kept.find(turn);
+        ASSERT_NE(it, kept.end()) << "set " << turn.first << " turn " << turn.second << " is missing";
+        EXPECT_EQ(it->second, record) << "set " << turn.first << " turn " << turn.second << " was played again";
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A void is the new master's word about a turn it could not go on with; one that reaches a client
+// whose table already holds the cards that end the turn (its last move still being shown) finds the
+// turn over once it has been shown, and undoes nothing.
+TEST_F(OnlineMatchFixture, AVoidOfATurnWhoseLastCardsAreOnTheTableUndoesNothing) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    int guest = -1;
+    ASSERT_TRUE(Run(driver, [&] {
+        const int m = MasterIndex(driver);
+        if (m < 0) return false;
+        guest = 1 - m;
+        DealerMultiplayer* d = DealerOf(driver.ClientAt(guest));
+        return d && d->TurnInProgress() && d->TurnDecidedOnTable();
+    })) << "no turn ended on its cards";
+    auto& client = driver.ClientAt(guest);
+    const int deal = DealerOf(client)->DealId();
+    const auto turnsBefore = client.turns.size();
+    ZQ::Multiplayer::Messages::ZQ_DealerStartTurnMessageRequest voided;
+    voided.voidDeal = deal;
+    const int masterActor = driver.Master()->network->Player().ActorNumber;
+    client.match->OnEventReceived({ZQ::Multiplayer::Messages::ZQEventsCode::EvtDealerNewTurn,
+                                   ZQ::Multiplayer::Messages::MakeEventContent(ZQ::Multiplayer::Messages::ZQEventsKeys::KeyDealerNewTurn, voided),
+                                   masterActor});
+    ASSERT_TRUE(Run(driver, [&] { return client.turns.size() > turnsBefore; })) << "the turn never ended";
+    EXPECT_EQ(DealerOf(client)->DealId(), deal) << "nothing was dealt again";
     ASSERT_TRUE(Run(driver));
     EXPECT_TRUE(driver.Stats().completed);
     EXPECT_EQ(driver.Stats().desyncs, 0);

@@ -102,7 +102,7 @@ void DealerMultiplayer::StartNewSet(bool updateSet) {
     // Every client waits for the master's word; the master's own comes back to it too.
     _awaitingMasterStep = MasterStep::NewSet;
     _awaitingUpdateSet = updateSet;
-    if (_network.ActingMaster()) SendNewSetMessage(updateSet);
+    if (_network.ActingMaster() && !_takeOverRoutine) SendNewSetMessage(updateSet);
 }
 
 void DealerMultiplayer::SendNewSetMessage(bool willUpdateSet) {
@@ -139,7 +139,7 @@ void DealerMultiplayer::ClearTransientState() {
 
 void DealerMultiplayer::StartNewTurn() {
     ClearTransientState();
-    if (_network.ActingMaster()) {
+    if (_network.ActingMaster() && !_takeOverRoutine) {
         DealAsMaster();
         return;
     }
@@ -196,6 +196,9 @@ Arrival DealerMultiplayer::ListenToStartNewTurnMessage(const ZQ_DealerStartTurnM
     const auto& deal = response.record;
     if (deal.voidDeal >= 0) {
         if (deal.voidDeal > _dealId) return Arrival::Later;  // a deal this client has not got to yet
+        // The new master voided the turn before it had replayed its last cards; here they are on the
+        // table already and end it: the void finds the turn over once this client has shown it.
+        if (deal.voidDeal == _dealId && _turnInProgress && TurnDecidedOnTable()) return Arrival::Later;
         _voidPending = false;
         if (_turnInProgress && deal.voidDeal == _dealId) VoidTurn(deal.voidDeal);
         else LogMessage(fmt::format("The void of deal {} came after its turn ended; nothing to undo", deal.voidDeal));
@@ -273,13 +276,33 @@ void DealerMultiplayer::EndSet() {
 
 // A new master runs the step its predecessor left pending. In the middle of a turn it cannot go
 // on (only the dealer knew every hand), so it voids the turn for everyone and deals it again.
+// What the room saw before the old master went may still wait here (a deal, the cards that ended a
+// turn): the new master first gets to where the room is, and takes over from there.
 void DealerMultiplayer::OnBecameMaster() {
     LogMessage("This client is now the master of the match");
+    if (_takeOverRoutine) return;
+    if (_network.CatchingUp()) {
+        _takeOverRoutine = _network.Routines().Start(TakeOverWhenCaughtUp());
+        return;
+    }
+    TakeOver();
+}
+
+Core::Routine DealerMultiplayer::TakeOverWhenCaughtUp() {
+    // The waiting events themselves are given up after this long.
+    const double since = Core::Scheduler::Main().Time();
+    while (_network.CatchingUp() && Core::Scheduler::Main().Time() - since < ZQGameNetworkController::CATCH_UP_LIMIT_SECONDS)
+        co_await Core::WaitFrame{};
+    _takeOverRoutine = 0;
+    if (_network.ActingMaster()) TakeOver();
+}
+
+void DealerMultiplayer::TakeOver() {
     if (_awaitingMasterStep == MasterStep::NewSet) {
         SendNewSetMessage(_awaitingUpdateSet);
     } else if (_awaitingMasterStep == MasterStep::NewTurn) {
         DealAsMaster();
-    } else if (_turnInProgress && !_dealtHere && !_voidPending) {
+    } else if (_turnInProgress && !_dealtHere && !_voidPending && !TurnDecidedOnTable()) {
         _voidPending = true;
         LogMessage(fmt::format("Voiding the turn of deal {}", _dealId));
         Messages::ZQ_DealerStartTurnMessageRequest voided;
@@ -288,6 +311,18 @@ void DealerMultiplayer::OnBecameMaster() {
     }
     CheckExpiredDecisions();
     FlushDeferredUpdates();
+}
+
+bool DealerMultiplayer::TurnDecidedOnTable() {
+    Round* round = CurrentRound();
+    if (!round || _gameState != GameLogicState::PlayerUsedCard || _playersMovements != SeatCount()) return false;
+    if (_currentRound >= 3) return true;
+    if (_currentRound <= 1) return false;
+    // The second round: it ends the turn unless the first was won and this one goes the other way.
+    const RoundResult first = Rounds()[0]->Result();
+    const RoundResult second = GetRoundResult(round->WhoWonThisRound(_host.GameRules()));
+    if (first == RoundResult::Draw) return second != RoundResult::Draw;
+    return second == RoundResult::Draw || second == first;
 }
 
 void DealerMultiplayer::VoidTurn(int dealId) {
@@ -321,6 +356,8 @@ void DealerMultiplayer::LogMessage(const std::string& message) {
 }
 
 void DealerMultiplayer::Dispose() {
+    if (_takeOverRoutine) _network.Routines().Stop(_takeOverRoutine);
+    _takeOverRoutine = 0;
     Dealer::Dispose();
     onDealt.Clear();
     onActionApplied.Clear();

@@ -434,6 +434,13 @@ void ZQGameNetworkController::TakeUpMasterDuties() {
     if (!ActingMaster() || !_game || !_game->GameStarted()) return;
     if (onBecameMaster) onBecameMaster();
     ReplaceBotForLeavers();
+    // Its own seat may still be a bot's: it came back and was to be given the seat by a master
+    // that has gone since. The master's word gives it back, and this client is the master now.
+    const int own = _game->LocalPlayerSeatId();
+    if (_game->IsBotSeat(own)) {
+        Note("The master takes its own seat back from the bot");
+        SendToAll(C::EvtPlayerReplaceBot, Messages::ZQ_PlayerReplaceBotRequest{own, LocalUserId()});
+    }
 }
 
 const ZQGameNetworkController::RoomPlayer* ZQGameNetworkController::PresentPeerNotHeardFrom(double waitStarted) {

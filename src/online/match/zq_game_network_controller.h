@@ -143,6 +143,9 @@ public:
     // A returning client: events wait while its match is rebuilt from the update.
     enum class UpdatePhase { Live, AwaitingUpdate, Rebuilding };
     UpdatePhase Phase() const { return _phase; }
+    // Events of the room wait here for this client's match to reach them (or for its rebuild):
+    // what the room saw is not all applied here yet.
+    bool CatchingUp() const { return _phase != UpdatePhase::Live || !_waiting.empty() || !_heldEvents.empty(); }
     void BeginRebuild();
     // The rebuild is done: the events that came meanwhile are handled in order.
     void EndRebuild();

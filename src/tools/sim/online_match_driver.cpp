@@ -9,6 +9,8 @@
 #include "net/controller/matchmaking_control.h"
 #include "net/controller/room_control.h"
 #include "net/controller/server_control.h"
+#include "net/message_link.h"
+#include "net/websocket_link.h"
 #include "online/match/auto_local_player_online_controller.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/player_online.h"
@@ -49,6 +51,38 @@ private:
     const OnlineMatchDriver::Client& _client;
 };
 
+// A client's connection that can stall: while it does, nothing it sends leaves and nothing sent
+// to it arrives (a connection under extreme lag); released, what it sent meanwhile goes out first.
+class StallingLink : public Norvane::Multiplayer::MessageLink {
+public:
+    explicit StallingLink(const bool& stalled) : _stalled(stalled) {}
+    void Open(const std::string& host, uint16_t port, const std::string& path, std::size_t maxMessageBytes) override {
+        _held.clear();
+        _link.Open(host, port, path, maxMessageBytes);
+    }
+    void Send(std::string text) override {
+        if (_stalled) _held.push_back(std::move(text));
+        else _link.Send(std::move(text));
+    }
+    void Close() override { _link.Close(); }
+    void Abort() override {
+        _held.clear();
+        _link.Abort();
+    }
+    bool IsOpen() const override { return _link.IsOpen(); }
+    std::vector<Incoming> Poll() override {
+        if (_stalled) return {};
+        for (auto& text : _held) _link.Send(std::move(text));
+        _held.clear();
+        return _link.Poll();
+    }
+
+private:
+    const bool& _stalled;
+    Norvane::Multiplayer::WebSocketLink _link;
+    std::vector<std::string> _held;
+};
+
 // One turn as every client must agree on it: the set score after it, its stake, its rounds and
 // the cards played in each.
 std::string TurnRecord(const GameSet& set, std::size_t turnIndex) {
@@ -87,7 +121,11 @@ OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::mo
         c->index = i;
         c->spectator = i >= _config.seats;
         c->nickName = "Sim" + std::to_string(_config.matchIndex) + "-" + std::to_string(i);
-        c->network = std::make_unique<Norvane::Multiplayer::NetworkController>();
+        Norvane::Multiplayer::ClientSettings client;
+        client.appId = Norvane::Multiplayer::NetworkController::AppId();
+        client.appVersion = Norvane::Multiplayer::NetworkController::Version;
+        c->network = std::make_unique<Norvane::Multiplayer::NetworkController>(
+            std::make_unique<Norvane::Multiplayer::RealtimeClient>(client, std::make_unique<StallingLink>(c->stalled)));
         auto& settings = c->network->Client().Settings();
         settings.host = _config.host;
         if (!_config.ports.empty()) c->node = static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size();
@@ -424,6 +462,9 @@ void OnlineMatchDriver::Pause(int i, bool paused) {
     Client& c = ClientAt(i);
     if (c.match) c.match->OnApplicationPause(paused);
 }
+
+void OnlineMatchDriver::Stall(int i, bool stalled) { ClientAt(i).stalled = stalled; }
+
 
 void OnlineMatchDriver::CheckRebuild(Client& c) {
     if (!c.match) return;

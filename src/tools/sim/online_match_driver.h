@@ -87,6 +87,7 @@ public:
         bool observing = false;      // its dealer's turn ends are being recorded
         bool spectator = false;      // in the room without a seat
         bool recovering = false;     // dropped and not yet given its seat back
+        bool stalled = false;        // its connection is not serviced
         Multiplayer::ZQGameNetworkController::UpdatePhase lastPhase = Multiplayer::ZQGameNetworkController::UpdatePhase::Live;
         std::map<std::pair<int, int>, std::string> turns;  // (set, turn) -> the turn's record
         int takeovers = 0;
@@ -113,10 +114,13 @@ public:
     std::string Describe() const;
 
     // Disturbances: a client loses its connection (and finds the internet again after the given
-    // game seconds), leaves for good, or its application pauses and comes back.
+    // game seconds), leaves for good, or its application pauses and comes back; or its connection
+    // stalls (nothing it sends or is sent moves until it is released: extreme lag) while its clock
+    // and its own steps go on.
     void Drop(int client, float offlineSeconds);
     void Leave(int client);
     void Pause(int client, bool paused);
+    void Stall(int client, bool stalled);
 
     // Told after every turn any client completes: (client, set, turn).
     std::function<void(Client&, int, int)> onTurnEnd;
