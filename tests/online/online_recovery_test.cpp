@@ -167,10 +167,10 @@ TEST_F(OnlineMatchFixture, APlayerAloneInTheRoomTakesItsSeatBackFromTheBotAndPla
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// A player back from a drop lags: it hears the turns it missed only after the master has finished
-// them (cards played among them) and dropped in turn, which makes the lagging player the master
-// while it is still replaying them. Those turns are over for the room: it must finish them as the
-// others did, not void the one it is in and deal it again.
+// A player back from a drop lags: it hears the turns it missed (dealt and played to the end while
+// it lagged) only after the master has finished them and dropped in turn, which makes the lagging
+// player the master while it is still replaying them. Those turns are over for the room: it must
+// take their deals and finish them as the others did, not deal them again.
 TEST_F(OnlineMatchFixture, ALaggingPlayerThatBecomesMasterFinishesTheTurnsTheRoomFinished) {
     OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
     ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
@@ -180,22 +180,21 @@ TEST_F(OnlineMatchFixture, ALaggingPlayerThatBecomesMasterFinishesTheTurnsTheRoo
     auto& network = *driver.ClientAt(guest).match;
     ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::Rebuilding; })) << "the guest was never rebuilt";
     driver.Stall(guest, true);
-    // The turns the master finishes meanwhile, as it recorded them, and whether a card of one was
-    // played after the guest stopped hearing.
+    // The turns the master finishes meanwhile, as it recorded them, up to one it dealt and played
+    // with a card after the guest stopped hearing.
     std::map<std::pair<int, int>, std::string> finished;
-    int cardsInDeal = 0;
-    bool finishedWithCards = false;
+    bool dealt = false, card = false, done = false;
     DealerMultiplayer* ahead = DealerOf(driver.ClientAt(master));
-    ahead->onDealt.Add([&] { cardsInDeal = 0; });
+    ahead->onDealt.Add([&] { dealt = true, card = false; });
     ahead->onActionApplied.Add([&](const DealerMultiplayer::AppliedAction& a) {
-        if (a.kind == DealerMultiplayer::AppliedAction::Kind::Card) ++cardsInDeal;
+        if (a.kind == DealerMultiplayer::AppliedAction::Kind::Card) card = true;
     });
     driver.onTurnEnd = [&](OnlineMatchDriver::Client& c, int set, int turn) {
-        if (c.index != master || finishedWithCards) return;
+        if (c.index != master || done) return;
         finished[{set, turn}] = c.turns[{set, turn}];
-        finishedWithCards = cardsInDeal > 0;
+        done = dealt && card;
     };
-    ASSERT_TRUE(Run(driver, [&] { return finishedWithCards; })) << "the master did not play a turn on alone";
+    ASSERT_TRUE(Run(driver, [&] { return done; })) << "the master did not play a turn on alone";
     driver.Drop(master, 5.0f);
     driver.Stall(guest, false);
     ASSERT_TRUE(Run(driver)) << driver.Describe();

@@ -205,7 +205,10 @@ Arrival DealerMultiplayer::ListenToStartNewTurnMessage(const ZQ_DealerStartTurnM
         FlushDeferredUpdates();
         return Arrival::Handled;
     }
-    if (IsMasterClient()) return Arrival::Handled;  // the master dealt it
+    // A deal goes to the others only, never to its dealer: one that reaches the master was dealt
+    // by the master before it (this client took the role while the deal was on its way), and is
+    // the room's deal like any other.
+    if (response.sender.ActorNumber == _network.Network().Player().ActorNumber) return Arrival::Handled;
     if (deal.dealId <= _dealId) {
         Log::Warningf("Dropped the deal {}: it is not a new one", deal.dealId);
         return Arrival::Handled;
