@@ -210,6 +210,45 @@ TEST_F(OnlineMatchFixture, ALaggingPlayerThatBecomesMasterFinishesTheTurnsTheRoo
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Both players drop in turn; the second played on as master before it went. The first comes back
+// to an empty room and waits as master; when the second comes back with more of the match, the
+// role is handed to it. However fast the game's clock runs, the hand-over is waited for as long as
+// the network takes: the first must not go on from its older match meanwhile and rebuild the
+// other from it.
+TEST_F(OnlineMatchFixture, AReturningMasterHandsTheMatchToThePlayerWhoSawMoreWhateverTheClocksSpeed) {
+    auto config = Config(ZQ::GameMode::Paulista, 2, 3);
+    config.stuckSeconds = 1e9f;  // the clock is sped up past any bound for a moment below
+    OnlineMatchDriver driver(config);
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int first = MasterIndex(driver), second = 1 - first;
+    const auto turns = driver.Stats().turns;
+    // Away for long, but back within the time its place is kept, and before the second.
+    driver.Drop(first, 100.0f);
+    ASSERT_TRUE(Run(driver, [&] { return MasterIndex(driver) == second && driver.Stats().turns > turns; })) << "the second never played on";
+    const auto played = driver.ClientAt(second).turns;
+    driver.Drop(second, 110.0f);
+    using UpdatePhase = ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase;
+    auto& back = *driver.ClientAt(first).match;
+    ASSERT_TRUE(Run(driver, [&] { return back.Phase() == UpdatePhase::AwaitingUpdate && back.LocalPlayerIsMasterClient(); }))
+        << "the first never came back as master";
+    // From the moment the second asks the first for the match, a frame is far longer in game time
+    // than any of the match's waits.
+    auto& scheduler = ZQ::Core::Scheduler::Main();
+    driver.onEventReceived = [&](OnlineMatchDriver::Client& c, const Norvane::Multiplayer::EventData& e) {
+        if (c.index == first && e.Code == ZQ::Multiplayer::Messages::ZQEventsCode::EvtDealerPlayerJoiningAskForMatchUpdate)
+            scheduler.SetTimeScale(100000.0f);
+    };
+    ASSERT_TRUE(Run(driver, [&] { return MasterIndex(driver) == second || back.Phase() == UpdatePhase::Live; }));
+    driver.onEventReceived = nullptr;
+    scheduler.SetTimeScale(TIME_SCALE);
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    // Had the second been rebuilt from the first's older match, it would have played those turns again.
+    for (const auto& [turn, record] : played) EXPECT_EQ(driver.ClientAt(second).turns[turn], record) << "set " << turn.first << " turn " << turn.second << " was lost";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A void is the new master's word about a turn it could not go on with; one that reaches a client
 // whose table already holds the cards that end the turn (its last move still being shown) finds the
 // turn over once it has been shown, and undoes nothing.

@@ -357,17 +357,20 @@ void ZQGameNetworkController::RequestForMatchUpdate() {
 // and then goes on from its own.
 Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
     const double started = Core::Scheduler::Main().Time();
+    // Waits for an answer through the server are counted in real time: however fast the game's
+    // clock runs, a message takes as long as the network takes.
+    const double realStarted = Core::Scheduler::Main().RealTime();
     while (_phase == UpdatePhase::AwaitingUpdate) {
         if (LocalPlayerIsMasterClient()) {
             // The role is on its way to a player with a newer match: wait for the switch.
-            if (_handingOverSince >= 0 && Core::Scheduler::Main().Time() - _handingOverSince < UPDATE_RETRY_SECONDS) {
+            if (_handingOverSince >= 0 && Core::Scheduler::Main().RealTime() - _handingOverSince < UPDATE_RETRY_SECONDS) {
                 co_await Core::WaitSeconds{0.25f};
                 continue;
             }
             _handingOverSince = -1;
             // A player who is here and never asked was never away: its match is the room's, and
             // it is the one to lead.
-            if (const RoomPlayer* live = PresentPeerNotHeardFrom(started)) {
+            if (const RoomPlayer* live = PresentPeerNotHeardFrom(realStarted)) {
                 Note("Player " + live->NickName + " stayed in the match: it becomes the master");
                 HandMasterTo(*live);
                 continue;
@@ -412,7 +415,7 @@ void ZQGameNetworkController::SetNewMaster() {
 void ZQGameNetworkController::OnPlayerEnteredRoom(const RoomPlayer& player) { Note(fmt::format("Player {} Entered Room", player.NickName)); }
 
 void ZQGameNetworkController::HandMasterTo(const RoomPlayer& player) {
-    _handingOverSince = Core::Scheduler::Main().Time();
+    _handingOverSince = Core::Scheduler::Main().RealTime();
     _network.RoomControl().SetPlayerAsNewMaster(player);
 }
 
@@ -445,7 +448,7 @@ void ZQGameNetworkController::TakeUpMasterDuties() {
 
 const ZQGameNetworkController::RoomPlayer* ZQGameNetworkController::PresentPeerNotHeardFrom(double waitStarted) {
     if (!_game) return nullptr;
-    const double now = Core::Scheduler::Main().Time();
+    const double now = Core::Scheduler::Main().RealTime();
     for (Player* p : _game->Players()) {
         auto* seat = static_cast<PlayerOnline*>(p);
         if (seat->SeatId() == _game->LocalPlayerSeatId()) continue;

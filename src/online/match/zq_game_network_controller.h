@@ -61,7 +61,8 @@ public:
     static constexpr float UPDATE_RETRY_SECONDS = 5.0f;
     static constexpr int UPDATE_ATTEMPTS = 6;
     // A returning master takes a player in the room who has not asked it for the match within
-    // this time for one who never left.
+    // this time (real seconds: an answer through the server) for one who never left; it waits as
+    // long for the role to reach a player it hands it to.
     static constexpr float LIVE_PEER_GRACE_SECONDS = 5.0f;
     // The address the internet test reads by default; a setting of this controller.
     static constexpr const char* DEFAULT_INTERNET_CHECK_URL = "http://connectivitycheck.gstatic.com/generate_204";
@@ -162,6 +163,7 @@ public:
     // its own match went (by asking for an update): gone for now, or just back, perhaps with a
     // newer match.
     bool PeersToHearFrom() const;
+    // `waitStarted` and the answer in real time.
     const RoomPlayer* PresentPeerNotHeardFrom(double waitStarted);
     // A returning player told how far its match went.
     void HeardFrom(const std::string& userId) { _heardFrom.push_back(userId); }
@@ -243,9 +245,9 @@ private:
     Core::SubscriptionId _eventSub = 0, _enteredSub = 0, _leftSub = 0, _masterSub = 0, _disconnectSub = 0;
     Core::RoutineId testInternetRoutine = 0, reconnectingRoutine = 0, _updateRequestRoutine = 0;
     UpdatePhase _phase = UpdatePhase::Live;
-    double _handingOverSince = -1;  // when this client asked to hand the master role on; -1 for never
+    double _handingOverSince = -1;  // when (real time) this client asked to hand the master role on; -1 for never
     std::vector<std::string> _heardFrom;  // returning players that asked this master for their match
-    std::map<std::string, double> _presentSince;  // when each player was first seen here, silent
+    std::map<std::string, double> _presentSince;  // when (real time) each player was first seen here, silent
     struct Waiting {
         Norvane::Multiplayer::EventData event;
         RoomPlayer sender;  // as it was when the event arrived
