@@ -293,9 +293,8 @@ void DealerMultiplayer::OnBecameMaster() {
 
 Core::Routine DealerMultiplayer::TakeOverWhenCaughtUp() {
     // The waiting events themselves are given up after this long.
-    const double since = Core::Scheduler::Main().Time();
-    while (_network.CatchingUp() && Core::Scheduler::Main().Time() - since < ZQGameNetworkController::CATCH_UP_LIMIT_SECONDS)
-        co_await Core::WaitFrame{};
+    const double since = Core::Scheduler::Main().Time(), realSince = Core::Scheduler::Main().RealTime();
+    while (_network.CatchingUp() && !ZQGameNetworkController::CatchUpExpired(since, realSince)) co_await Core::WaitFrame{};
     _takeOverRoutine = 0;
     if (_network.ActingMaster()) TakeOver();
 }

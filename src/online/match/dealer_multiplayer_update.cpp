@@ -337,7 +337,7 @@ Core::Routine DealerMultiplayer::AwaitSeatBackRoutine() {
         if (own && own->IsOnline() && !_game.IsBotSeat(own->SeatId())) break;
         if (_network.Phase() == ZQGameNetworkController::UpdatePhase::Live)
             _network.SendToMaster(C::EvtDealerNotifyMasterMatchUpdated, Messages::ZQ_DealerAskForMatchUpdateRequest{_network.LocalUserId(), 0});
-        co_await Core::WaitSeconds{ZQGameNetworkController::UPDATE_RETRY_SECONDS};
+        co_await Core::WaitRealSeconds{ZQGameNetworkController::UPDATE_RETRY_SECONDS};
     }
     _seatBackRoutine = 0;
 }

@@ -136,7 +136,7 @@ void ZQGameNetworkController::OnEventReceived(const EventData& event) {
     const bool update = event.Code == C::EvtDealerServerSendMatchUpdate;
     if (_phase != UpdatePhase::Live && !masterBusiness && !(update && _phase == UpdatePhase::AwaitingUpdate)) {
         // Kept with its sender as it was on arrival: by the replay the sender may have left.
-        if (!update) _heldEvents.push_back({event, *sender, Core::Scheduler::Main().Time()});
+        if (!update) _heldEvents.push_back({event, *sender, Core::Scheduler::Main().Time(), Core::Scheduler::Main().RealTime()});
         return;
     }
     Deliver(event, *sender);
@@ -156,7 +156,7 @@ void ZQGameNetworkController::Deliver(const EventData& event, const RoomPlayer& 
         return;
     }
     if (_waiting.empty() && Dispatch(event, sender) == Arrival::Handled) return;
-    _waiting.push_back({event, sender, Core::Scheduler::Main().Time()});
+    _waiting.push_back({event, sender, Core::Scheduler::Main().Time(), Core::Scheduler::Main().RealTime()});
     if (!_retryRoutine) _retryRoutine = _routines.Start(RetryWaiting());
 }
 
@@ -167,13 +167,18 @@ Core::Routine ZQGameNetworkController::RetryWaiting() {
         while (!_waiting.empty()) {
             Waiting& head = _waiting.front();
             if (Dispatch(head.event, head.sender) == Arrival::Later) {
-                if (Core::Scheduler::Main().Time() - head.since < CATCH_UP_LIMIT_SECONDS) break;
+                if (!CatchUpExpired(head.since, head.realSince)) break;
                 Log::Warningf("Dropped event {} from {}: this client never reached the point it is for", head.event.Code, head.sender.NickName);
             }
             _waiting.pop_front();
         }
     }
     _retryRoutine = 0;
+}
+
+bool ZQGameNetworkController::CatchUpExpired(double since, double realSince) {
+    const auto& clock = Core::Scheduler::Main();
+    return clock.Time() - since >= CATCH_UP_LIMIT_SECONDS && clock.RealTime() - realSince >= CATCH_UP_LIMIT_SECONDS;
 }
 
 void ZQGameNetworkController::BeginRebuild() { _phase = UpdatePhase::Rebuilding; }
@@ -356,9 +361,9 @@ void ZQGameNetworkController::RequestForMatchUpdate() {
 // seat may still come back, for one whose match went further (see the dealer's update requests),
 // and then goes on from its own.
 Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
-    const double started = Core::Scheduler::Main().Time();
     // Waits for an answer through the server are counted in real time: however fast the game's
-    // clock runs, a message takes as long as the network takes.
+    // clock runs, a message takes as long as the network takes, and the server keeps a dropped
+    // player's place for a span of real time.
     const double realStarted = Core::Scheduler::Main().RealTime();
     while (_phase == UpdatePhase::AwaitingUpdate) {
         if (LocalPlayerIsMasterClient()) {
@@ -375,7 +380,7 @@ Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
                 HandMasterTo(*live);
                 continue;
             }
-            if (!PeersToHearFrom() || Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) {
+            if (!PeersToHearFrom() || Core::Scheduler::Main().RealTime() - realStarted >= INTERNET_TEST_LIMIT_SECONDS) {
                 _updateRequestRoutine = 0;
                 ResumeOwnState();
                 co_return;
@@ -383,11 +388,11 @@ Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
             co_await Core::WaitSeconds{0.5f};
             continue;
         }
-        if (Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) break;
+        if (Core::Scheduler::Main().RealTime() - realStarted >= INTERNET_TEST_LIMIT_SECONDS) break;
         Messages::ZQ_DealerAskForMatchUpdateRequest request{LocalUserId(), 0};
         request.progress = _game && _game->MultiplayerDealer() ? _game->MultiplayerDealer()->Progress() : 0;
         SendToMaster(C::EvtDealerPlayerJoiningAskForMatchUpdate, request);
-        co_await Core::WaitSeconds{UPDATE_RETRY_SECONDS};
+        co_await Core::WaitRealSeconds{UPDATE_RETRY_SECONDS};
     }
     _updateRequestRoutine = 0;
     if (_phase == UpdatePhase::AwaitingUpdate) LeaveMatch("no match update came from the master");
@@ -559,13 +564,13 @@ void ZQGameNetworkController::OnServerDisconnected(DisconnectCause cause) {
 
 Core::Routine ZQGameNetworkController::TestInternetConnection() {
     Log::Info("Testing internet connection");
-    const double started = Core::Scheduler::Main().Time();
+    const double started = Core::Scheduler::Main().RealTime();
     for (;;) {
         std::unique_ptr<IInternetCheck> check = internetCheck ? internetCheck() : std::make_unique<WebInternetCheck>(internetCheckUrl);
         while (check && !check->Poll()) co_await Core::WaitFrame{};
         if (check && check->Succeeded()) break;
         Log::Warning("Internet connection failed. Error: " + (check ? check->Error() : std::string("no check")));
-        if (Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) {
+        if (Core::Scheduler::Main().RealTime() - started >= INTERNET_TEST_LIMIT_SECONDS) {
             testInternetRoutine = 0;
             LeaveMatch("the internet did not come back in time");
             co_return;
@@ -600,9 +605,9 @@ Core::Routine ZQGameNetworkController::RoutineReconnect() {
         RequestForMatchUpdate();
         co_return;
     }
-    const double started = Core::Scheduler::Main().Time();
+    const double started = Core::Scheduler::Main().RealTime();
     while (_network.State() != Norvane::Multiplayer::ClientState::Disconnected) {
-        if (Core::Scheduler::Main().Time() - started >= DISCONNECT_WAIT_LIMIT_SECONDS) {
+        if (Core::Scheduler::Main().RealTime() - started >= DISCONNECT_WAIT_LIMIT_SECONDS) {
             Log::Warning("## Returning Player - The old connection would not close; dropping it");
             _network.Client().Disconnect(DisconnectCause::Exception);
         }

@@ -50,14 +50,15 @@ public:
 
     // A player who drops may come back within this time (the room's player time-to-live).
     static constexpr int PLAYER_TTL_MS = 120000;
-    // The internet test tries once a second, for as long as a dropped player could still rejoin.
+    // The internet test tries once a second, for as long as a dropped player could still rejoin
+    // (the server keeps the place that long in real time, whatever the game's clock does).
     static constexpr float INTERNET_RETRY_SECONDS = 1.0f;
     static constexpr float INTERNET_TEST_LIMIT_SECONDS = PLAYER_TTL_MS / 1000.0f;
-    // How long a stale connection may take to close before the client gives up on it.
+    // How long (real seconds) a stale connection may take to close before the client gives up on it.
     static constexpr float DISCONNECT_WAIT_LIMIT_SECONDS = 10.0f;
-    // A returning client asks for its match update again this often, for as long as a dropped
-    // player's place is kept (the same bound as the internet test), then leaves; a client rebuilt
-    // from an update asks this many times to be given its seat back.
+    // A returning client asks for its match update again this often (real seconds), for as long
+    // as a dropped player's place is kept (the same bound as the internet test), then leaves; a
+    // client rebuilt from an update asks this many times to be given its seat back.
     static constexpr float UPDATE_RETRY_SECONDS = 5.0f;
     static constexpr int UPDATE_ATTEMPTS = 6;
     // A returning master takes a player in the room who has not asked it for the match within
@@ -67,8 +68,13 @@ public:
     // The address the internet test reads by default; a setting of this controller.
     static constexpr const char* DEFAULT_INTERNET_CHECK_URL = "http://connectivitycheck.gstatic.com/generate_204";
     static constexpr const char* LOAD_STEP = "load";
-    // An event this client has still not caught up with after this long is given up.
+    // An event this client has still not caught up with after this long is given up (this long by
+    // the game's clock and in real time both: the match moves on both, its steps by the clock and
+    // the answers it waits for through the network).
     static constexpr float CATCH_UP_LIMIT_SECONDS = 30.0f;
+    // Whether something waited on since `since` (game time) and `realSince` (real time) has waited
+    // past that limit.
+    static bool CatchUpExpired(double since, double realSince);
 
     explicit ZQGameNetworkController(NetworkController& network);
     ~ZQGameNetworkController();
@@ -251,7 +257,7 @@ private:
     struct Waiting {
         Norvane::Multiplayer::EventData event;
         RoomPlayer sender;  // as it was when the event arrived
-        double since = 0;
+        double since = 0, realSince = 0;
     };
     std::vector<Waiting> _heldEvents;
     std::deque<Waiting> _waiting;

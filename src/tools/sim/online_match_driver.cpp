@@ -550,7 +550,10 @@ void OnlineMatchDriver::CheckFinished() {
     std::size_t progress = 0;
     int done = 0, left = 0;
     for (const auto& c : _clients) {
+        // Every action applied, deal and turn ended on any client moves the match.
         progress += c->turns.size() + static_cast<std::size_t>(c->phase) * 1000;
+        if (c->table)
+            if (DealerMultiplayer* d = c->table->Game().MultiplayerDealer()) progress += static_cast<std::size_t>(d->Progress());
         done += c->phase == Phase::Done ? 1 : 0;
         left += c->phase == Phase::Left ? 1 : 0;
     }
@@ -571,7 +574,8 @@ void OnlineMatchDriver::CheckFinished() {
             if (reference.empty()) reference = record;
             else if (record != reference) {
                 ++_stats.desyncs;
-                Log::Errorf("Desync: {} ended the match at {} where another client ended it at {}", c->nickName, record, reference);
+                Log::Errorf("Desync: {} ended the match at {} where another client ended it at {}\n{}", c->nickName, record, reference,
+                            _config.diagnose ? Describe() : std::string());
             }
         }
     } else if (left == total) {
