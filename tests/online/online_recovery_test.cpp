@@ -249,6 +249,31 @@ TEST_F(OnlineMatchFixture, AReturningMasterHandsTheMatchToThePlayerWhoSawMoreWha
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// The master's timer for a player's move runs out just as the player asks truco instead of
+// playing: the timeout reaches everyone after the ask. It was for the move before the challenge,
+// and must neither act nor hold up the answers to the challenge behind it.
+TEST_F(OnlineMatchFixture, AMoveTimeoutThatCrossesATrucoAskHoldsNothingUp) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    int crossed = 0;
+    driver.onEventReceived = [&](OnlineMatchDriver::Client& c, const Norvane::Multiplayer::EventData& e) {
+        DealerMultiplayer* d = DealerOf(c);
+        if (crossed || !d || c.match.get() == nullptr || !c.match->LocalPlayerIsMasterClient()) return;
+        if (e.Code != ZQ::Multiplayer::Messages::ZQEventsCode::EvtDealerPlayerAskTruco) return;
+        // The ask has not reached the master's match yet: its timer for that move is still running.
+        auto* seat = c.table->Game().OnlineSeat(d->CurrentPlayerTurn());
+        if (!seat || seat->SeatId() == c.table->Game().LocalPlayerSeatId()) return;
+        d->SendMessagePlayerMoveTimeout(*seat);
+        crossed = d->DealId();
+    };
+    ASSERT_TRUE(Run(driver, [&] { return crossed > 0; })) << "the guest never asked truco";
+    driver.onEventReceived = nullptr;
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A void is the new master's word about a turn it could not go on with; one that reaches a client
 // whose table already holds the cards that end the turn (its last move still being shown) finds the
 // turn over once it has been shown, and undoes nothing.

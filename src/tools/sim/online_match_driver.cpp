@@ -136,7 +136,7 @@ OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::mo
         c->network->Client().SetNickName(c->nickName);
         _clients.push_back(std::move(c));
     }
-    _lastProgress = Now();
+    MarkProgress();
 }
 
 OnlineMatchDriver::~OnlineMatchDriver() {
@@ -277,7 +277,7 @@ void OnlineMatchDriver::StartWhenFull(Client& c) {
     client.OpSetRoomOptions(false, std::nullopt, 0);
     Multiplayer::Messages::ZQEventSender::SendStartGame(*c.network);
     _started = true;
-    _lastProgress = Now();
+    MarkProgress();
 }
 
 // The hand-off a room screen makes on the start event: the match network controller, initialised,
@@ -375,7 +375,7 @@ void OnlineMatchDriver::RecordTurn(Client& c) {
     const int turnIndex = static_cast<int>(set->Turns().size()) - 1;
     const std::string record = TurnRecord(*set, set->Turns().size() - 1);
     c.turns[{setIndex, turnIndex}] = record;
-    _lastProgress = Now();
+    MarkProgress();
     const bool master = c.match->LocalPlayerIsMasterClient();
     if (master) {
         ++_stats.turns;
@@ -465,6 +465,11 @@ void OnlineMatchDriver::Pause(int i, bool paused) {
 
 void OnlineMatchDriver::Stall(int i, bool stalled) { ClientAt(i).stalled = stalled; }
 
+void OnlineMatchDriver::MarkProgress() {
+    _lastProgress = Now();
+    _lastProgressReal = RealClock::now();
+}
+
 
 void OnlineMatchDriver::CheckRebuild(Client& c) {
     if (!c.match) return;
@@ -478,7 +483,7 @@ void OnlineMatchDriver::CheckRebuild(Client& c) {
     // its own.
     ++_stats.rejoins;
     c.recovering = false;
-    _lastProgress = Now();
+    MarkProgress();
     if (!rebuilt) return;
     // The rebuilt match must hold every turn the master had finished when it packed the update.
     bool agrees = true;
@@ -559,7 +564,7 @@ void OnlineMatchDriver::CheckFinished() {
     }
     if (progress != _progressMark) {
         _progressMark = progress;
-        _lastProgress = Now();
+        MarkProgress();
     }
     const int total = static_cast<int>(_clients.size());
     if (_stats.unreachable) {
@@ -580,7 +585,8 @@ void OnlineMatchDriver::CheckFinished() {
         }
     } else if (left == total) {
         _finished = true;
-    } else if (_started && Now() - _lastProgress > _config.stuckSeconds) {
+    } else if (_started && Now() - _lastProgress > _config.stuckSeconds &&
+               RealClock::now() - _lastProgressReal > std::chrono::duration<float>(_config.stuckRealSeconds)) {
         // Before the start a client that cannot get in gives up by itself (real time bounds it).
         _finished = true;
         _stats.stuck = true;

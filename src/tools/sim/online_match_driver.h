@@ -41,8 +41,11 @@ struct OnlineMatchConfig {
     double leaveRate = 0;  // per turn: a client leaves for good
     // Game seconds a dropped client stays without internet: a draw within these bounds.
     std::pair<float, float> offlineSeconds{1.0f, 60.0f};
-    // A match where nothing moves for this long (game seconds) is stuck.
+    // A match where nothing moves for this long (game seconds), and for stuckRealSeconds of real
+    // time too (however fast the clocks run, an answer through the server takes its real time), is
+    // stuck.
     float stuckSeconds = 400.0f;
+    float stuckRealSeconds = 10.0f;
     // Real seconds a client may keep failing to connect (each node in turn) or to get into the
     // room, with growing pauses between the tries, before the match is given up.
     float giveUpSeconds = 10.0f;
@@ -150,7 +153,9 @@ private:
     bool _started = false;
     bool _finished = false;
     int _turnsToDisturb = 0;  // turns ended since the last poll, each a chance of a drop or a leave
+    void MarkProgress();
     double _lastProgress = 0;
+    std::chrono::steady_clock::time_point _lastProgressReal = std::chrono::steady_clock::now();
     std::size_t _progressMark = 0;
 };
 
