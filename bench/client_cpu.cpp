@@ -24,11 +24,13 @@
 #include <vector>
 
 #include "app/global_save.h"
+#include "process_stat.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using QuilloBench::CpuSeconds;
 
 struct Scene {
     std::string name;
@@ -43,20 +45,6 @@ struct Figures {
     double corePercent = 0;
     double peakMb = 0;
 };
-
-// utime + stime of the process, in seconds.
-double CpuSeconds(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    if (!std::getline(stat, line)) return -1;
-    std::istringstream rest(line.substr(line.rfind(')') + 2));
-    std::string field;
-    for (int i = 3; i < 14 && rest >> field; ++i) {
-    }
-    double user = 0, system = 0;
-    rest >> user >> system;
-    return (user + system) / double(sysconf(_SC_CLK_TCK));
-}
 
 double PeakMb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");

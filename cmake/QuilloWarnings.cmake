@@ -17,9 +17,13 @@ endfunction()
 
 # A test executable that drives client programs against the server program: both programs' paths,
 # the assets folder and <PREFIX>_TEST_SOURCE_DIR / <PREFIX>_TEST_BINARY_DIR (the calling folder's,
-# for its scripts and screenshots) are compiled in. Such runs take minutes, hence the long timeout.
+# for its scripts and screenshots) are compiled in. Such runs take minutes, hence the long timeout
+# (TIMEOUT seconds, 200 unless given).
 function(quillo_programs_test name)
-  cmake_parse_arguments(T "" "PREFIX" "SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "PREFIX;TIMEOUT" "SOURCES" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 200)
+  endif()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
@@ -29,5 +33,5 @@ function(quillo_programs_test name)
     ${T_PREFIX}_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   add_dependencies(${name} quillo-server quillo-truco)
   quillo_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 200)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})
 endfunction()

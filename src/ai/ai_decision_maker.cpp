@@ -100,7 +100,7 @@ DecisionContext PrepareDecision(IGameHost& game, const Player& player) {
     ctx.myRoundTeam =
         game.GetTeamController().GetPlayerTeam(player) == TeamsName::B ? RoundResult::TeamB : RoundResult::TeamA;
     ctx.seatCount = static_cast<int>(game.Players().size());
-    ctx.deckThreshold = GameSetup::SelectedDeck == DeckType::Dirty ? 0.7f : 0.5f;
+    ctx.deckThreshold = game.MatchDeck() == DeckType::Dirty ? 0.7f : 0.5f;
 
     static const Card noVira;
     const Card& vira = dealer ? dealer->Vira() : noVira;

@@ -4,6 +4,7 @@
 
 #include "core/resources.h"
 #include "net/controller/network_settings.h"
+#include "net/page_origin.h"
 
 namespace ZQ::App {
 
@@ -20,6 +21,9 @@ AppSettings Load() {
     if (const char* url = std::getenv("QUILLO_ANALYTICS_URL"); url != nullptr && *url != '\0') settings.analyticsUrl = url;
     if (settings.remoteConfigUrl.empty()) settings.remoteConfigUrl = AppSettings::GameServerUrl("/config");
     if (settings.analyticsUrl.empty()) settings.analyticsUrl = AppSettings::GameServerUrl("/analytics");
+    // The internet check asks the game server too (/health); a browser lets a page ask no other.
+    if (settings.internetCheckUrl.empty() || Norvane::Multiplayer::PageOrigin::Get())
+        settings.internetCheckUrl = AppSettings::GameServerUrl("/health");
     return settings;
 }
 
@@ -39,7 +43,8 @@ std::string AppSettings::GameServerUrl(const std::string& path) {
     // A numeric IPv6 address goes in brackets in a URL.
     const bool ipv6 = server.serverHost.find(':') != std::string::npos;
     const std::string host = ipv6 ? "[" + server.serverHost + "]" : server.serverHost;
-    return "http://" + host + ":" + std::to_string(server.serverPort) + path;
+    const auto page = Norvane::Multiplayer::PageOrigin::Get();
+    return std::string(page && page->secure ? "https://" : "http://") + host + ":" + std::to_string(server.serverPort) + path;
 }
 
 }  // namespace ZQ::App

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/app_settings.h"
+#include "app/global_remote_vars.h"
 #include "app/global_save.h"
 #include "chat/controller/global_network.h"
 #include "core/game_version.h"
@@ -87,7 +88,14 @@ void Global::DeleteChatController() { Chat::GlobalNetwork::DeleteChatController(
 Norvane::Multiplayer::NetworkController* Global::networkController() { return Chat::GlobalNetwork::networkController(); }
 ZQ::Chat::ChatController* Global::chatController() { return Chat::GlobalNetwork::chatController(); }
 
-std::string Global::GetStoreURL() { return AppSettings::Current().storeUrl; }
-std::string Global::GetDeveloperAppsURL() { return AppSettings::Current().developerAppsUrl; }
+namespace {
+std::string RemoteElse(const std::string& remote, const std::string& setting) { return remote.empty() ? setting : remote; }
+}  // namespace
+
+std::string Global::GetStoreURL() { return RemoteElse(GlobalRemoteVars::StoreUrl(), AppSettings::Current().storeUrl); }
+std::string Global::GetDeveloperAppsURL() {
+    return RemoteElse(GlobalRemoteVars::DeveloperAppsUrl(), AppSettings::Current().developerAppsUrl);
+}
+std::string Global::GetSupportMail() { return RemoteElse(GlobalRemoteVars::SupportMail(), AppSettings::Current().supportMail); }
 
 }  // namespace ZQ::App

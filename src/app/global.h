@@ -72,8 +72,11 @@ public:
     static Norvane::Multiplayer::NetworkController* networkController();
     static ZQ::Chat::ChatController* chatController();
 
+    // The game's store page, the maker's apps and the support mail: the remote configuration's,
+    // else the app settings' (none by default); empty means the link is not offered.
     static std::string GetStoreURL();
     static std::string GetDeveloperAppsURL();
+    static std::string GetSupportMail();
 };
 
 }  // namespace ZQ::App

@@ -1,5 +1,7 @@
 #include "app/global_remote_vars.h"
 
+#include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include "app/app_settings.h"
@@ -13,6 +15,8 @@ namespace ZQ::App {
 
 SeasonalEventsType GlobalRemoteVars::_seasonalEventsType = SeasonalEventsType::None;
 std::optional<std::string> GlobalRemoteVars::_storeServerVersion;
+std::string GlobalRemoteVars::_storeUrl, GlobalRemoteVars::_developerAppsUrl, GlobalRemoteVars::_supportMail;
+std::optional<int> GlobalRemoteVars::_promoEveryMatches;
 
 namespace {
 
@@ -32,6 +36,25 @@ std::string ReadString(const Core::Json& config, const char* key) {
     auto it = config.find(key);
     if (it == config.end() || !it->is_string()) return {};
     return it->get<std::string>();
+}
+
+// The address under `key` when it passes `valid`; empty, with a warning, when it is there but not.
+std::string ReadAddress(const Core::Json& config, const char* key, bool (*valid)(std::string_view)) {
+    std::string text = ReadString(config, key);
+    if (text.empty() || valid(text)) return text;
+    Core::Log::Warningf("Remote configuration \"{}\" is not an address the game opens; ignored", key);
+    return {};
+}
+
+std::optional<int> ReadPromoInterval(const Core::Json& config) {
+    auto it = config.find(GlobalRemoteVars::REMOTE_CONFIG_PROMO_EVERY_MATCHES_KEY);
+    if (it == config.end()) return std::nullopt;
+    if (!it->is_number_integer() || *it < 0 || *it > GlobalRemoteVars::MAX_PROMO_EVERY_MATCHES) {
+        Core::Log::Warningf("Remote configuration \"{}\" is not a whole number from 0 to {}; ignored",
+                            GlobalRemoteVars::REMOTE_CONFIG_PROMO_EVERY_MATCHES_KEY, GlobalRemoteVars::MAX_PROMO_EVERY_MATCHES);
+        return std::nullopt;
+    }
+    return it->get<int>();
 }
 
 const char* OriginName(GlobalRemoteVars::ConfigOrigin origin) {
@@ -113,6 +136,35 @@ void GlobalRemoteVars::ApplyRemoteSettings(const ConfigResponse& response) {
         version.clear();
     }
     _storeServerVersion = version;
+    _storeUrl = ReadAddress(response.config, REMOTE_CONFIG_STORE_URL_KEY, &IsWebAddress);
+    _developerAppsUrl = ReadAddress(response.config, REMOTE_CONFIG_DEVELOPER_APPS_URL_KEY, &IsWebAddress);
+    _supportMail = ReadAddress(response.config, REMOTE_CONFIG_SUPPORT_MAIL_KEY, &IsMailAddress);
+    _promoEveryMatches = ReadPromoInterval(response.config);
+}
+
+bool GlobalRemoteVars::IsWebAddress(std::string_view text) {
+    std::size_t scheme = 0;
+    if (text.rfind("https://", 0) == 0) scheme = 8;
+    else if (text.rfind("http://", 0) == 0) scheme = 7;
+    else return false;
+    if (text.size() <= scheme || text.size() > 512) return false;
+    return std::none_of(text.begin(), text.end(), [](unsigned char c) {
+        return c <= 0x20 || c == 0x7f || c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '`';
+    });
+}
+
+bool GlobalRemoteVars::IsMailAddress(std::string_view text) {
+    const auto at = text.find('@');
+    if (text.size() > 254 || at == std::string_view::npos || at != text.rfind('@')) return false;
+    auto made = [](std::string_view part, std::string_view extra) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [extra](unsigned char c) {
+            return std::isalnum(c) || extra.find(static_cast<char>(c)) != std::string_view::npos;
+        });
+    };
+    const std::string_view local = text.substr(0, at), domain = text.substr(at + 1);
+    const auto dot = domain.rfind('.');
+    return made(local, "._%+-") && made(domain, ".-") && dot != std::string_view::npos && dot > 0 && domain.size() - dot > 2 &&
+           domain.find("..") == std::string_view::npos;
 }
 
 SeasonalEventsType GlobalRemoteVars::ParseSeason(std::string_view text) {
@@ -137,6 +189,10 @@ void GlobalRemoteVars::Reset() {
     fetch.request.reset();
     _seasonalEventsType = SeasonalEventsType::None;
     _storeServerVersion.reset();
+    _storeUrl.clear();
+    _developerAppsUrl.clear();
+    _supportMail.clear();
+    _promoEveryMatches.reset();
 }
 
 }  // namespace ZQ::App

@@ -1,10 +1,13 @@
 #include "audio/component_extended.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "core/random.h"
 
@@ -45,10 +48,16 @@ std::optional<std::string> Argument(const std::string& rest, std::string_view ma
     return rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// A plain decimal number and nothing else (strtof rather than from_chars: the browser build's
+// library has no from_chars for floats).
 std::optional<float> Number(std::string_view text) {
-    float value = 0;
-    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || ptr != text.data() + text.size() || text.empty()) return std::nullopt;
+    if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-' || text[0] == '.')) return std::nullopt;
+    if (text.find_first_of("xXpP") != std::string_view::npos) return std::nullopt;
+    const std::string copy(text);
+    char* end = nullptr;
+    errno = 0;
+    const float value = std::strtof(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
     return value;
 }
 

@@ -9,6 +9,8 @@
 //
 // The folder is $QUILLO_CONFIG_DIR when set, else $XDG_CONFIG_HOME/quillo-truco, else
 // ~/.config/quillo-truco; SetDirectory overrides all of them (tests, command-line options).
+// In a browser the same JSON text lives in the page's local storage under the file's path as key
+// (key_value_browser.cpp): it stays across visits and is written through just as synchronously.
 #pragma once
 
 #include <filesystem>
@@ -63,6 +65,7 @@ private:
     using Value = std::variant<int, float, std::string>;
 
     void Load();
+    void Parse(const std::string& text);
     void RemoveStaleTemporaries();
     void SetAside(std::string_view reason);
     bool Save();

@@ -40,7 +40,9 @@ LogState& State() {
     return state;
 }
 
-void Write(LogLevel level, std::string_view message) {
+thread_local LogLevel tMinimum = LogLevel::Debug;
+
+void WriteLine(LogLevel level, std::string_view message) {
     LogState& s = State();
     if (s.console) {
         switch (level) {
@@ -61,14 +63,23 @@ void Write(LogLevel level, std::string_view message) {
 
 }  // namespace
 
-void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
-void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
-void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
+void Log::Write(LogLevel level, std::string_view message) { WriteLine(level, message); }
+void Log::Info(std::string_view message) {
+    if (Enabled(LogLevel::Info)) WriteLine(LogLevel::Info, message);
+}
+void Log::Warning(std::string_view message) {
+    if (Enabled(LogLevel::Warning)) WriteLine(LogLevel::Warning, message);
+}
+void Log::Error(std::string_view message) { WriteLine(LogLevel::Error, message); }
 void Log::Debug(std::string_view message) {
-    if (IsDebugBuild()) Write(LogLevel::Debug, message);
+    if (IsDebugBuild() && Enabled(LogLevel::Debug)) WriteLine(LogLevel::Debug, message);
 }
 
 bool Log::IsDebugBuild() { return State().debug; }
+
+void Log::SetThreadMinimumLevel(LogLevel level) { tMinimum = level; }
+
+bool Log::Enabled(LogLevel level) { return level >= tMinimum; }
 
 void Log::SetDebugEnabled(bool enabled) { State().debug = enabled; }
 

@@ -23,7 +23,9 @@ public:
     static void Debug(std::string_view message);
 
     template <typename... Args>
-    static void Infof(fmt::format_string<Args...> f, Args&&... args) { Info(fmt::format(f, std::forward<Args>(args)...)); }
+    static void Infof(fmt::format_string<Args...> f, Args&&... args) {
+        if (Enabled(LogLevel::Info)) Info(fmt::format(f, std::forward<Args>(args)...));
+    }
     template <typename... Args>
     static void Warningf(fmt::format_string<Args...> f, Args&&... args) { Warning(fmt::format(f, std::forward<Args>(args)...)); }
     template <typename... Args>
@@ -34,6 +36,12 @@ public:
     }
 
     static bool IsDebugBuild();
+    // Lines below this level written on the calling thread go nowhere (a server thread that runs
+    // thousands of matches keeps only their warnings). Every thread starts at Debug.
+    static void SetThreadMinimumLevel(LogLevel level);
+    static bool Enabled(LogLevel level);
+    // A line of a part with a log of its own (the server's), which no thread's minimum holds back.
+    static void Write(LogLevel level, std::string_view message);
     // Tests and the simulator may force debug traces on or off regardless of the build.
     static void SetDebugEnabled(bool enabled);
     // Console output can be silenced (the simulator runs millions of turns); listeners still hear.

@@ -13,5 +13,8 @@ inline constexpr const char* REALTIME_VERSION = "1.7";
 inline constexpr const char* CHAT_APP_ID = "quillo-truco-chat";
 inline constexpr const char* CHAT_VERSION = "1.1";
 inline constexpr uint16_t DEFAULT_PORT = 7770;
+// An account's sign-in signs this, then the server's challenge, a line break and the realtime
+// user id the challenge was given to.
+inline constexpr const char* ACCOUNT_SIGN_IN_PREFIX = "quillo-truco sign-in\n";
 
 }  // namespace ZQ::Protocol

@@ -24,6 +24,7 @@ void LogoTapCounter::ClickLogo() {
 Platform::UIButton* AttachLogoTaps(Platform::UINode& logo) {
     auto* tap = logo.Add<Platform::UIButton>("DebugTaps", "");
     tap->Stretch();
+    tap->tapSound = false;  // a hidden way in: the logo must not sound like a button
     tap->normalColor = tap->pressedColor = tap->disabledColor = Platform::Color{0, 0, 0, 0};
     auto counter = std::make_shared<LogoTapCounter>([] { UIDebug::Open(); });
     tap->OnClick.Add([counter] { counter->ClickLogo(); });

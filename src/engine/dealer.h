@@ -13,6 +13,7 @@
 #include "engine/card.h"
 #include "engine/match.h"
 #include "engine/match_enums.h"
+#include "engine/team_vote.h"
 
 namespace ZQ {
 
@@ -114,12 +115,18 @@ public:
     Core::Event<> CallbackStartHandOf11;
     Core::Event<> CallbackPlayersAcceptedHandOf11;
     Core::Event<> CallbackPlayersRefusedHandOf11;
+    // A team's answer to a challenge is settled (before the accepted or refused event, or the
+    // challenge a raise makes): how each seat voted and what the team answered.
+    Core::Event<const TeamVote&> CallbackTeamVote;
 
 protected:
     int SeatCount() const;
     int TeamSize(const Player& player);
     void ClearChallenge();
     void EndHandOf11(TeamsName team);
+    // Tells the team's answer: the answers given so far, and the raise that ended the vote if any.
+    template <typename Answers>
+    void TellTeamVote(TeamsName team, bool handOfEleven, const Answers& answers, bool accepted, const Player* raiser);
     // Puts a card on the current round's table, strongest first; the legality test is the caller's.
     void RecordPlayerCard(Player& player, const Card& card, bool isHided);
 

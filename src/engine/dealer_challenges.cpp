@@ -70,9 +70,27 @@ void Dealer::SetPlayersBeingChallenged(Player& player) {
     }
 }
 
+template <typename Answers>
+void Dealer::TellTeamVote(TeamsName team, bool handOfEleven, const Answers& answers, bool accepted, const Player* raiser) {
+    TeamVote vote;
+    vote.team = team;
+    vote.handOfEleven = handOfEleven;
+    vote.accepted = accepted;
+    for (const auto& a : answers) {
+        const Player* p = _host.GetPlayerByID(a.playerSeatId);
+        vote.votes.push_back({a.playerSeatId, static_cast<TrucoResponse>(static_cast<int>(a.response)), p ? p->VoteWeight() : 0});
+    }
+    if (raiser) {
+        vote.raisedBy = raiser->SeatId();
+        vote.votes.push_back({raiser->SeatId(), TrucoResponse::Raise, raiser->VoteWeight()});
+    }
+    CallbackTeamVote.Raise(vote);
+}
+
 void Dealer::PlayerAcceptedTrucoChallenge(TrucoResponse response, Player& player) {
     player.CallbackTrucoResponse.Clear();
     if (response == TrucoResponse::Raise) {
+        TellTeamVote(_host.GetTeamController().GetPlayerTeam(player), false, _trucoChallengeResponses, true, &player);
         for (Player* other : std::vector(_playersBeingChallenged)) {
             if (other != &player) other->CancelTrucoChallenge();
         }
@@ -84,9 +102,11 @@ void Dealer::PlayerAcceptedTrucoChallenge(TrucoResponse response, Player& player
     _trucoChallengeResponses.emplace_back(player.SeatId(), response);
     if (static_cast<int>(_trucoChallengeResponses.size()) < TeamSize(player)) return;
     const bool accepted = WeightedAverageResponses(TrucoResponse::Accept) >= 0.5f;
+    const auto answers = _trucoChallengeResponses;
     // The challenge is over before anyone hears of it, so whatever the listeners start next begins
     // from clean bookkeeping.
     ClearChallenge();
+    TellTeamVote(_host.GetTeamController().GetPlayerTeam(player), false, answers, accepted, nullptr);
     if (accepted) {
         CurrentTurn()->SetTruco();
         CallbackUpdateTurnValue.Raise(CurrentTurn()->TurnPoints());
@@ -185,7 +205,9 @@ void Dealer::PlayerResponseForHandOf11(HandOfElevenResponse response, Player& pl
     if (static_cast<int>(_handOfElevenChallengeResponses.size()) < TeamSize(player)) return;
     const bool accepted = WeightedAverageResponses(HandOfElevenResponse::Accept) >= 0.5f;
     EndHandOf11(team);
+    const auto answers = _handOfElevenChallengeResponses;
     _handOfElevenChallengeResponses.clear();
+    TellTeamVote(team, true, answers, accepted, nullptr);
     if (accepted) {
         CurrentTurn()->SetTruco();
         CallbackUpdateTurnValue.Raise(CurrentTurn()->TurnPoints());

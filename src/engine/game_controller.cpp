@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "ai/bot_factory.h"
+#include "ai/character_seating.h"
 #include "core/log.h"
 #include "core/resources.h"
 #include "engine/feedback.h"
@@ -77,9 +77,10 @@ void GameController::NewGame(IUIGame* uiGame) {
 void GameController::LoadMatchAd() { (_adverts ? *_adverts : DefaultAdverts()).LoadInterstitial(QUIT_MATCH_AD_PLACEMENT); }
 
 bool GameController::Setup() {
-    if (!_gameSettings) _gameSettings = GameSetup::LoadGameSettings();
+    const MatchOptions options = Options();
+    if (!_gameSettings) _gameSettings = GameSetup::LoadGameSettings(options.mode, options.deck, GetTotalPlayers());
     if (!_gameSettings) {
-        Core::Log::Errorf("The match cannot start: no usable rules at \"{}\"", GameSetup::GameSettingsPath());
+        Core::Log::Errorf("The match cannot start: no usable rules at \"{}\"", GameSetup::GameSettingsPath(options.mode, options.deck));
         return false;
     }
     _teamController = std::make_unique<ZQ::TeamController>();
@@ -116,6 +117,9 @@ void GameController::SubscribeDealer() {
     d.CallbackStartHandOf11.Set([this] { StartHandOf11(); });
     d.CallbackPlayersAcceptedHandOf11.Set([this] { PlayersAcceptedHandOf11(); });
     d.CallbackPlayersRefusedHandOf11.Set([this] { PlayersRefusedHandOf11(); });
+    d.CallbackTeamVote.Set([this](const TeamVote& vote) {
+        if (_uiGame) _uiGame->ShowTeamVote(vote);
+    });
 }
 
 void GameController::StartGame() {
@@ -124,7 +128,7 @@ void GameController::StartGame() {
         return;
     }
     _gameStarted = true;
-    _dealer->OnInitialize(GameSetup::TotalGameSets);
+    _dealer->OnInitialize(Options().sets);
 }
 
 void GameController::SetPlayers(int totalPlayers) {
@@ -161,7 +165,7 @@ std::unique_ptr<PlayerController> GameController::AddHumanController(Seat& seat)
 }
 
 std::unique_ptr<PlayerController> GameController::AddOtherPlayersController(Seat& seat) {
-    return MakeBotController(GameSetup::SelectedBotLevel, *this, seat);
+    return CharacterSeating::MakeController(Options().botLevel, *this, seat);
 }
 
 PlayerController* GameController::ControllerOf(int seatId) const {

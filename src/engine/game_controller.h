@@ -95,7 +95,8 @@ public:
     ZQ::TeamController& GetTeamController() override { return *_teamController; }
     const ZQ::GameSettings& Settings() const override { return *_gameSettings; }
     int LocalPlayerSeatId() const override { return _humanPlayerID; }
-    IronHandType IronHandMode() const override { return GameSetup::SelectedIronHandMode; }
+    IronHandType IronHandMode() const override { return Options().ironHand; }
+    DeckType MatchDeck() const override { return Options().deck; }
     ZQ::Dealer* GetDealer() override { return _dealer.get(); }
     IActionButtons* ActionButtons() override { return _uiGame ? _uiGame->ActionButtons() : nullptr; }
     std::string LocalProfileName() const override;
@@ -105,6 +106,9 @@ public:
     IUIGame* UIGameController() const { return _uiGame; }
     Player* LocalPlayer() const { return GetPlayerByID(_humanPlayerID); }
     PlayerController* ControllerOf(int seatId) const;
+    // The match's options: its own when given, else the menus' (GameSetup) as they are now.
+    MatchOptions Options() const { return _options.value_or(GameSetup::Current()); }
+    void SetMatchOptions(const MatchOptions& options) { _options = options; }
 
     // Hooks the app connects: the local profile, the adverts, and what leaving the table does.
     struct LocalProfile {
@@ -137,6 +141,7 @@ protected:
     std::vector<std::unique_ptr<PlayerController>> _controllers;
     int _humanPlayerID = 0;
     std::optional<ZQ::GameSettings> _gameSettings;
+    std::optional<MatchOptions> _options;
     std::map<std::string, CardAsset> _roundCardsAssets;
     IAdverts* _adverts = nullptr;
     std::function<void()> _onLeave;

@@ -31,6 +31,8 @@ public:
     virtual const ZQ::GameSettings& Settings() const = 0;
     virtual int LocalPlayerSeatId() const = 0;
     virtual IronHandType IronHandMode() const = 0;
+    // The deck the match is played with (the menus' choice unless the owner says otherwise).
+    virtual DeckType MatchDeck() const { return GameSetup::SelectedDeck; }
     virtual ZQ::Dealer* GetDealer() = 0;
 
     // The local seat's buttons; null where nobody plays on this device.

@@ -24,6 +24,23 @@ enum class BotLevel { Normal = 0, Expert = 1 };
 const char* ToString(GameMode mode);
 const char* ToString(DeckType deck);
 const char* ToString(BotLevel level);
+const char* ToString(IronHandType ironHand);
+// Sets and seats by their option names ("BestOfThree", "Two_V_Two"); counts outside the options
+// read as the smallest.
+const char* SetsOptName(int sets);
+const char* TeamsOptName(int seats);
+
+// The options of one match. The menus keep theirs in GameSetup; a process that runs many matches
+// at once (a server holding tables) gives each its own.
+struct MatchOptions {
+    ZQ::GameMode mode = ZQ::GameMode::Paulista;
+    int seats = 2;
+    int sets = 1;
+    DeckType deck = DeckType::Clean;
+    IronHandType ironHand = IronHandType::Visible;
+    TableType table = TableType::Classic;
+    BotLevel botLevel = BotLevel::Normal;
+};
 
 class GameSetup {
 public:
@@ -56,8 +73,14 @@ public:
     // The rules record of the chosen options, checked for the chosen seats; nothing (and a logged
     // reason naming the file) when it is missing or unusable.
     static std::optional<GameSettings> LoadGameSettings();
+    static std::optional<GameSettings> LoadGameSettings(ZQ::GameMode mode, DeckType deck, int seats);
+    // The menus' options as one value.
+    static MatchOptions Current();
     static void UnloadGameSettings(std::optional<GameSettings>& settings) { settings.reset(); }
     static const ZQ::TeamsSettings& TeamsSettings();
+    // The chosen deck, iron hand, sets and seats as the analytics events name them, the same for
+    // every kind of table: "Dirty_NotVisible_BestOfOne_One_V_One".
+    static std::string OptionsName();
 };
 
 }  // namespace ZQ

@@ -29,6 +29,7 @@ void Player::HideBubble() {
 
 void Player::StartNewTurn() {
     _isMyTurn = false;
+    _shownSignal = Signals::None;
     _canUseCard = false;
     ChangePlayerAction(PlayerAction::Idle);
     if (_playerUI) _playerUI->HandNewTurn();
@@ -192,6 +193,7 @@ SavedPlayerData Player::SavePlayerData() const {
 }
 
 void Player::ShowSignal(Signals signal, SignalMinigameResult result, bool isLocalPlayerTeam) {
+    _shownSignal = signal;
     if (_playerUI) _playerUI->ShowSignal(signal, result, isLocalPlayerTeam);
 }
 

@@ -85,6 +85,8 @@ public:
     bool HasCardsLeft() const { return _hand.Size() > 0; }
     IPlayerUI* PlayerUI() const { return _playerUI; }
     PlayerAction CurrentAction() const { return _currentAction; }
+    // The last signal the seat showed its partners this turn (None when it showed none).
+    Signals ShownSignal() const { return _shownSignal; }
     int VoteWeight() const { return _voteWeight; }
     void SetVoteWeight(int weight) { _voteWeight = weight; }
     const std::map<std::string, std::any>& PlayerSavedData() const { return _playerSavedData; }
@@ -119,6 +121,7 @@ protected:
     IPlayerUI* _playerUI = nullptr;
     std::map<std::string, std::any> _playerSavedData;
     PlayerAction _currentAction = PlayerAction::Idle;
+    Signals _shownSignal = Signals::None;
     int _voteWeight = 1;
     ZQ::SeatProfile _profile;
     CardPlayCheck _cardPlayCheck;

@@ -31,6 +31,9 @@ struct TurnAction {
     bool hidden = false;
     TrucoResponse answer = TrucoResponse::Accept;
     HandOfElevenResponse handOf11 = HandOfElevenResponse::Accept;
+    // A vote's weight in its team's answer (a truco answer, a hand-of-eleven answer): a person's
+    // counts more than a bot's.
+    int weight = 1;
 
     static TurnAction Of(Kind kind, int seat) {
         TurnAction a;

@@ -34,6 +34,8 @@ public:
     virtual void ShowBubble(PlayerBubble bubble) = 0;
     virtual void HideBubble() = 0;
     virtual void ShowSignal(Signals signal, SignalMinigameResult result, bool isLocalPlayerTeam) = 0;
+    // A line the seat says, in a speech bubble for a few seconds (characters talk at moments).
+    virtual void SayLine(const std::string& /*text*/) {}
 
     virtual void HandNewTurn() = 0;
     virtual void LockHand() = 0;
@@ -63,6 +65,12 @@ public:
     }
     void HideBubble() override { _bubbleShown = false; }
     void ShowSignal(Signals, SignalMinigameResult, bool) override {}
+    // The latest lines only: a headless table may play match after match.
+    void SayLine(const std::string& text) override {
+        if (_lines.size() >= KEPT_LINES) _lines.erase(_lines.begin());
+        _lines.push_back(text);
+    }
+    static constexpr std::size_t KEPT_LINES = 64;
     void HandNewTurn() override {
         _locked = true;
         _hasTableCard = false;
@@ -93,6 +101,7 @@ public:
     bool BubbleShown() const { return _bubbleShown; }
     PlayerBubble Bubble() const { return _bubble; }
     bool HandLocked() const { return _locked; }
+    const std::vector<std::string>& LinesSaid() const { return _lines; }
 
 private:
     std::string _name, _avatar, _color;
@@ -102,6 +111,7 @@ private:
     Card _tableCard;
     bool _tableCardFaceDown = false;
     bool _hasTableCard = false;
+    std::vector<std::string> _lines;
 };
 
 }  // namespace ZQ

@@ -13,6 +13,7 @@
 #include "engine/action_buttons.h"
 #include "engine/match_enums.h"
 #include "engine/player_ui.h"
+#include "engine/team_vote.h"
 
 namespace ZQ {
 
@@ -38,6 +39,8 @@ public:
     virtual void ShowTurnValue(int value) = 0;
     virtual void UpdateSet(int setIndex, const GameSet& set) = 0;
     virtual void ShowEndScreen(TeamsName winner, bool localTeamWon) = 0;
+    // A team's answer to a challenge was settled; the table may say why it went as it did.
+    virtual void ShowTeamVote(const TeamVote&) {}
     virtual void ResetEndScreen() = 0;
     virtual void Dispose() = 0;
 };

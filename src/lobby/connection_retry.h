@@ -24,6 +24,11 @@ public:
 
     // Called with 1, 2, ... as each attempt starts.
     std::function<void(int attempt)> onAttempt;
+    // The "connecting" message's text for an attempt (its number is the text's argument): the
+    // first says it connects, every later one that it tries again.
+    static const char* AttemptTextKey(int attempt) {
+        return attempt <= 1 ? "txt_multiplayer_message_connecting_message" : "txt_multiplayer_message_connecting_trying";
+    }
 
     // Starts over (an earlier run is abandoned without a word).
     void Start(Norvane::Multiplayer::NetworkController& network, std::function<void(bool connected)> done);

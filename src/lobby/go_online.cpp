@@ -1,10 +1,12 @@
 #include "lobby/go_online.h"
 
+#include "app/account_key_store.h"
 #include "app/global.h"
 #include "app/quillo_truco_data.h"
 #include "core/log.h"
 #include "lobby/connection_retry.h"
 #include "lobby/lobby_settings.h"
+#include "lobby/match_in_progress.h"
 #include "lobby/room_checks.h"
 #include "net/controller/network_controller.h"
 #include "online/messages/zq_player_properties.h"
@@ -46,13 +48,21 @@ void GoOnline(GameMode form, std::function<void()> onBackToMenu) {
                         UI::WordFormat("txt_lobby_nickname_error", {std::to_string(RoomChecks::NICKNAME_MIN_CHARS)}), std::function<void()>());
         return;
     }
+    // A match this player had to leave when the game closed: back as the same player, in the lobby
+    // of its form, where its room waits as "Match in progress".
+    const auto unfinished = MatchInProgress::Load();
+    if (unfinished) form = static_cast<GameMode>(unfinished->form);
     GameSetup::SetGameMode(form);
     auto& network = App::Global::CreateNetworkController();
     App::Global::CreateChatController();
+    if (unfinished) network.Client().ClaimIdentity({unfinished->userId, unfinished->token});
     // What the other players see: the cleaned name, in the room and in the published profile.
     QuilloTruco::Data::PlayerProfile published(profile.UserId(), *nickname, profile.Avatar());
     published.SetCustomProfile(profile.IsCustomProfile());
     network.Client().SetNickName(*nickname);
+    // The account: its key is made on the first time online and signs in on every connection.
+    network.AccountControl();
+    network.Client().OpSignIn(App::AccountKeyStore::LocalKey());
     network.SetPlayerCustomProperties(ZQPlayerProperties::PLAYER_PROFILE, published.ToJson());
 
     if (popup)
@@ -64,7 +74,7 @@ void GoOnline(GameMode form, std::function<void()> onBackToMenu) {
     Retry().onAttempt = [](int attempt) {
         if (UI::UIGenericPopupMessage::Exists())
             UI::UIGenericPopupMessage::Instance()->UpdateText(
-                UI::WordFormat("txt_multiplayer_message_connecting_message", {std::to_string(attempt)}));
+                UI::WordFormat(ConnectionRetry::AttemptTextKey(attempt), {std::to_string(attempt)}));
     };
     Retry().Start(network, [onBackToMenu](bool ok) {
         auto* message = UI::UIGenericPopupMessage::Instance();
@@ -76,6 +86,9 @@ void GoOnline(GameMode form, std::function<void()> onBackToMenu) {
             return BackToMenu(onBackToMenu);
         }
         if (message) message->Hide();
+        // The server no longer knew the player of that match: there is nothing to come back to.
+        auto* connected = App::Global::networkController();
+        if (auto kept = MatchInProgress::Load(); kept && connected && kept->userId != connected->Client().UserId()) MatchInProgress::Clear();
         UI::SceneLoader::Load(ZQ_Scenes::LOBBY_MULTIPLAYER, nullptr);
     });
 }

@@ -77,12 +77,16 @@ void LobbyRoomsModel::ClearRooms(bool removeAll) {
     RemoveRooms(gone);
 }
 
+// Oldest first, as the lobby listed them (the list shows them the other way round).
 std::vector<RoomInfo> LobbyRoomsModel::RoomsOfSwitch() const {
     std::vector<RoomInfo> rooms;
     for (const auto& [name, room] : _updatedRoomList)
         if (IsShowable(room) && HasPassword(room) != _public) rooms.push_back(room);
+    std::stable_sort(rooms.begin(), rooms.end(), [](const RoomInfo& a, const RoomInfo& b) { return a.ListedOrder < b.ListedOrder; });
     return rooms;
 }
+
+int LobbyRoomsModel::ListedRoomCount() const { return static_cast<int>(RoomsOfSwitch().size()); }
 
 void LobbyRoomsModel::CreateRooms(int limit) {
     std::vector<RoomInfo> filtered = FilterRooms(_searchText, RoomsOfSwitch(), _lobbyFilters);

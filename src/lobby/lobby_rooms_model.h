@@ -1,8 +1,10 @@
 // The room list of the lobby without its views: which rooms of the lobby's cache have a row and in
 // what order, given the search text, the public/private switch, the four filters and the cap on
-// rows (a page, grown a page at a time by "show more"). Unlocked rooms come first in the order they
-// appeared, locked ones after; a room that locks moves to the end and one that unlocks rejoins the
-// end of the unlocked block. The lobby's list widget draws one row per record of Rows().
+// rows (a page, grown a page at a time by "show more"). A list built afresh shows the newest rooms
+// first (by the cache's ListedOrder); unlocked rooms come first, locked ones after; a room that
+// opens while the list is up joins the end of the unlocked block, a room that locks moves to the
+// end and one that unlocks rejoins the end of the unlocked block. The lobby's list widget draws
+// one row per record of Rows().
 #pragma once
 
 #include <map>
@@ -52,6 +54,9 @@ public:
     const RoomConfig* Find(const std::string& roomName) const;
     bool ShowMoreVisible() const { return _showMore; }
     bool PlaceholderVisible() const { return _spawnedRooms.empty(); }
+    // The rooms of the switch's kind (public, or with a password) that the list holds over all its
+    // pages before any search or filter: the lobby's count of active rooms says this number.
+    int ListedRoomCount() const;
     int Cap() const { return _roomCountToCreate; }
     int PageSize() const { return _maxRoomsOnScreen; }
     bool HasRooms() const { return _received; }

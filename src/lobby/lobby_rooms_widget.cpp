@@ -36,6 +36,7 @@ LobbyRoomsWidget::LobbyRoomsWidget(int roomsPerPage) : UINode("Rooms"), _model(r
     _publicLabel->fontSize = 36;
     _publicLabel->align = TextAlign::Right;
     _publicLabel->color = Style::TEXT;
+    // The switch's name stays; the switch says whether the rooms listed are the public ones.
     UI::Localize(_publicLabel, "txt_lobby_public-rooms");
     _togglePublic = Add<UI::UIToggleAnimated>("Public", true);
     _togglePublic->SetAnchors({1, 0}, {1, 0});
@@ -44,7 +45,6 @@ LobbyRoomsWidget::LobbyRoomsWidget(int roomsPerPage) : UINode("Rooms"), _model(r
     // The list reads the switch whenever it is built; a flip builds it again from its first page.
     _togglePublic->OnValueChange.Add([this](bool on) {
         _model.SetPublic(on);
-        UI::Localize(_publicLabel, on ? "txt_lobby_public-rooms" : "txt_lobby_private-rooms");
         RefreshLobby(true);
     });
 
@@ -90,10 +90,19 @@ void LobbyRoomsWidget::FilterInputValueChanged(const std::string& text) {
     RefreshLobby(true);
 }
 
-void LobbyRoomsWidget::RefreshLobbyStatistics(const std::string& text) { _lobbyInformationTxt->SetText(text); }
+void LobbyRoomsWidget::RefreshLobbyStatistics(const std::string& text) {
+    _statistics = nullptr;
+    _lobbyInformationTxt->SetText(text);
+}
+
+void LobbyRoomsWidget::ShowLobbyStatistics(std::function<std::string(int listedRooms)> text) {
+    _statistics = std::move(text);
+    if (_statistics) _lobbyInformationTxt->SetText(_statistics(_model.ListedRoomCount()));
+}
 
 void LobbyRoomsWidget::Dispose() {
     _model.Dispose();
+    _statistics = nullptr;
     Sync();
     onClickRoom = nullptr;
 }
@@ -123,6 +132,7 @@ void LobbyRoomsWidget::Sync() {
     for (std::size_t i = 0; i < records.size(); ++i) _rows[i]->UpdateRoomInfo(records[i]);
     _showMore->visible = _model.ShowMoreVisible();
     _placeholder->visible = _model.PlaceholderVisible();
+    if (_statistics) _lobbyInformationTxt->SetText(_statistics(_model.ListedRoomCount()));
 }
 
 void LobbyRoomsWidget::PressedRoom(const std::string& roomName) {

@@ -26,6 +26,9 @@ public:
     void ShowMore();
     void FilterInputValueChanged(const std::string& text);
     void RefreshLobbyStatistics(const std::string& text);
+    // The statistics line from the lobby's figures: `text` makes it from the number of rooms the
+    // list holds, and makes it again whenever that number changes (a delivery, the switch).
+    void ShowLobbyStatistics(std::function<std::string(int listedRooms)> text);
     void Dispose();
 
     LobbyRoomFilters LobbyFilters() const { return _model.Filters(); }
@@ -56,6 +59,7 @@ private:
     UI::UIToggleAnimated* _togglePublic;
     Platform::UIText* _publicLabel;
     Platform::UIText* _lobbyInformationTxt;
+    std::function<std::string(int)> _statistics;
 };
 
 }  // namespace ZQ::Lobby

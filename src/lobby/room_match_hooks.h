@@ -5,6 +5,9 @@
 // creates the match network controller, initialises it with the room's capacity and team list and
 // opens the online table. When the room screen opens it asks FinishedMatchTeams whether a match is
 // just over (its team list, so the room waits for everyone to come back) and then DisposeMatch.
+// RejoinMatch runs when the lobby joins again the room of a match this player had to leave without
+// meaning to (the game closed): the room's settings are the match's and the player is "In Game";
+// it opens that match as a returning player, who gets the seat back from the bot holding it.
 #pragma once
 
 #include <functional>
@@ -18,6 +21,7 @@ struct RoomMatchHooks {
     using StartMatchHook = std::function<void(int roomCapacity, const Multiplayer::Messages::RoomTeamListProp& roomTeamList)>;
 
     StartMatchHook StartMatch;
+    StartMatchHook RejoinMatch;
     std::function<std::optional<Multiplayer::Messages::RoomTeamListProp>()> FinishedMatchTeams;
     std::function<void()> DisposeMatch;
 

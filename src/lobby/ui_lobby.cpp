@@ -1,5 +1,6 @@
 #include "lobby/ui_lobby.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "ads/global_debug.h"
@@ -10,11 +11,14 @@
 #include "engine/game_setup.h"
 #include "lobby/lobby_look.h"
 #include "lobby/lobby_settings.h"
+#include "lobby/match_in_progress.h"
 #include "lobby/room_checks.h"
+#include "lobby/ui_room_screen.h"
 #include "net/controller/lobby_control.h"
 #include "net/controller/matchmaking_control.h"
 #include "net/controller/network_controller.h"
 #include "net/controller/server_control.h"
+#include "online/messages/zq_player_properties.h"
 #include "online/messages/zq_room_properties.h"
 #include "platform/app.h"
 #include "platform/ui_image.h"
@@ -33,6 +37,9 @@ using namespace Platform;
 using Core::Log;
 using Norvane::Multiplayer::DisconnectCause;
 using Norvane::Multiplayer::Properties;
+using Norvane::Multiplayer::Room;
+using ZQ::Multiplayer::Messages::RoomTeamListProp;
+using ZQ::Multiplayer::Messages::ZQPlayerProperties;
 using ZQ::Multiplayer::Messages::ZQRoomProperties;
 namespace Style = UI::Style;
 
@@ -51,7 +58,9 @@ std::tm LocalNow() {
 
 // The list runs from under the search bar down to the buttons, which keep their margin over the
 // bottom edge (or over the banner, when one shows).
-constexpr float LIST_TOP = 180;
+// The account's line sits between the lobby's name and the list.
+constexpr float ACCOUNT_TOP = 165;
+constexpr float LIST_TOP = 260;
 constexpr float LIST_BOTTOM = 260;
 constexpr float BUTTONS_BOTTOM = 70;
 
@@ -88,6 +97,7 @@ UILobby::~UILobby() {
     _alive.reset();
     // The base's destructor runs only its own dispose: the subscriptions are dropped here.
     DropSubscriptions();
+    DropAccount();
 }
 
 void UILobby::Build() {
@@ -108,6 +118,7 @@ void UILobby::Build() {
     _lobbyNameText->wrap = false;
     UI::FitText(_lobbyNameText, 30);
 
+    _account = std::make_unique<LobbyAccount>(this, ACCOUNT_TOP);
     _rooms = Add<LobbyRoomsWidget>(LobbySettings::Current().roomsPerPage);
     _rooms->SetAnchors({0, 0}, {1, 1});
     _rooms->pivot = {0.5f, 0};
@@ -131,6 +142,7 @@ void UILobby::Build() {
     _createRoom = Add<UICreateRoomWidget>();
     _createRoom->Inputs().listedRooms = [this]() -> const RoomMap& { return ListedRooms(); };
     _joinPrivate = Add<UIJoinPrivateRoomPopup>();
+    _account->AddPopups(this);
 }
 
 std::string UILobby::LobbyName() const { return GlobalDebug::USE_DEV_LOBBY ? "Developer Lobby" : FormName(); }
@@ -143,6 +155,8 @@ void UILobby::OnInitialize() {
     refreshLobbyStatistics = false;
     _rooms->RefreshLobbyStatistics("");
     _errors = std::make_unique<ServiceErrors>(_link.network);
+    _accountNetwork = Network();
+    _account->Bind(_accountNetwork ? &_accountNetwork->AccountControl() : nullptr, FormName());
     NetworkSetupJoinLobby();
     // Back from a room or a match: that room's chat is over.
     if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Dispose();
@@ -155,7 +169,7 @@ void UILobby::OnInitialize() {
 }
 
 void UILobby::KeepBannerUnderPopups() {
-    const bool covered = _filters->visible || _quickPlay->visible || _createRoom->visible || _joinPrivate->visible;
+    const bool covered = _filters->visible || _quickPlay->visible || _createRoom->visible || _joinPrivate->visible || _account->AnyPopupShown();
     if (covered == _bannerCovered) return;
     _bannerCovered = covered;
     if (covered) _adverts.HideBanner();
@@ -197,7 +211,7 @@ void UILobby::NetworkSetupJoinLobby() {
                         ClickBack();
                     });
     _retry.onAttempt = [](int attempt) {
-        if (auto* popup = Popup()) popup->UpdateText(UI::WordFormat("txt_multiplayer_message_connecting_message", {std::to_string(attempt)}));
+        if (auto* popup = Popup()) popup->UpdateText(UI::WordFormat(ConnectionRetry::AttemptTextKey(attempt), {std::to_string(attempt)}));
     };
     _retry.Start(*network, [this](bool ok) {
         if (ok) {
@@ -249,9 +263,10 @@ void UILobby::RefreshLobbyStatistics() {
     auto* network = Network();
     if (!network) return;
     auto& lobby = network->LobbyControl();
-    // The counts of the lobby shown (the developer lobby's own when that one is in use).
-    const std::string name = LobbyName();
-    _rooms->RefreshLobbyStatistics(StatisticsText(lobby.GetPlayersConnected(name), lobby.GetTotalRoomsCount(name)));
+    // The players of the lobby shown (the developer lobby's own when that one is in use), and the
+    // rooms its list holds: the service's room count would include the kind the switch hides.
+    const int players = lobby.GetPlayersConnected(LobbyName());
+    _rooms->ShowLobbyStatistics([players](int rooms) { return StatisticsText(players, rooms); });
 }
 
 void UILobby::ClickBack() { LeaveToMenu(true); }
@@ -260,6 +275,7 @@ void UILobby::LeaveToMenu(bool showAdvert) {
     if (_leaving) return;
     _leaving = true;
     _retry.Cancel();
+    DropAccount();
     if (auto* network = Network()) {
         DropSubscriptions();
         network->ServerControl().Disconnect([network](DisconnectCause) { network->Dispose(); });
@@ -316,8 +332,36 @@ void UILobby::Entered(const std::string& how) {
     OnGoToRoom();
 }
 
+// The room just joined is that of a match under way in which this player holds a seat (its game
+// closed in the middle): the match opens, and the player gets the seat back from the bot.
+bool UILobby::BackToMatch() {
+    auto* network = Network();
+    const Room* room = network ? network->Client().CurrentRoom() : nullptr;
+    if (!room || !MatchInProgress::In(room->Name) || !hooks || !hooks->RejoinMatch) return false;
+    std::optional<RoomTeamListProp> teams;
+    if (auto it = room->CustomProperties.find(ZQRoomProperties::TEAMS_LIST); it != room->CustomProperties.end() && it->is_string())
+        teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams");
+    const auto players = teams ? teams->GetAllPlayers() : std::vector<std::string>{};
+    const bool seated = std::find(players.begin(), players.end(), network->Client().UserId()) != players.end();
+    if (!seated || IntProperty(room->CustomProperties, ZQRoomProperties::Room_Locked_State) != 1) {
+        // That match is over, or this is not the player who was in it: the room is a room again.
+        MatchInProgress::Clear();
+        return false;
+    }
+    Log::Infof("Back to the match of room {}", room->Name);
+    HidePopup();
+    _adverts.RemoveBanner();
+    UIRoomScreen::RegisterRoomSettings(*room);
+    Properties status = Properties::object();
+    status[ZQPlayerProperties::STATUS] = ZQPlayerProperties::STATUS_IN_GAME;
+    network->Client().SetLocalPlayerCustomProperties(status);
+    hooks->RejoinMatch(room->MaxPlayers, *teams);
+    return true;
+}
+
 void UILobby::SelectRoom(const RoomConfig& room) {
-    if (room.privacy == RoomConfig::Privacy::Public) return JoinRoom(room);
+    // The room of a match the player is coming back to needs no password: the place is kept.
+    if (room.privacy == RoomConfig::Privacy::Public || MatchInProgress::In(room.RoomName)) return JoinRoom(room);
     _joinPrivate->Show(room, [this, room](const std::string& password) { JoinRoom(room, password); });
 }
 
@@ -332,6 +376,7 @@ void UILobby::JoinRoom(const RoomConfig& room, const std::string& password) {
         if (alive.expired()) return;
         if (ok) {
             if (_joinPrivate->visible) _joinPrivate->Hide();
+            if (BackToMatch()) return;
             return Entered("GameList");
         }
         // The refusal's code reaches the service listener later in the same service call.
@@ -425,6 +470,12 @@ void UILobby::OnGoToRoom() {
     UI::UIController::Main().ChangeScene(UI::UIScreen::MULTIPLAYER_ROOM, nullptr);
 }
 
+void UILobby::DropAccount() {
+    // The account's control goes with its network controller, which leaving may have deleted.
+    _account->Unbind(_accountNetwork && Network() == _accountNetwork);
+    _accountNetwork = nullptr;
+}
+
 void UILobby::DropSubscriptions() {
     if (!_subscribedNetwork) return;
     // Only a controller that is still the link's own is touched: leaving may have deleted it.
@@ -448,6 +499,7 @@ void UILobby::OnDispose() {
     _retry.Cancel();
     _routines.StopAll();
     DropSubscriptions();
+    DropAccount();
     _rooms->Dispose();
     _errors.reset();
     _joinedLobby = false;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "chat/panel/online_link.h"
+#include "lobby/account/lobby_account.h"
 #include "core/routines.h"
 #include "lobby/connection_retry.h"
 #include "lobby/lobby_rooms_widget.h"
@@ -84,10 +85,12 @@ private:
     void ShowWaiting(const std::string& titleKey, const std::string& bodyKey);
     void HidePopup();
     void Entered(const std::string& how);
+    bool BackToMatch();
     void QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried);
     void JoinFailed(const RoomConfig& room, bool withPassword);
     void ConnectionLost();
     void LeaveToMenu(bool showAdvert);
+    void DropAccount();
     void DropSubscriptions();
     void LayOutBottom();
     void KeepBannerUnderPopups();
@@ -116,6 +119,8 @@ private:
     UIQuickPlayFilterWidget* _quickPlay = nullptr;
     UICreateRoomWidget* _createRoom = nullptr;
     UIJoinPrivateRoomPopup* _joinPrivate = nullptr;
+    std::unique_ptr<LobbyAccount> _account;
+    Norvane::Multiplayer::NetworkController* _accountNetwork = nullptr;
 };
 
 }  // namespace ZQ::Lobby

@@ -10,7 +10,7 @@
 #include "lobby/lobby_look.h"
 #include "lobby/lobby_settings.h"
 #include "lobby/room_config.h"
-#include "lobby/team_placement.h"
+#include "online/room/team_placement.h"
 #include "net/controller/network_controller.h"
 #include "net/controller/room_control.h"
 #include "net/controller/server_control.h"
@@ -38,6 +38,7 @@ using Norvane::Multiplayer::EventData;
 using Norvane::Multiplayer::Player;
 using Norvane::Multiplayer::Properties;
 using Norvane::Multiplayer::Room;
+using ZQ::Multiplayer::TeamPlacement;
 using ZQ::Multiplayer::Messages::RoomTeamListProp;
 using ZQ::Multiplayer::Messages::ZQEventFilter;
 using ZQ::Multiplayer::Messages::ZQEventSender;
@@ -355,6 +356,12 @@ void UIRoomScreen::HandleMasterClientSwitched(const Player& newMaster) {
 }
 
 void UIRoomScreen::UpdateWaitingText() {
+    // Back from a match before the others: the room says whom it waits for.
+    if (WaitingForReturn()) {
+        StopCountdown();
+        _waitingText->SetText(UI::Word("txt_room_waiting-text-others"));
+        return;
+    }
     if (PlayerCount() == _roomCapacity && _roomCapacity > 0) {
         if (!CountdownRunning() && !WaitingForReturn() && !_starting) _routineStartGame = _routines.Start(StartGameCountDown(_timeToAutoStart));
         return;
@@ -445,10 +452,12 @@ void UIRoomScreen::HandleStartGameEvt() {
 }
 
 void UIRoomScreen::SetRoomSettings() {
-    const Room* room = CurrentRoom();
-    if (!room) return;
-    const auto& props = room->CustomProperties;
-    GameSetup::RegisterSettings(room->MaxPlayers, IntProperty(props, ZQRoomProperties::SETS_COUNT).value_or(1),
+    if (const Room* room = CurrentRoom()) RegisterRoomSettings(*room);
+}
+
+void UIRoomScreen::RegisterRoomSettings(const Room& room) {
+    const auto& props = room.CustomProperties;
+    GameSetup::RegisterSettings(room.MaxPlayers, IntProperty(props, ZQRoomProperties::SETS_COUNT).value_or(1),
                                 static_cast<DeckType>(IntProperty(props, ZQRoomProperties::DECK_TYPE).value_or(0) == 1),
                                 static_cast<IronHandType>(IntProperty(props, ZQRoomProperties::IRON_HAND).value_or(ZQRoomProperties::IRON_HAND_WHEN_MISSING) == 1),
                                 static_cast<TableType>(IntProperty(props, ZQRoomProperties::TABLE).value_or(ZQRoomProperties::TABLE_WHEN_MISSING) == 1),

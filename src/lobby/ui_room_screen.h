@@ -52,6 +52,8 @@ public:
     void HandleStartGameEvt();
     void MasterSendStartGameEvent();
     void SetRoomSettings();
+    // The room's match options become the match's (seats, sets, deck, iron hand, table), unsaved.
+    static void RegisterRoomSettings(const Norvane::Multiplayer::Room& room);
     void ClickChat();
     void ClickBack();
     void Update(float dt) override;

@@ -41,6 +41,7 @@ TeamPlayerElement::TeamPlayerElement(std::string name) : UIImage(std::move(name)
     _avatar->size = {90, 90};
     _avatar->tint = Color::Rgb(0x3d5a4a);
     _avatar->cornerRadius = 45;
+    _avatar->roundPicture = true;
     _nickname = Add<UIText>("Nickname");
     _nickname->SetAnchors({0, 0}, {1, 1});
     _nickname->size = {-150, 0};

@@ -72,6 +72,12 @@ bool RealtimeClient::ConnectToRegionMaster(const std::string& region) {
     return true;
 }
 
+void RealtimeClient::ClaimIdentity(AuthenticationValues values) {
+    if (values.UserId.empty() || values.Token.empty()) return;
+    _auth = std::move(values);
+    _claimIdentity = true;
+}
+
 bool RealtimeClient::ReconnectAndRejoin() {
     if (IsConnected() || _auth.UserId.empty() || _lastRoomName.empty()) return false;
     StartConnect(true);
@@ -106,8 +112,9 @@ void RealtimeClient::Service() {
             Properties connect = {{"op", "connect"}, {"appId", _settings.appId}, {"appVersion", _settings.appVersion},
                                   {"region", _region}, {"nickname", _local.NickName},
                                   {"props", _local.CustomProperties}, {"lobbyStats", EnableLobbyStatistics}};
-            // Only a reconnect-and-rejoin claims an earlier identity; a plain connect gets a fresh one.
-            if (_rejoinPending || _redirecting || _returning) {
+            // Only a reconnect-and-rejoin (or a claimed identity) presents an earlier identity; a plain
+            // connect gets a fresh one.
+            if (_rejoinPending || _redirecting || _returning || _claimIdentity) {
                 auto issued = _issuedTokens.find(_auth.UserId);
                 bool useIssued = _auth.Token.empty() && issued != _issuedTokens.end();
                 connect["userId"] = _auth.UserId;
@@ -178,8 +185,14 @@ void RealtimeClient::ReturnAfterRedirect(DisconnectCause cause) {
 void RealtimeClient::EndConnection(DisconnectCause cause) {
     if (_redirecting && _state == ClientState::Connecting && !_returnHost.empty()) return ReturnAfterRedirect(cause);
     _link->Abort();
+    _account.clear();
     bool rejoinRefused = _rejoinPending;
     _rejoinPending = false;
+    if (_claimIdentity && cause == DisconnectCause::InvalidAuthentication) {
+        Log::Info("The earlier identity was refused; the next connection asks for a fresh one");
+        _claimIdentity = false;
+        _auth = {};
+    }
     _lobbyBeforeRedirect = _returning = false;
     _returnHost.clear();
     if (_redirecting) {
@@ -272,7 +285,9 @@ bool RealtimeClient::OpSetMasterClient(int actorNumber) {
 bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers) {
     if (!content.is_object() && !content.is_null()) return false;
     Properties body = content.is_null() ? Properties::object() : content;
-    return InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"receivers", static_cast<int>(receivers)}, {"content", body}});
+    const bool sent = InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"receivers", static_cast<int>(receivers)}, {"content", body}});
+    if (sent && onRaised) onRaised(code);
+    return sent;
 }
 
 bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors) {
@@ -281,11 +296,14 @@ bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const
     std::sort(sorted.begin(), sorted.end());
     if (sorted.empty() || sorted.front() < 1 || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
     Properties body = content.is_null() ? Properties::object() : content;
-    return InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"targets", targetActors}, {"content", body}});
+    const bool sent = InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"targets", targetActors}, {"content", body}});
+    if (sent && onRaised) onRaised(code);
+    return sent;
 }
 
 const Player& RealtimeClient::LocalPlayer() const {
     if (_room) {
+        if (_room->Host && _room->Host->ActorNumber == _local.ActorNumber) return *_room->Host;
         auto it = _room->Players.find(_local.ActorNumber);
         if (it != _room->Players.end()) return it->second;
     }
@@ -294,6 +312,7 @@ const Player& RealtimeClient::LocalPlayer() const {
 
 Player* RealtimeClient::FindPlayer(int actor) {
     if (!_room) return nullptr;
+    if (_room->Host && _room->Host->ActorNumber == actor) return &*_room->Host;
     auto it = _room->Players.find(actor);
     return it == _room->Players.end() ? nullptr : &it->second;
 }
@@ -301,6 +320,7 @@ Player* RealtimeClient::FindPlayer(int actor) {
 void RealtimeClient::RefreshMasterFlags() {
     if (!_room) return;
     for (auto& [actor, p] : _room->Players) p.IsMasterClient = actor == _room->MasterClientId;
+    if (_room->Host) _room->Host->IsMasterClient = _room->Host->ActorNumber == _room->MasterClientId;
 }
 
 }  // namespace Norvane::Multiplayer

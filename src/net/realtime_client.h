@@ -20,6 +20,7 @@
 namespace Norvane::Multiplayer {
 
 class MessageLink;
+class AccountKey;
 
 struct ClientSettings {
     std::string host = "127.0.0.1";
@@ -59,6 +60,8 @@ public:
     bool InLobby() const { return _state == ClientState::JoinedLobby; }
     bool InRoom() const { return _state == ClientState::Joined && _room.has_value(); }
     DisconnectCause LastDisconnectCause() const { return _cause; }
+    // The reason the server gave when it last closed the connection ("shutdown", "flood", ...).
+    const std::string& LastByeReason() const { return _byeReason; }
     ClientSettings& Settings() { return _settings; }
 
     // Connection.
@@ -69,6 +72,11 @@ public:
     bool ReconnectAndRejoin();
     AuthenticationValues& AuthValues() { return _auth; }
     void SetAuthValues(AuthenticationValues values) { _auth = std::move(values); }
+    // The next plain connect presents this identity instead of asking for a fresh one (a player
+    // coming back to a match after the game was closed); refused, it is dropped, and the connect
+    // after that gets a fresh identity.
+    void ClaimIdentity(AuthenticationValues values);
+    bool ClaimingIdentity() const { return _claimIdentity; }
     const std::string& UserId() const { return _auth.UserId; }
     bool EnableLobbyStatistics = false;
 
@@ -106,6 +114,23 @@ public:
     // To the listed actors only (this client too when listed): the ones that are active members
     // get it, the others nothing. False when the list is empty, repeats an actor or holds one below 1.
     bool OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors);
+    // Told the code of every event this client raises, as it goes out (what times an action's
+    // round trip in a benchmark).
+    std::function<void(uint8_t code)> onRaised;
+
+    // Accounts. Signs in with the key: asks for a challenge and answers it here (the secret never
+    // leaves this client), and again on every later connection (a reconnect, a redirect);
+    // OnSignedIn or OnServerError(code, message, "signIn") follows.
+    bool OpSignIn(std::shared_ptr<const AccountKey> key);
+    // The public key of the account this connection signed in to, or empty.
+    const std::string& SignedInAccount() const { return _account; }
+    // Each answers through OnAccountReply (or OnServerError with the request's op).
+    bool OpSetAccountProfile(const std::string& nickname, const std::string& avatar);
+    bool OpGetRatings();
+    bool OpGetLeaderboard(const std::string& form);
+    bool OpGetMatchHistory();
+    bool OpGetRatingHistory(const std::string& form);
+    bool OpGetReplay(const std::string& matchId);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -127,6 +152,9 @@ private:
     void OnLobbyStatsMessage(const Properties& m);
     void OnMatchmakingFailed(const Properties& m);
     void OnJoinedRoomMessage(const Properties& m);
+    void OnAccountChallengeMessage(const Properties& m);
+    void OnSignedInMessage(const Properties& m);
+    void OnAccountReplyMessage(const Properties& m);
     void OnLinkClosed(bool failed, const std::string& reason);
     void EndConnection(DisconnectCause cause);
     DisconnectCause CauseFromBye(const std::string& reason) const;
@@ -152,6 +180,7 @@ private:
     std::string _returnHost;
     uint16_t _returnPort = 0;
     bool _returning = false;
+    bool _claimIdentity = false;
     uint64_t _linkGeneration = 0;
     bool _handshakeDone = false;
     Player _local;
@@ -160,6 +189,8 @@ private:
     std::optional<Room> _room;
     std::vector<TypedLobbyInfo> _lobbyStats;
     int _playersOnMaster = 0, _playersInRooms = 0, _roomsCount = 0;
+    std::shared_ptr<const AccountKey> _signInKey;
+    std::string _account;
     Clock::time_point _connectStarted{}, _lastHeard{}, _lastPing{}, _disconnectStarted{};
 };
 

@@ -69,6 +69,14 @@ void RealtimeClient::Handle(const std::string& text) {
         {"joinRoomFailed", &RealtimeClient::OnMatchmakingFailed},
         {"joinRandomFailed", &RealtimeClient::OnMatchmakingFailed},
         {"redirect", &RealtimeClient::OnRedirectMessage},
+        {"accountChallenge", &RealtimeClient::OnAccountChallengeMessage},
+        {"signedIn", &RealtimeClient::OnSignedInMessage},
+        {"accountProfile", &RealtimeClient::OnAccountReplyMessage},
+        {"ratings", &RealtimeClient::OnAccountReplyMessage},
+        {"leaderboard", &RealtimeClient::OnAccountReplyMessage},
+        {"matchHistory", &RealtimeClient::OnAccountReplyMessage},
+        {"ratingHistory", &RealtimeClient::OnAccountReplyMessage},
+        {"replay", &RealtimeClient::OnAccountReplyMessage},
     };
     std::string op = Str(m, "op");
     if (op == "ping") {
@@ -91,11 +99,15 @@ void RealtimeClient::Handle(const std::string& text) {
 
 void RealtimeClient::OnConnectedMessage(const Properties& m) {
     _handshakeDone = true;
+    _claimIdentity = false;
     _auth.UserId = Str(m, "userId");
     _auth.Token = Str(m, "token");
     _issuedTokens[_auth.UserId] = _auth.Token;
     _local.UserId = _auth.UserId;
     _state = ClientState::ConnectedToMaster;
+    // Each connection proves the account again; the answer comes back on its own.
+    _account.clear();
+    if (_signInKey) _link->Send(R"({"op":"accountChallenge"})");
     if (_redirecting) {
         // The same user on the room's server: the game hears only the request's outcome.
         _redirecting = false;
@@ -248,8 +260,13 @@ void RealtimeClient::OnJoinedRoomMessage(const Properties& m) {
                 Player player = PlayerFrom(p);
                 room.Players[player.ActorNumber] = player;
             }
+    if (auto host = r.find("host"); host != r.end() && host->is_object()) {
+        room.Host = PlayerFrom(*host);
+        room.Host->IsInactive = false;
+    }
     int actor = Int(m, "actor");
     _local.ActorNumber = actor;
+    if (room.Host && room.Host->ActorNumber == actor) room.Host->IsLocal = true;
     if (auto it = room.Players.find(actor); it != room.Players.end()) {
         it->second.IsLocal = true;
         _local.CustomProperties = it->second.CustomProperties;
@@ -278,7 +295,7 @@ void RealtimeClient::HandleRoomMessage(const std::string& op, const Properties& 
         Notify([&](RealtimeListener& l) { l.OnPlayerEnteredRoom(copy); });
     } else if (op == "playerLeft") {
         Player* p = FindPlayer(Int(m, "actor"));
-        if (!p) return;
+        if (!p || (_room->Host && p == &*_room->Host)) return;  // the host never leaves its room
         p->IsInactive = Bool(m, "inactive");
         Player copy = *p;
         if (!copy.IsInactive) _room->Players.erase(copy.ActorNumber);

@@ -42,6 +42,12 @@ public:
     virtual void OnPlayerPropertiesUpdate(const Player&, const Properties&) {}
     virtual void OnRoomOptionsUpdate() {}
     virtual void OnEvent(const EventData&) {}
+
+    // Accounts: signed in (the account's publicKey, nickname, avatar and created; its ratings), and
+    // the answers to the account requests by their op (accountProfile, ratings, leaderboard,
+    // matchHistory, ratingHistory, replay), each the server's whole message.
+    virtual void OnSignedIn(const Properties& /*account*/, const Properties& /*ratings*/) {}
+    virtual void OnAccountReply(const std::string& /*op*/, const Properties& /*message*/) {}
 };
 
 }  // namespace Norvane::Multiplayer

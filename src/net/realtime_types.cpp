@@ -32,6 +32,7 @@ const char* ToString(DisconnectCause cause) {
 }
 
 const Player* Room::GetPlayer(int actorNumber) const {
+    if (Host && Host->ActorNumber == actorNumber) return &*Host;
     auto it = Players.find(actorNumber);
     return it == Players.end() ? nullptr : &it->second;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ struct RoomInfo {
     bool IsOpen = true;
     bool RemovedFromList = false;
     Properties CustomProperties = Properties::object();
+    // The lobby's cache numbers its rooms as it first hears of them (the lobby lists its rooms
+    // oldest first, then each new one as it opens): the higher, the newer. 0 outside the cache.
+    std::uint64_t ListedOrder = 0;
 };
 
 struct TypedLobbyInfo {
@@ -87,8 +91,13 @@ struct Room {
     std::vector<std::string> PropertiesListedInLobby;
     std::vector<std::string> MasterOnlyProperties;
     std::map<int, Player> Players;
+    // In a room whose table the server holds: the server's own member, the master for good. It
+    // holds no seat and is never among the players, nor counted with them.
+    std::optional<Player> Host;
 
+    // A player, or the host, by actor number.
     const Player* GetPlayer(int actorNumber) const;
+    bool HeldByServer() const { return Host.has_value(); }
     int PlayerCount() const { return static_cast<int>(Players.size()); }
 };
 

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <set>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#include <emscripten/eventloop.h>
+#endif
+
 #include "core/log.h"
 #include "core/redraw.h"
 #include "core/routines.h"
@@ -15,6 +20,10 @@
 namespace ZQ::Platform {
 
 App* App::_current = nullptr;
+
+#ifdef __EMSCRIPTEN__
+extern "C" void quillo_sdl_runtime();  // src/platform/web/sdl_runtime.js
+#endif
 
 namespace {
 // Whether an OpenGL renderer's GL is one of Mesa's CPU rasterisers.
@@ -30,6 +39,25 @@ bool EmulatedGl(SDL_Renderer* renderer) {
         if (std::strstr(name, cpu)) return true;
     return false;
 }
+
+#ifdef __EMSCRIPTEN__
+// In a browser the GL is WebGL, whose own name (asked of a throwaway canvas: a canvas that once
+// had a WebGL context can never draw in 2D) tells whether the CPU draws it: Chromium's SwiftShader
+// on a machine without a graphics card, or Mesa's rasterisers.
+EM_JS(int, QuilloWebGlOnCpu, (), {
+    try {
+        const gl = document.createElement('canvas').getContext('webgl');
+        if (!gl) return 0;
+        const info = gl.getExtension('WEBGL_debug_renderer_info');
+        const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+        const lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+        return /SwiftShader|llvmpipe|softpipe|Software Rasterizer/i.test(name) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+#endif
 }  // namespace
 
 App::~App() {
@@ -46,6 +74,9 @@ App::~App() {
 
 bool App::Init(const AppOptions& options) {
     _startCounter = SDL_GetPerformanceCounter();
+#ifdef __EMSCRIPTEN__
+    quillo_sdl_runtime();
+#endif
     _options = options;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // The software renderer draws into the window's own pixels; without this hint SDL would put a
@@ -69,6 +100,15 @@ bool App::Init(const AppOptions& options) {
     }
     const char* driver = SDL_GetCurrentVideoDriver();
     bool software = options.softwareRenderer || (driver && std::strcmp(driver, "offscreen") == 0);
+#ifdef __EMSCRIPTEN__
+    // As with a CPU-drawn OpenGL below, but decided first: the page's canvas cannot change from
+    // WebGL to 2D once the accelerated renderer has had it.
+    if (!software && !options.keepSoftwareGl && QuilloWebGlOnCpu()) {
+        Core::Log::Info("The WebGL here is drawn by the CPU; using the software renderer");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        software = true;
+    }
+#endif
     Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
     if (options.vsync && !software) flags |= SDL_RENDERER_PRESENTVSYNC;
     _renderer = SDL_CreateRenderer(_window, -1, flags);
@@ -111,23 +151,28 @@ bool App::Init(const AppOptions& options) {
     return true;
 }
 
+Vec2 App::CanvasFor(float windowWidth, float windowHeight) {
+    const float w = std::max(windowWidth, 1.0f), h = std::max(windowHeight, 1.0f);
+    if (w / h < CANVAS_MIN_WIDTH / CANVAS_HEIGHT) return {CANVAS_MIN_WIDTH, CANVAS_MIN_WIDTH * h / w};
+    return {CANVAS_HEIGHT * w / h, CANVAS_HEIGHT};
+}
+
 Vec2 App::CanvasSize() const {
     int w = 1, h = 1;
     if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
-    h = std::max(h, 1);
-    return {CANVAS_HEIGHT * w / h, CANVAS_HEIGHT};
+    return CanvasFor(float(w), float(h));
 }
 
 float App::PixelsPerUnit() const {
     int w = 1, h = 1;
     if (_renderer) SDL_GetRendererOutputSize(_renderer, &w, &h);
-    return h / CANVAS_HEIGHT;
+    return float(std::max(h, 1)) / CanvasFor(float(w), float(h)).y;
 }
 
 Vec2 App::WindowToCanvas(int x, int y) const {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(_window, &ww, &wh);
-    float unitsPerPoint = CANVAS_HEIGHT / std::max(wh, 1);
+    const float unitsPerPoint = CanvasFor(float(ww), float(wh)).y / float(std::max(wh, 1));
     return {x * unitsPerPoint, y * unitsPerPoint};
 }
 
@@ -204,6 +249,7 @@ bool App::NeedsDrawing() {
 
 bool App::Frame(float dt) {
     const Uint64 begin = SDL_GetPerformanceCounter();
+    ++_frames;
     const double toMs = 1000.0 / SDL_GetPerformanceFrequency();
     _time += dt;
     _input.BeginFrame(_time);
@@ -244,6 +290,10 @@ bool App::Frame(float dt) {
         ms = (SDL_GetPerformanceCounter() - begin) * toMs;
     }
     _stats.Add(ms, draw);
+#ifdef __EMSCRIPTEN__
+    // The page hears of its first picture (it drops its loading notice, tests time it).
+    if (draw && _drawnFrames == 1) EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+#endif
     if (_firstFrameSeconds < 0) {
         _firstFrameSeconds = FrameStats::ProcessAgeSeconds();
         if (_firstFrameSeconds < 0)
@@ -252,6 +302,43 @@ bool App::Frame(float dt) {
     return draw;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+// The browser's frames come at the display's rate; a faster display than 60 Hz skips its extras.
+constexpr double BROWSER_FRAME_SECONDS = 1.0 / 60.0 - 0.004;
+// While the page is hidden the browser gives no display frames: a timer keeps the game's clock,
+// the network and the pause going, its time stepped in frames of at most 0.1 s and 1 s in all.
+constexpr int HIDDEN_TICK_MS = 250;
+constexpr double HIDDEN_CATCH_UP_SECONDS = 1.0;
+}  // namespace
+
+void App::BrowserFrame(bool fromTimer) {
+    const double frequency = double(SDL_GetPerformanceFrequency());
+    const double now = double(SDL_GetPerformanceCounter()) / frequency;
+    double elapsed = now - _browserLast;
+    if (fromTimer && elapsed < 2.0 * HIDDEN_TICK_MS / 1000.0) return;  // display frames are coming
+    if (!fromTimer && elapsed < BROWSER_FRAME_SECONDS) return;
+    _browserLast = now;
+    elapsed = std::min(elapsed, fromTimer ? HIDDEN_CATCH_UP_SECONDS : 0.1);
+    do {
+        Frame(float(std::min(elapsed, 0.1)));
+        elapsed -= 0.1;
+    } while (elapsed > 0 && !_quit);
+    if (!_quit) return;
+    emscripten_cancel_main_loop();
+    emscripten_clear_interval(_hiddenTimer);
+    OnApplicationQuit.Raise();
+}
+
+// The browser drives the frames (one per display frame); this never returns, and the caller's
+// locals stay alive while the page lives.
+int App::Run() {
+    _browserLast = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    _hiddenTimer = emscripten_set_interval([](void* app) { static_cast<App*>(app)->BrowserFrame(true); }, HIDDEN_TICK_MS, this);
+    emscripten_set_main_loop_arg([](void* app) { static_cast<App*>(app)->BrowserFrame(false); }, this, 0, 1);
+    return _exitCode;
+}
+#else
 int App::Run() {
     const double target = 1.0 / 60.0;
     const double frequency = double(SDL_GetPerformanceFrequency());
@@ -271,6 +358,7 @@ int App::Run() {
     OnApplicationQuit.Raise();
     return _exitCode;
 }
+#endif
 
 void App::Quit(int code) {
     if (!_quit) _exitCode = code;

@@ -1,10 +1,13 @@
 // The client's window and frame loop. A portrait window (540 x 960 by default, resizable) shows a
-// logical canvas 1920 units high whose width follows the window's shape (1080 at 9:16). Each frame:
+// logical canvas 1920 units high whose width follows the window's shape (1080 at 9:16); a window
+// narrower than 9:16 keeps the canvas 1080 wide and makes it taller instead, so every screen laid
+// out on the 1080 x 1920 design fits across any phone and only gains height. Each frame:
 // SDL events become input, the per-frame listeners run, timed routines and animations advance by
 // the frame's delta, the scene loader and the active scene step; then, only when something may have
 // changed (input, a window event, a running animation, a routine that ran, a scene change, or a
 // Core::Redraw request), the tree draws and the frame is presented. The loop paces itself to about
-// 60 frames per second whatever the renderer says of vsync, and sleeps between frames. Hiding or
+// 60 frames per second whatever the renderer says of vsync, and sleeps between frames; in a browser
+// the browser calls each frame (app.cpp says how a hidden page goes on). Hiding or
 // minimising the window pauses the application and showing it resumes it; listeners hear both,
 // and the quit.
 #pragma once
@@ -40,6 +43,9 @@ struct AppOptions {
 class App {
 public:
     static constexpr float CANVAS_HEIGHT = 1920.0f;
+    static constexpr float CANVAS_MIN_WIDTH = 1080.0f;
+    // The canvas of a window of that many pixels (or points).
+    static Vec2 CanvasFor(float windowWidth, float windowHeight);
     static App* Current() { return _current; }
 
     App() = default;
@@ -56,6 +62,7 @@ public:
     // The next frame draws whatever happens (the same as Core::Redraw::Request()).
     static void RequestRedraw();
     std::uint64_t DrawnFrames() const { return _drawnFrames; }
+    std::uint64_t Frames() const { return _frames; }
     void Quit(int exitCode = 0);
     bool IsQuitting() const { return _quit; }
     bool IsPaused() const { return _paused; }
@@ -89,6 +96,11 @@ private:
     void Draw();
     bool NeedsDrawing();
     SDL_Surface* ReadFrame();
+#ifdef __EMSCRIPTEN__
+    void BrowserFrame(bool fromTimer);
+    double _browserLast = 0;
+    long _hiddenTimer = 0;
+#endif
 
     static App* _current;
     AppOptions _options;
@@ -106,6 +118,7 @@ private:
     double _lastDrawnTime = -1;
     Vec2 _drawnCanvas;
     std::uint64_t _drawnFrames = 0;
+    std::uint64_t _frames = 0;
     int _exitCode = 0;
     Uint64 _startCounter = 0;
     double _firstFrameSeconds = -1;

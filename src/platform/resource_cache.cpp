@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -141,12 +142,32 @@ std::size_t Picture::Bytes() const {
     return bytes;
 }
 
-SDL_Surface* ResourceCache::LoadPixels(const std::string& path) {
+namespace {
+// Keeps of each pixel only the part inside the circle inscribed in the picture: the coverage of a
+// pixel by the circle is estimated from its centre's distance to the edge, so the edge is smooth.
+void CutRound(SDL_Surface* s) {
+    const float cx = s->w / 2.0f, cy = s->h / 2.0f, r = std::min(cx, cy);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = static_cast<Uint8*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+            const float coverage = std::clamp(r - d + 0.5f, 0.0f, 1.0f);
+            Uint8& alpha = row[x * 4 + 3];
+            alpha = static_cast<Uint8>(std::lround(alpha * coverage));
+        }
+    }
+}
+}  // namespace
+
+SDL_Surface* ResourceCache::LoadPixels(const std::string& key) {
+    const bool round = key.ends_with(ROUND_KEY);
+    const std::string path = round ? key.substr(0, key.size() - std::string_view(ROUND_KEY).size()) : key;
     fs::path file = Core::Resources::Root() / path;
     if (file.extension() != ".png") file += ".png";
     SDL_Surface* loaded = fs::exists(file) ? IMG_Load(file.string().c_str()) : nullptr;
     SDL_Surface* raw = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0) : nullptr;
     SDL_FreeSurface(loaded);
+    if (raw && round) CutRound(raw);
     return raw;
 }
 
@@ -156,12 +177,13 @@ int ResourceCache::LimitFor(const std::string& path) const {
     return 0;
 }
 
-TexturePtr ResourceCache::Texture(const std::string& path) {
+TexturePtr ResourceCache::Texture(const std::string& resourcePath, bool round) {
+    const std::string path = round ? resourcePath + ROUND_KEY : resourcePath;
     if (auto it = _textures.find(path); it != _textures.end()) return it->second;
     if (_missing.count(path)) return nullptr;
     SDL_Surface* raw = LoadPixels(path);
     if (!raw) {
-        Core::Log::Errorf("Picture not found: \"{}\"", path);
+        Core::Log::Errorf("Picture not found: \"{}\"", resourcePath);
         _missing[path] = true;
         return nullptr;
     }

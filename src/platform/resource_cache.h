@@ -69,8 +69,9 @@ public:
     ResourceCache(const ResourceCache&) = delete;
     ResourceCache& operator=(const ResourceCache&) = delete;
 
-    // Null (and an error in the log, once per path) when the picture is missing.
-    TexturePtr Texture(const std::string& resourcePath);
+    // Null (and an error in the log, once per path) when the picture is missing. A round picture is
+    // the file cut to the circle inscribed in it, with a smooth edge (avatars).
+    TexturePtr Texture(const std::string& resourcePath, bool round = false);
     // The style's one open face, set to that size: use it before asking for another size (a face
     // per size would cost some 350 KB each, and a table draws dozens of sizes).
     TTF_Font* Font(FontStyle style, int pixelSize);
@@ -94,7 +95,9 @@ public:
 private:
     // The width limit in pixels of a path (0 for none).
     int LimitFor(const std::string& path) const;
-    static SDL_Surface* LoadPixels(const std::string& path);
+    // The pixels of a cached picture's key: its file's, cut round for a round picture's key.
+    static SDL_Surface* LoadPixels(const std::string& key);
+    static constexpr const char* ROUND_KEY = "#round";
 
     SDL_Renderer* _renderer;
     std::map<std::string, TexturePtr> _textures;

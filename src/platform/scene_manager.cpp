@@ -13,6 +13,8 @@ const char* SceneName(ZQ_Scenes s) {
         case ZQ_Scenes::GAME_MULTIPLAYER: return "GAME_MULTIPLAYER";
         case ZQ_Scenes::TUTORIAL_MINEIRO: return "TUTORIAL_MINEIRO";
         case ZQ_Scenes::TUTORIAL_PAULISTA: return "TUTORIAL_PAULISTA";
+        case ZQ_Scenes::TOUR: return "TOUR";
+        case ZQ_Scenes::TOUR_TABLE: return "TOUR_TABLE";
     }
     return "UNKNOWN";
 }

@@ -1,5 +1,7 @@
 #include "platform/ui_button.h"
 
+#include "platform/tap_feedback.h"
+
 namespace ZQ::Platform {
 
 UIButton::UIButton(std::string name, std::string label) : UIImage(std::move(name)) {
@@ -16,7 +18,9 @@ void UIButton::OnPointerDown(Vec2) { _pressed = interactable; }
 void UIButton::OnPointerUp(Vec2, bool inside) {
     bool click = _pressed && inside && interactable;
     _pressed = false;
-    if (click) OnClick.Raise();
+    if (!click) return;
+    if (tapSound) TapFeedback::OnTap().Raise();
+    OnClick.Raise();
 }
 
 void UIButton::Update(float) {

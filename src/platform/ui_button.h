@@ -16,6 +16,9 @@ public:
     bool interactable = true;
     Color normalColor = Color::Rgb(0x2e7d32), pressedColor = Color::Rgb(0x1b5e20), disabledColor = Color::Rgb(0x8a8a8a);
     Core::Event<> OnClick;
+    // False for a button that makes a sound of its own, or a tap area the player does not see as a
+    // button: its clicks are not told to TapFeedback, so the shell's tap stays silent for it.
+    bool tapSound = true;
 
     bool IsPressed() const { return _pressed; }
     bool Interactive() const override { return true; }

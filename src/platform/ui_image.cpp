@@ -15,7 +15,7 @@ void UIImage::SetPicture(std::string path) {
 
 void UIImage::Draw(RenderContext& ctx, const Transform& m, float alpha) {
     if (!_loaded && !_picture.empty()) {
-        _texture = ctx.Resources().Texture(_picture);
+        _texture = ctx.Resources().Texture(_picture, roundPicture);
         _loaded = true;
     }
     Rect r = LocalRect();

@@ -23,6 +23,8 @@ public:
     float sliceBorder = 0;    // > 0: nine-slice with this many texture pixels per edge
     float sliceEdge = 0;      // their size in canvas units
     bool raycastTarget = false;
+    // The picture is drawn cut to the circle inscribed in it (an avatar in its round frame).
+    bool roundPicture = false;
 
     void Draw(RenderContext& ctx, const Transform& m, float alpha) override;
     bool Interactive() const override { return raycastTarget; }

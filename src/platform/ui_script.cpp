@@ -1,5 +1,7 @@
 #include "platform/ui_script.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fstream>
 #include <map>
@@ -14,7 +16,7 @@ namespace ZQ::Platform {
 namespace {
 const std::map<std::string, int> ARITY = {
     {"press", 1}, {"tap", 2}, {"hold", 3}, {"back", 0}, {"type", 1}, {"wait", 1}, {"wait_visible", 1},
-    {"check_exists", 1}, {"check_text", 1}, {"check_not_blank", 0}, {"screenshot", 1}, {"quit", 0},
+    {"check_exists", 1}, {"check_hidden", 1}, {"check_fits", 1}, {"check_text", 1}, {"check_not_blank", 0}, {"screenshot", 1}, {"quit", 0},
     {"press_if", 1}, {"press_hold", 2}, {"repeat_until_visible", 2}, {"end", 0}, {"pace", 1}, {"log", 1},
 };
 
@@ -192,6 +194,14 @@ Core::Routine UIScript::RunAll() {
             if (!n || !n->IsShownInTree()) Fail(c, c.args[0] + " did not show");
         } else if (c.verb == "check_exists") {
             if (!Find(c.args[0])) Fail(c, "no control " + c.args[0]);
+        } else if (c.verb == "check_hidden") {
+            if (UINode* n = Find(c.args[0]); n && n->IsShownInTree()) Fail(c, c.args[0] + " is shown");
+        } else if (c.verb == "check_fits") {
+            UINode* n = Find(c.args[0]);
+            const Vec2 canvas = _app.CanvasSize();
+            if (!n || !n->IsShownInTree()) Fail(c, c.args[0] + " is not shown");
+            else if (const Rect r = n->WorldBounds(); r.x < -0.5f || r.y < -0.5f || r.x + r.w > canvas.x + 0.5f || r.y + r.h > canvas.y + 0.5f)
+                Fail(c, fmt::format("{} reaches out of the window ({:.0f}, {:.0f}, {:.0f} x {:.0f} on {:.0f} x {:.0f})", c.args[0], r.x, r.y, r.w, r.h, canvas.x, canvas.y));
         } else if (c.verb == "check_text") {
             UINode* n = Find(c.args[0]);
             auto* t = dynamic_cast<UIText*>(n);
@@ -214,7 +224,7 @@ Core::Routine UIScript::RunAll() {
     }
     _finished = true;
     Core::Log::Infof("Script finished with {} failure(s)", _failures);
-    _app.Quit(_failures > 0 ? 1 : 0);
+    if (_quitAtEnd) _app.Quit(_failures > 0 ? 1 : 0);
 }
 
 }  // namespace ZQ::Platform

@@ -13,6 +13,8 @@
 //   repeat_until_visible PATH SECONDS   run the lines up to the matching `end` again and again
 //   end                      until the control is shown; a failure when SECONDS pass first
 //   check_exists PATH
+//   check_hidden PATH        the control must not be shown (absent counts as hidden)
+//   check_fits PATH          the control is shown and lies wholly inside the window
 //   check_text PATH TEXT     the label's shown text (or its "Label" child's) must equal TEXT
 //   check_not_blank          the frame must hold more than a flat background
 //   pace SECONDS             from here on, a loop's pass and a wait_visible's look take at least
@@ -21,7 +23,8 @@
 //   screenshot FILE          PNG of the window
 //   log TEXT                 an information line "Script TEXT" (a marker for whoever reads the log)
 //   quit
-// Each failed check is logged as an error; the program's exit code is 1 when any failed.
+// Each failed check is logged as an error; the program's exit code is 1 when any failed. A script
+// that ends ends the program, unless told to leave it running (a page driven script by script).
 #pragma once
 
 #include <string>
@@ -50,11 +53,14 @@ public:
     int Failures() const { return _failures; }
     bool Finished() const { return _finished; }
     const std::vector<Command>& Commands() const { return _commands; }
+    void SetQuitAtEnd(bool quit) { _quitAtEnd = quit; }
+    // The control at a name path, in the active scene or the overlay.
+    UINode* Find(const std::string& path);
+    // Shown, interactive, not disabled and topmost at its middle: a tap there reaches it.
+    bool WouldTakePress(UINode* node);
 
 private:
     Core::Routine RunAll();
-    UINode* Find(const std::string& path);
-    bool WouldTakePress(UINode* node);
     void Fail(const Command& c, const std::string& why);
 
     App& _app;
@@ -63,6 +69,7 @@ private:
     int _failures = 0;
     float _pace = 0;
     bool _finished = false;
+    bool _quitAtEnd = true;
 };
 
 }  // namespace ZQ::Platform

@@ -1,5 +1,7 @@
 #include "platform/ui_toggle.h"
 
+#include "platform/tap_feedback.h"
+
 namespace ZQ::Platform {
 
 UIToggle::UIToggle(std::string name, std::string label, UIToggleGroup* group) : UINode(std::move(name)), _group(group) {
@@ -36,6 +38,7 @@ void UIToggle::SetIsOn(bool on, bool notify) {
 void UIToggle::OnPointerUp(Vec2, bool inside) {
     if (!inside) return;
     if (_on && _group && !_group->allowSwitchOff) return;
+    TapFeedback::OnTap().Raise();
     SetIsOn(!_on);
 }
 

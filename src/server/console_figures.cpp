@@ -37,6 +37,7 @@ ConsoleFigures ReadFigures(const RealtimeService& realtime, const ChatService& c
     f.realtimeClosed = realtime.Closes().ClosedCounts();
     f.chatClosed = chat.Closes().ClosedCounts();
     f.latency = realtime.Latency().Read();
+    f.hosts = realtime.Hosts();
     return f;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "server/accounts/accounts_figures.h"
 #include "server/chat_service.h"
 #include "server/cluster_directory.h"
 #include "server/relay_latency.h"
@@ -34,6 +35,8 @@ struct ConsoleFigures {
     RelayLatency::Totals latency;
     std::vector<LobbyView> lobbyViews;
     std::optional<ClusterView> cluster;  // a node of a cluster: every node's load
+    std::optional<Accounts::AccountsFigures> accounts;  // when the server keeps accounts
+    HostFigures hosts;                                  // the tables the server holds
 };
 
 // One second of the history.

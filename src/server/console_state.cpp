@@ -86,6 +86,12 @@ std::string ConsoleStateJson(const ConsoleFigures& f, const FigureHistory& histo
             nodes.push_back({{"id", n.id}, {"url", n.url}, {"online", n.online}, {"rooms", n.rooms}, {"full", n.full}, {"self", n.self}});
         j["cluster"] = {{"redisReachable", f.cluster->redisReachable}, {"nodes", std::move(nodes)}};
     }
+    if (f.accounts && f.accounts->enabled) {
+        const auto& a = *f.accounts;
+        j["accounts"] = {{"online", a.accountsOnline},       {"matchesLastMinute", a.matchesLastMinute}, {"matchesRecorded", a.matchesRecorded},
+                         {"signIns", a.signIns},              {"signInsRefused", a.signInsRefused},       {"database", a.databaseKind},
+                         {"databaseUp", a.databaseUp},        {"queuedJobs", a.queuedJobs},               {"pendingResults", a.pendingResults}};
+    }
     // The history and the rooms come last, written as text: they are most of the document.
     std::string text = j.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     text.pop_back();

@@ -28,7 +28,11 @@ HttpReply HttpEndpoints::Handle(const std::string& method, const std::string& ta
     if (path == "/config") {
         if (method != "GET") return Error(405, "GET only");
         json config = {{"season-event-type", _settings.seasonEventType},
-                       {"android-multiplayer-server", _settings.androidMultiplayerServer}};
+                       {"android-multiplayer-server", _settings.androidMultiplayerServer},
+                       {"store-url", _settings.storeUrl},
+                       {"developer-apps-url", _settings.developerAppsUrl},
+                       {"support-mail", _settings.supportMail},
+                       {"house-promo-every-matches", _settings.housePromoEveryMatches}};
         return {200, "application/json", config.dump(), {}};
     }
     if (path == "/analytics") {
@@ -57,19 +61,26 @@ bool HttpEndpoints::WithinBudget(const std::string& address, Clock::time_point n
 // Appends to the file, moving it to "<file>.1" first when the lines would take it past its cap.
 bool HttpEndpoints::Append(const std::string& lines) {
     namespace fs = std::filesystem;
+    const std::string& file = _analyticsPath;
     std::error_code ec;
     if (!_fileSized) {
-        _fileBytes = fs::exists(_settings.analyticsFile, ec) ? static_cast<std::size_t>(fs::file_size(_settings.analyticsFile, ec)) : 0;
+        // The data folder is the server's own: made for it, readable by its user only.
+        if (const fs::path folder = fs::path(file).parent_path(); !folder.empty() && !fs::exists(folder, ec)) {
+            fs::create_directories(folder, ec);
+            if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
+            if (ec) ServerLog::Errorf("Cannot make the data folder {}: {}", folder.string(), ec.message());
+        }
+        _fileBytes = fs::exists(file, ec) ? static_cast<std::size_t>(fs::file_size(file, ec)) : 0;
         _fileSized = true;
     }
     if (_fileBytes > 0 && _fileBytes + lines.size() > _settings.maxAnalyticsFileBytes) {
-        fs::rename(_settings.analyticsFile, _settings.analyticsFile + ".1", ec);
-        if (ec) ServerLog::Errorf("Cannot rotate analytics file {}: {}", _settings.analyticsFile, ec.message());
+        fs::rename(file, file + ".1", ec);
+        if (ec) ServerLog::Errorf("Cannot rotate analytics file {}: {}", file, ec.message());
         _fileBytes = 0;
     }
-    std::ofstream out(_settings.analyticsFile, std::ios::app);
+    std::ofstream out(file, std::ios::app);
     if (!out) {
-        ServerLog::Errorf("Cannot open analytics file {}", _settings.analyticsFile);
+        ServerLog::Errorf("Cannot open analytics file {}", file);
         return false;
     }
     out << lines;

@@ -1,6 +1,6 @@
-// The small HTTP side of the server: GET /health, GET /config (the two remote-configuration
-// values) and POST /analytics (design events appended as JSON lines, within a budget per client
-// address, to a file rotated when it reaches its cap). Pure request-to-reply logic, so it is
+// The small HTTP side of the server: GET /health, GET /config (the remote-configuration values)
+// and POST /analytics (design events appended as JSON lines, within a budget per client address,
+// to a file of the server's data folder, made when first needed, rotated when it reaches its cap). Pure request-to-reply logic, so it is
 // tested without sockets; safe to call from several threads.
 #pragma once
 
@@ -17,11 +17,13 @@ namespace ZQ::Server {
 
 class HttpEndpoints {
 public:
-    explicit HttpEndpoints(const ServerSettings& settings) : _settings(settings) {}
+    explicit HttpEndpoints(const ServerSettings& settings) : _settings(settings), _analyticsPath(settings.DataFile(settings.analyticsFile)) {}
     // `address` is the client's address (without port); the analytics budget is kept per address.
     HttpReply Handle(const std::string& method, const std::string& target, const std::string& body,
                      const std::string& address = "");
     uint64_t AnalyticsLinesWritten() const;
+    // Where the analytics lines go.
+    const std::string& AnalyticsPath() const { return _analyticsPath; }
 
     static constexpr std::size_t MAX_TRACKED_ADDRESSES = 4096;
 
@@ -31,6 +33,7 @@ private:
     bool Append(const std::string& lines);
 
     const ServerSettings& _settings;
+    const std::string _analyticsPath;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, TokenBucket> _budgets;
     std::size_t _fileBytes = 0;

@@ -6,13 +6,27 @@
 
 #include "core/game_version.h"
 #include "core/protocol.h"
+#include "server/accounts/accounts_service.h"
 #include "server/server_log.h"
 #include "server/quillo_server.h"
 #include "server/settings_fields.h"
+#include "server/table/table_host_factory.h"
 
 namespace {
 
 // Every connection is a descriptor; ask for as many as the system lets this process have.
+int ExportRatings(const ZQ::Server::ServerSettings& settings, const std::string& file) {
+    using ZQ::Server::ServerLog;
+    try {
+        auto rows = ZQ::Server::Accounts::AccountsService::ExportRatings(settings.database, file);
+        ServerLog::Infof("Wrote {} ratings to {}", rows, file);
+        return 0;
+    } catch (const std::exception& e) {
+        ServerLog::Errorf("Cannot export the ratings: {}", e.what());
+        return 1;
+    }
+}
+
 void RaiseDescriptorLimit() {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
@@ -51,12 +65,20 @@ int main(int argc, char** argv) {
     ZQ::Server::VisitSettings(settings, [&](const char* name, auto& field, const char* help) {
         auto* option = app.add_option(std::string("--") + name, field, help);
         // --help shows defaults after the settings file was read: a secret from it must not show.
-        if (std::string_view(name) != "console-token") option->capture_default_str();
+        if (std::string_view(name) != "console-token" && std::string_view(name) != "database") option->capture_default_str();
     });
+    std::string exportRatings;
+    app.add_option("--export-ratings", exportRatings, "Write every rating to this CSV file (a season's end) and exit");
     CLI11_PARSE(app, argc, argv);
+    // Never the folder the server happens to be started in (a source tree, say).
+    if (auto error = settings.PlaceFilesInDataDir()) ServerLog::Errorf("{}", *error);
+    if (!exportRatings.empty()) return ExportRatings(settings, exportRatings);
 
     RaiseDescriptorLimit();
     ZQ::Server::QuilloServer server(settings);
+    server.SetHostFactory([&](ZQ::Server::Shards& shards, ZQ::Server::RealtimeService& realtime) {
+        return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, settings);
+    });
     std::string error;
     if (!server.Start(error)) {
         ServerLog::Errorf("{}", error);

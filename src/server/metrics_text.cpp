@@ -91,6 +91,19 @@ void Cluster(Writer& w, const ClusterView& c) {
     for (const auto& n : c.nodes) w.Sample("quillo_cluster_node_rooms", n.rooms, fmt::format(R"(node="{}")", Escape(n.id)));
 }
 
+void AccountFigures(Writer& w, const Accounts::AccountsFigures& a) {
+    w.Gauge("quillo_accounts_online", "Connections signed in to an account", a.accountsOnline);
+    w.Gauge("quillo_database_up", "Whether the accounts database answers (1) or not (0)", a.databaseUp ? 1 : 0);
+    w.Gauge("quillo_matches_rated_last_minute", "Finished matches stored and rated in the last minute", a.matchesLastMinute);
+    w.Family("quillo_matches_rated_total", "counter", "Finished matches stored and rated since the start (a repeat counts once)");
+    w.Sample("quillo_matches_rated_total", static_cast<double>(a.matchesRecorded));
+    w.Family("quillo_sign_ins_total", "counter", "Account sign-ins, by outcome");
+    w.Sample("quillo_sign_ins_total", static_cast<double>(a.signIns), R"(outcome="accepted")");
+    w.Sample("quillo_sign_ins_total", static_cast<double>(a.signInsRefused), R"(outcome="refused")");
+    w.Gauge("quillo_database_queued_jobs", "Requests waiting for a database worker", static_cast<double>(a.queuedJobs));
+    w.Gauge("quillo_pending_match_results", "Finished matches kept on disk, not yet in the database", static_cast<double>(a.pendingResults));
+}
+
 }  // namespace
 
 std::string MetricsText(const ConsoleFigures& f) {
@@ -102,6 +115,14 @@ std::string MetricsText(const ConsoleFigures& f) {
     w.Gauge("quillo_users_known", "Users the server keeps: connected, or held as inactive players", f.realtime.users);
     w.Gauge("quillo_rooms", "Rooms on the server", f.realtime.rooms);
     w.Gauge("quillo_lobbies", "Lobbies with members or rooms", f.lobbies);
+    w.Gauge("quillo_tables", "Tables the server holds: rooms it deals", f.hosts.hosts);
+    w.Family("quillo_table_matches_started_total", "counter", "Matches the server's tables started");
+    w.Sample("quillo_table_matches_started_total", static_cast<double>(f.hosts.matchesStarted));
+    w.Family("quillo_table_cpu_seconds_total", "counter", "CPU time of the server's tables' own work (not the relay of what they send)");
+    w.Sample("quillo_table_cpu_seconds_total", f.hosts.cpuSeconds);
+    w.Family("quillo_table_action_latency_seconds", "gauge", "From a player's action reaching its table to the table passing it on, applied");
+    for (double q : {0.5, 0.99, 0.999})
+        w.Sample("quillo_table_action_latency_seconds", f.hosts.actionLatency.Quantile(q), fmt::format("quantile=\"{}\"", q));
     Lobbies(w, f);
     w.Gauge("quillo_chat_connections", "Open chat WebSocket connections", f.chatConnections);
     w.Gauge("quillo_chat_channels", "Chat channels with subscribers or history", f.chatChannels);
@@ -119,6 +140,7 @@ std::string MetricsText(const ConsoleFigures& f) {
     w.Gauge("quillo_peak_resident_memory_bytes", "Most resident memory the server process has had", static_cast<double>(f.peakResidentBytes));
     w.Gauge("quillo_uptime_seconds", "Seconds since the server started", f.uptimeSeconds);
     if (f.cluster) Cluster(w, *f.cluster);
+    if (f.accounts && f.accounts->enabled) AccountFigures(w, *f.accounts);
     return std::move(w).Text();
 }
 

@@ -98,6 +98,7 @@ void OperatorConsole::Handle(const std::string& method, const std::string& targe
     if (path == "/metrics") {
         auto f = ReadFigures(_realtime, _chat, _queued(), _started);
         if (clusterView) f.cluster = clusterView();
+        if (accountsView) f.accounts = accountsView();
         return reply({200, "text/plain; version=0.0.4; charset=utf-8", MetricsText(f), {{"Cache-Control", "no-store"}}});
     }
     State(std::move(reply));
@@ -106,6 +107,7 @@ void OperatorConsole::Handle(const std::string& method, const std::string& targe
 void OperatorConsole::State(std::function<void(HttpReply)> reply) {
     auto f = std::make_shared<ConsoleFigures>(ReadFigures(_realtime, _chat, _queued(), _started));
     if (clusterView) f->cluster = clusterView();
+    if (accountsView) f->accounts = accountsView();
     auto channels = _chat.ChannelViews(CHANNELS_SHOWN);
     int threads = _settings.Threads();
     _realtime.ViewRooms(ROOMS_SHOWN, RoomJsonText, [this, f, channels = std::move(channels), threads, reply = std::move(reply)](RoomViews rooms) {

@@ -40,6 +40,8 @@ public:
 
     // Set on a node of a cluster: this node's and the others' loads, for the page and the metrics.
     std::function<std::optional<ClusterView>()> clusterView;
+    // Set when the server keeps accounts: their figures.
+    std::function<Accounts::AccountsFigures()> accountsView;
 
     static constexpr std::size_t ROOMS_SHOWN = 200;
     static constexpr std::size_t CHANNELS_SHOWN = 100;

@@ -14,6 +14,7 @@
 #include <future>
 
 #include "server/server_log.h"
+#include "server/accounts/accounts_service.h"
 #include "server/chat_service.h"
 #include "server/cluster/cluster_membership.h"
 #include "server/cluster/cluster_node.h"
@@ -23,6 +24,7 @@
 #include "server/operator_console.h"
 #include "server/shards_io.h"
 #include "server/text_rules.h"
+#include "server/web_root.h"
 
 namespace ZQ::Server {
 
@@ -47,6 +49,8 @@ constexpr int SHUTDOWN_GRACE_MS = 200;
 constexpr int CLOSE_GRACE_MS = 1000;
 // What a queued frame costs besides its text (its slot and share of the buffer's bookkeeping).
 constexpr std::size_t FRAME_OVERHEAD = 64;
+// A reply (the page's files are a few megabytes) must be written within this long.
+constexpr int REPLY_WRITE_SECONDS = 120;
 // An accept that fails (no descriptors left) is retried after this pause rather than at once.
 constexpr int ACCEPT_RETRY_MS = 50;
 // A console token shorter than this is warned about at start (the token itself is never logged).
@@ -206,6 +210,7 @@ struct Services {
     const ServerSettings& settings;
     HttpEndpoints& endpoints;
     OperatorConsole& console;
+    const WebRoot* web;  // none without --web-root
     PeerHandler& realtime;
     PeerHandler& chat;
     Shards& shards;
@@ -249,10 +254,15 @@ private:
             session->Accept(std::move(request));
             return;
         }
-        if (OperatorConsole::Owns(std::string_view(request.target()).substr(0, request.target().find('?')))) return Console(request);
+        const std::string_view path = std::string_view(request.target()).substr(0, request.target().find('?'));
+        if (OperatorConsole::Owns(path)) return Console(request);
         HttpReply r;
         try {
-            r = _services.endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body(), Address());
+            if (_services.web && WebRoot::Owns(path))
+                r = _services.web->Handle(request.method_string(), request.target(), request[http::field::accept_encoding],
+                                          request[http::field::if_none_match]);
+            else
+                r = _services.endpoints.Handle(std::string(request.method_string()), std::string(request.target()), request.body(), Address());
         } catch (const std::exception& e) {
             ServerLog::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
             r = {500, "application/json", R"({"error":"internal"})", {}};
@@ -292,6 +302,7 @@ private:
         res->keep_alive(keepAlive);
         res->body() = std::move(reply.body);
         res->prepare_payload();
+        _stream.expires_after(std::chrono::seconds(REPLY_WRITE_SECONDS));
         http::async_write(_stream, *res, [self = shared_from_this(), res, keepAlive](beast::error_code ec, std::size_t) {
             if (ec || !keepAlive) return self->Shutdown();
             self->Read();
@@ -329,15 +340,20 @@ struct QuilloServer::Impl {
           membership(cluster ? std::make_unique<ClusterMembership>(realtime.Membership(), *cluster) : nullptr),
           chat(settings, [this](const std::string& u, const std::string& t) { return CheckChatToken(u, t); },
                membership ? static_cast<const RoomMembership*>(membership.get()) : &realtime.Membership()),
-          endpoints(settings), console(settings, realtime, chat, [this] { return QueuedBytes(); }),
-          services{settings, endpoints, console, realtime, chat, shards, meters}, acceptor(IoOf(shards, 0)),
+          accounts(settings, shards), endpoints(settings), console(settings, realtime, chat, [this] { return QueuedBytes(); }),
+          web(settings.webRoot.empty() ? nullptr : std::make_unique<WebRoot>(settings.webRoot)),
+          services{settings, endpoints, console, web.get(), realtime, chat, shards, meters}, acceptor(IoOf(shards, 0)),
           acceptRetry(IoOf(shards, 0)), signals(IoOf(shards, 0)) {
         realtime.SetMembershipListener(&chat);
+        realtime.SetAccounts(&accounts);
+        accounts.SetUsers(&realtime.Users());
+        console.accountsView = [this] { return accounts.Figures(); };
     }
     // The loops have stopped (or never ran). What is still queued on them (a room's task, a
     // session's handler) goes first, while the services it refers to and every loop its sockets
     // belong to still exist; then the services, and the loops last.
     ~Impl() {
+        accounts.Stop();
         if (cluster) cluster->Stop();
         beast::error_code ec;
         acceptor.close(ec);
@@ -445,11 +461,15 @@ struct QuilloServer::Impl {
     std::vector<QueueMeter> meters;
     Shards shards;
     std::unique_ptr<ClusterNode> cluster;  // none on a single server
+    // Before the rooms, whose hosts it made and whose tables share its context.
+    std::unique_ptr<RoomHostFactory> hostFactory;
     RealtimeService realtime;
     std::unique_ptr<ClusterMembership> membership;
     ChatService chat;
+    Accounts::AccountsService accounts;
     HttpEndpoints endpoints;
     OperatorConsole console;
+    std::unique_ptr<WebRoot> web;
     Services services;
     tcp::acceptor acceptor;
     asio::steady_timer acceptRetry;
@@ -461,6 +481,11 @@ struct QuilloServer::Impl {
 
 QuilloServer::QuilloServer(ServerSettings settings) : _impl(std::make_unique<Impl>(std::move(settings))) {}
 QuilloServer::~QuilloServer() = default;
+
+void QuilloServer::SetHostFactory(const HostFactoryMaker& make) {
+    _impl->hostFactory = make(_impl->shards, _impl->realtime);
+    _impl->realtime.SetHostFactory(_impl->hostFactory.get());
+}
 
 bool QuilloServer::Start(std::string& error) {
     beast::error_code ec;
@@ -479,8 +504,14 @@ bool QuilloServer::Start(std::string& error) {
         error = "cannot listen on " + _impl->settings.address + ":" + std::to_string(_impl->settings.port) + ": " + ec.message();
         return false;
     }
+    if (!_impl->accounts.Start(error)) return false;
+    if (_impl->web) {
+        if (error = _impl->web->Check(); !error.empty()) return false;
+        ServerLog::Infof("Serving the game's page from {} at /play/", _impl->settings.webRoot);
+    }
     if (!_impl->JoinCluster(error)) return false;
     ServerLog::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
+    ServerLog::Infof("Analytics lines go to {}", _impl->endpoints.AnalyticsPath());
     _impl->Accept();
     _impl->StartTimers();
     return true;
@@ -503,6 +534,7 @@ void QuilloServer::Run(bool handleSignals) {
         });
     }
     _impl->shards.RunAll();
+    _impl->accounts.Stop();
     if (_impl->cluster) _impl->cluster->Stop();
     ServerLog::Info("quillo-server stopped");
 }
@@ -510,6 +542,8 @@ void QuilloServer::Run(bool handleSignals) {
 void QuilloServer::Stop() {
     _impl->shards.Post(0, [this] { _impl->StopHere(); });
 }
+
+Accounts::AccountsService& QuilloServer::Accounts() { return _impl->accounts; }
 
 ServerCounters QuilloServer::Counters() {
     ServerCounters c{_impl->realtime.Counters(), _impl->chat.Connections(), _impl->chat.Channels()};

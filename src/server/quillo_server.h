@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,10 @@
 #include "server/server_settings.h"
 
 namespace ZQ::Server {
+
+namespace Accounts {
+class AccountsService;
+}
 
 struct ServerCounters {
     RealtimeCounters realtime;
@@ -28,6 +33,11 @@ public:
     QuilloServer(const QuilloServer&) = delete;
     QuilloServer& operator=(const QuilloServer&) = delete;
 
+    // Rooms that ask for a host get one from the factory `make` builds over the server's loops and
+    // realtime service (before Start).
+    using HostFactoryMaker = std::function<std::unique_ptr<RoomHostFactory>(Shards&, RealtimeService&)>;
+    void SetHostFactory(const HostFactoryMaker& make);
+
     // Binds and listens; port 0 picks a free port. Returns false with the reason in `error`.
     bool Start(std::string& error);
     uint16_t Port() const;
@@ -38,6 +48,9 @@ public:
     void Stop();
     // Safe from any thread.
     ServerCounters Counters();
+    // The accounts service: where a table the server dealt hands its finished match
+    // (Accounts::AccountsService::RecordMatch).
+    Accounts::AccountsService& Accounts();
 
 private:
     struct Impl;

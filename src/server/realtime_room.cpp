@@ -56,7 +56,18 @@ RoomMember& Room::Add(const std::string& userId, const std::string& nickname, co
     return stored;
 }
 
-void Room::Remove(int actor) { _members.erase(actor); }
+RoomMember& Room::AddHost(const std::string& userId, const std::string& nickname) {
+    RoomMember& m = Add(userId, nickname, json::object());
+    m.host = true;
+    _hostActor = m.actor;
+    _master = m.actor;
+    return m;
+}
+
+void Room::Remove(int actor) {
+    if (actor == _hostActor) _hostActor = 0;
+    _members.erase(actor);
+}
 
 RoomMember* Room::Find(int actor) {
     auto it = _members.find(actor);
@@ -76,12 +87,12 @@ const RoomMember* Room::FindUser(const std::string& userId) const {
 }
 
 int Room::ActiveCount() const {
-    return static_cast<int>(std::count_if(_members.begin(), _members.end(), [](const auto& p) { return !p.second.inactive; }));
+    return static_cast<int>(std::count_if(_members.begin(), _members.end(), [](const auto& p) { return !p.second.inactive && !p.second.host; }));
 }
 
 int Room::FirstActive() const {
     for (const auto& [actor, m] : _members)
-        if (!m.inactive) return actor;
+        if (!m.inactive && !m.host) return actor;
     return 0;
 }
 
@@ -93,13 +104,16 @@ json Room::MemberJson(const RoomMember& m) const {
 
 json Room::StateJson() const {
     json players = json::array();
-    for (const auto& [actor, m] : _members) players.push_back(MemberJson(m));
-    return {{"name", _name},          {"lobby", _lobby},
-            {"maxPlayers", _options.maxPlayers}, {"isOpen", _options.isOpen},
-            {"isVisible", _options.isVisible},   {"playerTtl", _options.playerTtlMs},
-            {"emptyRoomTtl", _options.emptyRoomTtlMs}, {"props", _options.props},
-            {"lobbyProps", _options.lobbyProps}, {"masterOnlyProps", _options.masterOnlyProps}, {"master", _master},
-            {"players", std::move(players)}};
+    for (const auto& [actor, m] : _members)
+        if (!m.host) players.push_back(MemberJson(m));
+    json state = {{"name", _name},          {"lobby", _lobby},
+                  {"maxPlayers", _options.maxPlayers}, {"isOpen", _options.isOpen},
+                  {"isVisible", _options.isVisible},   {"playerTtl", _options.playerTtlMs},
+                  {"emptyRoomTtl", _options.emptyRoomTtlMs}, {"props", _options.props},
+                  {"lobbyProps", _options.lobbyProps}, {"masterOnlyProps", _options.masterOnlyProps}, {"master", _master},
+                  {"players", std::move(players)}};
+    if (_hostActor != 0) state["host"] = MemberJson(_members.at(_hostActor));
+    return state;
 }
 
 json Room::ListEntry() const {

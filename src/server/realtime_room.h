@@ -36,7 +36,12 @@ struct RoomMember {
     PeerPtr peer;             // the member's connection while active
     uint64_t connection = 0;  // its id: a request from an older connection of this user is stale
     std::shared_ptr<UserRecord> user;
+    // The server's own member of a room whose table it holds: the master for good, never listed
+    // among the players, never counted with them, never inactive.
+    bool host = false;
 };
+
+class RoomHost;
 
 struct RoomOptions {
     int maxPlayers = 0;  // 0: no limit other than the server's
@@ -74,16 +79,23 @@ public:
     PropsSize SizeAfter(const nlohmann::json& changes) const;
 
     RoomMember& Add(const std::string& userId, const std::string& nickname, const nlohmann::json& props);
+    // The host member (once, before any player): it becomes the master.
+    RoomMember& AddHost(const std::string& userId, const std::string& nickname);
+    // The host member's actor, 0 in a room without one.
+    int HostActor() const { return _hostActor; }
+    // What runs the host member; the room keeps it for its own life.
+    std::shared_ptr<RoomHost> host;
     void Remove(int actor);
     RoomMember* Find(int actor);
     RoomMember* FindUser(const std::string& userId);
     const RoomMember* FindUser(const std::string& userId) const;
     std::map<int, RoomMember>& Members() { return _members; }
     const std::map<int, RoomMember>& Members() const { return _members; }
+    // Players only: the host is not one.
     int ActiveCount() const;
-    int SlotCount() const { return static_cast<int>(_members.size()); }
+    int SlotCount() const { return static_cast<int>(_members.size()) - (_hostActor != 0 ? 1 : 0); }
     bool IsFull() const { return _options.maxPlayers > 0 && SlotCount() >= _options.maxPlayers; }
-    // The active member with the lowest actor number, or 0 when nobody is active.
+    // The active player with the lowest actor number, or 0 when nobody is active.
     int FirstActive() const;
 
     nlohmann::json MemberJson(const RoomMember& m) const;
@@ -103,6 +115,7 @@ private:
     RoomOptions _options;
     std::string _password;
     int _master = 0;
+    int _hostActor = 0;
     int _nextActor = 1;
     std::map<int, RoomMember> _members;
 };

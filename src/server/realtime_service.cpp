@@ -3,8 +3,10 @@
 // end of a connection. The operations themselves are in realtime_requests.cpp.
 #include "server/realtime_service.h"
 
+#include <algorithm>
 #include <unordered_map>
 
+#include "server/accounts/accounts_service.h"
 #include "server/server_log.h"
 #include "server/text_rules.h"
 
@@ -15,6 +17,34 @@ using nlohmann::json;
 RealtimeService::RealtimeService(const ServerSettings& settings, Shards& shards)
     : _settings(settings), _shards(shards), _lobbies(settings), _rooms(settings, shards, _users, _lobbies), _latency(shards.Count()) {
     for (int i = 0; i < shards.Count(); ++i) _perShard.push_back(std::make_unique<ShardState>());
+    _rooms.SetHostAttacher([this](const SlotPtr& slot) { AttachHost(slot); });
+}
+
+// The host signs in by the server's own hand: it is made here, never by a request, so no client
+// can claim to be one. Its connection is told it is connected and in the room, as a client is.
+void RealtimeService::AttachHost(const SlotPtr& slot) {
+    Room& room = *slot->room;
+    if (!_hostFactory || !_hostFactory->WantsHost(room.Options())) return;
+    std::shared_ptr<RoomHost> host = _hostFactory->MakeHost(slot->name, slot->shard);
+    if (!host) return;
+    PeerPtr peer = host->Connection();
+    auto c = std::make_unique<Connection>(peer, _settings);
+    c->host = true;
+    c->user = std::make_shared<UserRecord>();
+    c->user->userId = HOST_USER_ID;
+    c->user->nickname = c->nickname = HOST_NICKNAME;
+    RoomMember& m = room.AddHost(c->user->userId, c->nickname);
+    m.peer = peer;
+    m.connection = c->id;
+    m.user = c->user;
+    room.host = host;
+    room.Options().emptyRoomTtlMs = std::max(room.Options().emptyRoomTtlMs, HOSTED_ROOM_EMPTY_GRACE_MS);
+    c->room = slot;
+    c->actor = m.actor;
+    SendTo(*c, json{{"op", "connected"}, {"userId", c->user->userId}, {"token", ""}, {"nickname", c->nickname}, {"region", ""}}.dump());
+    SendTo(*c, json{{"op", "joinedRoom"}, {"created", false}, {"rejoined", false}, {"actor", m.actor}, {"room", room.StateJson()}}.dump());
+    ServerLog::Infof("Room {} is held by the server", slot->name);
+    Here(slot->shard).connections.emplace(c->id, std::move(c));
 }
 
 RealtimeService::Connection* RealtimeService::Find(const PeerPtr& peer) { return Find(peer->Shard(), peer->Id()); }
@@ -41,7 +71,7 @@ void RealtimeService::OnOpen(const PeerPtr& peer) {
 void RealtimeService::CloseConnection(Connection& c, std::string_view reason) {
     if (c.closed) return;
     c.closed = true;
-    Here(c.shard).liveness.Remove(c);
+    if (!c.host) Here(c.shard).liveness.Remove(c);
     c.peer->Close(reason);
 }
 
@@ -49,14 +79,14 @@ void RealtimeService::OnMessage(const PeerPtr& peer, std::string_view text) {
     Connection* c = Find(peer);
     if (!c || c->closed) return;
     auto now = Clock::now();
-    Here(c->shard).liveness.Heard(*c, now);
+    if (!c->host) Here(c->shard).liveness.Heard(*c, now);
     std::string error;
     auto msg = ParseMessage(text, _settings.maxJsonDepth, error);
     if (!msg) {
-        if (CheckRate(*c, "", now)) SendTo(*c, ErrorText("bad-request", error, ""));
+        if (c->host || CheckRate(*c, "", now)) SendTo(*c, ErrorText("bad-request", error, ""));
         return;
     }
-    if (!CheckRate(*c, msg->op, now)) return;
+    if (!c->host && !CheckRate(*c, msg->op, now)) return;
     if (c->busy) {
         if (c->held.size() >= MAX_HELD_MESSAGES) return CloseConnection(*c, "flood");
         c->held.push_back(std::move(*msg));
@@ -109,6 +139,10 @@ void RealtimeService::Dispatch(Connection& c, ParsedMessage& msg) {
         if (op == "ping") SendTo(c, R"({"op":"pong"})");
         return;
     }
+    if (_accounts && Accounts::AccountsService::Owns(op)) {
+        if (!c.user) return SendTo(c, ErrorText("not-connected", "send connect first", op));
+        return _accounts->Handle(c.peer, c.user, op, msg.body);
+    }
     auto handler = HANDLERS.find(op);
     if (handler == HANDLERS.end()) return SendTo(c, ErrorText("unknown-op", "unknown operation", Utf8Prefix(op, 64)));
     if (!c.user) return SendTo(c, ErrorText("not-connected", "send connect first", op));
@@ -125,15 +159,20 @@ void RealtimeService::Resume(Connection& c) {
 }
 
 void RealtimeService::OnClosed(const PeerPtr& peer) {
-    _closes.Closed(peer->CloseReason());
     ShardState& here = Here(peer->Shard());
     auto it = here.connections.find(peer->Id());
+    if (it != here.connections.end() && it->second->host) {
+        here.connections.erase(it);  // its room, and the room's end, are what end it
+        return;
+    }
+    _closes.Closed(peer->CloseReason());
     if (it == here.connections.end()) return;
     std::unique_ptr<Connection> c = std::move(it->second);
     here.connections.erase(it);
     --_connections;
     here.liveness.Remove(*c);
     _lobbies.Unwatch(c->id);
+    if (_accounts) _accounts->Closed(c->peer);
     if (!c->user) return;  // never connected, or taken over by a newer connection
     ServerLog::Infof("Realtime user {} disconnected", c->user->userId);
     _lobbies.Leave(c->id);

@@ -32,6 +32,10 @@
 
 namespace ZQ::Server {
 
+namespace Accounts {
+class AccountsService;
+}
+
 struct RealtimeCounters {
     int connections = 0;
     int users = 0;
@@ -63,6 +67,13 @@ public:
     bool CheckToken(const std::string& userId, const std::string& token) const { return _users.CheckToken(userId, token); }
     const RoomMembership& Membership() const { return _rooms; }
     void SetMembershipListener(RoomMembershipListener* listener) { _rooms.SetMembershipListener(listener); }
+    // Sign-in and the accounts' requests go to this service (set before serving; none: unknown).
+    void SetAccounts(Accounts::AccountsService* accounts) { _accounts = accounts; }
+    Accounts::AccountsService* AccountsOf() const { return _accounts; }
+    // Rooms that ask for a host get one made here (set before serving).
+    void SetHostFactory(RoomHostFactory* factory) { _hostFactory = factory; }
+    HostFigures Hosts() const { return _hostFactory ? _hostFactory->Figures() : HostFigures{}; }
+    RoomService& Rooms() { return _rooms; }
     // Joins a cluster: rooms of other nodes are answered with redirects (set before serving).
     void SetCluster(ClusterDirectory* cluster) { _cluster = cluster; }
     LobbyDirectory& Directory() { return _lobbies; }
@@ -95,6 +106,7 @@ private:
         SlotPtr room;
         int actor = 0;
         bool busy = false;  // entering or leaving a room, or taking over an older connection
+        bool host = false;  // a room's host, in-process: trusted with no rate, never kept alive
         std::deque<ParsedMessage> held;
     };
     struct ShardState {
@@ -125,6 +137,8 @@ private:
     void Detach(int shard, const PeerPtr& old, std::function<void()> done);
     void FinishConnect(Connection& c, const std::string& region);
     void Refuse(Connection& c, const std::string& code, const std::string& message);
+    // A new room that wants a host gets it as its first member, on the room's shard.
+    void AttachHost(const SlotPtr& slot);
 
     // Operations.
     void OpSetNickname(Connection&, const nlohmann::json&);
@@ -175,6 +189,8 @@ private:
     std::vector<std::unique_ptr<ShardState>> _perShard;
     std::atomic<int> _connections{0};
     ClusterDirectory* _cluster = nullptr;
+    Accounts::AccountsService* _accounts = nullptr;
+    RoomHostFactory* _hostFactory = nullptr;
     std::atomic<uint64_t> _clusterRoomNames{0};
     CloseTally _closes;
     RelayLatency _latency;

@@ -115,7 +115,7 @@ void RoomService::Publish(const SlotPtr& slot) {
     s.password = room.Password();
     s.listEntry = room.ListEntry().dump();
     for (const auto& [actor, m] : room.Members())
-        if (!m.inactive) s.activeUsers.push_back(m.userId);
+        if (!m.inactive && !m.host) s.activeUsers.push_back(m.userId);
     _lobbies.UpdateRoom(std::move(s));
 }
 
@@ -140,6 +140,7 @@ void RoomService::Create(SlotPtr slot, Joiner joiner, RoomOptions options, Enter
         slot->room = std::make_unique<Room>(slot->name, joiner.lobby, slot->sequence, std::move(options));
         ServerLog::Infof("Room {} created by {} in lobby \"{}\"", slot->name, joiner.user->userId, joiner.lobby);
         if (_membershipListener) _membershipListener->RoomCreated(slot->name);
+        if (_attachHost) _attachHost(slot);
         Enter(slot, joiner, true, done);
     });
 }
@@ -239,7 +240,8 @@ void RoomService::Leave(MemberRef ref, bool inactive, std::function<void()> done
             _shards.Post(ref.shard, [done] { done(); });
         };
         RoomMember* m = Current(ref);
-        if (!m) return reportLeft();
+        // The host stays with its room until the room goes.
+        if (!m || m->host) return reportLeft();
         const SlotPtr& slot = ref.slot;
         Room& room = *slot->room;
         int actor = m->actor;
@@ -304,7 +306,10 @@ void RoomService::RemoveRoom(const SlotPtr& slot) {
         _oldestFirst.erase(slot->sequence);
     }
     ServerLog::Infof("Room {} removed", slot->name);
+    // Kept alive through its own close: the host may be what is running now.
+    std::shared_ptr<RoomHost> host = std::move(slot->room->host);
     slot->room.reset();
+    if (host) host->RoomClosed();
 }
 
 void RoomService::Tick(int shard, Clock::time_point now) {
@@ -388,19 +393,45 @@ void RoomService::Relay(SlotPtr slot, int actor, uint64_t connection, int receiv
         RoomMember* sender = room ? room->Find(actor) : nullptr;
         if (!sender || sender->inactive || sender->connection != connection) return;
         Here(slot->shard).eventsRelayed.fetch_add(1, std::memory_order_relaxed);
-        if (!targets.empty()) {
-            // Only active members among the targets: an unknown or inactive actor gets nothing.
-            for (int t : targets)
-                if (RoomMember* m = room->Find(t)) Send(slot, *m, text);
-            return;
+        RaisedEvent event{actor, 0, receivers, std::move(targets), std::move(text)};
+        // A room its host runs hears a player only through the host.
+        if (room->host && !sender->host) {
+            event.code = EventCode(*event.frame);
+            std::shared_ptr<RoomHost> host = room->host;
+            return host->Screen(std::move(event));
         }
-        if (receivers == 2) {
-            if (RoomMember* master = room->Find(room->Master())) Send(slot, *master, text);
-            return;
-        }
-        for (auto& [a, m] : room->Members())
-            if (receivers != 0 || a != actor) Send(slot, m, text);
+        Deliver(slot, event, 0);
     });
+}
+
+void RoomService::Forward(const SlotPtr& slot, const RaisedEvent& event) {
+    if (!slot->room) return;
+    Deliver(slot, event, slot->room->HostActor());
+}
+
+void RoomService::Deliver(const SlotPtr& slot, const RaisedEvent& e, int except) {
+    Room& room = *slot->room;
+    if (!e.targets.empty()) {
+        // Only active members among the targets: an unknown or inactive actor gets nothing.
+        for (int t : e.targets)
+            if (RoomMember* m = room.Find(t); m && t != except) Send(slot, *m, e.frame);
+        return;
+    }
+    if (e.receivers == 2) {
+        if (RoomMember* master = room.Find(room.Master()); master && master->actor != except) Send(slot, *master, e.frame);
+        return;
+    }
+    for (auto& [a, m] : room.Members())
+        if ((e.receivers != 0 || a != e.actor) && a != except) Send(slot, m, e.frame);
+}
+
+// The code of a relayed frame, which always begins {"op":"event","code":N (the front writes it so).
+int RoomService::EventCode(const std::string& frame) {
+    static constexpr std::string_view LEAD = R"({"op":"event","code":)";
+    if (frame.compare(0, LEAD.size(), LEAD) != 0) return -1;
+    int code = 0;
+    for (std::size_t i = LEAD.size(); i < frame.size() && frame[i] >= '0' && frame[i] <= '9'; ++i) code = code * 10 + (frame[i] - '0');
+    return code;
 }
 
 void RoomService::PlayerProps(MemberRef ref, json changes, json all) {

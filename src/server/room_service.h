@@ -22,6 +22,7 @@
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
 #include "server/realtime_room.h"
+#include "server/room_host.h"
 #include "server/room_membership.h"
 #include "server/server_settings.h"
 #include "server/shards.h"
@@ -74,6 +75,9 @@ public:
     RoomService(const ServerSettings& settings, Shards& shards, UserDirectory& users, LobbyDirectory& lobbies);
 
     void SetMembershipListener(RoomMembershipListener* listener) { _membershipListener = listener; }
+    // Called on a new room's shard once the room exists and before its creator enters it: where a
+    // host joins a room that wants one (set before serving).
+    void SetHostAttacher(std::function<void(const SlotPtr&)> attach) { _attachHost = std::move(attach); }
 
     // The registry, from any shard.
     SlotPtr Find(const std::string& name) const;
@@ -101,6 +105,9 @@ public:
     void SetMaster(MemberRef member, int actor);
     // `receivers` 0 Others, 1 All, 2 MasterClient; `targets`, when not empty, instead.
     void Relay(SlotPtr slot, int actor, uint64_t connection, int receivers, std::vector<int> targets, SharedText text);
+    // An event its room's host passes on, to the receivers it was raised for (the host excepted,
+    // which has it); on the room's shard.
+    void Forward(const SlotPtr& slot, const RaisedEvent& event);
     void PlayerProps(MemberRef member, nlohmann::json changes, nlohmann::json all);
     void Nickname(MemberRef member, std::string nickname);
 
@@ -134,6 +141,9 @@ private:
     void Publish(const SlotPtr& slot);
     void SetActive(const SlotPtr& slot, const std::string& userId, bool active);
     void Send(const SlotPtr& slot, RoomMember& m, const SharedText& text);
+    // To the event's receivers, but `except`.
+    void Deliver(const SlotPtr& slot, const RaisedEvent& event, int except);
+    static int EventCode(const std::string& frame);
     void Broadcast(const SlotPtr& slot, const nlohmann::json& j, int exceptActor = 0);
     void Reply(const SlotPtr& slot, const PeerPtr& peer, const std::string& text);
 
@@ -142,6 +152,7 @@ private:
     UserDirectory& _users;
     LobbyDirectory& _lobbies;
     RoomMembershipListener* _membershipListener = nullptr;
+    std::function<void(const SlotPtr&)> _attachHost;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, SlotPtr> _slots;
     std::map<uint64_t, SlotPtr> _oldestFirst;  // the same rooms by sequence, for the console's views

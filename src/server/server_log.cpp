@@ -12,12 +12,8 @@ void ServerLog::SetSink(Sink sink) { g_sink = sink; }
 
 void ServerLog::Write(ZQ::Core::LogLevel level, std::string_view message) {
     if (Sink sink = g_sink.load()) return sink(level, std::string(message));
-    using ZQ::Core::Log;
-    switch (level) {
-        case ZQ::Core::LogLevel::Error: return Log::Error(message);
-        case ZQ::Core::LogLevel::Warning: return Log::Warning(message);
-        default: return Log::Info(message);
-    }
+    // Whatever the game's code on this thread is allowed to say.
+    ZQ::Core::Log::Write(level, message);
 }
 
 }  // namespace ZQ::Server

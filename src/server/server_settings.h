@@ -54,6 +54,13 @@ struct ServerSettings {
     int maxPlayerTtlMs = 10 * 60 * 1000;
     std::size_t maxSendQueueBytes = 1024 * 1024;  // unsent frames per connection before it is dropped
 
+    // Tables the server holds: their clocks run this many times faster (fast simulated matches).
+    float tableTimeScale = 1.0f;
+    // The time a player has for each decision at those tables; 0: the game's multiplayer record's.
+    int tableDecisionSeconds = 0;
+    // Every turn the server deals, as a JSON line, to this file; empty for none.
+    std::string matchLog;
+
     // Timing.
     int pingIntervalMs = 2000;
     int peerTimeoutMs = 10000;
@@ -70,11 +77,31 @@ struct ServerSettings {
     std::size_t maxChatMessageBytes = 4096;
     bool chatRequiresToken = true;
 
-    // Remote configuration served at GET /config.
+    // Remote configuration served at GET /config. The three addresses are the game's links (its
+    // store page, the maker's apps, the support mail): a link left empty is not offered.
     std::string seasonEventType;
     std::string androidMultiplayerServer;
+    std::string storeUrl;
+    std::string developerAppsUrl;
+    std::string supportMail;
+    int housePromoEveryMatches = 3;  // at most one full-screen promotion in this many matches; 0: none
 
-    // Analytics intake: one JSON line per design event.
+    // Where the server keeps the files it writes (the analytics lines): a relative file name among
+    // them is taken inside it. Empty: the user's state folder ($XDG_STATE_HOME/quillo-server, else
+    // ~/.local/state/quillo-server), else the system's temporary folder; never the folder the server
+    // happens to be started in.
+    std::string dataDir;
+    // The folder the files go in: dataDir, or the default above.
+    std::string DataDir() const;
+    // A file name of the settings as written: inside DataDir() unless it is an absolute path.
+    std::string DataFile(const std::string& name) const;
+    // The program's own start: every file the settings name by a relative path (the accounts
+    // database when it is a SQLite file, the folder of matches not yet stored, the analytics file,
+    // the match log) becomes that file inside DataDir(), which is made (for its user only) when
+    // missing; gives an error text when it cannot be.
+    std::optional<std::string> PlaceFilesInDataDir();
+
+    // Analytics intake: one JSON line per design event, in DataFile(analyticsFile).
     std::string analyticsFile = "quillo-analytics.jsonl";
     std::size_t maxAnalyticsBodyBytes = 64 * 1024;
     double analyticsPerSecond = 2.0;     // accepted POSTs per client address per second...
@@ -88,6 +115,15 @@ struct ServerSettings {
     // (the right token too) is refused with 429 until the allowance has grown back.
     double consoleFailuresPerMinute = 10.0;
     double consoleFailureBurst = 20.0;
+
+    // Accounts, ratings and match history: a SQLite file (made and migrated at start), or a
+    // PostgreSQL server shared by a cluster's nodes ("postgresql://..."; a password in it is never
+    // logged); empty: accounts off.
+    std::string database = "quillo-accounts.db";
+    int databaseConnections = 4;  // worker threads, each with its own connection
+    std::string pendingMatchesDir = "quillo-pending-matches";  // finished matches not yet stored
+    // The game's page for browsers (the web build's play/ folder), served at /play: off while empty.
+    std::string webRoot;
 
     // Cluster: with `redis` set, this server is one node of a cluster sharing lobbies, presence and
     // chat through Redis; empty, it is a single server.

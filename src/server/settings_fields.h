@@ -38,6 +38,9 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("flood-drop-share", s.floodDropShare, "Share of a window's messages that must be dropped to close");
     v("max-player-ttl-ms", s.maxPlayerTtlMs, "Longest player time-to-live a room may set");
     v("max-send-queue-bytes", s.maxSendQueueBytes, "Unsent bytes a connection may pile up before it is closed as slow");
+    v("table-time-scale", s.tableTimeScale, "The clocks of the tables the server holds run this many times faster (tests, simulations)");
+    v("table-decision-seconds", s.tableDecisionSeconds, "Seconds a player has for each decision at those tables (0: the game's own record)");
+    v("match-log", s.matchLog, "File that receives every turn the server deals, one JSON line each (empty: none)");
     v("ping-interval-ms", s.pingIntervalMs, "Keep-alive ping interval");
     v("peer-timeout-ms", s.peerTimeoutMs, "Silence after which a peer is dropped");
     v("connect-timeout-ms", s.connectTimeoutMs, "Time allowed to send the connect message");
@@ -52,7 +55,13 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("chat-requires-token", s.chatRequiresToken, "Chat connect must show the realtime reconnect token");
     v("season-event-type", s.seasonEventType, "Remote configuration: seasonal event");
     v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
-    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines)");
+    v("store-url", s.storeUrl, "Remote configuration: the game's store page (empty: no rating or update link)");
+    v("developer-apps-url", s.developerAppsUrl, "Remote configuration: the maker's apps page (empty: no link)");
+    v("support-mail", s.supportMail, "Remote configuration: the support mail address (empty: no contact link)");
+    v("house-promo-every-matches", s.housePromoEveryMatches,
+      "Remote configuration: at most one full-screen promotion in this many matches (0: none)");
+    v("data-dir", s.dataDir, "Folder of the files the server writes (empty: $XDG_STATE_HOME/quillo-server or ~/.local/state/quillo-server)");
+    v("analytics-file", s.analyticsFile, "File that receives analytics design events (JSON lines); a relative name is inside data-dir");
     v("max-analytics-body-bytes", s.maxAnalyticsBodyBytes, "Largest analytics POST body");
     v("analytics-per-second", s.analyticsPerSecond, "Analytics POSTs accepted per client address per second");
     v("analytics-burst", s.analyticsBurst, "Analytics POST burst per client address");
@@ -67,6 +76,10 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("console-token", s.consoleToken, "Operator token for /console and /metrics (empty: both off)");
     v("console-failures-per-minute", s.consoleFailuresPerMinute, "Wrong console tokens allowed per client address per minute");
     v("console-failure-burst", s.consoleFailureBurst, "Wrong console tokens allowed from one address at once");
+    v("database", s.database, "Accounts database: a SQLite file, or postgresql://... shared by a cluster (empty: accounts off)");
+    v("database-connections", s.databaseConnections, "Threads with a connection each to the accounts database");
+    v("pending-matches-dir", s.pendingMatchesDir, "Folder keeping finished matches until the database has them");
+    v("web-root", s.webRoot, "Folder of the game's web page (build-web/play), served at /play (empty: no page)");
 }
 
 }  // namespace ZQ::Server

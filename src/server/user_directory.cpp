@@ -130,6 +130,22 @@ void UserDirectory::SetProps(const UserPtr& user, const nlohmann::json& props) {
     user->props = props;
 }
 
+void UserDirectory::SetAccount(const UserPtr& user, const std::string& publicKey) {
+    std::lock_guard lock(_mutex);
+    user->account = publicKey;
+}
+
+std::string UserDirectory::Account(const UserPtr& user) const {
+    std::lock_guard lock(_mutex);
+    return user->account;
+}
+
+std::string UserDirectory::AccountOf(const std::string& userId) const {
+    std::lock_guard lock(_mutex);
+    auto it = _users.find(userId);
+    return it == _users.end() ? std::string() : it->second->account;
+}
+
 std::string UserDirectory::Nickname(const UserPtr& user) const {
     std::lock_guard lock(_mutex);
     return user->nickname;

@@ -22,6 +22,7 @@ struct UserRecord {
     std::string nickname;
     nlohmann::json props = nlohmann::json::object();
     PeerPtr peer;  // the connection it is on, or none
+    std::string account;  // the public key of the account it signed in to, or empty
     int inactiveSlots = 0;
 };
 using UserPtr = std::shared_ptr<UserRecord>;
@@ -57,6 +58,11 @@ public:
     void SetNickname(const UserPtr& user, const std::string& nickname);
     void SetProps(const UserPtr& user, const nlohmann::json& props);
     std::string Nickname(const UserPtr& user) const;
+    // The account the user last signed in to (on any of its connections), or empty.
+    void SetAccount(const UserPtr& user, const std::string& publicKey);
+    std::string Account(const UserPtr& user) const;
+    // The account a user known here signed in with; empty when none (or the user is not known).
+    std::string AccountOf(const std::string& userId) const;
     nlohmann::json Props(const UserPtr& user) const;
 
     int Users() const;

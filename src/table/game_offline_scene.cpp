@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/character_seating.h"
 #include "app/global.h"
 #include "audio/sound_manager.h"
 #include "core/routines.h"
@@ -17,22 +18,21 @@ namespace ZQ::Table {
 GameOfflineScene::GameOfflineScene() : GameOfflineScene(std::make_unique<GameController>(), nullptr) {}
 
 GameOfflineScene::GameOfflineScene(std::unique_ptr<GameController> controller, ScreenFactory makeScreen)
-    : _makeScreen(std::move(makeScreen)), _controller(std::move(controller)) {
+    : _makeScreen(std::move(makeScreen)), _controller(std::move(controller)), _basePace(Core::Scheduler::Main().TimeScale()) {
     // Leaving the match goes back to the menu; the music stops once the menu is up.
     _controller->SetLeaveHandler([] {
         UI::SceneLoader::Load(ZQ_Scenes::MAIN_MENU, [] { Audio::SoundManager::StopSound("game_music", UIGame::GAME_MUSIC_ID); });
     });
 }
 
-namespace {
 // Faster play runs the whole flow of the table quicker: every timed wait (the bots' pauses, the
 // table's pauses between steps) and every animation, in step, so nothing overlaps that did not.
-void ApplyPlaySpeed(bool fast) {
-    const float speed = fast ? App::Global::FAST_PLAY_SPEED : 1.0f;
+// It multiplies the pace the program runs at (the client's --speed), which leaving gives back.
+void GameOfflineScene::ApplyPlaySpeed(bool fast) const {
+    const float speed = _basePace * (fast ? App::Global::FAST_PLAY_SPEED : 1.0f);
     Core::Scheduler::Main().SetTimeScale(speed);
     Platform::TweenManager::Main().SetTimeScale(speed);
 }
-}  // namespace
 
 GameOfflineScene::~GameOfflineScene() {
     if (_uiGame) _uiGame->Dispose();
@@ -42,6 +42,7 @@ GameOfflineScene::~GameOfflineScene() {
 
 void GameOfflineScene::LoadStep(int step) {
     if (step == 0) {
+        CharacterSeating::Set(_seatCharacters);
         _uiGame = _makeScreen ? _makeScreen(Root(), *_controller) : Root().Add<UIGame>(*_controller);
         _uiGame->visible = false;
         return;
@@ -71,7 +72,7 @@ void GameOfflineScene::DecodeCardPictures(std::vector<std::shared_ptr<void>>& ke
 }
 
 void GameOfflineScene::OnActivated() {
-    if (_uiGame) _uiGame->EnableFastPlay(ApplyPlaySpeed);
+    if (_uiGame) _uiGame->EnableFastPlay([this](bool fast) { ApplyPlaySpeed(fast); });
     UI::UIController::Main().UpdateSceneScreens(UI::UIScreen::GAME, nullptr);
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/game_controller.h"
@@ -33,8 +34,13 @@ protected:
     // A table of another kind (the tutorial's): its own controller, and the screen made for it.
     using ScreenFactory = std::function<UIGame*(Platform::UINode& root, GameController& controller)>;
     GameOfflineScene(std::unique_ptr<GameController> controller, ScreenFactory makeScreen);
+    // The characters of the table's bot seats, by seat id (none: the usual bots), seated as the
+    // scene starts to load.
+    std::vector<std::string> _seatCharacters;
 
 private:
+    void ApplyPlaySpeed(bool fast) const;
+
     ScreenFactory _makeScreen;
     // Declared before nothing that outlives it: the controller goes first, while the panels it
     // talks to still exist (the tree goes with the base class).
@@ -43,6 +49,7 @@ private:
     // Every card picture, decoded while the scene loads so no deal waits on a file (and kept for
     // the visit).
     std::vector<std::shared_ptr<void>> _cardPictures;
+    float _basePace = 1.0f;  // the program's pace when the table opened
 };
 
 }  // namespace ZQ::Table

@@ -1,7 +1,9 @@
-// Where everything sits on the table, in canvas units of a 9:16 portrait screen (1080 x 1920; the
-// canvas is always 1920 high and narrower windows shrink the panels), and the sizes of the card
-// pictures. The table's centre holds the deck with the vira; the table cards sit round it, one per
-// side of the seat that played them, and the panels sit outside them.
+// Where everything sits on the table, in design units of the table's board, and the sizes of the
+// card pictures. The board has two shapes: the portrait column of a phone held upright (1080 x
+// 1920, the 9:16 design) and the landscape table of a wider window (2560 x 1920), where the seats
+// sit round the whole table and the local hand and buttons run along the bottom. The table cards
+// gather round the table's middle, one on the side of each seat that played them, and the panels
+// sit outside them.
 #pragma once
 
 #include <string>
@@ -17,6 +19,13 @@ using Platform::Vec2;
 
 constexpr float DESIGN_WIDTH = 1080, DESIGN_HEIGHT = 1920;
 constexpr float DESIGN_ASPECT = 0.5625f;  // 9:16
+constexpr float LANDSCAPE_WIDTH = 2560;   // 4:3 at the design's height
+// A window this much wider than tall or more gets the landscape table.
+constexpr float LANDSCAPE_FROM = 1.2f;
+
+enum class TableShape { Portrait, Landscape };
+TableShape ShapeOf(float screenWidth, float screenHeight);
+Vec2 DesignSize(TableShape shape);
 constexpr Vec2 LOCAL_CARD{250, 350};
 constexpr Vec2 OTHER_CARD{58, 81};
 constexpr Vec2 TABLE_CARD{170, 238};
@@ -64,21 +73,41 @@ struct BubblePlace {
 };
 
 // One seat's place: its panel's centre, the side its widgets open to, its table card's centre, its
-// hand-of-eleven group and its answer bubble (placed clear of every table card and hand).
+// hand-of-eleven group and its answer bubble (placed clear of every table card and hand), and the
+// centre of its hand. The panel and hand are in the band of the seat's side of the board (the
+// bottom, top, left or right one); the table card and the group are in the middle band.
 struct SeatPlace {
     Vec2 panel;
     GamePlayerWidgetsPosition direction;
     Vec2 tableCard;
     CardGroupPlace group;
     BubblePlace bubble;
+    Vec2 hand;
 };
 
+// Where the table's own pieces sit on a board of one shape, each in its band: the deck (with the
+// vira and the manilha's name under it) and the online signals button in the top band, the
+// table's middle (ties and notices) and the form's logo in the middle band, the buttons' row and
+// the line over it in the bottom band, and the help and menu buttons in the bottom right corner.
+struct TablePlaces {
+    Vec2 centre;
+    Vec2 deck;
+    Vec2 manilhaMark;
+    Vec2 logo;
+    Vec2 buttonRow;
+    Vec2 prompt;
+    Vec2 help;
+    Vec2 menu;
+    Vec2 signals;
+};
+const TablePlaces& Places(TableShape shape);
+
 // The place of panel k of a table of `seats`; false for a table size with no layout.
-bool Place(int seats, int k, SeatPlace& out);
+bool Place(int seats, int k, SeatPlace& out, TableShape shape = TableShape::Portrait);
 // The uniform scale of the seat panels on a screen of that shape: narrower than 9:16 shrinks them.
 float PanelScale(float screenWidth, float screenHeight);
-// The scale of the whole board on a screen of that size in canvas units: the design's 1080 x 1920
-// always fits (the canvas is 1920 high, so only a narrower width shrinks it).
+// The scale of the whole board on a screen of that size in canvas units: the design of the
+// screen's shape always fits (only a screen narrower or lower than it shrinks it).
 float BoardScale(float screenWidth, float screenHeight);
 // "#RRGGBB" (or "RRGGBB") to a colour; grey when it cannot be read.
 Platform::Color ParseColor(const std::string& text);

@@ -157,14 +157,27 @@ UIProfileEndGame* UIEndGame::AddPlayerProfile(const EndGameProfile& p) {
     auto* entry = _profileContainer->Add<UIProfileEndGame>(fmt::format("Player {}", p.seatId));
     entry->InitializeProfile(_gameResult, p.avatarPicture, p.name);
     _playersList.push_back(entry);
-    // The entries stand side by side, centred as a group.
-    const float step = UIProfileEndGame::SIZE.x + 24;
-    const float first = -0.5f * step * float(_playersList.size() - 1);
-    for (std::size_t i = 0; i < _playersList.size(); ++i) _playersList[i]->position = {first + step * float(i), 0};
+    // The entries stand side by side, centred as a group, smaller when a team of three would not
+    // fit across the panel.
+    const float n = float(_playersList.size());
+    const float gap = 24, natural = UIProfileEndGame::SIZE.x * n + gap * (n - 1);
+    const float scale = std::min(1.0f, _profileContainer->size.x / natural);
+    const float step = (UIProfileEndGame::SIZE.x + gap) * scale;
+    const float first = -0.5f * step * (n - 1);
+    for (std::size_t i = 0; i < _playersList.size(); ++i) {
+        _playersList[i]->position = {first + step * float(i), 0};
+        _playersList[i]->scale = {scale, scale};
+    }
     return entry;
 }
 
-void UIEndGame::SetPlayersProfile() { AddPlayerProfile(LocalPlayerProfile ? LocalPlayerProfile() : StoredLocalProfile()); }
+void UIEndGame::SetPlayersProfile() {
+    if (TeamProfiles) {
+        for (const EndGameProfile& p : TeamProfiles()) AddPlayerProfile(p);
+        return;
+    }
+    AddPlayerProfile(LocalPlayerProfile ? LocalPlayerProfile() : StoredLocalProfile());
+}
 
 void UIEndGame::ClickLeave() { LeaveGame(ZQ_Scenes::MAIN_MENU, UI::UIScreen::MAIN_MENU); }
 

@@ -1,7 +1,7 @@
-// The end screen of a match: the form's logo, "Victory" or "Defeat", the local player's profile
-// (crowned on a win), and the choice of leaving to the main menu or playing again. It does not know
-// the game controller: the table gives it the play-again action, the local player's profile and the
-// advert hooks. The online and tutorial end screens derive from it and replace single steps; every
+// The end screen of a match: the form's logo, "Victory" or "Defeat", the profiles of the local
+// player's team (crowned on a win), and the choice of leaving to the main menu or playing again. It
+// does not know the game controller: the table gives it the play-again action, the team's profiles
+// and the advert hooks. The online and tutorial end screens derive from it and replace single steps; every
 // step is virtual and called through the virtual entry.
 #pragma once
 
@@ -68,6 +68,8 @@ public:
     // Hooks the table connects.
     std::function<void()> CallbackPlayAgain;               // starts a fresh match on this table
     std::function<EndGameProfile()> LocalPlayerProfile;    // the local seat's panel
+    // The local team's panels in seat order (bots included); without it, the local seat alone.
+    std::function<std::vector<EndGameProfile>()> TeamProfiles;
     std::function<EndGameScore()> FinalScore;              // the score line; none without it
     // Loads the banner of a placement; calls back with the banner's size once it shows.
     std::function<void(const std::string& placement, std::function<void(Platform::Vec2)> shown)> LoadBanner;

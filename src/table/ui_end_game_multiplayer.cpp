@@ -10,14 +10,6 @@ void UIEndGameMultiplayer::EnableButtons() {
     PlayAgainButton()->interactable = PlayAgainAllowed && PlayAgainAllowed();
 }
 
-void UIEndGameMultiplayer::SetPlayersProfile() {
-    if (!TeamProfiles) {
-        UIEndGame::SetPlayersProfile();
-        return;
-    }
-    for (const EndGameProfile& p : TeamProfiles()) AddPlayerProfile(p);
-}
-
 void UIEndGameMultiplayer::Update(float dt) {
     UIEndGame::Update(dt);
     // A player coming back or going away while the results show.

@@ -1,5 +1,6 @@
 #include "table/ui_end_game_profile.h"
 
+#include "ui/ui_fit_text.h"
 #include "ui/ui_style.h"
 
 namespace ZQ::Table {
@@ -14,13 +15,14 @@ UIProfileEndGame::UIProfileEndGame(std::string name) : UINode(std::move(name)) {
     frame->position = {0, 96};
     frame->size = {256, 256};
     frame->tint = UI::Style::PANEL_BORDER;
-    frame->cornerRadius = 40;
+    frame->cornerRadius = 128;
     auto* well = frame->Add<UIImage>("Well");
     well->Stretch(8);
     well->tint = Color::Rgb(0x1e4d33);
-    well->cornerRadius = 32;
+    well->cornerRadius = 120;
     _profileImage = frame->Add<UIImage>("Avatar");
     _profileImage->Stretch(14);
+    _profileImage->roundPicture = true;
     _profileName = Add<UIText>("Name");
     _profileName->SetAnchors({0, 1}, {1, 1});
     _profileName->pivot = {0.5f, 1};
@@ -30,6 +32,8 @@ UIProfileEndGame::UIProfileEndGame(std::string name) : UINode(std::move(name)) {
     _profileName->wrap = false;
     _profileName->rich = false;  // a nickname is shown as typed
     _profileName->color = UI::Style::TEXT;
+    // Side by side with a partner's, a long name is set smaller rather than running into it.
+    UI::FitText(_profileName, 24);
     BuildCrown();
 }
 

@@ -15,12 +15,12 @@ UIExitConfirmationPopup::UIExitConfirmationPopup() : UIPopup("ExitConfirmation")
     Style::AddBlocker(this);
     auto* panel = Style::AddPanel(this, "Panel", {900, 620});
     UI::Localize(Style::AddTitle(panel, "Title", 56, 62), KEY_TITLE);
-    auto* body = panel->Add<UIText>("Message");
-    body->Stretch(70);
-    body->position = {0, -20};
-    body->fontSize = 42;
-    body->color = Style::TEXT;
-    UI::Localize(body, KEY_MESSAGE);
+    _message = panel->Add<UIText>("Message");
+    _message->Stretch(70);
+    _message->position = {0, -20};
+    _message->fontSize = 42;
+    _message->color = Style::TEXT;
+    UI::Localize(_message, KEY_MESSAGE);
 
     _cancel = Style::AddButton(panel, "Cancel", Style::ButtonRole::Neutral, {370, 124});
     _confirm = Style::AddButton(panel, "Confirm", Style::ButtonRole::Cancel, {370, 124});
@@ -43,6 +43,8 @@ void UIExitConfirmationPopup::Show() {
     _leaving = false;
     UIPopup::Show();
 }
+
+void UIExitConfirmationPopup::SetOnline() { UI::Localize(_message, KEY_MESSAGE_ONLINE); }
 
 void UIExitConfirmationPopup::OnClickConfirm() {
     // Leaving tears the table down; a second tap before the scene changes must not leave twice.

@@ -8,13 +8,14 @@
 #include "app/global_remote_vars.h"
 #include "audio/sound_manager.h"
 #include "core/log.h"
-#include "core/random.h"
 #include "engine/feedback.h"
 #include "engine/game_controller.h"
 #include "engine/game_set.h"
 #include "engine/player.h"
 #include "engine/round.h"
+#include "engine/turn.h"
 #include "platform/app.h"
+#include "platform/text_fit.h"
 #include "table/table_space.h"
 #include "table/table_texts.h"
 #include "table/ui_end_game.h"
@@ -32,6 +33,10 @@
 namespace ZQ::Table {
 
 using namespace Platform;
+
+namespace {
+constexpr float NOTICE_WIDTH = 900, NOTICE_PADDING = 28;
+}
 namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 
 namespace {
@@ -41,20 +46,6 @@ void StopAnimations(UINode& node) {
     for (const auto& child : node.Children()) StopAnimations(*child);
 }
 
-const char* SetsName(int sets) {
-    switch (sets) {
-        case 3: return "BestOfThree";
-        case 5: return "BestOfFive";
-        default: return "BestOfOne";
-    }
-}
-const char* TeamsName(int seats) {
-    switch (seats) {
-        case 4: return "Two_V_Two";
-        case 6: return "Three_V_Three";
-        default: return "One_V_One";
-    }
-}
 const char* SeasonName(App::SeasonalEventsType season) {
     switch (season) {
         case App::SeasonalEventsType::Xmas: return "xmas";
@@ -76,16 +67,18 @@ UINode* FullBoardLayer(UINode* parent, const std::string& name) {
     n->size = {0, 0};
     return n;
 }
-// A band of the board laid out in design units (1080 x 1920): the top band stays at the board's
-// top, the middle one at its middle and the bottom one at its bottom, so a taller screen opens
-// gaps between them instead of stretching anything; all three are centred across.
-UINode* Zone(UINode* board, const std::string& name, float y) {
+// A band of the board laid out in design units (the shape's 1080 x 1920 or 2560 x 1920), pinned to
+// a point of the board: the top band stays at the board's top, the middle one at its middle, the
+// bottom one at its bottom, the side ones at their edges and the corner one in the bottom right
+// corner, so a screen of another shape opens gaps between them instead of stretching anything.
+UINode* Zone(UINode* board, const std::string& name, Vec2 pin) {
     auto* n = board->Add<UINode>(name);
-    n->SetAnchors({0.5f, y}, {0.5f, y});
-    n->pivot = {0.5f, y};
+    n->SetAnchors(pin, pin);
+    n->pivot = pin;
     n->size = {Layout::DESIGN_WIDTH, Layout::DESIGN_HEIGHT};
     return n;
 }
+constexpr Vec2 TOP_PIN{0.5f, 0}, MIDDLE_PIN{0.5f, 0.5f}, BOTTOM_PIN{0.5f, 1}, LEFT_PIN{0, 0.5f}, RIGHT_PIN{1, 0.5f}, CORNER_PIN{1, 1};
 // A node that covers the screen in board units: as wide and high as the screen at the board's scale.
 UINode* BoardNode(UINode* parent, const std::string& name) {
     auto* n = parent->Add<UINode>(name);
@@ -156,7 +149,8 @@ void UIGame::Build() {
     _tableFrame = _background->Add<UIImage>("Frame");
     _tableFrame->Stretch();
     _backBoard = BoardNode(_background, "Board");
-    _tableGameLogo = Zone(_backBoard, "Middle", 0.5f)->Add<UIImage>("Logo");
+    _backMiddle = Zone(_backBoard, "Middle", MIDDLE_PIN);
+    _tableGameLogo = _backMiddle->Add<UIImage>("Logo");
     _tableGameLogo->SetAnchors({0, 0}, {0, 0});
     _tableGameLogo->position = Layout::LOGO_POSITION;
     _tableGameLogo->size = {520, 260};
@@ -165,28 +159,40 @@ void UIGame::Build() {
     _board = BoardNode(this, "Board");
     _content = FullBoardLayer(_board, "Content");
     _shaker = UI::UIScreenShaker(_content);
-    UINode* topZone = Zone(_content, "TopZone", 0);
-    UINode* middleZone = Zone(_content, "MiddleZone", 0.5f);
-    UINode* bottomZone = Zone(_content, "BottomZone", 1);
+    UINode* topZone = _zones[0] = Zone(_content, "TopZone", TOP_PIN);
+    UINode* middleZone = _zones[1] = Zone(_content, "MiddleZone", MIDDLE_PIN);
+    UINode* bottomZone = _zones[2] = Zone(_content, "BottomZone", BOTTOM_PIN);
+    UINode* leftZone = _zones[3] = Zone(_content, "LeftZone", LEFT_PIN);
+    UINode* rightZone = _zones[4] = Zone(_content, "RightZone", RIGHT_PIN);
+    UINode* cornerZone = _zones[5] = Zone(_content, "CornerZone", CORNER_PIN);
+    // Notices said on the table stand over every card, flying or lying.
+    UINode* noticeZone = _zones[6] = Zone(_content, "NoticeZone", MIDDLE_PIN);
+    noticeZone->order = 55;
 
-    auto* deckArea = topZone->Add<UINode>("DeckArea");
-    deckArea->SetAnchors({0, 0}, {0, 0});
-    deckArea->position = Layout::DECK_POSITION;
-    deckArea->size = Layout::DECK_CARD;
-    deckArea->order = 5;
-    _cardVira = deckArea->Add<UIDeckViraCard>("Vira");
-    _deck = deckArea->Add<UIShuffleDeck>("Deck");
-    BuildTableMarks(topZone, middleZone);
+    _deckArea = topZone->Add<UINode>("DeckArea");
+    _deckArea->SetAnchors({0, 0}, {0, 0});
+    _deckArea->position = Layout::DECK_POSITION;
+    _deckArea->size = Layout::DECK_CARD;
+    _deckArea->order = 5;
+    _cardVira = _deckArea->Add<UIDeckViraCard>("Vira");
+    _deck = _deckArea->Add<UIShuffleDeck>("Deck");
+    BuildTableMarks(topZone, noticeZone);
+    BuildNotice(noticeZone);
     UINode* bottom = FullBoardLayer(bottomZone, "Bottom");
-    UINode* right = FullBoardLayer(middleZone, "Right");
+    UINode* right = FullBoardLayer(rightZone, "Right");
     UINode* top = FullBoardLayer(topZone, "Top");
-    UINode* left = FullBoardLayer(middleZone, "Left");
+    UINode* left = FullBoardLayer(leftZone, "Left");
+    // The table cards of every seat lie in one layer of the table's middle, so a round's cards
+    // stack as they are played and the round's winner is raised over all of them.
+    UINode* spots = FullBoardLayer(middleZone, "Spots");
+    spots->order = 30;
     UINode* front = FullBoardLayer(middleZone, "Front");
     front->order = 40;
+    middleZone->order = 2;  // the table cards over the seats' panels and hands
     UINode* fly = FullBoardLayer(_content, "Fly");
     fly->order = 50;
-    _cardDistributor = deckArea->Add<UICardDistributor>("Distributor", fly);
-    _playerSpawner = std::make_unique<UIGamePlayerSpawner>(bottom, top, left, right, front, MakeContext());
+    _cardDistributor = _deckArea->Add<UICardDistributor>("Distributor", fly);
+    _playerSpawner = std::make_unique<UIGamePlayerSpawner>(bottom, top, left, right, front, MakeContext(), spots);
 
     _uiGamePlayerButton = bottomZone->Add<UIGamePlayerButton>("Buttons");
     _uiGamePlayerButton->trucoPoints = MakeContext().trucoPoints;
@@ -194,12 +200,12 @@ void UIGame::Build() {
     _uiGamePlayerButton->canHideCards = MakeContext().canFlipCards;
     _uiGameInfo = topZone->Add<UIGameInfo>();
     _uiGameInfo->order = 60;
-    topZone->order = 1;  // the score panel over the middle of a short screen's table
-    BuildControls(bottomZone);
+    topZone->order = 3;  // the score panel over the middle of a short screen's table
+    BuildControls(cornerZone);
     FitBoard();
 }
 
-void UIGame::BuildTableMarks(UINode* topZone, UINode* middleZone) {
+void UIGame::BuildTableMarks(UINode* topZone, UINode* noticeZone) {
     auto chip = [](UINode* parent, const std::string& name, Vec2 at, Vec2 size, Color fill, Color text) {
         auto* c = parent->Add<UIImage>(name);
         c->SetAnchors({0, 0}, {0, 0});
@@ -220,8 +226,75 @@ void UIGame::BuildTableMarks(UINode* topZone, UINode* middleZone) {
     // The manilha of the turn, named under the vira for as long as the vira shows.
     _manilhaMark = chip(topZone, "ManilhaMark", Layout::MANILHA_MARK, {300, 56}, Color::Rgb(0x0b1f14, 225), UI::Style::GOLD);
     // A tied round is said on the table, where everybody looks, until the round is cleared.
-    _tieMark = chip(middleZone, "TieMark", Layout::TABLE_CENTER, {300, 96}, Color::Rgb(0xeceff1, 240), Color::Rgb(0x263238));
+    _tieMark = chip(noticeZone, "TieMark", Layout::TABLE_CENTER, {300, 96}, Color::Rgb(0xeceff1, 240), Color::Rgb(0x263238));
     _tieMark->order = 45;
+}
+
+void UIGame::BuildNotice(UINode* noticeZone) {
+    _notice = noticeZone->Add<UIImage>("Notice");
+    _notice->SetAnchors({0, 0}, {0, 0});
+    _notice->size = {NOTICE_WIDTH, 90};
+    _notice->tint = Color::Rgb(0x0b1f14, 235);
+    _notice->cornerRadius = 45;
+    _notice->order = 46;
+    auto* t = _notice->Add<UIText>("Text");
+    t->Stretch();
+    t->size = {-2 * NOTICE_PADDING, -24};
+    t->fontSize = 38;
+    t->bold = true;
+    t->color = UI::Style::GOLD;
+    _notice->visible = false;
+}
+
+void UIGame::ShowNotice(const std::string& text, float seconds) {
+    auto* t = dynamic_cast<UIText*>(_notice->Find("Text"));
+    if (!t) return;
+    t->SetText(text);
+    // One line, or two for a longer notice: the chip grows to its words.
+    _notice->size.y = std::max(90.0f, TextFit::Height(*t, NOTICE_WIDTH - 2 * NOTICE_PADDING) + 36);
+    _notice->Animations().KillAll();
+    _notice->visible = true;
+    _notice->alpha = 0;
+    _notice->DoFade(1, 0.25f);
+    if (_noticeRoutine) _routines.Stop(_noticeRoutine);
+    _noticeRoutine = _routines.Start(NoticeRoutine(seconds));
+}
+
+Core::Routine UIGame::NoticeRoutine(float seconds) {
+    co_await Core::WaitSeconds{seconds};
+    _noticeRoutine = 0;
+    _notice->DoFade(0, 0.3f).OnComplete([this] { _notice->visible = false; });
+}
+
+std::string UIGame::NoticeText() const {
+    if (!_notice->visible) return {};
+    auto* t = dynamic_cast<UIText*>(_notice->Find("Text"));
+    return t ? t->Text() : std::string();
+}
+
+void UIGame::ShowTeamVote(const TeamVote& vote) {
+    const int local = _controller->LocalPlayerSeatId();
+    if (vote.team != (local % 2 == 0 ? TeamsName::A : TeamsName::B)) return;
+    const TeamVote::Vote* own = vote.VoteOf(local);
+    std::string text;
+    if (vote.raisedBy >= 0 && vote.raisedBy != local) {
+        // A partner's raise answers for the team: whatever the player said, the stake goes up.
+        const UIGamePlayer* raiser = PanelOf(vote.raisedBy);
+        const Turn* turn = _controller->GetDealer() ? _controller->GetDealer()->CurrentTurn() : nullptr;
+        // Told before the challenge is counted as accepted: the raise asks two steps above the turn's.
+        const int step = turn ? turn->TrucoPointIndex() + 2 : 0;
+        const int asked = turn && step < static_cast<int>(turn->TrucoPoints().size()) ? turn->TrucoPoints()[step] : 0;
+        text = TxtFormat("txt_game_vote_partner-raised", {raiser ? raiser->Nickname() : std::string(), std::to_string(asked)});
+    } else if (own && vote.raisedBy < 0 && (own->answer == TrucoResponse::Accept) != vote.accepted) {
+        // The partners' votes outweighed the player's.
+        const int yes = vote.WeightOf(TrucoResponse::Accept), no = vote.WeightOf(TrucoResponse::Decline);
+        text = TxtFormat(vote.accepted ? "txt_game_vote_team-accepted" : "txt_game_vote_team-declined",
+                         {std::to_string(vote.accepted ? yes : no), std::to_string(vote.accepted ? no : yes), std::to_string(own->weight), "1"});
+    }
+    if (text.empty()) return;
+    // The player's own answer no longer stands for the team: one bubble tells the team's answer.
+    if (UIGamePlayer* panel = PanelOf(local); panel && own) panel->HideBubble();
+    ShowNotice(text, VOTE_NOTICE_SECONDS);
 }
 
 void UIGame::ShowManilhaMark() {
@@ -255,9 +328,9 @@ UIButton* UIGame::AddCornerButton(UINode* zone, const std::string& name, const s
 }
 
 void UIGame::BuildControls(UINode* zone) {
-    auto corner = [zone](const std::string& name, const std::string& label, float x) { return AddCornerButton(zone, name, label, {x, 1875}); };
-    UIButton* help = corner("HelpButton", "?", 900);
-    UIButton* menu = corner("MenuButton", Txt("txt_game_button_menu"), 1010);
+    const Layout::TablePlaces& places = Layout::Places(Layout::TableShape::Portrait);
+    UIButton* help = _helpButton = AddCornerButton(zone, "HelpButton", "?", places.help);
+    UIButton* menu = _menuButton = AddCornerButton(zone, "MenuButton", Txt("txt_game_button_menu"), places.menu);
     menu->size = {110, 72};
     menu->Label()->fontSize = 30;
     // The popups are laid out for the design width: on a narrower screen they shrink with the board.
@@ -293,6 +366,15 @@ void UIGame::BuildControls(UINode* zone) {
         }
         return p;
     };
+    // The local team's players, as their panels show them (a bot's where one plays).
+    _endGame->TeamProfiles = [this] {
+        std::vector<EndGameProfile> team;
+        const int local = _controller->LocalPlayerSeatId();
+        for (UIGamePlayer* p : Panels())
+            if (p->ID() % 2 == local % 2) team.push_back({p->ID(), p->Nickname(), p->ProfileImage()->visible ? p->ProfileImage()->Picture() : std::string()});
+        std::sort(team.begin(), team.end(), [](const auto& a, const auto& b) { return a.seatId < b.seatId; });
+        return team;
+    };
     // The back key with no panel open asks before leaving the match.
     auto* back = Add<UI::BackbleObject>();
     back->persistent = true;
@@ -303,6 +385,7 @@ void UIGame::ReplaceEndScreen(std::unique_ptr<UIEndGame> endGame) {
     endGame->CallbackPlayAgain = _endGame->CallbackPlayAgain;
     endGame->FinalScore = _endGame->FinalScore;
     endGame->LocalPlayerProfile = _endGame->LocalPlayerProfile;
+    endGame->TeamProfiles = _endGame->TeamProfiles;
     endGame->LoadBanner = _endGame->LoadBanner;
     endGame->RemoveBanner = _endGame->RemoveBanner;
     endGame->ShowInterstitial = _endGame->ShowInterstitial;
@@ -323,13 +406,35 @@ void UIGame::FitBoard() {
     if (s == _boardScale && screen == _fittedScreen) return;
     _boardScale = s;
     _fittedScreen = screen;
-    // The board covers the screen: the design's 1080 x 1920 fit inside it, and the extra width or
-    // height of another shape is room between the bands.
+    // The board covers the screen: the design of the screen's shape fits inside it, and the extra
+    // width or height is room between the bands.
     for (UINode* board : {_board, _backBoard, _popups}) {
         board->scale = {s, s};
         board->size = {screen.x / s, screen.y / s};
     }
+    const Layout::TableShape shape = Layout::ShapeOf(screen.x, screen.y);
+    if (!_arranged || shape != _shape) {
+        _arranged = true;
+        _shape = shape;
+        ArrangeTable(shape);
+    }
     _background->Invalidate();
+}
+
+void UIGame::ArrangeTable(Layout::TableShape shape) {
+    const Vec2 design = Layout::DesignSize(shape);
+    for (UINode* zone : _zones) zone->size = design;
+    _backMiddle->size = design;
+    const Layout::TablePlaces& places = Layout::Places(shape);
+    _tableGameLogo->position = places.logo;
+    _deckArea->position = places.deck;
+    _manilhaMark->position = places.manilhaMark;
+    _tieMark->position = places.centre;
+    _notice->position = places.centre + Vec2{0, -200};
+    _uiGamePlayerButton->PlaceRow(places.buttonRow, places.prompt, shape == Layout::TableShape::Landscape ? 3 * Layout::BUTTON_SPACING : design.x);
+    _helpButton->position = places.help;
+    _menuButton->position = places.menu;
+    _playerSpawner->Arrange(shape);
 }
 
 UIGamePlayer* UIGame::PanelOf(int seatId) const {
@@ -355,9 +460,7 @@ void UIGame::OnInitialize() {
 }
 
 void UIGame::LogEvent() {
-    UI::AnalyticsSink::Send(std::string("Match:GameSettings:") + ToString(GameSetup::GameMode) + ":Offline:" + ToString(GameSetup::SelectedDeck) + "_" +
-                            (GameSetup::SelectedIronHandMode == IronHandType::Visible ? "Visible" : "NotVisible") + "_" + SetsName(GameSetup::TotalGameSets) + "_" +
-                            TeamsName(GameSetup::TotalPlayers));
+    UI::AnalyticsSink::Send(std::string("Match:GameSettings:") + ToString(GameSetup::GameMode) + ":Offline:" + GameSetup::OptionsName());
 }
 
 void UIGame::PrepareTable() {
@@ -408,7 +511,7 @@ void UIGame::SetLayout() {
     // The controller attaches each seat's Player after asking for its panel; the panels learn
     // theirs here, before the first deal.
     for (UIGamePlayer* p : Panels()) p->SetPlayer(_controller->GetPlayerByID(p->ID()));
-    MakeBotNamesDistinct();
+    MakeBotsDistinct();
     _uiGamePlayerButton->HideAll();
     if (_controller->GetDealer()) {
         _uiGameInfo->SetGameSettings(_controller->Settings());
@@ -417,22 +520,54 @@ void UIGame::SetLayout() {
     _uiGameInfo->NewGame();
 }
 
-void UIGame::MakeBotNamesDistinct() {
-    // Each bot draws its name on its own, so two may draw the same: a later one takes a name from
-    // the bots' lists that nobody at the table shows.
-    std::vector<std::string> taken, pool;
-    for (int profile : {0, 1})
-        if (const AIProfile* p = AIProfile::Load(profile)) pool.insert(pool.end(), p->Names().begin(), p->Names().end());
-    for (UIGamePlayer* panel : Panels()) {
-        const bool bot = dynamic_cast<AIController*>(_controller->ControllerOf(panel->ID())) != nullptr;
-        if (bot && std::find(taken.begin(), taken.end(), panel->Nickname()) != taken.end()) {
-            std::vector<std::string> free;
-            for (const std::string& n : pool)
-                if (std::find(taken.begin(), taken.end(), n) == taken.end() && std::find(free.begin(), free.end(), n) == free.end()) free.push_back(n);
-            if (!free.empty()) panel->ShowName(free[static_cast<std::size_t>(Core::Random::Range(0, static_cast<int>(free.size())))]);
-        }
-        taken.push_back(panel->Nickname());
+namespace {
+// The avatar a picture shows, whatever its season ("Avatar/Sprites/xmas/truco_avatar_0003" and
+// "Avatar/Sprites/truco_avatar_0003" are the same face).
+std::string FaceOf(const std::string& picture) {
+    const std::size_t slash = picture.rfind('/');
+    return slash == std::string::npos ? picture : picture.substr(slash + 1);
+}
+bool Has(const std::vector<std::string>& list, const std::string& item) { return std::find(list.begin(), list.end(), item) != list.end(); }
+// When `drawn` is among `taken`: the first entry of `pool` after the drawn one (going round) whose
+// key nobody has taken; null when the drawn one is free or none is.
+template <typename Key>
+const std::string* NextFree(const std::vector<std::string>& pool, const std::string& drawn, const std::vector<std::string>& taken, Key key) {
+    if (!Has(taken, drawn) || pool.empty()) return nullptr;
+    const auto at = std::find_if(pool.begin(), pool.end(), [&](const std::string& entry) { return key(entry) == drawn; });
+    const std::size_t start = at == pool.end() ? pool.size() - 1 : static_cast<std::size_t>(at - pool.begin());
+    for (std::size_t i = 1; i <= pool.size(); ++i) {
+        const std::string& candidate = pool[(start + i) % pool.size()];
+        if (!Has(taken, key(candidate))) return &candidate;
     }
+    return nullptr;
+}
+}  // namespace
+
+void UIGame::MakeBotsDistinct() {
+    for (UIGamePlayer* panel : Panels()) MakeBotDistinct(*panel);
+}
+
+void UIGame::MakeBotDistinct(UIGamePlayer& bot) {
+    if (!dynamic_cast<AIController*>(_controller->ControllerOf(bot.ID()))) return;
+    // Each bot draws its name and avatar on its own, so two may draw the same, or the avatar the
+    // player wears: the later one takes a name and an avatar from the bots' lists that nobody at
+    // the table shows. The avatar is the next free one after the drawn one, so every client of an
+    // online table, seeing the same seats, makes the same choice.
+    std::vector<std::string> names, faces, namePool, avatarPool;
+    for (UIGamePlayer* other : Panels()) {
+        if (other == &bot) continue;
+        names.push_back(other->Nickname());
+        if (other->ProfileImage()->visible) faces.push_back(FaceOf(other->ProfileImage()->Picture()));
+    }
+    for (int profile : {0, 1}) {
+        const AIProfile* p = AIProfile::Load(profile);
+        if (!p) continue;
+        namePool.insert(namePool.end(), p->Names().begin(), p->Names().end());
+        for (int i = 0; i < static_cast<int>(p->Sprites().size()); ++i)
+            avatarPool.push_back(AIProfile::IsXmas() ? "xmas/" + p->GetSeasonalBotImage(i) : p->Sprites()[i]);
+    }
+    if (const std::string* name = NextFree(namePool, bot.Nickname(), names, [](const std::string& n) { return n; })) bot.ShowName(*name);
+    if (const std::string* avatar = NextFree(avatarPool, FaceOf(bot.ProfileImage()->Picture()), faces, FaceOf)) bot.SetPic(*avatar);
 }
 
 void UIGame::SetLocalTeam(ZQ::TeamsName team) { _uiGameInfo->SetTeamsScore(team); }

@@ -85,6 +85,7 @@ public:
     void ShowScores(const GameSet& set) override { UpdateScores(set); }
     void ShowTurnValue(int value) override { UpdateTurnValue(value); }
     void ShowEndScreen(TeamsName winner, bool localTeamWon) override;
+    void ShowTeamVote(const TeamVote& vote) override;
     void ResetEndScreen() override;
 
     void Update(float dt) override;
@@ -110,9 +111,16 @@ public:
     // with the stored choice at once and again with every change the player makes.
     void EnableFastPlay(std::function<void(bool)> apply);
     UIGameSettings* SettingsPopup() const { return _settings; }
+    UIExitConfirmationPopup* ExitPopup() const { return _exitPopup; }
     // The match's result as the end screen tells it, from the local player's side.
     EndGameScore FinalScore();
     UIGameHintPopup* HintPopup() const { return _hint; }
+    // A short notice said on the table, over every card, for a few seconds (a newer one replaces
+    // it): why the team's answer went against the player's, a bot taking a seat online.
+    void ShowNotice(const std::string& text, float seconds);
+    Platform::UIImage* Notice() const { return _notice; }
+    std::string NoticeText() const;
+    static constexpr float VOTE_NOTICE_SECONDS = 4.0f;
     // The screen size the panels scale for (the window's canvas unless a test says otherwise).
     std::function<Platform::Vec2()> screenSize;
 
@@ -130,20 +138,31 @@ protected:
     // A small round-cornered button of the table's bottom corner (help, menu, signals).
     static Platform::UIButton* AddCornerButton(Platform::UINode* zone, const std::string& name, const std::string& label, Platform::Vec2 position);
     Core::Routines& Sequences() { return _routines; }
+    // A bot's seat shows a name and an avatar nobody else at the table shows (bots draw theirs on
+    // their own); every bot seat, or one that a bot has just taken.
+    void MakeBotsDistinct();
+    void MakeBotDistinct(UIGamePlayer& bot);
     // A derived table's own end screen in place of the plain one (before the match starts); it
     // takes over the hooks the table gave the plain one.
     void ReplaceEndScreen(std::unique_ptr<UIEndGame> endGame);
+    // Places every piece of the table for its shape: once when first fitted, again whenever the
+    // window turns from portrait to landscape or back. A derived table places its own pieces too.
+    virtual void ArrangeTable(Layout::TableShape shape);
+    Layout::TableShape Shape() const { return _shape; }
+    // The layer of the table's middle for notices, over every card.
+    Platform::UINode* NoticeZone() const { return _zones[6]; }
 
 private:
     void Build();
     void BuildControls(Platform::UINode* zone);
-    void BuildTableMarks(Platform::UINode* topZone, Platform::UINode* middleZone);
-    void MakeBotNamesDistinct();
+    void BuildTableMarks(Platform::UINode* topZone, Platform::UINode* noticeZone);
     TableContext MakeContext();
     Core::Routine NewTurnRoutine(Done done);
     Core::Routine EndRoundRoutine(Done done);
     Core::Routine EndTurnRoutine(Done done);
     Core::Routine EndGameRoutine(Done done);
+    Core::Routine NoticeRoutine(float seconds);
+    void BuildNotice(Platform::UINode* noticeZone);
     void ClearTableCards();
     void UpdateTurnMarkers();
     void FitBoard();
@@ -162,6 +181,14 @@ private:
     Platform::UINode* _board = nullptr;
     Platform::UINode* _content = nullptr;
     Platform::UINode* _popups = nullptr;
+    Platform::UINode* _backMiddle = nullptr;
+    // Top, middle, bottom, left, right, bottom right corner, and the notices over the middle.
+    std::array<Platform::UINode*, 7> _zones{};
+    Platform::UINode* _deckArea = nullptr;
+    Platform::UIButton* _helpButton = nullptr;
+    Platform::UIButton* _menuButton = nullptr;
+    Layout::TableShape _shape = Layout::TableShape::Portrait;
+    bool _arranged = false;
     float _boardScale = 0;
     Platform::Vec2 _fittedScreen;
     UIGameInfo* _uiGameInfo = nullptr;
@@ -171,6 +198,8 @@ private:
     UIDeckViraCard* _cardVira = nullptr;
     Platform::UIImage* _manilhaMark = nullptr;
     Platform::UIImage* _tieMark = nullptr;
+    Platform::UIImage* _notice = nullptr;
+    std::uint64_t _noticeRoutine = 0;
     UICardDistributor* _cardDistributor = nullptr;
     UI::UIScreenShaker _shaker{nullptr};
     UIEndGame* _endGame = nullptr;

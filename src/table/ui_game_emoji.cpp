@@ -11,13 +11,14 @@ namespace ZQ::Table {
 using namespace Platform;
 
 namespace {
-constexpr float MENU_WIDTH = 300;
+constexpr float MENU_WIDTH = 300;  // the signals' buttons, each 260 wide
 }
 
 UIGameEmoji::UIGameEmoji(std::string name, UISignalsMinigame* minigame) : UINode(std::move(name)), _minigame(minigame) {
     Stretch();
     _uiBloker = Add<UIButton>("Blocker", "");
     _uiBloker->Stretch();
+    _uiBloker->tapSound = false;  // a tap beside the menu only closes it
     _uiBloker->normalColor = _uiBloker->pressedColor = Color::Rgb(0x000000, 90);
     _uiBloker->OnClick.Add([this] { HideMenu(); });
     _uiBloker->visible = false;
@@ -33,9 +34,19 @@ UIGameEmoji::UIGameEmoji(std::string name, UISignalsMinigame* minigame) : UINode
         const auto signal = static_cast<Signals>(s);
         auto* b = _sideMenu->Add<UIButton>(UIPlayerSignals::TriggerName(signal), Txt(UIPlayerSignals::TextKey(signal)));
         b->SetAnchors({0.5f, 0}, {0.5f, 0});
-        b->size = {240, 100};
+        b->size = {260, 100};
         b->position = {0, 70.0f + (s - 1) * 115.0f};
-        b->Label()->fontSize = 34;
+        b->Label()->fontSize = 32;
+        b->Label()->Stretch();
+        b->Label()->position = {45, 0};
+        b->Label()->size = {-100, 0};
+        b->Label()->wrap = false;
+        // The gesture each signal is made with, beside its name.
+        auto* gesture = b->Add<UIImage>("Gesture", UIPlayerSignals::PicturePath(UIPlayerSignals::TriggerName(signal)));
+        gesture->SetAnchors({0, 0.5f}, {0, 0.5f});
+        gesture->pivot = {0, 0.5f};
+        gesture->position = {8, 0};
+        gesture->size = {84, 84};
         b->OnClick.Add([this, signal] { SignalClicked(signal); });
     }
     visible = false;  // offline tables have no signals

@@ -41,15 +41,8 @@ UIGameInfo::UIGameInfo() : UINode("GameInfo") {
     bg->cornerRadius = 36;
 
     _teamAScore = Add<UITeamScore>("TeamA", Vec2{BOX_WIDTH, 0});
-    _teamAScore->SetAnchors({0, 0}, {0, 1});
-    _teamAScore->pivot = {0, 0.5f};
-    _teamAScore->position = {16, 0};
-    _teamAScore->size = {BOX_WIDTH, -32};
     _teamBScore = Add<UITeamScore>("TeamB", Vec2{BOX_WIDTH, 0});
-    _teamBScore->SetAnchors({1, 0}, {1, 1});
-    _teamBScore->pivot = {1, 0.5f};
-    _teamBScore->position = {-16, 0};
-    _teamBScore->size = {BOX_WIDTH, -32};
+    PlaceBoxes(TeamsName::A);
     BuildCentre();
 
     // The chat button of online matches hangs under the panel's right end; hidden offline.
@@ -137,9 +130,23 @@ void UIGameInfo::NewGame() {
     ResetSetToggles();
 }
 
+// "Us" always stands on the left, whichever team the local player sits in, and "Them" on the right.
+void UIGameInfo::PlaceBoxes(TeamsName playerTeam) {
+    _localTeam = playerTeam == TeamsName::B ? TeamsName::B : TeamsName::A;
+    auto place = [](UITeamScore* box, bool left) {
+        box->SetAnchors({left ? 0.0f : 1.0f, 0}, {left ? 0.0f : 1.0f, 1});
+        box->pivot = {left ? 0.0f : 1.0f, 0.5f};
+        box->position = {left ? 16.0f : -16.0f, 0};
+        box->size = {BOX_WIDTH, -32};
+    };
+    place(_teamAScore, _localTeam == TeamsName::A);
+    place(_teamBScore, _localTeam == TeamsName::B);
+}
+
 void UIGameInfo::SetTeamsScore(TeamsName playerTeam) {
     _teamAScore->SetTeamName(playerTeam == TeamsName::A);
     _teamBScore->SetTeamName(playerTeam == TeamsName::B);
+    PlaceBoxes(playerTeam);
 }
 
 void UIGameInfo::NewTurn() {
@@ -166,7 +173,9 @@ void UIGameInfo::UpdateRound(int currentRound, const Round& round) {
     UIToggleRound* mark = _roundsToggle[currentRound];
     mark->IsOn(true, round.Result());
     mark->SetColor(TeamColor(round.Result() == RoundResult::TeamA ? TeamsName::A : TeamsName::B));
-    mark->SetDrawColors(TeamColor(TeamsName::A), TeamColor(TeamsName::B));
+    // A tie's halves stand like the boxes: the local team's colour on the left.
+    const TeamsName other = _localTeam == TeamsName::A ? TeamsName::B : TeamsName::A;
+    mark->SetDrawColors(TeamColor(_localTeam), TeamColor(other));
 }
 
 void UIGameInfo::UpdateScores(const GameSet& currSet) {

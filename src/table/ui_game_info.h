@@ -1,5 +1,5 @@
-// The score panel across the top of the table: both teams' set scores labelled "Us" and "Them" in
-// the team colours, the stake of the turn, one mark per round of the turn and one mark per set of
+// The score panel across the top of the table: both teams' set scores labelled "Us" (always on the
+// left) and "Them" in the team colours, the stake of the turn, one mark per round of the turn and one mark per set of
 // the match (as many shown as the match has sets), and the chat button of online matches. The game
 // controller and the table screen drive it; it holds no match state of its own beyond what it shows.
 #pragma once
@@ -62,6 +62,7 @@ public:
 
 private:
     void BuildCentre();
+    void PlaceBoxes(TeamsName playerTeam);
     Platform::Color TeamColor(TeamsName team) const;
 
     UITeamScore* _teamAScore;
@@ -71,6 +72,7 @@ private:
     Platform::UIText* _turnValue = nullptr;
     Platform::UIButton* _chatButton;
     Platform::UIImage* _chatUnread;
+    TeamsName _localTeam = TeamsName::A;
     int _firstStake = 1;
     int _setPoints = 0;
     bool _hasSettings = false;

@@ -15,6 +15,7 @@
 #include "table/table_layout.h"
 #include "table/table_texts.h"
 #include "table/ui_end_game_multiplayer.h"
+#include "table/ui_exit_confirmation_popup.h"
 #include "table/ui_game_emoji.h"
 #include "table/ui_game_hint_popup.h"
 #include "table/ui_game_info.h"
@@ -40,15 +41,25 @@ UIGameMultiplayer::UIGameMultiplayer(Multiplayer::ZQGameNetworkController& netwo
     _logic->Game().onLeftMatch = [this](bool toLobby) {
         if (onLeftMatch) onLeftMatch(toLobby);
     };
-    // The bot's name is on the panel by now: the notice names the player who left.
-    _logic->Game().onSeatTakenByBot.Add([this](int seatId) { ShowNotice(TxtFormat(KEY_BOT_TOOK_SEAT, {_playerNames[seatId]})); });
+    // The bot's name is on the panel by now: the notice names the player who left, and the bot
+    // wears a name and an avatar nobody else at the table shows.
+    _logic->Game().onSeatTakenByBot.Add([this](int seatId) {
+        if (UIGamePlayer* panel = PanelOf(seatId)) MakeBotDistinct(*panel);
+        ShowNotice(TxtFormat(KEY_BOT_TOOK_SEAT, {_playerNames[seatId]}), NOTICE_SECONDS);
+    });
     // The seat is given back before the player's name is on its panel again: the notice reads it
     // on the next frame.
     _logic->Game().onSeatGivenBack.Add([this](int seatId) {
         Sequences().NextFrame([this, seatId] {
             if (const UIGamePlayer* panel = PanelOf(seatId)) _playerNames[seatId] = panel->Nickname();
-            ShowNotice(TxtFormat(KEY_SEAT_GIVEN_BACK, {_playerNames[seatId]}));
+            ShowNotice(TxtFormat(KEY_SEAT_GIVEN_BACK, {_playerNames[seatId]}), NOTICE_SECONDS);
         });
+    });
+    // Leaving does not end an online match: a bot plays on for the player.
+    ExitPopup()->SetOnline();
+    // The decision's timer runs whether or not the player sees the table: an open chat makes way.
+    UIPlayerButton()->OnShown.Add([] {
+        if (Chat::UIChat::Exists() && Chat::UIChat::Instance().IsOpen()) Chat::UIChat::Instance().Close();
     });
     auto end = std::make_unique<UIEndGameMultiplayer>();
     _onlineEnd = end.get();
@@ -66,14 +77,6 @@ void UIGameMultiplayer::ReleaseMatch() {
 }
 
 void UIGameMultiplayer::ConnectEndScreen() {
-    _onlineEnd->TeamProfiles = [this] {
-        std::vector<EndGameProfile> team;
-        const int local = Controller().LocalPlayerSeatId();
-        for (UIGamePlayer* p : Panels())
-            if (p->ID() % 2 == local % 2) team.push_back({p->ID(), p->Nickname(), p->ProfileImage()->Picture()});
-        std::sort(team.begin(), team.end(), [](const auto& a, const auto& b) { return a.seatId < b.seatId; });
-        return team;
-    };
     _onlineEnd->PlayAgainAllowed = [this] { return _logic && _logic->PlayAgainEnabled(); };
     _onlineEnd->CallbackLeave = [this] {
         if (_logic) _logic->ClickLeave();
@@ -89,7 +92,7 @@ void UIGameMultiplayer::BuildOnlineControls() {
     // The partner signals: a button under the chat button, clear of every seat, opening the signal
     // menu from the right.
     if (auto* zone = Find("Board/Content/TopZone")) {
-        _signalsButton = AddCornerButton(zone, "SignalsButton", Txt(KEY_SIGNALS), {985, 445});
+        _signalsButton = AddCornerButton(zone, "SignalsButton", Txt(KEY_SIGNALS), Layout::Places(Shape()).signals);
         _signalsButton->size = {170, 64};
         _signalsButton->Label()->fontSize = 28;
         _signalsButton->visible = false;
@@ -100,23 +103,11 @@ void UIGameMultiplayer::BuildOnlineControls() {
             }
         });
     }
-    // A notice said on the table, where everybody looks, for a few seconds.
-    if (auto* middle = Find("Board/Content/MiddleZone")) {
-        _notice = middle->Add<UIImage>("OnlineNotice");
-        _notice->SetAnchors({0, 0}, {0, 0});
-        _notice->position = {Layout::TABLE_CENTER.x, Layout::TABLE_CENTER.y - 200};
-        _notice->size = {800, 90};
-        _notice->tint = Color::Rgb(0x0b1f14, 230);
-        _notice->cornerRadius = 45;
-        _notice->order = 46;
-        auto* t = _notice->Add<UIText>("Text");
-        t->Stretch(12);
-        t->fontSize = 38;
-        t->bold = true;
-        t->wrap = false;
-        t->color = UI::Style::GOLD;
-        _notice->visible = false;
-    }
+}
+
+void UIGameMultiplayer::ArrangeTable(Layout::TableShape shape) {
+    UIGame::ArrangeTable(shape);
+    if (_signalsButton) _signalsButton->position = Layout::Places(shape).signals;
 }
 
 void UIGameMultiplayer::OnInitialize() {
@@ -252,27 +243,5 @@ void UIGameMultiplayer::EnablePlayAgain(bool) {
     if (_onlineEnd && _onlineEnd->visible) _onlineEnd->EnableButtons();
 }
 
-void UIGameMultiplayer::ShowNotice(const std::string& text) {
-    if (!_notice) return;
-    if (auto* t = dynamic_cast<UIText*>(_notice->Find("Text"))) t->SetText(text);
-    _notice->Animations().KillAll();
-    _notice->visible = true;
-    _notice->alpha = 0;
-    _notice->DoFade(1, 0.25f);
-    if (_noticeRoutine) Sequences().Stop(_noticeRoutine);
-    _noticeRoutine = Sequences().Start(NoticeRoutine());
-}
-
-Core::Routine UIGameMultiplayer::NoticeRoutine() {
-    co_await Core::WaitSeconds{NOTICE_SECONDS};
-    _noticeRoutine = 0;
-    _notice->DoFade(0, 0.3f).OnComplete([this] { _notice->visible = false; });
-}
-
-std::string UIGameMultiplayer::NoticeText() const {
-    if (!_notice || !_notice->visible) return {};
-    auto* t = dynamic_cast<UIText*>(_notice->Find("Text"));
-    return t ? t->Text() : std::string();
-}
 
 }  // namespace ZQ::Table

@@ -42,6 +42,7 @@ public:
     void Setup() override;
     void StartGame() override {}  // the room's game set-up starts the match
     void Dispose() override;
+    void ArrangeTable(Layout::TableShape shape) override;
     // Added steps.
     virtual void SendReadyMessage();
     virtual void NetworkSetupGame(const Multiplayer::Messages::RoomTeamListProp& roomTeamListProp);
@@ -66,9 +67,6 @@ public:
     Multiplayer::MultiplayerTable& Logic() { return *_logic; }
     UIEndGameMultiplayer* OnlineEndScreen() const { return _onlineEnd; }
     Platform::UIButton* SignalsButton() const { return _signalsButton; }
-    // The short notice on the table ("... left: a bot plays for them").
-    Platform::UIImage* Notice() const { return _notice; }
-    std::string NoticeText() const;
     bool ConnectionPopupShown() const { return _popupShown; }
     bool LocalControlsActive() const { return _controlsActive; }
 
@@ -80,17 +78,13 @@ public:
 private:
     void BuildOnlineControls();
     void ConnectEndScreen();
-    void ShowNotice(const std::string& text);
-    Core::Routine NoticeRoutine();
     UIGamePlayer* LocalPanel() const;
 
     Multiplayer::ZQGameNetworkController& _network;
     std::unique_ptr<Multiplayer::MultiplayerTable> _logic;
     UIEndGameMultiplayer* _onlineEnd = nullptr;
     Platform::UIButton* _signalsButton = nullptr;
-    Platform::UIImage* _notice = nullptr;
     std::map<int, std::string> _playerNames;  // each seat's player, as seated or last given back
-    std::uint64_t _noticeRoutine = 0;
     bool _readySent = false;
     bool _popupShown = false;
     bool _controlsActive = true;

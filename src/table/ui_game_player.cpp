@@ -18,16 +18,10 @@ constexpr float NAME_BAR_HEIGHT = 56, NAME_LINE = 1.32f;
 // A name stays on one line down to this size; a longer one of several words takes two lines.
 constexpr float NAME_ONE_LINE_MIN = 26, NAME_MIN = 22, GLYPH_WIDTH = 0.58f;
 
-// Where a seat's small hand of card backs sits, from its panel's centre: beside the top seat (low,
-// under its answer bubble), under the panels on the sides.
-Vec2 OtherHandOffset(GamePlayerWidgetsPosition side) {
-    if (side == GamePlayerWidgetsPosition::Top) return {205, 60};
-    return {0, 170};
-}
-
 }  // namespace
 
-UIGamePlayer::UIGamePlayer(std::string name, bool isHuman, const Layout::SeatPlace& place, UINode* frontLayer, const TableContext& context)
+UIGamePlayer::UIGamePlayer(std::string name, bool isHuman, const Layout::SeatPlace& place, UINode* frontLayer, const TableContext& context,
+                           UINode* spotLayer)
     : UINode(std::move(name)),
       _isHuman(isHuman),
       _place(place),
@@ -39,7 +33,7 @@ UIGamePlayer::UIGamePlayer(std::string name, bool isHuman, const Layout::SeatPla
     size = {0, 0};
     BuildPanel();
     _panelWidgets = UIPlayerPanelWidgets(_panel);
-    _tableCard = Add<UIGamePlayerTableCard>("TableCard", frontLayer);
+    _tableCard = (spotLayer ? spotLayer : this)->Add<UIGamePlayerTableCard>("TableCard", frontLayer);
     _tableCard->SetAnchors({0, 0}, {0, 0});
     _tableCard->position = place.tableCard;
     _tableCard->group = place.group;
@@ -53,11 +47,10 @@ UIGamePlayerCardsPanel* UIGamePlayer::BuildHand(const Layout::SeatPlace& place) 
     UIGamePlayerCardsPanel* hand = nullptr;
     if (_isHuman) {
         hand = Add<UIGamePlayerCardsPanel>("Hand", 3, Layout::LOCAL_CARD, Layout::LOCAL_SLOT_SPACING);
-        hand->position = {Layout::LOCAL_HAND_X, Layout::LOCAL_HAND_Y};
     } else {
         hand = Add<UIGamePlayerCardsPanel>("Hand", 3, Layout::OTHER_CARD, Layout::OTHER_SLOT_SPACING);
-        hand->position = place.panel + OtherHandOffset(place.direction);
     }
+    hand->position = place.hand;
     hand->SetAnchors({0, 0}, {0, 0});
     hand->order = 5;
     hand->canFlip = _context.canFlipCards;
@@ -88,6 +81,7 @@ void UIGamePlayer::BuildPanel() {
     frame->cornerRadius = (avatar + 12) / 2;
     _profileImage = _panel->Add<UIImage>("Avatar");
     _profileImage->size = {avatar, avatar};
+    _profileImage->roundPicture = true;
     _profileImage->position = frame->position;
     _nameBg = _panel->Add<UIImage>("NameBackground");
     _nameBg->SetAnchors({0, 1}, {1, 1});
@@ -110,6 +104,12 @@ void UIGamePlayer::BuildPanel() {
 
 void UIGamePlayer::SpawnWidgets(GamePlayerWidgetsPosition direction, bool showEmojis) {
     _panelWidgets.SpawnWidgets(direction, showEmojis);
+    if (UIPlayerSignals* s = _panelWidgets.Signal()) {
+        // Over the avatar and its frame, in front of the name: the seat's face makes the gesture.
+        s->position = _profileImage->position;
+        s->SetFigureSize(_profileImage->size.x + 12);
+        s->order = 5;
+    }
     if (UIGamePlayerResponse* r = Response()) {
         r->trucoPoints = _context.trucoPoints;
         r->trucoPointIndex = _context.trucoPointIndex;
@@ -117,6 +117,16 @@ void UIGamePlayer::SpawnWidgets(GamePlayerWidgetsPosition direction, bool showEm
         r->HideAll();
     }
     _tableCard->SetTableCardDirection(direction);
+}
+
+void UIGamePlayer::Arrange(const Layout::SeatPlace& place) {
+    _place = place;
+    _panel->position = place.panel;
+    _cardsController.SetRestPosition(place.hand);
+    _tableCard->position = place.tableCard;
+    _tableCard->group = place.group;
+    if (UIGamePlayerCardsPanel* shown = _tableCard->CardGroup()) shown->position = place.group.center;
+    if (UIGamePlayerResponse* r = Response()) r->Place(place.bubble.offset, place.bubble.maxWidth);
 }
 
 void UIGamePlayer::SetScale(float screenWidth, float screenHeight) {
@@ -235,8 +245,16 @@ void UIGamePlayer::ReleaseHeldAnswer() {
     ShowBubble(bubble);
 }
 
+void UIGamePlayer::SayLine(const std::string& text) {
+    if (UIGamePlayerResponse* r = Response()) r->SayLine(text);
+}
+
 void UIGamePlayer::ShowSignal(Signals signal, SignalMinigameResult result, bool isLocalPlayerTeam) {
-    if (UIPlayerSignals* s = _panelWidgets.Signal()) s->PlaySignalAnimation(signal, result, isLocalPlayerTeam);
+    UIPlayerSignals* s = _panelWidgets.Signal();
+    if (!s) return;
+    // The offline table hides the signal widget until a partner of the local player signals.
+    if (isLocalPlayerTeam) s->visible = true;
+    s->PlaySignalAnimation(signal, result, isLocalPlayerTeam);
 }
 
 void UIGamePlayer::HandNewTurn() {
@@ -266,11 +284,14 @@ bool UIGamePlayer::GetTableCard(Card& card, bool& faceDown) const {
 }
 
 void UIGamePlayer::FadeHand(bool visible) {
+    if (!_hasPartners) return;  // never faded for a hand of eleven, never faded back in
     if (visible) _cardsController.FadeInCards();
     else _cardsController.FadeOutCards(false);
 }
 
-void UIGamePlayer::ShowHandOf11Cards(const std::vector<Card>& cards) { _tableCard->AddCardGroup(cards); }
+void UIGamePlayer::ShowHandOf11Cards(const std::vector<Card>& cards) {
+    if (_hasPartners) _tableCard->AddCardGroup(cards);
+}
 
 void UIGamePlayer::HideHandOf11Cards() { _tableCard->RemoveCardGroup(false); }
 

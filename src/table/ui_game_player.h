@@ -43,7 +43,10 @@ struct TableContext {
 
 class UIGamePlayer : public Platform::UINode, public IPlayerUI {
 public:
-    UIGamePlayer(std::string name, bool isHuman, const Layout::SeatPlace& place, Platform::UINode* frontLayer, const TableContext& context);
+    // The table spot is made in `spotLayer` (the table's middle, shared by every seat, so a round's
+    // cards stack in the order they are played) or, without one, in the panel itself.
+    UIGamePlayer(std::string name, bool isHuman, const Layout::SeatPlace& place, Platform::UINode* frontLayer, const TableContext& context,
+                 Platform::UINode* spotLayer = nullptr);
 
     // The panel's own operations.
     void SetScale(float screenWidth, float screenHeight);
@@ -53,11 +56,17 @@ public:
     void AddCard(int cardIndex, bool showCard, bool forceHide);
     void AddCard(const Card& card, bool showCard, bool forceHide);
     void SpawnWidgets(GamePlayerWidgetsPosition direction, bool showEmojis);
+    // Moves everything of the seat to another place of the same side (the table took another shape).
+    void Arrange(const Layout::SeatPlace& place);
+    const Layout::SeatPlace& Place() const { return _place; }
     void SetTurnMarker(bool on);
     // Shows an answer that was kept back, once it may show.
     void ReleaseHeldAnswer();
     bool HoldsAnswer() const { return _heldAnswer.has_value(); }
 
+    // A seat of a team of one (a table of two) has nobody to show its cards to in a hand of eleven:
+    // its hand then stays as it is, with no copy of it on the table.
+    void SetHasPartners(bool hasPartners) { _hasPartners = hasPartners; }
     void SetPlayer(ZQ::Player* player) { _player = player; }
     ZQ::Player* GetPlayer() const { return _player; }
     int ID() const { return _id; }
@@ -83,6 +92,7 @@ public:
     void ShowBubble(PlayerBubble bubble) override;
     void HideBubble() override;
     void ShowSignal(Signals signal, SignalMinigameResult result, bool isLocalPlayerTeam) override;
+    void SayLine(const std::string& text) override;
     void HandNewTurn() override;
     void LockHand() override;
     void UnlockHand() override;
@@ -112,6 +122,7 @@ private:
     UIGamePlayerCardController _cardsController;
     UIGamePlayerTableCard* _tableCard = nullptr;
     int _id = 0;
+    bool _hasPartners = true;
     ZQ::Player* _player = nullptr;
     std::shared_ptr<std::function<void(bool)>> _pulse;
     std::optional<PlayerBubble> _heldAnswer;

@@ -46,9 +46,16 @@ UIGamePlayerButton::UIGamePlayerButton(std::string name) : UINode(std::move(name
     HideAll();
 }
 
+void UIGamePlayerButton::PlaceRow(Vec2 row, Vec2 prompt, float width) {
+    size = {width, Layout::BUTTON.y};
+    position = row;
+    _prompt->position = prompt - row;
+}
+
 UIButton* UIGamePlayerButton::MakeButton(UINode* group, const std::string& name, Color color) {
     auto* b = group->Add<UIButton>(name, "");
     b->size = Layout::BUTTON;
+    b->tapSound = false;  // the call or the answer makes its own sound
     b->cornerRadius = 34;
     b->normalColor = color;
     b->pressedColor = Layout::Darker(color, 0.2f);
@@ -102,6 +109,7 @@ void UIGamePlayerButton::ShowGroups() {
     _prompt->visible = true;
     _prompt->alpha = 1;
     Relayout();
+    OnShown.Raise();
 }
 
 void UIGamePlayerButton::StopAnimations() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/event.h"
 #include "core/routines.h"
 #include "engine/action_buttons.h"
 #include "engine/player_action.h"
@@ -34,6 +35,13 @@ public:
     int handOfElevenPoints = 11;
     // Whether a held card may be turned face down now: the move's prompt then says how.
     std::function<bool()> canHideCards;
+    // The player is asked for a decision (a move, a truco answer, the hand of eleven).
+    Core::Event<> OnShown;
+
+    // Where the row's centre and the centre of the line over it sit in the bottom band, and the
+    // band's width (the portrait table's row runs across under the table, the landscape one's
+    // beside the hand).
+    void PlaceRow(Platform::Vec2 row, Platform::Vec2 prompt, float width);
 
     // The local hand turned a card: while the move buttons show, the prompt says how to play a
     // face-down card (a tap on it), or how to hide one again when none is face down.

@@ -57,6 +57,14 @@ void UIGamePlayerCardController::SetActiveStatus(bool isActive, Player* currPlay
     }
 }
 
+void UIGamePlayerCardController::SetRestPosition(Platform::Vec2 rest) {
+    if (!_cardsPlayerContainer) return;
+    UIGamePlayerCardsPanel* hand = _cardsPlayerContainer;
+    _restY = rest.y;
+    _restKnown = true;
+    hand->position = {rest.x, rest.y - (_animated && _active ? Layout::HAND_RISE : 0)};
+}
+
 void UIGamePlayerCardController::FadeOutCards(bool immediately) {
     if (_cardsPlayerContainer) _cardsPlayerContainer->FadeOutCards(nullptr, immediately);
 }

@@ -22,6 +22,8 @@ public:
     void NewTurn();
     int GetLastActiveSlotIndex();
     void SetActiveStatus(bool isActive, Player* currPlayer);
+    // Moves the hand's place at rest; a risen hand stays risen above it.
+    void SetRestPosition(Platform::Vec2 rest);
     void FadeOutCards(bool immediately);
     void FadeInCards();
 

@@ -1,6 +1,7 @@
 #include "table/ui_game_player_response.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "table/table_texts.h"
 
@@ -10,7 +11,7 @@ using namespace Platform;
 
 namespace {
 constexpr Vec2 BALLON{200, 90};
-constexpr float HIDE_TIME = 0.3f, TEXT_SIZE = 34, MIN_TEXT_SIZE = 26, PADDING = 44, GLYPH = 0.6f;
+constexpr float HIDE_TIME = 0.3f, TEXT_SIZE = 34, MIN_TEXT_SIZE = 26, PADDING = 44, GLYPH = 0.6f, LINE_TEXT_SIZE = 28;
 
 // The bubble sits over the panel's corner that faces the table (above the local seat's panel),
 // clear of the table cards and the hands.
@@ -50,6 +51,23 @@ UIGamePlayerResponse::UIGamePlayerResponse(std::string name, GamePlayerWidgetsPo
     _askTrucoBallon = MakeBallon("AskTruco", Txt("txt_game_bubble_truco"), Color::Rgb(0xffd54f));
     _responseBallon = MakeBallon("Response", "", Color::Rgb(0xffffff));
     _responseSkip = MakeBallon("Skip", Txt("txt_game_bubble_fold"), Color::Rgb(0xef9a9a));
+    _lineBallon = MakeBallon("Line", "", Color::Rgb(0xfff8e1));
+    if (auto* label = dynamic_cast<UIText*>(_lineBallon->Find("Icon"))) {
+        label->bold = false;
+        label->wrap = true;
+    }
+}
+
+// A line takes the bubble's width and as many rows as its words need.
+void UIGamePlayerResponse::FitLine(const std::string& text) {
+    std::size_t glyphs = 0;
+    for (unsigned char ch : text) glyphs += (ch & 0xC0) != 0x80 ? 1 : 0;
+    const float perRow = std::max(1.0f, std::floor((_maxWidth - PADDING) / (GLYPH * LINE_TEXT_SIZE)));
+    // Words do not break, so a row holds a little less than it could.
+    const float rows = std::clamp(std::ceil(static_cast<float>(glyphs) / (perRow * 0.85f)), 1.0f, 4.0f);
+    _lineBallon->size = {rows > 1 ? _maxWidth : std::clamp(GLYPH * LINE_TEXT_SIZE * static_cast<float>(glyphs) + PADDING, BALLON.x, _maxWidth),
+                         std::max(BALLON.y, rows * LINE_TEXT_SIZE * 1.25f + 36)};
+    if (auto* label = dynamic_cast<UIText*>(_lineBallon->Find("Icon"))) label->fontSize = LINE_TEXT_SIZE;
 }
 
 UIImage* UIGamePlayerResponse::MakeBallon(const std::string& name, const std::string& text, Color color) {
@@ -106,6 +124,7 @@ void UIGamePlayerResponse::StopPieces() {
 
 void UIGamePlayerResponse::HideAll() {
     StopPieces();
+    HideLine();
     for (UIImage* b : {_askTrucoBallon, _responseBallon, _responseSkip}) {
         b->Animations().KillAll();
         b->visible = false;
@@ -115,7 +134,38 @@ void UIGamePlayerResponse::HideAll() {
     _activeBallon = nullptr;
 }
 
-void UIGamePlayerResponse::Open(UINode* ballon) { _openRoutine.Start(OpenRoutine(ballon)); }
+void UIGamePlayerResponse::Open(UINode* ballon) {
+    HideLine();
+    _openRoutine.Start(OpenRoutine(ballon));
+}
+
+void UIGamePlayerResponse::SayLine(const std::string& text) {
+    if (text.empty() || (_activeBallon && _activeBallon->visible)) return;
+    if (auto* label = dynamic_cast<UIText*>(_lineBallon->Find("Icon"))) label->SetText(text);
+    FitLine(text);
+    HideLine();
+    _lineRoutine.Start(LineRoutine());
+}
+
+Core::Routine UIGamePlayerResponse::LineRoutine() {
+    _lineBallon->visible = true;
+    _lineBallon->alpha = 1;
+    _lineBallon->scale = {0.2f, 0.2f};
+    _lineBallon->DoScale({1, 1}, 0.25f).SetEase(Ease::OutBack);
+    co_await Core::WaitSeconds{LINE_TIME};
+    _lineBallon->DoFade(0, HIDE_TIME);
+    co_await Core::WaitSeconds{HIDE_TIME};
+    _lineBallon->visible = false;
+    _lineBallon->alpha = 1;
+}
+
+void UIGamePlayerResponse::HideLine() {
+    _lineRoutine.StopAll();
+    _lineBallon->Animations().KillAll();
+    _lineBallon->visible = false;
+    _lineBallon->scale = {1, 1};
+    _lineBallon->alpha = 1;
+}
 
 Core::Routine UIGamePlayerResponse::OpenRoutine(UINode* ballon) {
     _opening = true;
@@ -206,6 +256,7 @@ void UIGamePlayerResponse::ShowResponseBallon() {
         _closing = false;
     }
     for (UIImage* b : {_askTrucoBallon, _responseSkip}) b->visible = false;
+    HideLine();
     _responseBallon->Animations().KillAll();
     _responseBallon->visible = true;
     _responseBallon->alpha = 1;

@@ -37,6 +37,10 @@ public:
     void OnSkipTurn();
     void ShowResponseBallon();
     void HideResponse();
+    // A character's line in a speech bubble for LINE_TIME seconds; an answer bubble showing (or
+    // opening later) goes first: the line waits for none and gives way to any.
+    void SayLine(const std::string& text);
+    static constexpr float LINE_TIME = 3.0f;
 
     // Places the bubble (from its seat panel's centre) with the widest it may grow there: a longer
     // answer is then set smaller rather than reaching over a table card.
@@ -50,6 +54,7 @@ public:
     Platform::UINode* AskTrucoBallon() const { return _askTrucoBallon; }
     Platform::UINode* ResponseBallon() const { return _responseBallon; }
     Platform::UINode* SkipBallon() const { return _responseSkip; }
+    Platform::UINode* LineBallon() const { return _lineBallon; }
     std::string IconText(int icon) const;
 
     Core::Event<> CallbackShowBallon;
@@ -58,24 +63,28 @@ public:
 private:
     Platform::UIImage* MakeBallon(const std::string& name, const std::string& text, Platform::Color color);
     void FitWidth(Platform::UIImage* ballon, const std::string& text) const;
+    void FitLine(const std::string& text);
     void SetIcon(int icon);
     void Open(Platform::UINode* ballon);
     void ChangeIcon();
     Core::Routine OpenRoutine(Platform::UINode* ballon);
     Core::Routine ChangeIconRoutine();
     Core::Routine CloseRoutine(Platform::UINode* ballon, float delay);
+    Core::Routine LineRoutine();
+    void HideLine();
     void StopPieces();
     int CurrentIndex() const { return trucoPointIndex ? trucoPointIndex() : 0; }
 
     Platform::UIImage* _askTrucoBallon;
     Platform::UIImage* _responseBallon;
     Platform::UIImage* _responseSkip;
+    Platform::UIImage* _lineBallon;
     Platform::UINode* _activeBallon = nullptr;
     int _iconShown = -1;
     float _maxWidth;
     bool _opening = false;
     bool _closing = false;
-    Core::Routines _openRoutine, _iconRoutine;
+    Core::Routines _openRoutine, _iconRoutine, _lineRoutine;
 };
 
 }  // namespace ZQ::Table

@@ -8,8 +8,8 @@ namespace ZQ::Table {
 void UIPlayerPanelWidgets::SpawnWidgets(GamePlayerWidgetsPosition widgetsPosition, bool showEmojis) {
     // The bubble opens towards the table from the panel's side (its placing is the bubble's own).
     _response = _panel->Add<UIGamePlayerResponse>("Response", widgetsPosition);
+    // The seat's own face makes the signal: the panel places the figure over its avatar.
     _signal = _panel->Add<UIPlayerSignals>("Signal");
-    _signal->position = {SignalOnLeft(widgetsPosition) ? -150.0f : 150.0f, -60};
     _signal->visible = showEmojis;
 }
 

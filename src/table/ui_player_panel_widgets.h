@@ -18,8 +18,6 @@ public:
 
     UIGamePlayerResponse* Response() const { return _response; }
     UIPlayerSignals* Signal() const { return _signal; }
-    // The signal figure sits on the left of a right-hand seat's panel, on the right otherwise.
-    static bool SignalOnLeft(GamePlayerWidgetsPosition side) { return side == GamePlayerWidgetsPosition::Right; }
 
 private:
     Platform::UINode* _panel;

@@ -1,29 +1,38 @@
 #include "table/ui_player_signals.h"
 
 #include "core/random.h"
-#include "table/table_texts.h"
 
 namespace ZQ::Table {
 
 using namespace Platform;
 
 namespace {
-constexpr float GESTURE_TIME = 0.8f;
+// Of a gesture: the figure pops up, holds the gesture, then fades away.
+constexpr float POP = 0.2f, FADE = 0.17f;
+// The partners' halo behind the gesture.
+constexpr Platform::Color HALO = Platform::Color::Rgb(0xffffff);
 }
 
 UIPlayerSignals::UIPlayerSignals(std::string name) : UINode(std::move(name)) {
     size = {120, 120};
     _bubble = Add<UIImage>("Bubble");
-    _bubble->size = {120, 120};
-    _bubble->cornerRadius = 60;
+    _bubble->size = {150, 150};
+    _bubble->cornerRadius = 75;
     _bubble->visible = false;
-    _animator = Add<UIText>("Figure");
+    _animator = Add<UIImage>("Figure");
     _animator->size = {120, 120};
-    _animator->fontSize = 36;
-    _animator->bold = true;
-    _animator->color = Color::Rgb(0x3e2723);
+    _animator->visible = false;
     ResetIdleAnim();
 }
+
+void UIPlayerSignals::SetFigureSize(float diameter) {
+    size = {diameter, diameter};
+    _animator->size = size;
+    _bubble->size = {diameter * 1.25f, diameter * 1.25f};
+    _bubble->cornerRadius = diameter * 0.625f;
+}
+
+std::string UIPlayerSignals::PicturePath(const std::string& trigger) { return "Signals/" + trigger; }
 
 const char* UIPlayerSignals::TriggerName(Signals signal) {
     switch (signal) {
@@ -79,7 +88,6 @@ void UIPlayerSignals::Step(float dt) {
 
 void UIPlayerSignals::PlaySignalAnimation(Signals signal, SignalMinigameResult result, bool isLocalPlayerTeam) {
     PlaySignalAnimation(std::string(TriggerName(signal)), result, isLocalPlayerTeam);
-    _animator->SetText(Txt(TextKey(signal)));
 }
 
 void UIPlayerSignals::PlaySignalAnimation(const std::string& trigger, SignalMinigameResult result, bool isLocalPlayerTeam) {
@@ -87,10 +95,17 @@ void UIPlayerSignals::PlaySignalAnimation(const std::string& trigger, SignalMini
     if (!idle) _nextIdleAnim = -1;  // until the gesture ends and restarts the schedule
     _lastTrigger = trigger;
     _speed = AnimationSpeed(result, isLocalPlayerTeam);
-    _animator->SetText("");
-    _animator->Animations().KillAll();
-    _animator->scale = {0.6f, 0.6f};
-    _animator->DoScale({1, 1}, GESTURE_TIME / _speed).SetEase(Ease::OutBack).OnComplete([this, idle] {
+    UIImage* figure = _animator;
+    figure->Animations().KillAll();
+    figure->SetPicture(PicturePath(trigger));
+    figure->visible = true;
+    figure->alpha = 1;
+    figure->scale = {0.6f, 0.6f};
+    const float time = GESTURE_TIME / _speed;
+    figure->DoScale({1, 1}, POP * time).SetEase(Ease::OutBack);
+    figure->DoFade(0, FADE * time).SetDelay((1 - FADE) * time).OnComplete([this, figure, idle] {
+        figure->visible = false;
+        figure->alpha = 1;
         if (!idle) ResetIdleAnim();
     });
     if (isLocalPlayerTeam) AnimateBubble(result);
@@ -101,7 +116,7 @@ void UIPlayerSignals::AnimateBubble(SignalMinigameResult result) {
     _bubble->visible = true;
     _bubble->scale = {0, 0};
     _bubble->alpha = 1;
-    _bubble->tint = Color::Rgb(0xffffff);
+    _bubble->tint = HALO;
     if (result == SignalMinigameResult::Bad) return;  // nothing visible
     const float to = result == SignalMinigameResult::Good ? 0.75f : 1.0f;
     UIImage* bubble = _bubble;
@@ -109,6 +124,7 @@ void UIPlayerSignals::AnimateBubble(SignalMinigameResult result) {
         bubble->DoFade(0, 0.5f).SetDelay(0.25f).OnComplete([bubble] {
             bubble->visible = false;
             bubble->alpha = 1;
+            bubble->tint = HALO;
         });
     });
 }

@@ -29,30 +29,45 @@ Color SpotColor(float scale) {
 }
 }  // namespace
 
+// Over the table, which stays in sight under a light shade: the gesture to make (its picture and
+// its name), the shrinking spot to stop, the seconds left, and the result once tapped.
 UISignalsMinigame::UISignalsMinigame(std::string name) : UINode(std::move(name)) {
     Stretch();
     auto* dim = Add<UIImage>("Dim");
     dim->Stretch();
-    dim->tint = Color::Rgb(0x000000, 150);
-    _sweetspot = Add<UIImage>("Sweetspot");
-    _sweetspot->size = {420, 420};
-    _sweetspot->cornerRadius = 210;
-    _signalIcon = Add<UIText>("Icon");
-    _signalIcon->size = {400, 120};
-    _signalIcon->fontSize = 60;
-    _signalIcon->bold = true;
-    _resultText = Add<UIText>("Result");
-    _resultText->size = {800, 100};
-    _resultText->position = {0, 320};
-    _resultText->fontSize = 64;
-    _resultText->bold = true;
+    dim->tint = Color::Rgb(0x000000, 110);
     _timerText = Add<UIText>("Timer");
     _timerText->size = {300, 80};
-    _timerText->position = {0, -320};
+    _timerText->position = {0, -600};
     _timerText->fontSize = 56;
+    _timerText->bold = true;
+    _signalIcon = Add<UIImage>("Icon");
+    _signalIcon->size = {260, 260};
+    _signalIcon->position = {0, -410};
+    _signalName = Add<UIText>("Name");
+    _signalName->size = {700, 80};
+    _signalName->position = {0, -235};
+    _signalName->fontSize = 52;
+    _signalName->bold = true;
+    _signalName->wrap = false;
+    _sweetspot = Add<UIImage>("Sweetspot");
+    _sweetspot->size = {420, 420};
+    _sweetspot->position = {0, 40};
+    _sweetspot->cornerRadius = 210;
+    auto* plate = Add<UIImage>("ResultPlate");
+    plate->size = {760, 120};
+    plate->position = {0, 360};
+    plate->cornerRadius = 60;
+    plate->tint = Color::Rgb(0x0b1f14, 225);
+    plate->visible = false;
+    _resultText = plate->Add<UIText>("Result");
+    _resultText->Stretch(10);
+    _resultText->fontSize = 64;
+    _resultText->bold = true;
     _tapArea = Add<UIButton>("Tap", "");
     _tapArea->Stretch();
-    _tapArea->normalColor = _tapArea->pressedColor = Color::Rgb(0, 0);
+    // Only a place to tap: it draws nothing, before the tap or after it.
+    _tapArea->normalColor = _tapArea->pressedColor = _tapArea->disabledColor = Color::Rgb(0, 0);
     _tapArea->OnClick.Add([this] { SetResult(); });
     visible = false;
 }
@@ -74,9 +89,10 @@ void UISignalsMinigame::Initialize(Signals signal, std::function<void(const Sign
     visible = true;
     MinigameCompletedCallback = std::move(callbackResult);
     _signalsMinigame = SignalsMinigame(signal, SignalMinigameResult::None);
-    _signalIcon->SetText(Txt(UIPlayerSignals::TextKey(signal)));
+    _signalIcon->SetPicture(UIPlayerSignals::PicturePath(UIPlayerSignals::TriggerName(signal)));
+    _signalName->SetText(Txt(UIPlayerSignals::TextKey(signal)));
     StartShrink();
-    _resultText->visible = false;
+    _resultText->Parent()->visible = false;
     _timerText->SetText(TimerText(static_cast<float>(_totalTimeAvailable)));
     _endTimer = _clock + _totalTimeAvailable;
     _executeTimer = true;
@@ -99,7 +115,7 @@ void UISignalsMinigame::SetResult() {
     if (!_executeTimer) return;
     StopMinigame();
     _tapArea->interactable = false;
-    _resultText->visible = true;
+    _resultText->Parent()->visible = true;
     _signalsMinigame.result = SignalsMinigame::CalculateResult(SweetspotScale());
     _resultText->SetText(Txt(std::string("txt_minigame_signals_result_") + ResultName(_signalsMinigame.result)));
     _resultText->color = _sweetspot->tint;

@@ -1,5 +1,5 @@
-// The local player's signal mini-game: the signal's icon with a shrinking sweet spot; a tap stops
-// it and the smaller the spot, the better the signal is performed. Left alone for the whole time it
+// The local player's signal mini-game, over the table: the signal's gesture with a shrinking sweet
+// spot; a tap stops it and the smaller the spot, the better the signal is performed. Left alone for the whole time it
 // closes without sending anything.
 #pragma once
 
@@ -29,6 +29,8 @@ public:
     const SignalsMinigame& Record() const { return _signalsMinigame; }
     Platform::UIText* ResultText() const { return _resultText; }
     Platform::UIText* TimerLabel() const { return _timerText; }
+    Platform::UIButton* TapArea() const { return _tapArea; }
+    Platform::UIImage* SignalPicture() const { return _signalIcon; }
 
     float _tweenDuration = 1;
     int _totalTimeAvailable = 10;
@@ -36,7 +38,8 @@ public:
 private:
     void StartShrink();
 
-    Platform::UIText* _signalIcon;
+    Platform::UIImage* _signalIcon;
+    Platform::UIText* _signalName;
     Platform::UIImage* _sweetspot;
     Platform::UIText* _resultText;
     Platform::UIText* _timerText;

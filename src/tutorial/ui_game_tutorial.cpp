@@ -22,11 +22,6 @@ using namespace Platform;
 using Table::UIGamePlayer;
 using Table::UIGamePlayerCard;
 
-namespace {
-const char* SetsName(int sets) { return sets == 5 ? "BestOfFive" : sets == 3 ? "BestOfThree" : "BestOfOne"; }
-const char* TeamsName(int seats) { return seats == 6 ? "Three_V_Three" : seats == 4 ? "Two_V_Two" : "One_V_One"; }
-}  // namespace
-
 UIGameTutorial::UIGameTutorial(GameControllerTutorial& controller) : UIGame(controller), _tutorialController(controller) {
     BuildOverlay();
     _helpBtn = dynamic_cast<UIButton*>(Find("HelpButton"));
@@ -57,9 +52,7 @@ void UIGameTutorial::OnInitialize() {
 }
 
 void UIGameTutorial::LogEvent() {
-    UI::AnalyticsSink::Send(fmt::format("Match:GameSettings:{}:Tutorial:{}_{}_{}_{}", ToString(GameSetup::GameMode), ToString(GameSetup::SelectedDeck),
-                                        GameSetup::SelectedIronHandMode == IronHandType::Visible ? "Visible" : "NotVisible",
-                                        SetsName(GameSetup::TotalGameSets), TeamsName(GameSetup::TotalPlayers)));
+    UI::AnalyticsSink::Send(fmt::format("Match:GameSettings:{}:Tutorial:{}", ToString(GameSetup::GameMode), GameSetup::OptionsName()));
 }
 
 void UIGameTutorial::Dispose() {

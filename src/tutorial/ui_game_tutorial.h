@@ -116,6 +116,13 @@ private:
     void ShowScreen(int index);
     void PointAt(Platform::UINode* target);
     void UpdateArrow();
+    struct ArrowPlacement {
+        Platform::Vec2 tip;
+        float rotation;  // 0 points down; clockwise on the screen
+        float scale;
+    };
+    std::vector<Platform::Rect> ArrowObstacles() const;
+    float ArrowCover(ArrowPlacement& at, const std::vector<Platform::Rect>& obstacles);
     // Keeps the continuation; one still pending runs first.
     void KeepContinuation(Continuation callback);
     void StopTimedSteps();

@@ -14,6 +14,7 @@ public:
     UIFitText(Platform::UIText* label, float minSize);
     void Update(float dt) override;
     void Refit();
+    void SetMinSize(float minSize) { _minSize = minSize; }
 
 private:
     Platform::UIText* _label;

@@ -3,7 +3,7 @@
 
 namespace ZQ::UI {
 
-enum class UIScreen { SPLASH = 0, MAIN_MENU = 1, GAME = 2, MULTIPLAYER_LOBBY = 3, MULTIPLAYER_ROOM = 4 };
+enum class UIScreen { SPLASH = 0, MAIN_MENU = 1, GAME = 2, MULTIPLAYER_LOBBY = 3, MULTIPLAYER_ROOM = 4, TOUR = 5 };
 
 inline const char* ScreenName(UIScreen s) {
     switch (s) {
@@ -12,6 +12,7 @@ inline const char* ScreenName(UIScreen s) {
         case UIScreen::GAME: return "GAME";
         case UIScreen::MULTIPLAYER_LOBBY: return "MULTIPLAYER_LOBBY";
         case UIScreen::MULTIPLAYER_ROOM: return "MULTIPLAYER_ROOM";
+        case UIScreen::TOUR: return "TOUR";
     }
     return "UNKNOWN";
 }

@@ -1,5 +1,7 @@
 #include "ui/ui_toggle_animated.h"
 
+#include "platform/tap_feedback.h"
+
 namespace ZQ::UI {
 
 using namespace Platform;
@@ -39,7 +41,9 @@ void UIToggleAnimated::UpdateToggle(bool on) {
 }
 
 void UIToggleAnimated::OnPointerUp(Vec2, bool inside) {
-    if (inside) UpdateToggle(!_on);
+    if (!inside) return;
+    Platform::TapFeedback::OnTap().Raise();
+    UpdateToggle(!_on);
 }
 
 }  // namespace ZQ::UI

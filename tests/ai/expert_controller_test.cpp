@@ -1,9 +1,16 @@
 // The expert on its seats: chosen by the match option for every bot seat, partners included; built
 // by the level factory over any bot controller; acting after the same human-like pauses as the
-// default bots; and in whole matches with the local player every choice it makes is legal.
+// default bots; and in whole matches with the local player every choice it makes is legal. A
+// character takes the seat named for it, wears its name and face, greets the table at the first
+// deal and says only its own lines.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+
 #include "ai/bot_factory.h"
+#include "ai/character_controller.h"
+#include "ai/character_seating.h"
 #include "ai/expert/expert_brain.h"
 #include "core/log.h"
 #include "core/random.h"
@@ -23,6 +30,7 @@ protected:
         GameSetup::SetBotLevel(BotLevel::Expert, false);
     }
     void TearDown() override {
+        CharacterSeating::Clear();
         GameSetup::SetBotLevel(BotLevel::Normal, false);
         GameSetup::RegisterSettings(2, 1, DeckType::Clean, IronHandType::Visible, TableType::Classic, false);
         Expert::ExpertBrain::Budget() = _budget;
@@ -161,6 +169,51 @@ TEST_F(ExpertTable, ExpertPartnersAndOpponentsPlayWholeMatchesWithTheLocalPlayer
     }
     Core::Log::RemoveListener(listener);
     EXPECT_EQ(errors, 0);
+}
+
+TEST_F(ExpertTable, CharactersTakeTheirSeatsWearTheirFacesAndSayTheirOwnLines) {
+    const auto& all = Character::All();
+    const std::vector<std::string> plan{"", all[0]->Id(), all[1]->Id(), all[2]->Id()};
+    CharacterSeating::Set(plan);
+    Core::Random::Seed(21);
+    auto owned = std::make_unique<GameController>();
+    GameController& game = *owned;
+    game.NewGame(&table);
+    for (int seat = 1; seat < 4; ++seat) {
+        auto* bot = dynamic_cast<CharacterController*>(game.ControllerOf(seat));
+        ASSERT_NE(bot, nullptr) << "seat " << seat;
+        EXPECT_EQ(&bot->GetCharacter(), Character::Find(plan[seat]));
+        const auto* panel = dynamic_cast<const HeadlessPlayerUI*>(game.GetPlayerByID(seat)->PlayerUI());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->Name(), all[seat - 1]->Name());
+        EXPECT_EQ(panel->Avatar(), all[seat - 1]->Avatar());
+    }
+    game.StartGame();
+    for (int i = 0; i < 200000 && !table.EndScreenShown(); ++i) {
+        Tap(game);
+        if (!Core::Scheduler::Main().AdvanceToNext()) break;
+    }
+    ASSERT_TRUE(table.EndScreenShown());
+    int spoken = 0;
+    for (int seat = 1; seat < 4; ++seat) {
+        const Character& c = *Character::Find(plan[seat]);
+        const auto& lines = dynamic_cast<const HeadlessPlayerUI*>(game.GetPlayerByID(seat)->PlayerUI())->LinesSaid();
+        ASSERT_FALSE(lines.empty()) << c.Id();
+        EXPECT_EQ(lines.front(), c.Line(CharacterMoment::Greeting, "en")) << "the first deal is greeted";
+        std::set<std::string> own;
+        for (CharacterMoment m : {CharacterMoment::Greeting, CharacterMoment::TrucoWon, CharacterMoment::TrucoLost, CharacterMoment::BluffCalled})
+            own.insert(c.Line(m, "en"));
+        for (const std::string& line : lines) EXPECT_TRUE(own.count(line)) << c.Id() << " said " << line;
+        spoken += static_cast<int>(lines.size());
+    }
+    EXPECT_GT(spoken, 3) << "more than the greetings: a truco won or lost gets a line";
+
+    owned.reset();
+    CharacterSeating::Clear();
+    GameController plain;
+    HeadlessUIGame other;
+    plain.NewGame(&other);
+    for (int seat = 1; seat < 4; ++seat) EXPECT_EQ(dynamic_cast<CharacterController*>(plain.ControllerOf(seat)), nullptr);
 }
 
 }  // namespace

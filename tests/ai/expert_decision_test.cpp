@@ -65,24 +65,48 @@ TEST_F(ExpertDecision, NoCardGoesFaceDownInTheFirstRound) {
     }
 }
 
+// The hand of eleven with one player a side: team A (the bot's) on the hand's score, team B on
+// `theirs`, the bot holding `hand`; the dealer waits for the bot's answer.
+std::unique_ptr<AITable> HandOfEleven(const std::vector<std::string>& hand, int theirs) {
+    Scenario s;
+    auto t = std::make_unique<AITable>(s);
+    Dealer& d = t->GetDealer();
+    auto past = std::make_shared<Turn>();
+    past->_teamAPoints = t->Host().Settings().HandOf11Value();
+    past->_teamBPoints = theirs;
+    d.CurrentSet()->_turns.insert(d.CurrentSet()->_turns.begin(), past);
+    d.CurrentSet()->UpdateTeamsScore();
+    t->Seat(0).DrawCards(Cards(hand));
+    d.StartHandOf11(TeamsName::A);
+    return t;
+}
+
 TEST_F(ExpertDecision, TheHandOfElevenIsPlayedWithStrongCardsOnly) {
     struct Case {
         std::vector<std::string> hand;
+        int theirs;
         HandOfElevenResponse expected;
     };
-    for (const Case& c : {Case{{"C4", "H7", "SA"}, HandOfElevenResponse::Accept}, Case{{"DQ", "SJ", "HQ"}, HandOfElevenResponse::Decline}}) {
-        Scenario s;
-        AITable t(s);
-        Dealer& d = t.GetDealer();
-        auto past = std::make_shared<Turn>();
-        past->_teamAPoints = t.Host().Settings().HandOf11Value();
-        d.CurrentSet()->_turns.insert(d.CurrentSet()->_turns.begin(), past);
-        d.CurrentSet()->UpdateTeamsScore();
-        t.Seat(0).DrawCards(Cards(c.hand));
-        d.StartHandOf11(TeamsName::A);
-        ASSERT_EQ(d.GameState(), GameLogicState::WaitingHandOf11Answers);
-        EXPECT_EQ(Expert::ExpertBrain::DecideHandOf11(t.Host(), t.Seat(0), {}, 3), c.expected) << c.hand[0];
+    // At 2 points the other side sets out level whether it takes 2 or 4 points more, as far as the
+    // chance of the set goes; the hopeless hand is still given up for the fewer points.
+    for (const Case& c : {Case{{"C4", "H7", "SA"}, 0, HandOfElevenResponse::Accept}, Case{{"DQ", "SJ", "HQ"}, 0, HandOfElevenResponse::Decline},
+                          Case{{"DQ", "SJ", "HQ"}, 2, HandOfElevenResponse::Decline}}) {
+        auto t = HandOfEleven(c.hand, c.theirs);
+        ASSERT_EQ(t->GetDealer().GameState(), GameLogicState::WaitingHandOf11Answers);
+        EXPECT_EQ(Expert::ExpertBrain::DecideHandOf11(t->Host(), t->Seat(0), {}, 3), c.expected) << c.hand[0] << " at " << c.theirs;
     }
+}
+
+TEST_F(ExpertDecision, AStakeTheBotTookUpIsNeverGivenUpUnplayed) {
+    // The last round is lost whatever it plays: a free bot gives it up, but not one that accepted
+    // the stake and has not played under it yet.
+    auto t = LastRound("C4", "DQ");
+    Expert::SeatMemory pledged;
+    pledged.Pledge();
+    EXPECT_TRUE(Expert::ExpertBrain::DecideMove(t->Host(), t->Seat(0), {}, 9).fold);
+    const Expert::ExpertMove m = Expert::ExpertBrain::DecideMove(t->Host(), t->Seat(0), pledged, 9);
+    EXPECT_FALSE(m.fold);
+    EXPECT_EQ(m.decision.Card().Name(), "DQ");
 }
 
 }  // namespace

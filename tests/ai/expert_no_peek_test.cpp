@@ -1,12 +1,15 @@
 // The expert bot never looks at a card its seat cannot see. At every decision of an expert seat in
 // whole matches, the cards hidden from that seat (the other hands it is not shown, the undealt deck,
 // the vira where the form turns it down, its own hand when the iron hand is dealt blind) are dealt
-// again among the same places, and the decision with the same seed must come out the same.
+// again among the same places, and the decision with the same seed must come out the same. The
+// same holds for every play style the characters wear, their signals to partners included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
+#include "ai/character_controller.h"
 #include "ai/expert/expert_brain.h"
 #include "ai/expert/expert_controller.h"
 #include "expert_test_game.h"
@@ -22,15 +25,18 @@ struct Checks {
     int changedDecisions = 0;
 };
 
-// An expert that, before each of its decisions, asks the same question of tables whose hidden cards
-// were shuffled, and counts any answer that changed.
-class ProbeExpert : public ExpertController {
+// An expert (plain, or a character wearing its style) that, before each of its decisions, asks the
+// same question of tables whose hidden cards were shuffled, and counts any answer that changed.
+template <class Bot>
+class Probe : public Bot {
 public:
-    ProbeExpert(ExpertTestGame& game, Seat& seat, Checks& checks) : ExpertController(game, seat), _game(game), _checks(checks) {}
+    template <class... Args>
+    Probe(ExpertTestGame& game, Checks& checks, Seat& seat, Args&&... args)
+        : Bot(game, seat, std::forward<Args>(args)...), _game(game), _checks(checks) {}
 
     AIMoveDecision MakeMoveDecision() override {
         auto decide = [this] {
-            const Expert::ExpertMove m = Expert::ExpertBrain::DecideMove(_host, *_player, {}, SEED);
+            const Expert::ExpertMove m = Expert::ExpertBrain::DecideMove(_host, *_player, {}, SEED, this->GetPersona());
             // The card by its place in the hand: dealt blind, the seat's own cards are hidden from it too.
             return std::to_string(_player->Hand().IndexOf(m.decision.Card())) + (m.decision.HideCard() ? "h" : "") +
                    (m.decision.AskTruco() ? "t" : "") + (m.fold ? "f" : "");
@@ -38,20 +44,22 @@ public:
         Check(decide);
         ++_checks.moves;
         if (_host.GetDealer()->IsIronHand()) ++_checks.blind;
-        return ExpertController::MakeMoveDecision();
+        return Bot::MakeMoveDecision();
     }
     TrucoResponse MakeTrucoChallengeDecision() override {
-        Check([this] { return static_cast<int>(Expert::ExpertBrain::DecideTrucoAnswer(_host, *_player, {}, SEED).response); });
+        Check([this] { return static_cast<int>(Expert::ExpertBrain::DecideTrucoAnswer(_host, *_player, {}, SEED, this->GetPersona()).response); });
         ++_checks.answers;
-        return ExpertController::MakeTrucoChallengeDecision();
+        return Bot::MakeTrucoChallengeDecision();
     }
     HandOfElevenResponse MakeHandOfElevenDecision() override {
-        Check([this] { return static_cast<int>(Expert::ExpertBrain::DecideHandOf11(_host, *_player, {}, SEED)); });
+        Check([this] { return static_cast<int>(Expert::ExpertBrain::DecideHandOf11(_host, *_player, {}, SEED, this->GetPersona())); });
         ++_checks.handsOf11;
-        return ExpertController::MakeHandOfElevenDecision();
+        return Bot::MakeHandOfElevenDecision();
     }
 
 private:
+    using Bot::_host;
+    using Bot::_player;
     static constexpr std::uint64_t SEED = 424242;
 
     template <typename Decide>
@@ -121,6 +129,7 @@ private:
 };
 
 using ExpertNoPeek = ExpertMatchTest<MatchForm>;
+struct ExpertStyleNoPeek : ExpertMatchTest<int> {};
 
 TEST_P(ExpertNoPeek, TheSameViewAndSeedGiveTheSameDecision) {
     const MatchForm f = GetParam();
@@ -131,7 +140,7 @@ TEST_P(ExpertNoPeek, TheSameViewAndSeedGiveTheSameDecision) {
         HeadlessUIGame table;
         ExpertTestGame game([&checks](GameController& g, Seat& seat) -> std::unique_ptr<PlayerController> {
             if (seat.id % 2 == 1) return std::make_unique<AIController>(g, seat);
-            return std::make_unique<ProbeExpert>(static_cast<ExpertTestGame&>(g), seat, checks);
+            return std::make_unique<Probe<ExpertController>>(static_cast<ExpertTestGame&>(g), checks, seat);
         });
         ASSERT_TRUE(game.Open(table));
         game.StartGame();
@@ -140,6 +149,37 @@ TEST_P(ExpertNoPeek, TheSameViewAndSeedGiveTheSameDecision) {
     EXPECT_GT(checks.moves, 20);
     EXPECT_GT(checks.answers, 0);
     EXPECT_EQ(checks.changedDecisions, 0);
+}
+
+TEST_F(ExpertStyleNoPeek, EveryStyleStillNeverPeeks) {
+    // Four seats, so partners signal to each other: two characters of the style on team A.
+    MatchForm{GameMode::Paulista, DeckType::Dirty, 4, 1, IronHandType::Visible}.Choose();
+    std::map<std::string, std::vector<const Character*>> byStyle;
+    for (const Character* c : Character::All()) byStyle[c->StyleId()].push_back(c);
+    ASSERT_GE(byStyle.size(), 6u);
+    int signals = 0;
+    for (const auto& [style, wearers] : byStyle) {
+        ASSERT_GE(wearers.size(), 2u) << style;
+        Checks checks;
+        for (std::uint64_t seed = 1; seed <= 2; ++seed) {
+            Core::Random::Seed(std::hash<std::string>{}(style) + seed);
+            HeadlessUIGame table;
+            ExpertTestGame game([&](GameController& g, Seat& seat) -> std::unique_ptr<PlayerController> {
+                if (seat.id % 2 == 1) return std::make_unique<AIController>(g, seat);
+                return std::make_unique<Probe<CharacterController>>(static_cast<ExpertTestGame&>(g), checks, seat, *wearers[seat.id / 2]);
+            });
+            ASSERT_TRUE(game.Open(table));
+            for (Player* p : game.Players()) {
+                if (p->SeatId() % 2 == 1) continue;
+                p->CallbackPlayerUseCard.Add([&signals, p](Player&, const Card&, bool) { signals += p->ShownSignal() != Signals::None; });
+            }
+            game.StartGame();
+            ASSERT_TRUE(ExpertTestGame::RunToEnd(table));
+        }
+        EXPECT_GT(checks.moves, 15) << style;
+        EXPECT_EQ(checks.changedDecisions, 0) << style;
+    }
+    EXPECT_GT(signals, 0) << "the partners signalled to each other";
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryForm, ExpertNoPeek,

@@ -6,6 +6,7 @@
 #include <boost/asio/ip/tcp.hpp>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "app/app_settings.h"
@@ -165,6 +166,62 @@ TEST_F(RemoteConfigTest, ThePublishedVersionDecidesWhetherOnlinePlayIsAllowed) {
         if (c.warned) {
             EXPECT_EQ(GlobalRemoteVars::StoreServerVersion().value_or("?"), "");
         }
+    }
+}
+
+// The device opens these addresses: only plain web and mail addresses are taken, anything else is
+// ignored with a warning (the link is then not offered).
+TEST_F(RemoteConfigTest, OnlyPlainAddressesAreTakenForTheLinks) {
+    struct Case {
+        const char* key;
+        ZQ::Core::Json value;
+        const char* taken;  // what the getter gives
+    };
+    const Case cases[] = {
+        {"store-url", "https://store.example.org/app?id=quillo", "https://store.example.org/app?id=quillo"},
+        {"store-url", "http://store.example.org/app", "http://store.example.org/app"},
+        {"store-url", "file:///etc/passwd", ""},
+        {"store-url", "javascript:alert(1)", ""},
+        {"store-url", "https://", ""},
+        {"store-url", "https://store.example.org/a b", ""},
+        {"store-url", "https://store.example.org/\"onload", ""},
+        {"developer-apps-url", "https://apps.example.org", "https://apps.example.org"},
+        {"developer-apps-url", "ftp://apps.example.org", ""},
+        {"developer-apps-url", 7, ""},
+        {"support-mail", "help@example.org", "help@example.org"},
+        {"support-mail", "first.last+quillo@mail.example.org", "first.last+quillo@mail.example.org"},
+        {"support-mail", "help@example.org?cc=someone@example.org", ""},
+        {"support-mail", "help@example", ""},
+        {"support-mail", "@example.org", ""},
+        {"support-mail", "a@b@example.org", ""},
+        {"support-mail", "help@example..org", ""},
+    };
+    auto value = [](const std::string& key) {
+        if (key == "store-url") return GlobalRemoteVars::StoreUrl();
+        if (key == "developer-apps-url") return GlobalRemoteVars::DeveloperAppsUrl();
+        return GlobalRemoteVars::SupportMail();
+    };
+    for (const auto& c : cases) {
+        GlobalRemoteVars::ApplyRemoteSettings({GlobalRemoteVars::ConfigOrigin::Remote, "production", {{c.key, c.value}}});
+        EXPECT_EQ(value(c.key), c.taken) << c.key << " " << c.value.dump();
+    }
+    GlobalRemoteVars::ApplyRemoteSettings({GlobalRemoteVars::ConfigOrigin::Remote, "production", ZQ::Core::Json::object()});
+    EXPECT_EQ(GlobalRemoteVars::StoreUrl(), "") << "a later configuration without it takes it away";
+}
+
+struct IntervalCase {
+    ZQ::Core::Json value;  // null: absent
+    std::optional<int> taken;
+};
+
+TEST_F(RemoteConfigTest, ThePromotionIntervalIsAWholeNumberInRange) {
+    const IntervalCase cases[] = {{nullptr, std::nullopt}, {0, 0}, {1, 1}, {5, 5}, {100, 100}, {101, std::nullopt},
+                                  {-1, std::nullopt},   {2.5, std::nullopt}, {"3", std::nullopt}};
+    for (const auto& c : cases) {
+        ZQ::Core::Json config = ZQ::Core::Json::object();
+        if (!c.value.is_null()) config["house-promo-every-matches"] = c.value;
+        GlobalRemoteVars::ApplyRemoteSettings({GlobalRemoteVars::ConfigOrigin::Remote, "production", config});
+        EXPECT_EQ(GlobalRemoteVars::PromoEveryMatches(), c.taken) << c.value.dump();
     }
 }
 

@@ -169,8 +169,6 @@ TEST_F(SavedSettingsTest, TheScreenProportionIsCappedAtOne) {
 TEST_F(SavedSettingsTest, TheVersionTextNamesTheAppAndTheServerProtocol) {
     EXPECT_EQ(Global::GameVersion(), "Quillo Truco v" + Global::ApplicationVersion() + " / Server v1.7");
     EXPECT_FALSE(Global::ApplicationVersion().empty());
-    EXPECT_FALSE(Global::GetStoreURL().empty());
-    EXPECT_FALSE(Global::GetDeveloperAppsURL().empty());
 }
 
 // ---- The local profile ----

@@ -107,9 +107,9 @@ TEST_F(DevLobbyTest, WithNoServerItTriesTenTimesThenShowsTheErrorForThreeSeconds
     ASSERT_NE(App::Global::chatController(), nullptr);
     ASSERT_TRUE(UI::UIGenericPopupMessage::Exists());
     EXPECT_EQ(UI::UIGenericPopupMessage::Instance()->Title(), UI::Word("txt_multiplayer_message_connecting"));
-    // The message counts the attempts.
+    // The message counts the attempts, trying again from the second.
     ASSERT_TRUE(Until([&] {
-        return UI::UIGenericPopupMessage::Instance()->Body() == UI::WordFormat("txt_multiplayer_message_connecting_message", {"3"});
+        return UI::UIGenericPopupMessage::Instance()->Body() == UI::WordFormat("txt_multiplayer_message_connecting_trying", {"3"});
     }));
     ASSERT_TRUE(Until([&] { return UI::UIGenericPopupMessage::Instance()->Title() == UI::Word("txt_multiplayer_message_error"); }));
     EXPECT_EQ(Attempts(log), Lobby::LobbySettings::Current().connectAttempts);

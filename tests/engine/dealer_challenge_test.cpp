@@ -160,6 +160,40 @@ INSTANTIATE_TEST_SUITE_P(Weighted, Votes,
                                            VoteCase{TrucoResponse::Accept, TrucoResponse::Accept, "accepted"},
                                            VoteCase{TrucoResponse::Decline, TrucoResponse::Decline, "refused"}));
 
+// Whoever tells the players hears how each team's answer came about: every seat's answer with its
+// vote's weight, the team's answer, and the raise that answered for the team.
+TEST_F(Challenge, TheTeamsVoteIsToldWithEveryAnswerAndItsWeight) {
+    Open(4);
+    Run();
+    while (mover().SeatId() % 2 == 0) {
+        mover().UseCard(0, false);
+        Run();
+    }
+    std::vector<TeamVote> told;
+    dealer().CallbackTeamVote.Add([&told](const TeamVote& v) { told.push_back(v); });
+    mover().AskTruco();
+    seat(0).TrucoChallengeResponse(TrucoResponse::Decline);
+    seat(2).TrucoChallengeResponse(TrucoResponse::Raise);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].team, TeamsName::A);
+    EXPECT_TRUE(told[0].accepted) << "a raise accepts the challenge for the team";
+    EXPECT_EQ(told[0].raisedBy, 2);
+    ASSERT_NE(told[0].VoteOf(0), nullptr);
+    EXPECT_EQ(told[0].VoteOf(0)->answer, TrucoResponse::Decline);
+    EXPECT_EQ(told[0].VoteOf(0)->weight, 3);
+    EXPECT_EQ(told[0].VoteOf(2)->weight, 1);
+    // Team B answers the raise: both decline, and the vote is told as refused.
+    const int b1 = 1, b3 = 3;
+    seat(b1).TrucoChallengeResponse(TrucoResponse::Decline);
+    seat(b3).TrucoChallengeResponse(TrucoResponse::Decline);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[1].team, TeamsName::B);
+    EXPECT_FALSE(told[1].accepted);
+    EXPECT_EQ(told[1].raisedBy, -1);
+    EXPECT_EQ(told[1].WeightOf(TrucoResponse::Decline), 2);
+    EXPECT_EQ(outcome, "refused");
+}
+
 TEST_F(Challenge, TwoBotsThatDisagreeAccept) {
     Open(4);
     Run();

@@ -45,12 +45,13 @@ inline void WritePreferences(const fs::path& dir, const std::string& profile) {
     std::ofstream(dir / "preferences.json") << "{\"localPlayer\":\"" << escaped << "\",\"UI-Game-Hint-Show\":1}";
 }
 
-// How a client runs: its language (the device's locale), the lobby's timings and further options
-// after the script.
+// How a client runs: its language (the device's locale), the lobby's timings, its window and
+// further options after the script.
 struct ClientRun {
     std::string locale = "pt_BR";
     std::string lobbySettings = R"({"timeToAutoStart":10})";
     std::vector<std::string> extraArgs;
+    std::string size = "540x960";
 };
 
 inline Client Start(const std::string& name, const fs::path& script, const fs::path& config, const fs::path& workDir, int port,
@@ -80,7 +81,7 @@ inline Client Start(const std::string& name, const fs::path& script, const fs::p
     std::vector<char*> envp;
     for (auto& s : envText) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args{QUILLO_CLIENT_BIN, "--software", "--size", "540x960", "--script", script.string()};
+    std::vector<std::string> args{QUILLO_CLIENT_BIN, "--software", "--size", run.size, "--script", script.string()};
     args.insert(args.end(), run.extraArgs.begin(), run.extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -93,7 +93,9 @@ TEST_F(ConnectionPolicy, TheLobbyGivesUpOnADownServerWithAMessageAndGoesBackToTh
     PointAtNothing();
     auto& p = AddPlayer("Ana", false);
     p.lobby->SetActive(true);
-    ASSERT_TRUE(Until([&] { return PopupBody() == ZQ::UI::WordFormat("txt_multiplayer_message_connecting_message", {"3"}); }, 20000));
+    ASSERT_TRUE(Until([&] { return PopupBody() == ZQ::UI::WordFormat("txt_multiplayer_message_connecting_message", {"1"}); }, 20000));
+    // Every later attempt says it tries again.
+    ASSERT_TRUE(Until([&] { return PopupBody() == ZQ::UI::WordFormat("txt_multiplayer_message_connecting_trying", {"3"}); }, 20000));
     ASSERT_TRUE(Until([&] { return p.backToMenu > 0; }, 20000));
     EXPECT_EQ(PopupBody(), ZQ::UI::Word("txt_multiplayer_message_error_message"));
     For(200);
@@ -154,6 +156,7 @@ TEST_F(GoingOnline, ADownServerEndsWithAMessageTheControllersGoneAndTheMenuBack)
     PointAtNothing();
     int back = 0;
     ZQ::Lobby::GoOnline(ZQ::GameMode::Paulista, [&] { ++back; });
+    ASSERT_TRUE(UntilGlobal([&] { return PopupBody() == ZQ::UI::WordFormat("txt_multiplayer_message_connecting_trying", {"2"}); }, 20000));
     ASSERT_TRUE(UntilGlobal([&] { return back > 0; }, 20000));
     EXPECT_EQ(Global::networkController(), nullptr);
     EXPECT_EQ(Global::chatController(), nullptr);

@@ -206,6 +206,33 @@ TEST_F(PopupsTest, ARowsPressHandsOnTheRoomAsItIsNow) {
     EXPECT_TRUE(list->Placeholder()->visible);
 }
 
+// The switch keeps its name; the statistics count the rooms of the kind the list shows, and follow
+// the switch and every delivery.
+TEST_F(PopupsTest, TheSwitchKeepsItsLabelAndTheRoomCountIsTheLists) {
+    auto* list = root.Add<LobbyRoomsWidget>(3);
+    RoomMap rooms;
+    for (const char* name : {"um", "dois", "tres"}) rooms[name] = Room(name, 1, false);
+    RoomInfo secret = Room("secreta", 1, false);
+    secret.CustomProperties["Password"] = "*";
+    rooms["secreta"] = secret;
+    list->HandleUpdateRoomsList(rooms);
+    list->ShowLobbyStatistics([](int listed) { return UILobby::StatisticsText(5, listed); });
+    auto* label = static_cast<Platform::UIText*>(list->Find("PublicLabel"));
+    ASSERT_NE(label, nullptr);
+    const std::string name = label->Text();
+    EXPECT_EQ(name, I18n::LanguageManager::GetWord("txt_lobby_public-rooms"));
+    EXPECT_EQ(list->StatisticsText()->Text(), UILobby::StatisticsText(5, 3));
+    list->TogglePublic()->OnPointerUp({0, 0}, true);  // the rooms with a password
+    ASSERT_FALSE(list->TogglePublic()->IsOn());
+    EXPECT_EQ(list->RowViews().size(), 1u);
+    EXPECT_EQ(list->StatisticsText()->Text(), UILobby::StatisticsText(5, 1));
+    EXPECT_EQ(label->Text(), name);
+    rooms.erase("secreta");
+    list->HandleUpdateRoomsList(rooms);
+    EXPECT_EQ(list->StatisticsText()->Text(), UILobby::StatisticsText(5, 0));
+    EXPECT_TRUE(list->Placeholder()->visible);
+}
+
 class ChatPanelTest : public PopupsTest {
 protected:
     void SetUp() override {

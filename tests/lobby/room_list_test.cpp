@@ -66,7 +66,14 @@ class RoomListTest : public ::testing::Test {
 protected:
     LobbyRoomsModel list{3};
     RoomMap rooms;
-    void Add(const RoomInfo& r) { rooms[r.Name] = r; }
+    // As the lobby's cache keeps them: each room numbered when first listed.
+    void Add(const RoomInfo& r) {
+        const auto known = rooms.find(r.Name);
+        const std::uint64_t order = known != rooms.end() ? known->second.ListedOrder : ++listed;
+        rooms[r.Name] = r;
+        rooms[r.Name].ListedOrder = order;
+    }
+    std::uint64_t listed = 0;
     void Deliver() { list.HandleUpdateRoomsList(rooms); }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -91,6 +98,18 @@ TEST_F(RoomListTest, TenRoomsShowThreeThenSixAndASearchGoesBackToThree) {
     list.RefreshLobby(true);
     EXPECT_EQ(Names(), std::vector<std::string>{"sala 7"});
     EXPECT_FALSE(list.ShowMoreVisible());
+}
+
+// Built afresh, the list shows the newest rooms first, whatever their names.
+TEST_F(RoomListTest, AFreshListShowsTheNewestRoomsFirst) {
+    for (const char* name : {"mesa do ze", "bar da esquina", "zona sul", "amigos"}) Add(Room(name));
+    Deliver();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"amigos", "zona sul", "bar da esquina"}));
+    list.ShowMore();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"amigos", "zona sul", "bar da esquina", "mesa do ze"}));
+    list.SetSearchText("a");
+    list.RefreshLobby(true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"amigos", "zona sul", "bar da esquina"}));
 }
 
 TEST_F(RoomListTest, TheCacheIsShownInReverseAndNewRoomsJoinTheEndOfTheUnlockedBlock) {

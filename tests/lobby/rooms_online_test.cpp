@@ -268,6 +268,7 @@ TEST_F(RoomsOnline, BackFromAMatchTheRoomWaitsForEveryActivePlayerAndDropsWhoDid
     ASSERT_TRUE(Until([&] { return ana.room->WaitingForReturn(); }));
     For(300);
     EXPECT_TRUE(ana.room->WaitingForReturn()) << "Caio is not back yet";
+    EXPECT_EQ(ana.room->WaitingText()->Text(), ZQ::UI::Word("txt_room_waiting-text-others")) << "the room says it waits";
     EXPECT_FALSE(ana.room->CountdownRunning());
     EXPECT_FALSE(ana.room->StartButton()->interactable);
     EXPECT_TRUE(TeamsAre({&ana, &bia}, {ana.Id(), caio.Id()}, {bia.Id()})) << "Davi, who did not come back, is dropped";

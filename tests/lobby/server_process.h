@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -29,7 +30,9 @@ public:
         _logFile = ::testing::TempDir() + "quillo-server-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".log";
         std::vector<std::string> args{QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", "0", "--lobby-update-interval-ms", "10",
                                       "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
-                                      "--analytics-file", _logFile + ".analytics"};
+                                      "--analytics-file", _logFile + ".analytics",
+                                      // Accounts in a database of this server's own.
+                                      "--database", DatabaseFile(), "--pending-matches-dir", _logFile + ".pending"};
         args.insert(args.end(), extra.begin(), extra.end());
         _pid = TestProcesses::SpawnLogged(std::move(args), _logFile, false);
         _port = ReadPort();
@@ -42,11 +45,14 @@ public:
         Stop();
         std::remove(_logFile.c_str());
         std::remove((_logFile + ".analytics").c_str());
+        for (const char* end : {"", "-wal", "-shm"}) std::remove((DatabaseFile() + end).c_str());
+        std::filesystem::remove_all(_logFile + ".pending");
     }
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
     int Port() const { return _port; }
+    std::string DatabaseFile() const { return _logFile + ".db"; }
     std::string Log() const {
         std::ifstream in(_logFile);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -2,11 +2,12 @@
 // honoured unless the team is full, nobody listed twice.
 #include <gtest/gtest.h>
 
-#include "lobby/team_placement.h"
+#include "online/room/team_placement.h"
 
 namespace ZQ::Lobby {
 namespace {
 
+using Multiplayer::TeamPlacement;
 using Multiplayer::Messages::RoomTeamListProp;
 
 TEST(TeamPlacement, NewcomersFillTheSmallerTeamWithTiesToA) {

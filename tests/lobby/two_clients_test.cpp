@@ -2,8 +2,8 @@
 // script: the host makes a private room of two seats; the guest finds it by search, fails with a
 // wrong password and joins with the right one; they chat both ways; the full room counts down and
 // the start opens the online table on both, in each of the three languages. The scripts save
-// screenshots of the lobby, the create popup, the search, the refused password, the room and the
-// chat panel into the build tree (two_clients_<language>_*.png).
+// screenshots of the lobby, the create popup, the search, the refused password, the room, the
+// chat panel and the online table's exit question into the build tree (two_clients_<language>_*.png).
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -55,7 +55,7 @@ fs::path LocalScript(const fs::path& source, const Language& lang, const fs::pat
 
 class TwoClients : public ::testing::TestWithParam<Language> {};
 
-const char* const SHOTS[] = {"lobby", "create", "search", "password", "room", "chat"};
+const char* const SHOTS[] = {"lobby", "create", "search", "password", "room", "chat", "exit"};
 
 TEST_P(TwoClients, APrivateRoomIsFoundJoinedChattedInAndStartedOnBoth) {
     const Language& lang = GetParam();

@@ -137,7 +137,10 @@ private:
                                       "--redis", redis.Url(), "--node-id", id,
                     "--cluster-secret-file", secretFile, "--cluster-heartbeat-ms", "100", "--cluster-node-ttl-ms", "1000",
                     "--lobby-update-interval-ms", "10", "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
-                    "--analytics-file", TempPath(id + ".analytics")};
+                    "--analytics-file", TempPath(id + ".analytics"),
+                    // The nodes' other files (the accounts database unless a test names its own) stay
+                    // with this test program's, not in the user's data folder.
+                    "--data-dir", TempPath("data")};
         if (ownUrl) args.insert(args.end(), {"--public-url", url});
         args.insert(args.end(), extra.begin(), extra.end());
         return args;

@@ -31,12 +31,15 @@ inline void ServerLineToStderr(ZQ::Core::LogLevel level, const std::string& text
 
 class ServerThread {
 public:
-    explicit ServerThread(ZQ::Server::ServerSettings settings = Defaults()) {
+    // `configure` is given the server before it starts (a factory of room hosts, say).
+    explicit ServerThread(ZQ::Server::ServerSettings settings = Defaults(),
+                          const std::function<void(ZQ::Server::QuilloServer&)>& configure = nullptr) {
         if (Running()++ == 0) ZQ::Server::ServerLog::SetSink(&ServerLineToStderr);
         settings.address = "127.0.0.1";
         settings.port = 0;
         settings.analyticsFile = ::testing::TempDir() + "quillo-test-analytics-" + std::to_string(::getpid()) + ".jsonl";
         _server = std::make_unique<ZQ::Server::QuilloServer>(settings);
+        if (configure) configure(*_server);
         std::string error;
         if (!_server->Start(error)) throw std::runtime_error(error);
         _thread = std::thread([this] { _server->Run(); });
@@ -53,6 +56,7 @@ public:
         s.lobbyUpdateIntervalMs = 10;
         s.statisticsIntervalMs = 200;
         s.tickIntervalMs = 5;
+        s.database = "";  // no accounts unless a test asks for them
         return s;
     }
     uint16_t Port() const { return _server->Port(); }

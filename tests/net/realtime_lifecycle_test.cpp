@@ -118,6 +118,35 @@ TEST_F(RealtimeRejoin, AfterTheTimeToLiveTheRejoinFailsClearly) {
     EXPECT_FALSE(b->InRoom());
 }
 
+// A new client (the game started again) presenting the identity kept from before: a place kept in a
+// room makes it that player again, who joins the room back into its actor; an identity the server
+// no longer knows is refused once, and the next connect gets a fresh one.
+TEST_F(RealtimeRejoin, AClaimedIdentityIsThePlayerAgainAndARefusedOneGivesWayToAFreshOne) {
+    Enter(60000);
+    const AuthenticationValues kept = b->AuthValues();
+    Drop(b);
+    TestClient again(server.Port(), "Bia");
+    again->ClaimIdentity(kept);
+    ASSERT_TRUE(again->ConnectToRegionMaster("sa"));
+    ASSERT_TRUE(PumpUntil({&a, &again}, [&] { return again->IsConnectedAndReady(); }));
+    EXPECT_EQ(again->UserId(), kept.UserId);
+    EXPECT_FALSE(again->ClaimingIdentity());
+    ASSERT_TRUE(again->OpJoinRoom("mesa"));
+    ASSERT_TRUE(PumpUntil({&a, &again}, [&] { return again->InRoom(); }));
+    EXPECT_EQ(again->LocalPlayer().ActorNumber, 2) << "its own place, kept";
+
+    TestClient stale(server.Port(), "Cid");
+    stale->ClaimIdentity({"forgotten-user", "whatever"});
+    ASSERT_TRUE(stale->ConnectToRegionMaster("sa"));
+    ASSERT_TRUE(PumpUntil({&stale}, [&] { return stale->State() == ClientState::Disconnected; }));
+    EXPECT_EQ(stale.rec.cause, DisconnectCause::InvalidAuthentication);
+    EXPECT_FALSE(stale->ClaimingIdentity());
+    ASSERT_TRUE(stale->ConnectToRegionMaster("sa"));
+    ASSERT_TRUE(PumpUntil({&stale}, [&] { return stale->IsConnectedAndReady(); }));
+    EXPECT_FALSE(stale->UserId().empty());
+    EXPECT_NE(stale->UserId(), "forgotten-user");
+}
+
 TEST_F(RealtimeRejoin, AWrongTokenIsRefusedAndTheKeptPlaceSurvives) {
     Enter(60000);
     std::string id = b->UserId(), token = b->AuthValues().Token;

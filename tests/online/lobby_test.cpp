@@ -76,6 +76,10 @@ TEST_F(LobbyTest, TheRoomListCacheReplacesAndRemovesEntriesAndHandsOnTheWholeCac
     ASSERT_TRUE(CreateIn(y, PAULISTA, "r1", {{ZQRoomProperties::SETS_COUNT, 1}}, listed));
     ASSERT_TRUE(CreateIn(z, PAULISTA, "r2", {{ZQRoomProperties::SETS_COUNT, 5}}, listed));
     ASSERT_TRUE(frame.Until([&] { return x.LobbyControl().cachedRoomList.size() == 2; }));
+    // Numbered as first listed, whatever their names: the list shows the newest first.
+    const auto order1 = x.LobbyControl().cachedRoomList.at("r1").ListedOrder;
+    EXPECT_GT(order1, 0u);
+    EXPECT_LT(order1, x.LobbyControl().cachedRoomList.at("r2").ListedOrder);
 
     // One room changes: the update names only it, the listener still gets both.
     ASSERT_TRUE(y.Client().OpSetRoomProperties({{ZQRoomProperties::SETS_COUNT, 3}}));
@@ -84,6 +88,7 @@ TEST_F(LobbyTest, TheRoomListCacheReplacesAndRemovesEntriesAndHandsOnTheWholeCac
     EXPECT_EQ(raw.lastRoomList[0].Name, "r1");
     EXPECT_EQ(Names(handed.back()), (std::vector<std::string>{"r1", "r2"}));
     EXPECT_EQ(handed.back().at("r2").CustomProperties[ZQRoomProperties::SETS_COUNT], 5);
+    EXPECT_EQ(x.LobbyControl().cachedRoomList.at("r1").ListedOrder, order1) << "an update keeps the room's place";
 
     // A room that closes is marked removed and leaves the cache.
     Result left;

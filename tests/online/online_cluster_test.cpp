@@ -18,7 +18,8 @@ protected:
         _redis = std::make_unique<ClusterTest::Redis>();
         // The clients' clocks run many times faster than the servers': no per-connection limits.
         const std::vector<std::string> fast{"--messages-per-second", "1000000", "--message-burst", "1000000",
-                                            "--events-per-second", "1000000", "--event-burst", "1000000"};
+                                            "--events-per-second", "1000000", "--event-burst", "1000000",
+                                            "--table-time-scale", std::to_string(TIME_SCALE)};
         for (int i = 1; i <= 3; ++i)
             _nodes.push_back(std::make_unique<ClusterTest::Node>("n" + std::to_string(i), *_redis, _secretFile, fast));
     }
@@ -66,6 +67,28 @@ TEST_F(OnlineCluster, FourPlayersOnThreeNodesPlayAWholeMatchThroughDropsWithoutA
     EXPECT_EQ(driver.Stats().desyncs, 0);
     EXPECT_GE(Redirects(), 2u) << "players on other nodes reached the room through redirects";
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Where the server deals, the room's table lives on the node that holds the room; players on the
+// other nodes reach it through redirects, and come back to it after a drop wherever they land.
+TEST_F(OnlineCluster, TheNodeThatHoldsARoomDealsItAndPlayersOnOtherNodesPlayThroughDrops) {
+    auto config = Config(ZQ::GameMode::Mineiro, 4, 3, ZQ::DeckType::Dirty, true);
+    config.ports = Ports();
+    OnlineMatchDriver driver(config);
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }, 60));
+    driver.Drop(1, 3.0f);
+    driver.Drop(2, 3.0f);
+    ASSERT_TRUE(Run(driver, nullptr, 120)) << "the match did not end";
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_EQ(driver.Stats().forks, 0);
+    EXPECT_GE(Redirects(), 2u);
+    int holders = 0;
+    for (const auto& n : _nodes) holders += n->Log().find("is held by the server") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(holders, 1) << "one node holds the room and its table";
+    const auto errors = Errors();
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
 }  // namespace

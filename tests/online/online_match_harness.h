@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "core/log.h"
@@ -15,6 +16,7 @@
 #include "core/routines.h"
 #include "engine/game_setup.h"
 #include "net/realtime_harness.h"
+#include "server/table/table_host_factory.h"
 #include "tools/sim/online_match_driver.h"
 
 namespace OnlineMatchTest {
@@ -22,13 +24,25 @@ namespace OnlineMatchTest {
 using ZQ::Sim::OnlineMatchConfig;
 using ZQ::Sim::OnlineMatchDriver;
 
-inline ZQ::Server::ServerSettings FastServer() {
+inline ZQ::Server::ServerSettings FastServer(float timeScale) {
     auto s = QuilloTest::ServerThread::Defaults();
     // Clocks run many times faster than the server's: the per-connection limits of real players
     // would throttle these clients.
     s.messagesPerSecond = s.eventsPerSecond = 1e6;
     s.messageBurst = s.eventBurst = 1e6;
+    s.tableTimeScale = timeScale;
     return s;
+}
+
+// The server of the tests deals the rooms that ask it to, at the clients' pace, giving players the
+// decision time `decisionSeconds` (0: the game's record's).
+inline void HoldTables(ZQ::Server::QuilloServer& server, float timeScale, int decisionSeconds = 0) {
+    ZQ::Server::ServerSettings settings;
+    settings.tableTimeScale = timeScale;
+    settings.tableDecisionSeconds = decisionSeconds;
+    server.SetHostFactory([settings](ZQ::Server::Shards& shards, ZQ::Server::RealtimeService& realtime) {
+        return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, settings);
+    });
 }
 
 class OnlineMatchFixture : public ::testing::Test {
@@ -38,6 +52,7 @@ protected:
     void SetUp() override {
         ZQ::Core::Log::SetConsoleEnabled(false);
         _errors = ZQ::Core::Log::AddListener([this](ZQ::Core::LogLevel level, const std::string& text) {
+            std::lock_guard lock(_errorsMutex);
             if (level == ZQ::Core::LogLevel::Error) errors.push_back(text);
         });
         ZQ::Core::Scheduler::Main().Reset();
@@ -49,11 +64,14 @@ protected:
         ZQ::Core::Scheduler::Main().SetTimeScale(1.0f);
     }
 
-    OnlineMatchConfig Config(ZQ::GameMode mode, int seats, int sets = 1, ZQ::DeckType deck = ZQ::DeckType::Clean) {
+    // A room the master player's client deals unless `serverDeals`.
+    OnlineMatchConfig Config(ZQ::GameMode mode, int seats, int sets = 1, ZQ::DeckType deck = ZQ::DeckType::Clean,
+                             bool serverDeals = false) {
         ZQ::GameSetup::GameMode = mode;
         ZQ::GameSetup::RegisterSettings(seats, sets, deck, ZQ::IronHandType::Visible, ZQ::TableType::Classic, false);
         OnlineMatchConfig c;
         c.port = server.Port();
+        c.serverDeals = serverDeals;
         c.seats = seats;
         c.sets = sets;
         c.deck = deck;
@@ -82,10 +100,16 @@ protected:
         return !until;
     }
 
-    QuilloTest::ServerThread server{FastServer()};
+    QuilloTest::ServerThread server{FastServer(TIME_SCALE), [](ZQ::Server::QuilloServer& s) { HoldTables(s, TIME_SCALE); }};
+    // Errors of the test's clients and of the tables the server holds, on its threads.
+    std::vector<std::string> Errors() const {
+        std::lock_guard lock(_errorsMutex);
+        return errors;
+    }
     std::vector<std::string> errors;
 
 private:
+    mutable std::mutex _errorsMutex;
     int _errors = 0;
     int _rooms = 0;
 };

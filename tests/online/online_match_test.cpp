@@ -9,19 +9,22 @@ namespace {
 struct Table {
     ZQ::GameMode mode;
     int seats;
+    bool serverDeals;
 };
 
 class WholeOnlineMatch : public OnlineMatchFixture, public ::testing::WithParamInterface<Table> {};
 
-TEST_P(WholeOnlineMatch, EveryClientReachesTheEndAndAgreesWithTheMaster) {
+TEST_P(WholeOnlineMatch, EveryClientReachesTheEndAndAgreesWithTheRoom) {
     const Table t = GetParam();
-    OnlineMatchDriver driver(Config(t.mode, t.seats));
+    OnlineMatchDriver driver(Config(t.mode, t.seats, 1, ZQ::DeckType::Clean, t.serverDeals));
     ASSERT_TRUE(Run(driver)) << "the match did not end";
     const auto& stats = driver.Stats();
     EXPECT_TRUE(stats.completed);
     EXPECT_FALSE(stats.stuck);
     EXPECT_EQ(stats.desyncs, 0);
+    EXPECT_EQ(stats.forks, 0);
     EXPECT_GT(stats.turns, 0);
+    const auto errors = Errors();
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     for (int i = 0; i < driver.ClientCount(); ++i) EXPECT_TRUE(driver.ClientAt(i).table->Table().EndScreenShown()) << i;
 }
@@ -52,11 +55,15 @@ TEST_F(OnlineMatchFixture, SeatsShowThePublishedProfilesAndTheServiceNameWhenThe
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, WholeOnlineMatch,
-                         ::testing::Values(Table{ZQ::GameMode::Paulista, 2}, Table{ZQ::GameMode::Mineiro, 2},
-                                           Table{ZQ::GameMode::Paulista, 4}, Table{ZQ::GameMode::Mineiro, 4},
-                                           Table{ZQ::GameMode::Paulista, 6}, Table{ZQ::GameMode::Mineiro, 6}),
+                         ::testing::Values(Table{ZQ::GameMode::Paulista, 2, false}, Table{ZQ::GameMode::Mineiro, 2, false},
+                                           Table{ZQ::GameMode::Paulista, 4, false}, Table{ZQ::GameMode::Mineiro, 4, false},
+                                           Table{ZQ::GameMode::Paulista, 6, false}, Table{ZQ::GameMode::Mineiro, 6, false},
+                                           Table{ZQ::GameMode::Paulista, 2, true}, Table{ZQ::GameMode::Mineiro, 2, true},
+                                           Table{ZQ::GameMode::Paulista, 4, true}, Table{ZQ::GameMode::Mineiro, 4, true},
+                                           Table{ZQ::GameMode::Paulista, 6, true}, Table{ZQ::GameMode::Mineiro, 6, true}),
                          [](const ::testing::TestParamInfo<Table>& p) {
-                             return std::string(ZQ::ToString(p.param.mode)) + "_" + std::to_string(p.param.seats) + "_seats";
+                             return std::string(ZQ::ToString(p.param.mode)) + "_" + std::to_string(p.param.seats) + "_seats_" +
+                                    (p.param.serverDeals ? "server_deals" : "player_deals");
                          });
 
 }  // namespace

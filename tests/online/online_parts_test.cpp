@@ -1,12 +1,16 @@
-// The pieces of an online match on their own: card proofs, an online seat's decision timer, the
-// multiplayer settings record and the seating order.
+// The pieces of an online match on their own: card proofs, the deck commitment of a fair deal, an
+// online seat's decision timer, the multiplayer settings record and the seating order.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/log.h"
 #include "core/routines.h"
 #include "online/match/game_controller_multiplayer.h"
+#include "online/match/fair_deal.h"
 #include "online/match/game_settings_multiplayer.h"
 #include "online/match/hand_proofs.h"
+#include "online/match/headless_online_table.h"
 #include "online/match/online_match_launcher.h"
 #include "online/match/zq_game_network_controller.h"
 #include "online/match/online_table_ui.h"
@@ -16,6 +20,68 @@ namespace {
 
 using ZQ::Card;
 using ZQ::Multiplayer::HandProofs;
+
+// Two seats: the first is dealt D4 S5 H6, the second C7 DQ SJ, and the card turned up is HK.
+std::vector<Card> DealtDeck() {
+    std::vector<Card> deck;
+    for (const char* name : {"D4", "S5", "H6", "C7", "DQ", "SJ", "HK", "CA", "D2"}) deck.push_back(Card::FromName(name));
+    return deck;
+}
+
+TEST(FairDeals, TheRevealedDeckOpensTheCommitmentAndHoldsEveryCardSeen) {
+    ZQ::Multiplayer::FairDeal dealer, seat0;
+    dealer.Dealt(3, DealtDeck());
+    EXPECT_EQ(dealer.Commitment(), ZQ::Multiplayer::FairDeal::Commit(DealtDeck(), dealer.Salt()));
+    EXPECT_EQ(dealer.Commitment().size(), 64u);
+    seat0.Expect(3, dealer.Commitment());
+    // What seat 0's player saw: its own hand, the card turned up, and seat 1's queen played.
+    for (const char* name : {"D4", "S5", "H6"}) seat0.Saw(0, Card::FromName(name));
+    seat0.Saw(1, Card::FromName("DQ"));
+    seat0.SawVira(Card::FromName("HK"));
+    std::string why;
+    EXPECT_TRUE(seat0.Check(3, dealer.DrawOrder(), dealer.Salt(), 2, why)) << why;
+
+    auto swapped = DealtDeck();
+    std::swap(swapped[4], swapped[7]);  // the queen was never the second seat's
+    struct Case {
+        const char* name;
+        int dealId;
+        std::vector<Card> deck;
+        std::string salt;
+    } cases[] = {
+        {"another deal", 4, DealtDeck(), dealer.Salt()},
+        {"another salt", 3, DealtDeck(), dealer.Salt() + "0"},
+        {"a deck changed after the commitment", 3, swapped, dealer.Salt()},
+        {"a short deck", 3, {Card::FromName("D4")}, dealer.Salt()},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(seat0.Check(c.dealId, c.deck, c.salt, 2, why)) << c.name;
+
+    // A deck that opens its commitment but deals a seen card elsewhere: a dealer that committed to
+    // one deck and dealt from another.
+    ZQ::Multiplayer::FairDeal liar, seat1;
+    liar.Dealt(5, swapped);
+    seat1.Expect(5, liar.Commitment());
+    seat1.Saw(1, Card::FromName("DQ"));
+    EXPECT_FALSE(seat1.Check(5, liar.DrawOrder(), liar.Salt(), 2, why));
+    EXPECT_NE(why.find("DQ"), std::string::npos) << why;
+    // The card turned up must be the one after the last seat's.
+    ZQ::Multiplayer::FairDeal viraSeen;
+    viraSeen.Expect(5, liar.Commitment());
+    viraSeen.SawVira(Card::FromName("CA"));
+    EXPECT_FALSE(viraSeen.Check(5, liar.DrawOrder(), liar.Salt(), 2, why));
+}
+
+TEST(FairDeals, TheServersShuffleKeepsEveryCardOnceAndChangesTheOrder) {
+    std::vector<Card> deck;
+    for (const char* name : {"D4", "S5", "H6", "C7", "DQ", "SJ", "HK", "CA", "D2", "S3", "H7", "CQ"}) deck.push_back(Card::FromName(name));
+    int moved = 0;
+    for (int run = 0; run < 20; ++run) {
+        auto shuffled = ZQ::Multiplayer::FairDeal::SecureShuffle(deck);
+        ASSERT_TRUE(std::is_permutation(shuffled.begin(), shuffled.end(), deck.begin(), deck.end()));
+        moved += shuffled != deck ? 1 : 0;
+    }
+    EXPECT_GE(moved, 19);
+}
 
 class CardProofs : public ::testing::Test {
 protected:
@@ -182,6 +248,44 @@ TEST(HandOff, TheRoomScreensStartCreatesInitialisesAndOpensTheTable) {
     OnlineMatchLauncher::EndOnlineMatch();
     EXPECT_EQ(OnlineMatchLauncher::Current(), nullptr);
     OnlineMatchLauncher::SetTableOpener(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The online table names the match options as the offline and tutorial tables do, by their names.
+TEST(OnlineAnalytics, TheGameSettingsEventNamesTheOptions) {
+    using ZQ::GameSetup;
+    struct Case {
+        ZQ::DeckType deck;
+        ZQ::IronHandType ironHand;
+        int sets, seats;
+        const char* name;
+    };
+    const Case cases[] = {
+        {ZQ::DeckType::Dirty, ZQ::IronHandType::Visible, 1, 4, "Match:GameSettings:Mineiro:Online:Dirty_Visible_BestOfOne_Two_V_Two"},
+        {ZQ::DeckType::Clean, ZQ::IronHandType::NotVisible, 5, 6, "Match:GameSettings:Mineiro:Online:Clean_NotVisible_BestOfFive_Three_V_Three"},
+        {ZQ::DeckType::Dirty, ZQ::IronHandType::NotVisible, 3, 2, "Match:GameSettings:Mineiro:Online:Dirty_NotVisible_BestOfThree_One_V_One"},
+    };
+    const auto saved = std::make_tuple(GameSetup::GameMode, GameSetup::SelectedDeck, GameSetup::SelectedIronHandMode, GameSetup::TotalGameSets,
+                                       GameSetup::TotalPlayers);
+    Norvane::Multiplayer::NetworkController network;
+    ZQ::Multiplayer::ZQGameNetworkController match(network);
+    ZQ::Multiplayer::HeadlessOnlineTable table(match, ZQ::Multiplayer::GameSettingsMultiplayer(20, true));
+    std::vector<std::string> sent;
+    table.Logic().onAnalyticsEvent = [&](const std::string& name) { sent.push_back(name); };
+    GameSetup::GameMode = ZQ::GameMode::Mineiro;
+    for (const auto& c : cases) {
+        GameSetup::SelectedDeck = c.deck;
+        GameSetup::SelectedIronHandMode = c.ironHand;
+        GameSetup::TotalGameSets = c.sets;
+        GameSetup::TotalPlayers = c.seats;
+        sent.clear();
+        table.Logic().LogEvent();
+        EXPECT_EQ(sent, std::vector<std::string>{c.name});
+    }
+    std::tie(GameSetup::GameMode, GameSetup::SelectedDeck, GameSetup::SelectedIronHandMode, GameSetup::TotalGameSets, GameSetup::TotalPlayers) = saved;
 }
 
 }  // namespace

@@ -11,6 +11,12 @@
 #include "online/messages/zq_events_keys.h"
 #include "online_match_harness.h"
 
+#include <algorithm>
+
+#include "app/app_settings.h"
+#include "net/controller/network_settings.h"
+#include "online/match/zq_game_network_controller.h"
+
 namespace OnlineMatchTest {
 namespace {
 
@@ -84,23 +90,31 @@ INSTANTIATE_TEST_SUITE_P(
 // for the match just then gets the word before the update packed without it. The update says the
 // master waits for that set, so the client takes it when it comes instead of stalling.
 TEST_F(OnlineMatchFixture, AnUpdatePackedWhileTheNextSetIsOnItsWayLetsTheReturningClientTakeIt) {
-    OnlineMatchDriver driver(Config(ZQ::GameMode::Mineiro, 2, 3));
+    std::unique_ptr<OnlineMatchDriver> made;
     int master = -1;
     ZQ::Multiplayer::Messages::ZQ_DealerSendMatchUpdateRequest update;
     auto roomPlayer = [&](int client, int of) {
-        const auto* room = driver.ClientAt(client).network->Client().CurrentRoom();
-        return *room->GetPlayer(driver.ClientAt(of).network->Player().ActorNumber);
+        const auto* room = made->ClientAt(client).network->Client().CurrentRoom();
+        return *room->GetPlayer(made->ClientAt(of).network->Player().ActorNumber);
     };
-    ASSERT_TRUE(Run(driver, [&] {
-        master = MasterIndex(driver);
-        DealerMultiplayer* d = master < 0 ? nullptr : DealerOf(driver.ClientAt(master));
-        if (!d || d->GameState() != GameLogicState::EndingSet) return false;
-        // The other client has not heard the new set yet either: it reaches it after the request.
-        DealerMultiplayer* other = DealerOf(driver.ClientAt(1 - master));
-        if (!other || other->GameMatch().CurrentSetIndex() != d->GameMatch().CurrentSetIndex()) return false;
-        update = d->PackageMatchUpdateRequest(roomPlayer(master, 1 - master));
-        return update.state.awaitingNewSet;
-    })) << "the master never waited for a new set";
+    // The moment is short (a set just over, the word of the next not yet back): a loaded machine
+    // can let it pass in one match, so matches are played until one is caught.
+    bool caught = false;
+    for (int attempt = 0; attempt < 6 && !caught; ++attempt) {
+        made = std::make_unique<OnlineMatchDriver>(Config(ZQ::GameMode::Mineiro, 2, 3));
+        caught = Run(*made, [&] {
+            master = MasterIndex(*made);
+            DealerMultiplayer* d = master < 0 ? nullptr : DealerOf(made->ClientAt(master));
+            if (!d || d->GameState() != GameLogicState::EndingSet) return false;
+            // The other client has not heard the new set yet either: it reaches it after the request.
+            DealerMultiplayer* other = DealerOf(made->ClientAt(1 - master));
+            if (!other || other->GameMatch().CurrentSetIndex() != d->GameMatch().CurrentSetIndex()) return false;
+            update = d->PackageMatchUpdateRequest(roomPlayer(master, 1 - master));
+            return update.state.awaitingNewSet;
+        });
+    }
+    ASSERT_TRUE(caught) << "the master never waited for a new set";
+    OnlineMatchDriver& driver = *made;
     EXPECT_TRUE(update.state.awaitingUpdateSet);
     const int guest = 1 - master;
     auto& network = *driver.ClientAt(guest).match;
@@ -378,6 +392,79 @@ TEST_F(OnlineMatchFixture, AnAwayPlayersMoveIsDecidedByTheMasterWhenItsTimeRunsO
     EXPECT_TRUE(driver.Stats().completed);
     EXPECT_EQ(driver.Stats().desyncs, 0);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
+}  // namespace OnlineMatchTest
+
+namespace OnlineMatchTest {
+namespace {
+
+// A player whose game closes in the middle of a match: a bot takes the seat; the game starts
+// again, presents the identity it had, joins the room again (as the lobby's "Match in progress"
+// row does) and gets its seat back from the bot, and the match ends in agreement.
+TEST_F(OnlineMatchFixture, APlayerWhoseGameClosedComesBackThroughTheRoomAndTakesTheSeatBack) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 4));
+    ASSERT_TRUE(Run(driver, [&] {
+        const int m = MasterIndex(driver);
+        DealerMultiplayer* d = m < 0 ? nullptr : DealerOf(driver.ClientAt(m));
+        return d && d->GameState() == GameLogicState::WaitingPlayerMove && d->PlayersMovements() == 1;
+    }));
+    const int master = MasterIndex(driver);
+    const int back = (master + 1) % 4;
+    const std::string user = driver.ClientAt(back).network->Client().UserId();
+    const int seat = driver.ClientAt(back).table->Game().LocalPlayerSeatId();
+    driver.Restart(back);
+    ASSERT_TRUE(Run(driver, [&] { return driver.ClientAt(master).table->Game().IsBotSeat(seat); })) << "no bot held the seat";
+    ASSERT_TRUE(Run(driver, [&] {
+        auto& c = driver.ClientAt(back);
+        return c.table && !c.recovering && !driver.ClientAt(master).table->Game().IsBotSeat(seat);
+    })) << "the player did not get the seat back";
+    auto& returned = driver.ClientAt(back);
+    EXPECT_EQ(returned.network->Client().UserId(), user) << "the same player to the server";
+    EXPECT_EQ(returned.table->Game().LocalPlayerSeatId(), seat);
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(driver.ClientAt(i).table->Game().IsBotSeat(seat)) << "client " << i;
+    ASSERT_TRUE(Run(driver)) << "the match did not end";
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_EQ(driver.Stats().restarts, 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(returned.table->Table().EndScreenShown());
+}
+
+// A dropped player's client looks at the game server itself, not at some address of the internet:
+// on a network with the server and no internet it comes back; with the server down it keeps trying.
+TEST_F(OnlineMatchFixture, TheInternetTestReadsTheGameServersHealth) {
+    struct Case {
+        int port;
+        const char* heard;
+    };
+    const Case cases[] = {{server.Port(), "Internet connection is available!"}, {1, "Internet connection failed"}};
+    auto& settings = Norvane::Multiplayer::NetworkSettings::Current();
+    const auto saved = settings;
+    for (const auto& c : cases) {
+        settings.serverHost = "127.0.0.1";
+        settings.serverPort = c.port;
+        ZQ::App::AppSettings::Reload();
+        Norvane::Multiplayer::NetworkController network;
+        ZQ::Multiplayer::ZQGameNetworkController match(network);
+        EXPECT_EQ(match.internetCheckUrl, "http://127.0.0.1:" + std::to_string(c.port) + "/health");
+        std::vector<std::string> lines;
+        const auto listener = ZQ::Core::Log::AddListener([&](ZQ::Core::LogLevel, const std::string& text) { lines.push_back(text); });
+        match.Initialize(2, {{"a"}, {"b"}});
+        match.OnServerDisconnected(Norvane::Multiplayer::DisconnectCause::Exception);
+        auto heard = [&] { return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(c.heard) != std::string::npos; }); };
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!heard() && std::chrono::steady_clock::now() < until) {
+            ZQ::Core::Scheduler::Main().Tick(0.02f, 0.02f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ZQ::Core::Log::RemoveListener(listener);
+        EXPECT_TRUE(heard()) << c.heard;
+        match.Dispose();
+    }
+    settings = saved;
+    ZQ::App::AppSettings::Reload();
 }
 
 }  // namespace

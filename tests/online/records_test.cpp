@@ -116,8 +116,8 @@ TEST(OnlineRecords, EveryRequestRecordRoundTripsInItsMemberOrder) {
     ExpectRoundTrip(ZQ_DealerStartNewSetMessageRequest{true, 1}, {"updateSet", "set"});
     ExpectRoundTrip(ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C'), Card("J", u'D')},
                                                      {{0, {Card("A", u'S')}}, {1, {Card("7", u'H'), Card("3", u'C')}}},
-                                                     Card("Q", u'H'), 4, {{1, {"c1"}, {Card("7", u'H')}, {"n1"}}}, -1},
-                    {"playerToStart", "shuffledDeck", "playerCardList", "vira", "dealId", "proofs", "voidDeal"});
+                                                     Card("Q", u'H'), 4, {{1, {"c1"}, {Card("7", u'H')}, {"n1"}}}, -1, ""},
+                    {"playerToStart", "shuffledDeck", "playerCardList", "vira", "dealId", "proofs", "voidDeal", "deckCommitment"});
     ExpectRoundTrip(ZQ_DealerPlayerUseCardRequest{"u5", 2, Card("K", u'S'), true, "m:2:1:0", "c", "n"},
                     {"netPlayerId", "playerID", "card", "isHided", "at", "proof", "nonce"});
     ExpectRoundTrip(ZQ_DealerPlayerHandOfElevenRequest{1, ZQ::HandOfElevenResponse::Accept, "h:2"}, {"playerID", "response", "at"});
@@ -126,6 +126,7 @@ TEST(OnlineRecords, EveryRequestRecordRoundTripsInItsMemberOrder) {
     ExpectRoundTrip(ZQ_DealerPlayerTrucoChallengeRequest{3, ZQ::TrucoResponse::Accept, "t:1:1"}, {"playerID", "trucoResponse", "at"});
     ExpectRoundTrip(ZQ_DealerPlayerTimeoutRequest{"m1", 2, "m:1:1:0"}, {"userID", "playerID", "at"});
     ExpectRoundTrip(ZQ_PlayerSignalsRequest{2, "u2", signal}, {"playerSeatId", "netPlayerId", "signalMinigameResult"});
+    ExpectRoundTrip(ZQ_DealerRevealDeckRequest{3, {Card("4", u'C'), Card("J", u'D')}, "s1"}, {"dealId", "deck", "salt"});
     ExpectRoundTrip(RoomTeamListProp{{"a", "b"}, {"c"}}, {"teamA", "teamB"});
     ExpectRoundTrip(PlayerReady{0, "u0", "end:1:1:0"}, {"seatID", "netUserID", "step"});
     ExpectRoundTrip(DealerStartTurnPlayerCardList{3, {Card("2", u'D')}}, {"playerId", "cards"});
@@ -135,7 +136,7 @@ TEST(OnlineRecords, EveryRequestRecordRoundTripsInItsMemberOrder) {
     ExpectDefaultsAndUnknownIgnored(ZQ_PlayerSignalsRequest{2, "u2", signal});
     ExpectDefaultsAndUnknownIgnored(ZQ_BotSetupRequest{3, PlayerProfile(9, "Zé", "a1")});
     ExpectDefaultsAndUnknownIgnored(
-        ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C')}, {{0, {Card("A", u'S')}}}, Card("Q", u'H'), 2, {{0, {"c"}, {}, {}}}, -1});
+        ZQ_DealerStartTurnMessageRequest{1, {Card("4", u'C')}, {{0, {Card("A", u'S')}}}, Card("Q", u'H'), 2, {{0, {"c"}, {}, {}}}, -1, ""});
     ExpectDefaultsAndUnknownIgnored(RoomTeamListProp{{"a"}, {"b"}});
     ExpectDefaultsAndUnknownIgnored(ZQ_ReadyRequest{4, "u4", "deal:1"});
     ExpectDefaultsAndUnknownIgnored(ZQ_DealerPlayerTimeoutRequest{"m1", 2, "t:1:1"});
@@ -338,7 +339,7 @@ TEST(OnlineRoutes, EveryCodeHasItsKeyAndReceiverGroupAndOthersAreUnknown) {
         {9, {"KD_SMU", G::All}}, {10, {"KD_NM_MU", G::MasterClient}}, {11, {"KD_NS", G::All}}, {12, {"KD_NT", G::Others}},
         {13, {"KD_PUC", G::All}}, {14, {"KD_PHo11R", G::All}}, {15, {"KD_PST", G::All}}, {16, {"KD_PAT", G::All}},
         {17, {"KD_PTCR", G::All}}, {18, {"KD_PMT", G::All}}, {19, {"KD_PTCT", G::All}}, {20, {"KD_PHo11CT", G::All}},
-        {21, {"K_PSS", G::All}},
+        {21, {"K_PSS", G::All}}, {22, {"KD_RD", G::All}},
     };
     for (int code = 0; code <= 255; ++code) {
         auto route = RouteOf(static_cast<std::uint8_t>(code));

@@ -161,7 +161,7 @@ protected:
         exchanges.push_back(Json(C::EvtDealerNewTurn, 0,
                                  ZQ_DealerStartTurnMessageRequest{2, {Card("5", u'C'), Card("K", u'D')},
                                                                   {{0, {Card("A", u'S')}}, {1, {Card("3", u'H')}}, {2, {Card("2", u'C')}}},
-                                                                  Card("J", u'S'), 3, {}, -1}));
+                                                                  Card("J", u'S'), 3, {}, -1, ""}));
         exchanges.push_back(Json(C::EvtDealerPlayerUseCard, 1, ZQ_DealerPlayerUseCardRequest{ids[1], 1, Card("3", u'H'), true, "", "", ""}));
         exchanges.push_back(Json(C::EvtDealerPlayerHandOf11Response, 2, ZQ_DealerPlayerHandOfElevenRequest{2, ZQ::HandOfElevenResponse::Accept, ""}));
         exchanges.push_back(Json(C::EvtDealerPlayerSkipTurn, 1, ZQ_DealerPlayerSkipTurnRequest{1, ""}));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_image.h>
+
+#include <filesystem>
 
 #include "core/redraw.h"
 #include "core/routines.h"
@@ -58,6 +61,21 @@ TEST_F(AppTest, CanvasIs1920HighAndFollowsTheWindowShape) {
     Vec2 c = app->WindowToCanvas(270, 480);
     EXPECT_FLOAT_EQ(c.x, 540);
     EXPECT_FLOAT_EQ(c.y, 960);
+}
+
+// Any phone fits the 1080 x 1920 design across: a window narrower than 9:16 makes the canvas taller
+// instead of narrower; a wider one keeps it 1920 high.
+TEST(CanvasTest, TheCanvasIsAtLeast1080WideAnd1920High) {
+    struct Case {
+        float w, h;
+        Vec2 canvas;
+    };
+    for (const Case& c : {Case{540, 960, {1080, 1920}}, Case{432, 960, {1080, 2400}}, Case{9, 21, {1080, 2520}},
+                          Case{1280, 720, {1920.0f * 16 / 9, 1920}}, Case{2560, 1080, {1920.0f * 2560 / 1080, 1920}}}) {
+        const Vec2 canvas = App::CanvasFor(c.w, c.h);
+        EXPECT_NEAR(canvas.x, c.canvas.x, 0.01f) << c.w << " x " << c.h;
+        EXPECT_NEAR(canvas.y, c.canvas.y, 0.01f) << c.w << " x " << c.h;
+    }
 }
 
 TEST_F(AppTest, FramesDriveRoutinesAndAnimationsWithTheirDelta) {
@@ -212,6 +230,32 @@ TEST_F(AppTest, OnlyAPictureWithASeeThroughMiddleHasAHole) {
     EXPECT_LT(hole.x + hole.w, 1.0f);
     EXPECT_EQ(felt->Hole().w, 0.0f) << "opaque";
     EXPECT_EQ(card->Hole().w, 0.0f) << "a card is opaque in the middle";
+}
+
+// An avatar is drawn as a disc: outside the circle inscribed in the picture the window shows what
+// is behind it, inside it the picture.
+TEST_F(AppTest, ARoundPictureIsCutToItsCircle) {
+    UINode& root = Scene().Root();
+    auto* avatar = root.Add<UIImage>("Avatar", "Table/table_classic");
+    avatar->SetAnchors({0, 0}, {0, 0});
+    avatar->pivot = {0, 0};
+    avatar->position = {600, 1000};
+    avatar->size = {400, 400};
+    avatar->roundPicture = true;
+    const auto file = std::filesystem::temp_directory_path() / "quillo-round-picture.png";
+    ASSERT_TRUE(app->SaveScreenshot(file));
+    SDL_Surface* shot = IMG_Load(file.string().c_str());
+    ASSERT_NE(shot, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_ABGR8888, 0);
+    auto pixel = [rgba](int x, int y) { return static_cast<const Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x]; };
+    // Half a pixel per unit: the picture covers pixels 300..500 across and 500..700 down.
+    const Uint32 behind = pixel(290, 490), corner = pixel(304, 504), middle = pixel(400, 600);
+    EXPECT_EQ(corner, behind) << "the corner is cut away";
+    EXPECT_NE(middle, behind) << "the middle is the picture";
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+    std::filesystem::remove(file);
+    root.RemoveChild(avatar);
 }
 
 TEST_F(AppTest, ACachedLayerDrawsItsChildrenOnceAndLetsTheirPicturesGo) {

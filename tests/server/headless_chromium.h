@@ -1,6 +1,8 @@
 // Headless Chromium driven over its DevTools protocol, for tests that open a page of the server:
 // starts the browser on a throw-away profile, connects to its one page and offers navigate,
-// evaluate and screenshot. Usable() says whether a browser is installed, so a test can skip.
+// evaluate and screenshot, and keeps what the page writes to its console. Usable() says whether a
+// browser is installed, so a test can skip. The sandbox is turned off only when running as root,
+// where Chromium will not start with it.
 #pragma once
 
 #include <signal.h>
@@ -40,11 +42,12 @@ public:
     bool Start(const std::string& logFile, std::string& error) {
         _profile = std::filesystem::temp_directory_path() / ("quillo-chromium-" + std::to_string(::getpid()));
         std::filesystem::create_directories(_profile);
-        std::vector<std::string> args = {_binary, "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage",
+        std::vector<std::string> args = {_binary, "--headless=new", "--disable-gpu", "--disable-dev-shm-usage",
                                          "--no-first-run", "--no-default-browser-check", "--disable-extensions",
-                                         "--disable-background-networking", "--disable-sync", "--mute-audio",
-                                         "--hide-scrollbars", "--window-size=1280,1200", "--remote-debugging-port=0",
+                                         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                         "--mute-audio", "--hide-scrollbars", "--window-size=1280,1200", "--remote-debugging-port=0",
                                          "--user-data-dir=" + _profile.string(), "about:blank"};
+        if (::geteuid() == 0) args.insert(args.begin() + 1, "--no-sandbox");
         _pid = ::fork();
         if (_pid == 0) {
             if (FILE* log = std::fopen(logFile.c_str(), "w")) {
@@ -79,7 +82,7 @@ public:
         if (at == std::string::npos) return (error = "no page to drive"), false;
         _link = std::make_unique<Norvane::Multiplayer::WebSocketLink>();
         _link->Open("127.0.0.1", port, pagePath.substr(at), 64 << 20);
-        return Call("Page.enable").is_object() || (error = "the page did not answer", false);
+        return (Call("Page.enable").is_object() && Call("Runtime.enable").is_object()) || (error = "the page did not answer", false);
     }
 
     // One DevTools call; its result, or null when it failed or timed out.
@@ -91,6 +94,7 @@ public:
             for (auto& in : _link->Poll()) {
                 if (in.kind == Norvane::Multiplayer::WebSocketLink::Incoming::Kind::Closed) return nullptr;
                 auto j = nlohmann::json::parse(in.text, nullptr, false);
+                if (j.is_object() && j.value("method", "") == "Runtime.consoleAPICalled") KeepConsole(j["params"]);
                 if (j.is_object() && j.value("id", 0) == id) return j.contains("result") ? j["result"] : nlohmann::json();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -107,16 +111,28 @@ public:
         return r["result"].value("value", nlohmann::json());
     }
 
-    // Saves a PNG of the page as it looks now.
-    bool Screenshot(const std::string& file) {
-        auto r = Call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", true}});
+    // Saves a PNG of the page as it looks now: the whole page, or only the viewport (a capture
+    // beyond it resizes the viewport for a moment, which clears a canvas that follows its size).
+    bool Screenshot(const std::string& file, bool wholePage = true) {
+        auto r = Call("Page.captureScreenshot", {{"format", "png"}, {"captureBeyondViewport", wholePage}});
         if (!r.is_object() || !r.contains("data")) return false;
         std::ofstream out(file, std::ios::binary);
         out << Base64Decode(r["data"].get<std::string>());
         return static_cast<bool>(out);
     }
 
+    // The browser's own process (its renderer and GPU processes are its children).
+    pid_t Pid() const { return _pid; }
+    // Every line the page wrote to its console so far.
+    const std::vector<std::string>& Console() const { return _console; }
+
 private:
+    void KeepConsole(const nlohmann::json& params) {
+        std::string line;
+        for (const auto& a : params.value("args", nlohmann::json::array()))
+            line += (line.empty() ? "" : " ") + (a.contains("value") && a["value"].is_string() ? a["value"].get<std::string>() : a.value("description", ""));
+        _console.push_back(std::move(line));
+    }
     static std::string Base64Decode(const std::string& in) {
         auto value = [](char c) -> int {
             if (c >= 'A' && c <= 'Z') return c - 'A';
@@ -144,6 +160,7 @@ private:
     pid_t _pid = -1;
     std::unique_ptr<Norvane::Multiplayer::WebSocketLink> _link;
     int _lastId = 0;
+    std::vector<std::string> _console;
 };
 
 }  // namespace QuilloTest

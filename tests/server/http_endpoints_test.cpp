@@ -1,7 +1,9 @@
 // The HTTP side: health, remote configuration and the analytics intake, through the pure handler
 // for the table of cases and once over a real socket.
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "net/realtime_harness.h"
 #include "server/http_exchange.h"
@@ -27,6 +29,9 @@ protected:
         std::remove(settings.analyticsFile.c_str());
         settings.seasonEventType = "xmas";
         settings.androidMultiplayerServer = "1.7";
+        settings.storeUrl = "https://store.example.org/quillo";
+        settings.supportMail = "help@example.org";
+        settings.housePromoEveryMatches = 5;
         settings.maxAnalyticsBodyBytes = 1024;
     }
     void TearDown() override { std::remove(settings.analyticsFile.c_str()); }
@@ -39,10 +44,93 @@ TEST_F(Endpoints, HealthAndConfigAnswerWithTheSettings) {
     auto config = nlohmann::json::parse(e.Handle("GET", "/config?platform=android", "").body);
     EXPECT_EQ(config["season-event-type"], "xmas");
     EXPECT_EQ(config["android-multiplayer-server"], "1.7");
+    EXPECT_EQ(config["store-url"], "https://store.example.org/quillo");
+    EXPECT_EQ(config["developer-apps-url"], "");
+    EXPECT_EQ(config["support-mail"], "help@example.org");
+    EXPECT_EQ(config["house-promo-every-matches"], 5);
     ServerSettings defaults;
     auto plain = nlohmann::json::parse(HttpEndpoints(defaults).Handle("GET", "/config", "").body);
     EXPECT_EQ(plain["season-event-type"], "");
     EXPECT_EQ(plain["android-multiplayer-server"], "");
+    // No made-up addresses: an operator who gives none offers no links.
+    for (const char* link : {"store-url", "developer-apps-url", "support-mail"}) EXPECT_EQ(plain[link], "") << link;
+    EXPECT_EQ(plain["house-promo-every-matches"], 3);
+}
+
+// The server's files go to its data folder, never to the folder it was started in: a relative name
+// is taken inside data-dir, whose default is the user's state folder; an absolute one stands.
+TEST(ServerFiles, ARelativeFileIsInTheDataFolderWhoseDefaultIsTheUsersStateFolder) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> xdg, home;  // none: unset
+        std::string dataDir, file, expected;
+    };
+    const Case cases[] = {
+        {"the default", "/srv/state", "/home/ana", "", "quillo-analytics.jsonl", "/srv/state/quillo-server/quillo-analytics.jsonl"},
+        {"no state folder", std::nullopt, "/home/ana", "", "quillo-analytics.jsonl", "/home/ana/.local/state/quillo-server/quillo-analytics.jsonl"},
+        {"a relative state folder is ignored", "state", "/home/ana", "", "a.jsonl", "/home/ana/.local/state/quillo-server/a.jsonl"},
+        {"a data folder given", "/srv/state", "/home/ana", "/var/lib/quillo", "events/a.jsonl", "/var/lib/quillo/events/a.jsonl"},
+        {"an absolute file", "/srv/state", "/home/ana", "/var/lib/quillo", "/tmp/a.jsonl", "/tmp/a.jsonl"},
+    };
+    std::optional<std::string> savedXdg, savedHome;
+    if (const char* v = std::getenv("XDG_STATE_HOME")) savedXdg = v;
+    if (const char* v = std::getenv("HOME")) savedHome = v;
+    auto set = [](const char* name, const std::optional<std::string>& value) {
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    };
+    for (const auto& c : cases) {
+        set("XDG_STATE_HOME", c.xdg);
+        set("HOME", c.home);
+        ServerSettings s;
+        s.dataDir = c.dataDir;
+        s.analyticsFile = c.file;
+        EXPECT_EQ(HttpEndpoints(s).AnalyticsPath(), c.expected) << c.name;
+    }
+    set("XDG_STATE_HOME", savedXdg);
+    set("HOME", savedHome);
+    ServerSettings defaults;
+    EXPECT_TRUE(std::filesystem::path(HttpEndpoints(defaults).AnalyticsPath()).is_absolute()) << "not the working folder";
+}
+
+// The program's start puts every file named by a relative path into the data folder, which it
+// makes; a database server's address and absolute paths stay as given.
+TEST(ServerFiles, TheProgramsFilesNamedRelativelyGoIntoTheDataFolder) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("quillo-files-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    ServerSettings s;
+    s.dataDir = folder.string();
+    s.matchLog = "turns.jsonl";
+    ASSERT_FALSE(s.PlaceFilesInDataDir());
+    EXPECT_EQ(s.database, (folder / "quillo-accounts.db").string());
+    EXPECT_EQ(s.pendingMatchesDir, (folder / "quillo-pending-matches").string());
+    EXPECT_EQ(s.analyticsFile, (folder / "quillo-analytics.jsonl").string());
+    EXPECT_EQ(s.matchLog, (folder / "turns.jsonl").string());
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    ServerSettings given;
+    given.dataDir = folder.string();
+    given.database = "postgresql://quillo@db.example.org/quillo";
+    given.pendingMatchesDir = "/var/lib/quillo/pending";
+    given.matchLog = "";
+    ASSERT_FALSE(given.PlaceFilesInDataDir());
+    EXPECT_EQ(given.database, "postgresql://quillo@db.example.org/quillo");
+    EXPECT_EQ(given.pendingMatchesDir, "/var/lib/quillo/pending");
+    EXPECT_EQ(given.matchLog, "") << "no match log asked for";
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ServerFiles, TheDataFolderIsMadeWhenTheFirstLinesArrive) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("quillo-data-" + std::to_string(::getpid())) / "nested";
+    std::filesystem::remove_all(folder.parent_path());
+    ServerSettings s;
+    s.dataDir = folder.string();
+    HttpEndpoints e(s);
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "nothing is written before an event comes";
+    EXPECT_EQ(e.Handle("POST", "/analytics", R"({"name":"Menu:Play:Offline"})", "10.0.0.1").status, 200);
+    EXPECT_TRUE(std::filesystem::exists(folder / "quillo-analytics.jsonl"));
+    EXPECT_EQ(std::filesystem::status(folder).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(folder.parent_path());
 }
 
 TEST_F(Endpoints, AnalyticsAppendsOneLinePerEventAndRefusesBadBodiesWhole) {

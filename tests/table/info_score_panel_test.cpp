@@ -137,6 +137,23 @@ TEST_F(ScorePanelTest, TeamsAreLabelledForTheLocalPlayerInTheirColours) {
     EXPECT_EQ(info->TeamBScore().TeamNameText()->Text(), "Nós") << "follows a language change";
 }
 
+// Online the local player may sit in either team: "Us" stands on the left all the same, and a tied
+// round's mark shows the local team's colour on its left half.
+TEST_F(ScorePanelTest, UsIsAlwaysOnTheLeftWhicheverTeamTheLocalPlayerSitsIn) {
+    for (TeamsName local : {TeamsName::A, TeamsName::B, TeamsName::A}) {
+        SCOPED_TRACE(local == TeamsName::A ? "team A" : "team B");
+        info->SetTeamsScore(local);
+        Advance(0);
+        UITeamScore& us = local == TeamsName::A ? info->TeamAScore() : info->TeamBScore();
+        UITeamScore& them = local == TeamsName::A ? info->TeamBScore() : info->TeamAScore();
+        EXPECT_EQ(us.TeamNameText()->Text(), "Us");
+        EXPECT_LT(us.WorldBounds().x + us.WorldBounds().w, them.WorldBounds().x);
+        info->UpdateRound(0, RoundWith(RoundResult::Draw));
+        EXPECT_EQ(info->RoundMark(0).DrawColor(0), TeamColor(local == TeamsName::A ? 0 : 1));
+        EXPECT_EQ(info->RoundMark(0).DrawColor(1), TeamColor(local == TeamsName::A ? 1 : 0));
+    }
+}
+
 TEST_F(ScorePanelTest, TheChatButtonIsHiddenOfflineAndOpensTheChatOnline) {
     EXPECT_FALSE(info->ChatButton()->visible);
     int opened = 0;

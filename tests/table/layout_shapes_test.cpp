@@ -1,8 +1,9 @@
-// The table on every window shape from 16:9 and 4:3 landscape to 21:9 portrait, at 2, 4 and 6
-// seats: the real table screen is built on a canvas of that shape, and nothing it shows during a
+// The table on every window shape from 21:9 landscape to 21:9 portrait, at 2, 4 and 6 seats: the
+// real table screen is built on the canvas of a window of that shape, and nothing it shows during a
 // turn (score panel, seat panels with their names and bubbles, hands, table spots, the deck with
 // the vira and the manilha's name, the buttons, the prompt, the corner buttons) leaves the window
-// or covers another; in particular the score panel never covers the seat across the table.
+// or covers another; in particular the score panel never covers the seat across the table. On a
+// landscape window the seats sit round the whole table and the hand and buttons along the bottom.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "core/key_value_store.h"
 #include "engine/game_controller.h"
+#include "platform/app.h"
 #include "table/table_layout.h"
 #include "table/table_space.h"
 #include "table/ui_game.h"
@@ -69,7 +71,7 @@ protected:
         rects.push_back({"vira", game.CardVira()->Picture()->WorldBounds()});
         rects.push_back({"manilha mark", game.ManilhaMark()->WorldBounds()});
         UIGamePlayerButton* buttons = game.UIPlayerButton();
-        rects.push_back({"buttons", OnCanvas(*buttons, {-2 * Layout::BUTTON_SPACING, -Layout::BUTTON.y / 2, 4 * Layout::BUTTON_SPACING, Layout::BUTTON.y})});
+        rects.push_back({"buttons", ButtonRow(*buttons)});
         rects.push_back({"prompt", buttons->Prompt()->WorldBounds()});
         rects.push_back({"help button", game.Find("HelpButton")->WorldBounds()});
         rects.push_back({"menu button", game.Find("MenuButton")->WorldBounds()});
@@ -92,16 +94,23 @@ protected:
         return rects;
     }
 
+    // The widest the buttons' row grows: three buttons (accept, raise, decline) and their gaps.
+    static Rect ButtonRow(const UIGamePlayerButton& buttons) {
+        return OnCanvas(buttons, {-1.5f * Layout::BUTTON_SPACING, -Layout::BUTTON.y / 2, 3 * Layout::BUTTON_SPACING, Layout::BUTTON.y});
+    }
+
     std::unique_ptr<GameController> controller;
 };
 
 struct Shape {
     const char* name;
-    Vec2 canvas;  // the canvas is always 1920 high; its width follows the window
+    Vec2 canvas;  // the canvas of a window of that shape
 };
 const Shape SHAPES[] = {
-    {"16:9 landscape", {1920.0f * 16 / 9, 1920}}, {"4:3 landscape", {1920.0f * 4 / 3, 1920}}, {"3:4 portrait", {1440, 1920}},
-    {"9:16 portrait", {1080, 1920}}, {"9:19.5 portrait", {1920.0f * 9 / 19.5f, 1920}}, {"9:21 portrait", {1920.0f * 9 / 21, 1920}},
+    {"21:9 landscape", Platform::App::CanvasFor(21, 9)},    {"16:9 landscape", Platform::App::CanvasFor(16, 9)},
+    {"4:3 landscape", Platform::App::CanvasFor(4, 3)},      {"3:4 portrait", Platform::App::CanvasFor(3, 4)},
+    {"9:16 portrait", Platform::App::CanvasFor(9, 16)},     {"9:19.5 portrait", Platform::App::CanvasFor(9, 19.5f)},
+    {"9:21 portrait", Platform::App::CanvasFor(9, 21)},
 };
 
 TEST_F(TableShapesTest, NothingLeavesTheWindowOrCoversAnotherOnAnyShapeAtAnyTableSize) {
@@ -134,15 +143,16 @@ TEST_F(TableShapesTest, NothingLeavesTheWindowOrCoversAnotherOnAnyShapeAtAnyTabl
 // In a hand of eleven the local team's cards show face up in groups, one per seat of the team: they
 // stay clear of each other, of every seat panel and of the buttons and prompt that ask the question.
 TEST_F(TableShapesTest, TheHandOfElevenGroupsStayClear) {
+    for (const Vec2 canvas : {Vec2{1080, 1920}, Platform::App::CanvasFor(16, 9)})
     for (int seats : {2, 4, 6}) {
-        SCOPED_TRACE(testing::Message() << seats << " seats");
-        UIGame* game = Build(seats, {1080, 1920});
+        SCOPED_TRACE(testing::Message() << seats << " seats, " << canvas.x << " wide");
+        UIGame* game = Build(seats, canvas);
         Platform::UINode* front = game->Find("MiddleZone/Front");
         ASSERT_NE(front, nullptr);
         std::vector<Placed> groups;
         for (int k = 0; k < seats; k += 2) {
             Layout::SeatPlace place;
-            ASSERT_TRUE(Layout::Place(seats, k, place));
+            ASSERT_TRUE(Layout::Place(seats, k, place, Layout::ShapeOf(canvas.x, canvas.y)));
             const Layout::CardGroupPlace& g = place.group;
             const float width = g.card.x + 2 * g.step;
             groups.push_back({"group of seat " + std::to_string(k),
@@ -152,7 +162,7 @@ TEST_F(TableShapesTest, TheHandOfElevenGroupsStayClear) {
         std::vector<Placed> others;
         for (UIGamePlayer* p : game->Panels()) others.push_back({"seat " + std::to_string(p->ID()) + " panel", p->Background()->WorldBounds()});
         UIGamePlayerButton* buttons = game->UIPlayerButton();
-        others.push_back({"buttons", OnCanvas(*buttons, {-2 * Layout::BUTTON_SPACING, -Layout::BUTTON.y / 2, 4 * Layout::BUTTON_SPACING, Layout::BUTTON.y})});
+        others.push_back({"buttons", ButtonRow(*buttons)});
         others.push_back({"prompt", buttons->Prompt()->WorldBounds()});
         for (std::size_t i = 0; i < groups.size(); ++i) {
             for (std::size_t j = i + 1; j < groups.size(); ++j)
@@ -165,8 +175,8 @@ TEST_F(TableShapesTest, TheHandOfElevenGroupsStayClear) {
 }
 
 // On every shape, at four seats: the score panel stays across the top at its own height with the
-// seat across the table fully under it, and the board fits once: a screen narrower than 9:16
-// shrinks it by its width, so the seat panels are drawn at that shape's panel scale (never twice).
+// seat across the table fully under it, and the board fits once: the seat panels are drawn at the
+// board's scale (never shrunk twice).
 TEST_F(TableShapesTest, TheScorePanelKeepsClearOfTheSeatAcrossAndPanelsShrinkOnce) {
     for (const Shape& shape : SHAPES) {
         SCOPED_TRACE(shape.name);
@@ -175,7 +185,37 @@ TEST_F(TableShapesTest, TheScorePanelKeepsClearOfTheSeatAcrossAndPanelsShrinkOnc
         const Rect partner = game->PanelOf(2)->Background()->WorldBounds();
         EXPECT_NEAR(panel.h, UIGameInfo::PREFERRED_HEIGHT * Layout::BoardScale(shape.canvas.x, shape.canvas.y), 0.5f);
         EXPECT_LE(panel.y + panel.h, partner.y);
-        EXPECT_NEAR(CanvasScale(*game->PanelOf(1)->Panel()), Layout::PanelScale(shape.canvas.x, shape.canvas.y), 1e-3f);
+        EXPECT_NEAR(CanvasScale(*game->PanelOf(1)->Panel()), Layout::BoardScale(shape.canvas.x, shape.canvas.y), 1e-3f);
+        controller.reset();
+        root.RemoveChild(game);
+    }
+}
+
+// On a landscape window the table is laid out across it, not as the portrait column in its middle:
+// the side seats sit at the window's left and right edges, the seat across under the score panel,
+// the table cards round the window's middle, and the local hand with the buttons beside it along
+// the bottom, all within the window's bottom quarter.
+TEST_F(TableShapesTest, ALandscapeWindowSeatsEveryoneRoundTheWholeTable) {
+    for (const Vec2 canvas : {Platform::App::CanvasFor(4, 3), Platform::App::CanvasFor(16, 9), Platform::App::CanvasFor(21, 9)})
+    for (int seats : {4, 6}) {
+        SCOPED_TRACE(testing::Message() << seats << " seats, " << canvas.x << " wide");
+        UIGame* game = Build(seats, canvas);
+        auto centreX = [](const Rect& r) { return r.x + r.w / 2; };
+        for (UIGamePlayer* p : game->Panels()) {
+            const Rect panel = p->Background()->WorldBounds();
+            const Rect spot = p->TableCard()->WorldBounds();
+            switch (p->Place().direction) {
+                case GamePlayerWidgetsPosition::Left: EXPECT_LT(centreX(panel), canvas.x * 0.2f) << "seat " << p->ID(); break;
+                case GamePlayerWidgetsPosition::Right: EXPECT_GT(centreX(panel), canvas.x * 0.8f) << "seat " << p->ID(); break;
+                default: EXPECT_NEAR(centreX(panel), canvas.x / 2, canvas.x * 0.25f) << "seat " << p->ID(); break;
+            }
+            EXPECT_NEAR(centreX(spot), canvas.x / 2, canvas.x * 0.15f) << "seat " << p->ID() << "'s card lies in the middle";
+        }
+        const Rect hand = game->PanelOf(0)->CardsController().CardsPlayerContainer()->WorldBounds();
+        const Rect row = ButtonRow(*game->UIPlayerButton());
+        EXPECT_GT(hand.y, canvas.y * 0.75f) << "the hand along the bottom";
+        EXPECT_GT(row.y, canvas.y * 0.75f) << "the buttons along the bottom";
+        EXPECT_GE(row.x, hand.x + hand.w) << "the buttons beside the hand";
         controller.reset();
         root.RemoveChild(game);
     }

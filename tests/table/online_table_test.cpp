@@ -7,15 +7,19 @@
 // message to the next, the local controls put away and back, and the online end screen.
 #include "table/ui_game_multiplayer.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "chat/panel/ui_chat.h"
 #include "engine/player.h"
+#include "i18n/language_manager.h"
 #include "net/controller/network_controller.h"
 #include "online/match/game_controller_multiplayer.h"
 #include "online/match/zq_game_network_controller.h"
 #include "platform/ui_text.h"
 #include "table/card_pictures.h"
 #include "table/ui_end_game_multiplayer.h"
+#include "table/ui_exit_confirmation_popup.h"
 #include "table/ui_game_emoji.h"
 #include "table/ui_game_player_card.h"
 #include "table/ui_game_player_cards_panel.h"
@@ -28,6 +32,20 @@ namespace ZQ::Table {
 namespace {
 
 using Multiplayer::Messages::RoomTeamListProp;
+
+// The nodes of a tree in the order they are drawn (a parent before its children, siblings by order).
+void CollectDrawn(Platform::UINode& node, std::vector<Platform::UINode*>& out) {
+    out.push_back(&node);
+    std::vector<Platform::UINode*> children;
+    for (const auto& c : node.Children()) children.push_back(c.get());
+    std::stable_sort(children.begin(), children.end(), [](auto* a, auto* b) { return a->order < b->order; });
+    for (Platform::UINode* child : children) CollectDrawn(*child, out);
+}
+std::vector<Platform::UINode*> DrawingOrder(Platform::UINode& root) {
+    std::vector<Platform::UINode*> out;
+    CollectDrawn(root, out);
+    return out;
+}
 
 class OnlineTableTest : public Testing::TableTest {
 protected:
@@ -126,6 +144,26 @@ TEST_F(OnlineTableTest, DecisionTimersShowOnTheirSeatsPanelAndGo) {
     EXPECT_FLOAT_EQ(t.PanelOf(3)->PlayerTimer()->Fill(), 1.0f);
 }
 
+// The decision's timer runs whether or not the player sees the table: a chat left open (from the
+// room, at the start of the match) closes when the player is asked to decide.
+TEST_F(OnlineTableTest, AnOpenChatClosesWhenThePlayerIsAskedToDecide) {
+    Chat::UIChat::SetParent(&root);
+    UIGameMultiplayer& t = Seat(4);
+    Chat::UIChat& chat = Chat::UIChat::Instance();
+    chat.Open();
+    Advance(0.5f);
+    ASSERT_TRUE(chat.IsOpen());
+    t.UIPlayerButton()->ShowTrucoAnswerButtons(true, 0);
+    Advance(0.5f);
+    EXPECT_FALSE(chat.IsOpen());
+    chat.Open();
+    Advance(0.5f);
+    t.UIPlayerButton()->HideButtons(nullptr);
+    Advance(0.5f);
+    EXPECT_TRUE(chat.IsOpen()) << "opened again while nothing is asked, it stays";
+    Chat::UIChat::SetParent(nullptr);
+}
+
 TEST_F(OnlineTableTest, ABotTakesALeaversSeatWithANoticeAndGivesItBack) {
     UIGameMultiplayer& t = Seat(4);
     UIGamePlayer* panel = t.PanelOf(2);
@@ -134,6 +172,12 @@ TEST_F(OnlineTableTest, ABotTakesALeaversSeatWithANoticeAndGivesItBack) {
     EXPECT_TRUE(Game().IsBotSeat(2));
     EXPECT_EQ(panel->Nickname(), "Robot Rita");
     EXPECT_EQ(t.NoticeText(), player + " left: a bot plays in their place");
+    // Said over the table: drawn after every seat's panel, hand and table card.
+    const std::vector<Platform::UINode*> drawn = DrawingOrder(root);
+    auto at = [&drawn](const Platform::UINode* n) { return std::find(drawn.begin(), drawn.end(), n) - drawn.begin(); };
+    for (UIGamePlayer* p : t.Panels())
+        for (const Platform::UINode* n : {static_cast<Platform::UINode*>(p->TableCard()), p->Panel(), static_cast<Platform::UINode*>(p->CardsController().CardsPlayerContainer())})
+            EXPECT_GT(at(t.Notice()), at(n)) << "seat " << p->ID();
     Advance(UIGameMultiplayer::NOTICE_SECONDS + 0.5f);
     EXPECT_EQ(t.NoticeText(), "");
 
@@ -147,6 +191,10 @@ TEST_F(OnlineTableTest, ABotTakesALeaversSeatWithANoticeAndGivesItBack) {
     EXPECT_EQ(t.NoticeText(), "Carla is back in the match");
     // The local seat is never handed to a bot's panel name on this client.
     EXPECT_EQ(t.PanelOf(1)->Nickname(), t.Panels().front()->Nickname());
+    // A bot that draws the avatar someone at the table wears takes another.
+    const std::string worn = t.PanelOf(1)->ProfileImage()->Picture();
+    Game().ReplacePlayerWithAI(3, {"Robot Rui", worn.substr(worn.rfind('/') + 1)});
+    EXPECT_NE(t.PanelOf(3)->ProfileImage()->Picture(), worn);
 }
 
 TEST_F(OnlineTableTest, TheSignalMenuNeedsAPartnerAndOnlyAPartnersSignalShows) {
@@ -228,6 +276,19 @@ TEST_F(OnlineTableTest, AwayTheLocalHandIsPutAwayAndComesBack) {
     EXPECT_FALSE(t.PanelOf(1)->CardsController().IsActive());
     t.SetLocalControlsActive(true);
     EXPECT_FLOAT_EQ(hand->alpha, 1.0f);
+}
+
+// Leaving an online match does not end it: the exit question says a bot plays on, in every language.
+TEST_F(OnlineTableTest, TheExitQuestionSaysABotTakesTheSeat) {
+    UIGameMultiplayer& t = Seat(2);
+    for (const char* language : {"pt", "es", "en"}) {
+        I18n::LanguageManager::SetLanguage(language);
+        const std::string online = I18n::LanguageManager::GetWord(UIExitConfirmationPopup::KEY_MESSAGE_ONLINE);
+        EXPECT_EQ(online.find('['), std::string::npos) << language;
+        EXPECT_NE(online, I18n::LanguageManager::GetWord(UIExitConfirmationPopup::KEY_MESSAGE)) << language;
+        EXPECT_EQ(t.ExitPopup()->Message()->Text(), online) << language;
+    }
+    I18n::LanguageManager::SetLanguage("en");
 }
 
 TEST_F(OnlineTableTest, TheEndScreenShowsTheLocalTeamAndPlaysAgainOnlyWithEveryoneThere) {

@@ -20,6 +20,7 @@
 #include "engine/player.h"
 #include "engine/round.h"
 #include "platform/tween.h"
+#include "platform/text_fit.h"
 #include "table/game_offline_scene.h"
 #include "table/table_space.h"
 #include "table/ui_end_game.h"
@@ -167,6 +168,68 @@ TEST_F(PlayersReadTest, TwoBotsAtOneTableNeverShareAName) {
     }
 }
 
+// Bots draw their avatars on their own, and the player wears one of the avatars bots may draw: at
+// one table no face is shown twice.
+TEST_F(PlayersReadTest, NoAvatarIsShownTwiceAtOneTable) {
+    const AIProfile* bots = AIProfile::Load(0);
+    ASSERT_NE(bots, nullptr);
+    for (int seed = 1; seed <= 25; ++seed) {
+        Core::Random::Seed(static_cast<std::uint64_t>(seed));
+        const std::string own = bots->Sprites()[static_cast<std::size_t>(seed) % bots->Sprites().size()];
+        GameController::SetLocalProfileSource([own] { return GameController::LocalProfile{"Marta", own}; });
+        Build(GameMode::Paulista, 6);
+        std::set<std::string> faces;
+        for (UIGamePlayer* p : game->Panels()) faces.insert(p->ProfileImage()->Picture());
+        EXPECT_EQ(faces.size(), 6u) << "seed " << seed;
+        EXPECT_EQ(game->PanelOf(0)->ProfileImage()->Picture(), "Avatar/Sprites/" + own) << "the player's own stays";
+        Drop();
+    }
+    GameController::SetLocalProfileSource(nullptr);
+}
+
+// The end screen shows the local team: at six seats the player and both partners, in seat order,
+// as their panels show them.
+TEST_F(PlayersReadTest, TheEndScreenShowsTheWholeLocalTeam) {
+    root.size = {1080, 1920};
+    root.pivot = {0, 0};
+    for (int seats : {2, 4, 6}) {
+        SCOPED_TRACE(testing::Message() << seats << " seats");
+        Build(GameMode::Paulista, seats);
+        for (UIGamePlayer* p : game->Panels()) p->ShowName(p->ID() ? "Neguinho da Praça" : "Player_044641");
+        game->ShowEndScreen(TeamsName::A, true);
+        Advance(0.1f);
+        const auto& entries = game->EndScreen()->PlayersList();
+        ASSERT_EQ(entries.size(), static_cast<std::size_t>(seats / 2));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i]->ProfileName(), game->PanelOf(static_cast<int>(2 * i))->Nickname());
+            const Platform::Rect entry = entries[i]->WorldBounds();
+            EXPECT_LE(entry.x + entry.w, 1080.0f) << "within the screen";
+            EXPECT_GE(entry.x, 0.0f);
+            auto* name = dynamic_cast<Platform::UIText*>(entries[i]->Find("Name"));
+            ASSERT_NE(name, nullptr);
+            EXPECT_LE(Platform::TextFit::Width(*name) * CanvasScale(*name), entry.w + 0.5f) << "a long name keeps to its own entry";
+        }
+        Drop();
+    }
+}
+
+// In a hand of eleven the team's cards are shown to the partners; a player of a table of two has
+// none, so the hand stays as it is, with no faded copy of it on the table.
+TEST_F(PlayersReadTest, AHandOfElevenShowsNoPartnerCardsWhereThereIsNoPartner) {
+    for (int seats : {2, 4}) {
+        SCOPED_TRACE(testing::Message() << seats << " seats");
+        Build(GameMode::Mineiro, seats);
+        UIGamePlayer* local = game->PanelOf(0);
+        local->ShowHandOf11Cards({Card("4", u'C'), Card("7", u'H'), Card("A", u'S')});
+        local->FadeHand(false);
+        Advance(1.0f);
+        const bool partners = seats > 2;
+        EXPECT_EQ(local->TableCard()->CardGroup() != nullptr, partners);
+        EXPECT_FLOAT_EQ(local->CardsController().CardsPlayerContainer()->alpha, partners ? 0.0f : 1.0f);
+        Drop();
+    }
+}
+
 TEST_F(PlayersReadTest, EveryBotNameIsReadableOnItsPanel) {
     Build(GameMode::Paulista, 4);
     UIGamePlayer* panel = game->PanelOf(1);
@@ -206,6 +269,43 @@ TEST_F(PlayersReadTest, APartnersAnswerWaitsUntilThePlayerHasAnswered) {
     Advance(0.2f);
     EXPECT_FALSE(partner->HoldsAnswer());
     EXPECT_EQ(partner->Response()->IconShown(), UIGamePlayerResponse::ACCEPTED);
+}
+
+// When the team's answer goes against the player's own, the table says why: a partner's raise answers
+// for the whole team, or the partners' votes outweighed the player's; and the player's own answer
+// no longer shows beside the team's. An answer the team followed, or the other team's vote, says
+// nothing.
+TEST_F(PlayersReadTest, TheTableSaysWhyTheTeamsAnswerWentAgainstThePlayers) {
+    using V = TeamVote::Vote;
+    struct Case {
+        const char* what;
+        TeamVote vote;
+        std::string notice;  // empty: none
+    };
+    const auto partner = [this] { return game->PanelOf(2)->Nickname(); };
+    Build(GameMode::Paulista, 4);
+    const Case cases[] = {
+        {"a partner's raise", {TeamsName::A, false, {V{0, TrucoResponse::Decline, 3}, V{2, TrucoResponse::Raise, 1}}, true, 2},
+         partner() + " raised to 6: a raise answers for the whole team"},
+        {"outvoted", {TeamsName::A, false, {V{0, TrucoResponse::Decline, 3}, V{2, TrucoResponse::Accept, 3}, V{4, TrucoResponse::Accept, 1}}, true, -1},
+         "Your team accepted: 4 votes to 3 (a person's vote counts 3, a bot's 1)"},
+        {"followed", {TeamsName::A, false, {V{0, TrucoResponse::Decline, 3}, V{2, TrucoResponse::Accept, 1}}, false, -1}, ""},
+        {"the other team", {TeamsName::B, false, {V{1, TrucoResponse::Raise, 1}}, true, 1}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Advance(UIGame::VOTE_NOTICE_SECONDS + 1);
+        UIGamePlayer* local = game->PanelOf(0);
+        local->ShowBubble(PlayerBubble::TrucoDeclined);
+        Advance(0.7f);
+        game->ShowTeamVote(c.vote);
+        Advance(0.3f);
+        EXPECT_EQ(game->NoticeText(), c.notice);
+        if (!c.notice.empty()) {
+            Advance(2.0f);
+            EXPECT_EQ(local->Response()->ActiveBallon(), nullptr) << "the player's own answer gives way to the team's";
+        }
+    }
 }
 
 TEST_F(PlayersReadTest, AManilhaRaisesABurstOfRoundPuffs) {
@@ -307,6 +407,30 @@ TEST_F(PlayersReadTest, FasterPlayRunsTheTablesClocksTwiceAsFastUntilTheTableClo
         EXPECT_EQ(paces(), std::pair(App::Global::FAST_PLAY_SPEED, App::Global::FAST_PLAY_SPEED));
     }
     EXPECT_EQ(paces(), std::pair(1.0f, 1.0f));
+}
+
+// A program run at another pace (the client's --speed, which automated online runs use) keeps it:
+// faster play multiplies it and leaving the table gives it back, so a later online match keeps
+// the pace of the other clients.
+TEST_F(PlayersReadTest, FasterPlayMultipliesTheProgramsPaceAndLeavingGivesItBack) {
+    Build(GameMode::Paulista, 2);
+    Drop();
+    Core::Scheduler::Main().SetTimeScale(10.0f);
+    Platform::TweenManager::Main().SetTimeScale(10.0f);
+    auto paces = [] { return std::pair{Core::Scheduler::Main().TimeScale(), Platform::TweenManager::Main().TimeScale()}; };
+    {
+        GameOfflineScene scene;
+        scene.LoadStep(0);
+        scene.OnActivated();
+        EXPECT_EQ(paces(), std::pair(10.0f, 10.0f));
+        UIGameSettings* settings = scene.Screen()->SettingsPopup();
+        settings->Show();
+        settings->FastPlayToggle()->OnPointerUp({}, true);
+        EXPECT_EQ(paces(), std::pair(10.0f * App::Global::FAST_PLAY_SPEED, 10.0f * App::Global::FAST_PLAY_SPEED));
+    }
+    EXPECT_EQ(paces(), std::pair(10.0f, 10.0f));
+    Core::Scheduler::Main().SetTimeScale(1.0f);
+    Platform::TweenManager::Main().SetTimeScale(1.0f);
 }
 
 }  // namespace

@@ -42,17 +42,27 @@ TEST(SignalFigure, ASignalIsSlowForThePartnersWhenWellPerformed) {
     }
 }
 
+// A signal is seen as the picture of its gesture for as long as the gesture lasts; the idle glance
+// shows one too, and never cuts a signal short.
 TEST_F(TableTest, AnIdleGestureNeverInterruptsASignal) {
     auto* figure = root.Add<UIPlayerSignals>("Signal");
     EXPECT_GE(figure->NextIdle(), UIPlayerSignals::IDLE_MIN);
+    EXPECT_FALSE(figure->Figure()->visible);
     figure->PlaySignalAnimation(Signals::Hearts, SignalMinigameResult::Good, true);
     EXPECT_EQ(figure->NextIdle(), -1);
     EXPECT_EQ(figure->LastTrigger(), "Hearts");
     EXPECT_TRUE(figure->Bubble()->visible);
     Advance(0.5f);
     EXPECT_EQ(figure->LastTrigger(), "Hearts");
-    Advance(1.0f);  // the gesture ended and restarted the schedule
-    EXPECT_GT(figure->NextIdle(), 1.0f + UIPlayerSignals::IDLE_MIN - 0.01f);
+    EXPECT_TRUE(figure->Figure()->visible);
+    EXPECT_EQ(figure->Figure()->Picture(), "Signals/Hearts");
+    EXPECT_GT(figure->Figure()->alpha, 0.9f);
+    Advance(UIPlayerSignals::GESTURE_TIME);  // the gesture ended and restarted the schedule
+    EXPECT_FALSE(figure->Figure()->visible);
+    EXPECT_GE(figure->NextIdle(), UIPlayerSignals::GESTURE_TIME + UIPlayerSignals::IDLE_MIN - 0.05f);
+    Advance(figure->NextIdle() - UIPlayerSignals::GESTURE_TIME - 0.5f + 0.1f);
+    EXPECT_TRUE(figure->Figure()->visible) << "the idle glance is drawn";
+    EXPECT_EQ(figure->Figure()->Picture(), "Signals/Idle");
 }
 
 TEST_F(TableTest, TheMiniGameTimesOutWithoutASignalOrScoresTheTap) {
@@ -71,9 +81,12 @@ TEST_F(TableTest, TheMiniGameTimesOutWithoutASignalOrScoresTheTap) {
         ++results;
         last = r;
     });
+    EXPECT_EQ(game->SignalPicture()->Picture(), "Signals/Two");
     Advance(0.3f);
     game->SetResult();
     EXPECT_EQ(last.result, SignalMinigameResult::None) << "the result goes out after a pause";
+    Advance(0.5f);
+    EXPECT_EQ(game->TapArea()->tint.a, 0) << "the result is shown over the table, not over a flat grey screen";
     Advance(2.1f);
     EXPECT_EQ(results, 1);
     EXPECT_EQ(last.signal, Signals::Two);

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "ai/expert/expert_brain.h"
 #include "core/log.h"
 #include "tools/sim/sim_runner.h"
 
@@ -122,6 +123,38 @@ TEST(SimulatorTest, EachTraceLineDescribesItsTurnCompletely) {
         EXPECT_LE(cards, 18);
         EXPECT_LE(j["rounds"].size(), 3u);
     }
+}
+
+TEST(SimulatorTest, TheBotsOfATeamAreALevelACharacterOrAStyle) {
+    struct Case {
+        std::string text;
+        bool read;
+        std::string a, b;  // the summary's names of the two teams
+    };
+    for (const Case& c : {Case{"expert,normal", true, "Expert", "Normal"}, Case{"tiao,zefa", true, "tiao", "zefa"},
+                          Case{"hothead,expert", true, "hothead", "Expert"}, Case{"nobody,normal", false, "", ""},
+                          Case{"tiao", false, "", ""}, Case{"tiao,zefa,juca", false, "", ""}}) {
+        SimOptions o;
+        EXPECT_EQ(ReadBots(c.text, o), c.read) << c.text;
+        if (!c.read) continue;
+        EXPECT_EQ(o.BotsName(0), c.a);
+        EXPECT_EQ(o.BotsName(1), c.b);
+    }
+    Core::Log::SetConsoleEnabled(false);
+    const auto budget = Expert::ExpertBrain::Budget();
+    Expert::ExpertBrain::Budget() = Expert::SearchBudget{300, 16, 40};
+    SimOptions o = Options({GameMode::Mineiro, DeckType::Clean, 4, 1, IronHandType::Visible}, 6, 3);
+    ASSERT_TRUE(ReadBots("tiao,zefa", o));
+    const SimStats s = SimRunner::Run(o, nullptr);
+    Expert::ExpertBrain::Budget() = budget;
+    Core::Log::SetConsoleEnabled(true);
+    EXPECT_EQ(s.stuck, 0);
+    EXPECT_EQ(s.errors, 0);
+    EXPECT_EQ(s.winsA + s.winsB, 6);
+    const auto j = nlohmann::json::parse(s.Json(o));
+    EXPECT_EQ(j["botsA"], "tiao");
+    EXPECT_TRUE(j.contains("bluffRateB"));
+    EXPECT_GT(s.styles[0].answers + s.styles[1].answers, 0);
 }
 
 }  // namespace

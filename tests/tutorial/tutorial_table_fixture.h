@@ -217,6 +217,36 @@ protected:
 
     bool Sent(const std::string& event) const { return std::find(events.begin(), events.end(), event) != events.end(); }
 
+    // The arrow's tip on the canvas: the point it is placed by.
+    Platform::Vec2 ArrowTip() const { return screen->TutorialArrow()->WorldTransform().Apply({0, 0}); }
+    static float Covered(const Platform::Rect& a, const Platform::Rect& b) {
+        const Platform::Rect i = a.Intersect(b);
+        return i.w * i.h;
+    }
+    // The table's buttons, cards and texts shown (not the overlay's), other than the target and
+    // what holds it or lies in it.
+    std::vector<Platform::UINode*> TableControls(Platform::UINode* target) {
+        std::vector<Platform::UINode*> out;
+        auto related = [target](Platform::UINode* n) {
+            for (Platform::UINode* a = n; a; a = a->Parent())
+                if (a == target) return true;
+            for (Platform::UINode* a = target; a; a = a->Parent())
+                if (a == n) return true;
+            return false;
+        };
+        std::function<void(Platform::UINode*)> walk = [&](Platform::UINode* n) {
+            if (!n->visible || n == screen->TutorialObject()) return;
+            auto* text = dynamic_cast<Platform::UIText*>(n);
+            auto* card = dynamic_cast<Table::UIGamePlayerCard*>(n);
+            const bool control = dynamic_cast<Platform::UIButton*>(n) || (card && card->HoldsCard()) || (text && !text->Text().empty());
+            const Platform::Rect r = n->WorldBounds();
+            if (control && !related(n) && r.w * r.h < 0.5f * 1080 * 1920) out.push_back(n);
+            for (const auto& child : n->Children()) walk(child.get());
+        };
+        walk(screen);
+        return out;
+    }
+
     std::unique_ptr<GameControllerTutorial> controller;
     UIGameTutorial* screen = nullptr;
     std::vector<std::string> events;

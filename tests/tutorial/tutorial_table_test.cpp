@@ -85,7 +85,7 @@ TEST_F(TutorialTableTest, ASkipWhileTheHelpMenuOpensCancelsTheScreenItWasBringin
     EXPECT_TRUE(PlayTutorial().ended);
 }
 
-TEST_F(TutorialTableTest, TheDimmingTakesEveryTapButTheRaisedControlAndTheArrowPointsAboveIt) {
+TEST_F(TutorialTableTest, TheDimmingTakesEveryTapButTheRaisedControlAndTheArrowPointsAtIt) {
     Open(GameMode::Paulista);
     ASSERT_TRUE(FollowUntilScreen(5));
     Table::UIGamePlayerCard* first = screen->StepCardSelected();
@@ -98,25 +98,55 @@ TEST_F(TutorialTableTest, TheDimmingTakesEveryTapButTheRaisedControlAndTheArrowP
         EXPECT_FALSE(IsNodeOrItsCopy(root.HitTest(at), slot)) << slot->GetCard().Name();
     }
     EXPECT_FALSE(IsNodeOrItsCopy(root.HitTest(Find("MenuButton")->WorldBounds().Center()), Find("MenuButton")));
-    // The arrow's tip sits the arrow distance above the card's top edge, bobbing around it.
+    // The truco button stands above the card: the arrow points from the left, its tip the arrow
+    // distance from the card's left edge, bobbing along its length.
     ASSERT_TRUE(screen->TutorialArrow()->visible);
     EXPECT_EQ(screen->ArrowTarget(), first);
     const Platform::Rect card = first->WorldBounds();
-    const Platform::Rect arrow = screen->TutorialArrow()->WorldBounds();
-    EXPECT_NEAR(arrow.y + arrow.h, card.y - screen->_tutorialArrowDelta, 1.0f);
-    EXPECT_NEAR(arrow.x + arrow.w / 2, card.x + card.w / 2, 1.0f);
-    float lowest = 1e9f, highest = -1e9f;
+    const Platform::Vec2 tip = ArrowTip();
+    EXPECT_NEAR(tip.x, card.x - screen->_tutorialArrowDelta, 1.0f);
+    EXPECT_NEAR(tip.y, card.y + card.h / 2, 1.0f);
+    float left = 1e9f, right = -1e9f;
     for (int i = 0; i < 60; ++i) {
         Frame();
-        const float y = screen->TutorialArrow()->Inner()->WorldBounds().y;
-        lowest = std::min(lowest, y);
-        highest = std::max(highest, y);
+        const float x = screen->TutorialArrow()->Inner()->WorldBounds().x;
+        left = std::min(left, x);
+        right = std::max(right, x);
     }
-    EXPECT_NEAR(highest - lowest, 2 * screen->_tutorialArrowMoveDelta, 2.0f);
+    EXPECT_NEAR(right - left, 2 * screen->_tutorialArrowMoveDelta, 2.0f);
     // The card is played through its raised copy, and the move goes on.
     ASSERT_TRUE(Press(first));
     EXPECT_FALSE(screen->TutorialObject()->visible);
     EXPECT_EQ(Human().Hand().Size(), 2);
+}
+
+// At every screen that points at something, in both forms: the arrow (with the room it bobs in)
+// stays on the screen and clear of the text box and of every other button, card and text of the
+// table, its tip the arrow distance from the target's nearest edge.
+TEST_F(TutorialTableTest, TheArrowStaysClearOfTheTextBoxAndTheOtherControls) {
+    for (GameMode form : {GameMode::Paulista, GameMode::Mineiro}) {
+        Open(form);
+        for (int shown : {2, 5, 6, 8, 10, 11, 12, 13}) {
+            SCOPED_TRACE(testing::Message() << ToString(form) << " screen " << shown + 1);
+            ASSERT_TRUE(FollowUntilScreen(shown));
+            Advance(0.6f);  // the hand and the buttons have come up
+            ASSERT_TRUE(screen->TutorialArrow()->visible);
+            Platform::UINode* target = screen->ArrowTarget();
+            ASSERT_NE(target, nullptr);
+            const Platform::Rect t = target->WorldBounds();
+            const Platform::Vec2 tip = ArrowTip();
+            const float dx = std::max({t.x - tip.x, tip.x - (t.x + t.w), 0.0f}), dy = std::max({t.y - tip.y, tip.y - (t.y + t.h), 0.0f});
+            EXPECT_NEAR(std::max(dx, dy), screen->_tutorialArrowDelta, 1.0f);
+            const Platform::Rect arrow = screen->TutorialArrow()->WorldBounds();
+            EXPECT_GE(arrow.x, 0);
+            EXPECT_GE(arrow.y, 0);
+            EXPECT_LE(arrow.x + arrow.w, 1080);
+            EXPECT_LE(arrow.y + arrow.h, 1920);
+            const Platform::Rect panel = screen->StepScreen(shown)->Find("Panel")->WorldBounds();
+            EXPECT_EQ(Covered(arrow, panel), 0) << "the text box";
+            for (Platform::UINode* other : TableControls(target)) EXPECT_EQ(Covered(arrow, other->WorldBounds()), 0) << other->Name();
+        }
+    }
 }
 
 TEST_F(TutorialTableTest, TheLastCardOfTheFirstDealCannotBePlayedFaceDown) {

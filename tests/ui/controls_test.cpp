@@ -1,7 +1,13 @@
 #include <cmath>
 #include <vector>
 
+#include "audio/audio_settings.h"
+#include "audio/silent_audio_backend.h"
+#include "audio/sound_manager.h"
+#include "platform/ui_button.h"
 #include "platform/ui_toggle.h"
+#include "ui/button_sounds.h"
+#include "ui/ui_style.h"
 #include "ui/rotate.h"
 #include "ui/ui_button_extended.h"
 #include "ui/ui_screen_shaker.h"
@@ -124,6 +130,66 @@ TEST_F(ControlsTest, TheSpinnerTurnsAHundredDegreesASecond) {
     EXPECT_NEAR(coin->scale.x, 2, 1e-4f);
     EXPECT_FLOAT_EQ(coin->scale.y, 2);
     EXPECT_NEAR(spin->Angle(), 180, 1e-3f);
+}
+
+}  // namespace
+}  // namespace ZQ::UI
+
+namespace ZQ::UI {
+namespace {
+
+// The shell's tap sound: a click of any button, and a check box or switch flipped, plays it, unless
+// the button makes its own sound; a press that slides off or a disabled button plays nothing.
+TEST(ButtonSoundsTest, EveryControlTappedTapsButNotQuietPressesOffOrDisabledButtons) {
+    struct Case {
+        const char* name;
+        bool tapSound, interactable, releasedInside;
+        std::size_t taps;
+    };
+    const Case cases[] = {
+        {"a click", true, true, true, 1},
+        {"a button with its own sound", false, true, true, 0},
+        {"a press released outside", true, true, false, 0},
+        {"a disabled button", true, false, true, 0},
+    };
+    // The silent back end's clock stands still: a sound started stays among the live ones.
+    Audio::SoundManager::UseBackend(std::make_unique<Audio::SilentAudioBackend>([] { return 0.0; }));
+    Audio::AudioSettings::Use({[] { return 1.0f; }, [] { return false; }});
+    ASSERT_TRUE(Audio::SoundManager::HasClip(ButtonSounds::TAP_SOUND));
+    ButtonSounds::Install();
+    ButtonSounds::Install();  // once only: a second install does not tap twice
+    Platform::UINode root{"Root"};
+    for (const auto& c : cases) {
+        auto* button = Style::AddButton(&root, "Button", Style::ButtonRole::Neutral, {200, 100});
+        button->tapSound = c.tapSound;
+        button->interactable = c.interactable;
+        int clicks = 0;
+        button->OnClick.Add([&clicks] { ++clicks; });
+        const std::size_t before = Audio::SoundManager::Instance().Sounds().size();
+        button->OnPointerDown({0, 0});
+        button->OnPointerUp({0, 0}, c.releasedInside);
+        EXPECT_EQ(Audio::SoundManager::Instance().Sounds().size() - before, c.taps) << c.name;
+        if (c.taps) {
+            EXPECT_EQ(Audio::SoundManager::Instance().Sounds().back()->name, ButtonSounds::TAP_SOUND);
+        }
+        EXPECT_EQ(clicks, c.releasedInside && c.interactable ? 1 : 0) << c.name << ": the button's own click is untouched";
+        root.ClearChildren();
+    }
+    // A check box and a switch flipped tap too; a press that slides off them does not.
+    const std::size_t before = Audio::SoundManager::Instance().Sounds().size();
+    auto* box = root.Add<Platform::UIToggle>("Box", "");
+    auto* knob = root.Add<UIToggleAnimated>("Switch", false);
+    box->OnPointerUp({0, 0}, false);
+    knob->OnPointerUp({0, 0}, false);
+    EXPECT_EQ(Audio::SoundManager::Instance().Sounds().size(), before);
+    box->OnPointerUp({0, 0}, true);
+    knob->OnPointerUp({0, 0}, true);
+    EXPECT_TRUE(box->IsOn() && knob->IsOn());
+    EXPECT_EQ(Audio::SoundManager::Instance().Sounds().size(), before + 2);
+    root.ClearChildren();
+    ButtonSounds::Uninstall();
+    Audio::AudioSettings::Use({});
+    Audio::SoundManager::Shutdown();
 }
 
 }  // namespace

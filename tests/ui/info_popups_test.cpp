@@ -5,6 +5,7 @@
 #include "app/global_save.h"
 #include "core/key_value_store.h"
 #include "core/resources.h"
+#include "platform/text_fit.h"
 #include "shell_test_fixture.h"
 #include "ui/info/info_files.h"
 #include "ui/info/page_scroller.h"
@@ -234,6 +235,31 @@ TEST_F(InfoPopupsTest, TheRulesTitleFollowsThePageAndTheForm) {
     EXPECT_TRUE(rules->Dots()[3]->IsActive());
     EXPECT_FALSE(rules->Dots()[0]->IsActive());
     EXPECT_EQ(RecordedEvents(), std::vector<std::string>{"Settings:Rules:Mineiro"});
+}
+
+// Each page's title, in every language and both forms, is fitted to one line of its own rectangle
+// as soon as the page shows, whatever the page before it.
+TEST_F(InfoPopupsTest, EveryRulesTitleFitsOneLineAsItsPageShows) {
+    using ZQ::Platform::TextFit;
+    for (const char* language : {"pt", "es", "en"}) {
+        ZQ::I18n::LanguageManager::SetLanguage(language);
+        for (ZQ::GameMode mode : {ZQ::GameMode::Paulista, ZQ::GameMode::Mineiro}) {
+            auto* rules = root.Add<ZQ::UI::UIRulesPopup>(mode);
+            rules->Show();
+            Advance(0.1f);
+            ZQ::Platform::UIText* title = rules->Title();
+            // Forward through the pages and back: a long title after a short one and the reverse.
+            for (int page : {0, 1, 2, 3, 4, 3, 2, 1, 0}) {
+                rules->UpdateHeader(page);
+                const std::string where = std::string(language) + " " + ToString(mode) + " page " + std::to_string(page + 1);
+                EXPECT_EQ(title->Text(), ZQ::UI::UIRulesPopup::PageTitle(mode, page)) << where;
+                EXPECT_LE(TextFit::Width(*title), title->RectSize().x + 0.5f) << where;
+                EXPECT_LE(TextFit::Height(*title, title->RectSize().x), title->RectSize().y + 0.5f) << where;
+            }
+            root.ClearChildren();
+        }
+    }
+    ZQ::I18n::LanguageManager::SetLanguage("en");
 }
 
 TEST_F(InfoPopupsTest, ADragOfASmallShareOfAPageSnapsBackALargerOneTurnsIt) {

@@ -241,8 +241,48 @@ TEST_F(MainMenuTest, ADraggedSideMenuClosesPastAShareOfItsWidth) {
     }
 }
 
+void PublishLinks(const std::string& store, const std::string& apps, const std::string& mail) {
+    ZQ::App::GlobalRemoteVars::ApplyRemoteSettings({ZQ::App::GlobalRemoteVars::ConfigOrigin::Remote, "production",
+                                                    ZQ::Core::Json{{"store-url", store}, {"developer-apps-url", apps}, {"support-mail", mail}}});
+}
+
+// The links are the remote configuration's: one without an address is not offered, and those
+// left stay one under the other.
+TEST_F(MainMenuTest, OnlyLinksWithAnAddressAreOffered) {
+    struct Case {
+        const char* store;
+        const char* apps;
+        const char* mail;
+    };
+    const Case cases[] = {{"", "", ""}, {"https://store.example.org/q", "", ""}, {"", "https://apps.example.org", "help@example.org"},
+                          {"https://store.example.org/q", "https://apps.example.org", "help@example.org"}};
+    Show();
+    CloseNews();
+    auto* options = menu->Options();
+    for (const auto& c : cases) {
+        PublishLinks(c.store, c.apps, c.mail);
+        options->Open();
+        const std::string where = std::string(c.store) + "|" + c.apps + "|" + c.mail;
+        EXPECT_EQ(options->RateEntry()->visible, *c.store != 0) << where;
+        EXPECT_EQ(options->MoreAppsEntry()->visible, *c.apps != 0) << where;
+        if (*c.apps && !*c.store) {
+            EXPECT_EQ(options->MoreAppsEntry()->position.y, options->RateEntry()->position.y) << "no gap";
+        }
+        options->openFAQ();
+        EXPECT_EQ(menu->FAQPopup()->ContactButton()->visible, *c.mail != 0) << where;
+        menu->FAQPopup()->SendEmail();
+        menu->FAQPopup()->Hide();
+        options->Hide();
+        Advance(0.6f);
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"mailto:help@example.org?subject=%5BQuillo%20Truco%5D%20Frequently%20asked%20questions",
+                                                "mailto:help@example.org?subject=%5BQuillo%20Truco%5D%20Frequently%20asked%20questions"}))
+        << "no mail to nobody";
+}
+
 // A whole visit to the menu, and the design events it leaves in the local file, in order.
 TEST_F(MainMenuTest, AScriptedVisitRecordsItsDesignEvents) {
+    PublishLinks("https://store.example.org/quillo", "https://apps.example.org", "help@example.org");
     Show();
     CloseNews();
     menu->MineiroToggle()->OnClick.Raise();
@@ -295,8 +335,8 @@ TEST_F(MainMenuTest, AScriptedVisitRecordsItsDesignEvents) {
     };
     EXPECT_EQ(RecordedEvents(), expected);
     EXPECT_EQ(opened.size(), 2u);
-    EXPECT_EQ(opened[0], "mailto:support@quillo-games.example?subject=%5BQuillo%20Truco%5D%20Frequently%20asked%20questions");
-    EXPECT_EQ(opened[1], ZQ::App::Global::GetStoreURL());
+    EXPECT_EQ(opened[0], "mailto:help@example.org?subject=%5BQuillo%20Truco%5D%20Frequently%20asked%20questions");
+    EXPECT_EQ(opened[1], "https://store.example.org/quillo");
     EXPECT_EQ(ZQ::QuilloTruco::Data::QuilloTruco_Data::LocalPlayer().NickName(), "Zeca");
     EXPECT_EQ(menu->Nickname()->Text(), "Hi, Zeca!");
 }

@@ -1,5 +1,6 @@
 // The online button's version check: the published multiplayer version against this build's.
 #include "shell_test_fixture.h"
+#include "ui/menu/links.h"
 #include "ui/menu/online_entry.h"
 
 namespace QuilloTest {
@@ -36,7 +37,8 @@ TEST_F(OnlineEntryTest, ThePublishedVersionDecides) {
 }
 
 TEST_F(OnlineEntryTest, ANewerPublishedVersionShowsTheUpdateMessageForFiveSeconds) {
-    Publish("1.8");
+    ZQ::App::GlobalRemoteVars::ApplyRemoteSettings({ZQ::App::GlobalRemoteVars::ConfigOrigin::Remote, "production",
+                                                    ZQ::Core::Json{{"android-multiplayer-server", "1.8"}, {"store-url", "https://store.example.org/q"}}});
     int continued = 0;
     OnlineEntry::CheckVersionThen([&] { ++continued; });
     ASSERT_TRUE(UIGenericPopupMessage::Exists());
@@ -50,6 +52,24 @@ TEST_F(OnlineEntryTest, ANewerPublishedVersionShowsTheUpdateMessageForFiveSecond
     Advance(0.5f);
     EXPECT_FALSE(UIGenericPopupMessage::Exists() && UIGenericPopupMessage::Instance()->visible);
     EXPECT_EQ(continued, 0) << "an outdated build stays offline";
+}
+
+// With no store page published the message only closes: its button leads nowhere made up.
+TEST_F(OnlineEntryTest, WithoutAStorePageTheUpdateMessageOnlyCloses) {
+    std::vector<std::string> opened;
+    ZQ::UI::Links::SetOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    Publish("1.8");
+    OnlineEntry::CheckVersionThen(nullptr);
+    ASSERT_TRUE(UIGenericPopupMessage::Exists());
+    UIGenericPopupMessage* popup = UIGenericPopupMessage::Instance();
+    EXPECT_EQ(popup->ButtonText(), "Close");
+    popup->ClickButton();
+    Advance(0.3f);
+    EXPECT_TRUE(opened.empty());
+    ZQ::UI::Links::SetOpener(nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "../app/local_http_server.h"
 #include "app/global_save.h"
+#include "core/redraw.h"
 #include "shell_test_fixture.h"
 #include "ui/house_ads/privacy_choice.h"
 #include "ui/house_ads/ui_consent_popup.h"
@@ -125,6 +126,27 @@ TEST_F(SplashTest, TimeOnThePrivacyQuestionIsNotCountedAgainstTheService) {
     Consent()->Answer(false);
     Advance(1.5f);
     EXPECT_EQ(loads, std::vector<ZQ_Scenes>{ZQ_Scenes::MAIN_MENU});
+}
+
+// The frame loop draws a frame when a routine ran a step or an animation moved: while the player
+// reads the question, nothing does, so the still screen is not drawn again and again.
+TEST_F(SplashTest, NothingRunsAFrameWhileThePrivacyQuestionWaits) {
+    AdServiceController::UseNetwork(std::make_unique<ZQ::UI::HouseAdNetwork>());
+    Start();
+    Advance(1.0f);
+    ASSERT_TRUE(Consent());
+    const auto steps = ZQ::Core::Scheduler::Main().ResumeCount();
+    Advance(2.0f);  // 120 frames
+    // A one-off step (the configuration's answer) may fall in these frames; none runs each frame.
+    EXPECT_LT(ZQ::Core::Scheduler::Main().ResumeCount() - steps, 5u);
+    // Nor does anything on screen ask for frames by itself (a spinner turning behind the question).
+    ZQ::Core::Redraw::Take();
+    Advance(0.25f);
+    EXPECT_FALSE(ZQ::Core::Redraw::Take());
+    EXPECT_EQ(ZQ::Platform::TweenManager::Main().MovingCount(), 0);
+    Consent()->Answer(true);
+    Advance(1.5f);
+    EXPECT_EQ(loads, std::vector<ZQ_Scenes>{ZQ_Scenes::MAIN_MENU}) << "the wait still ends on the answer";
 }
 
 TEST_F(SplashTest, TheMenuMusicStartsOnceAndFollowsTheMusicSetting) {

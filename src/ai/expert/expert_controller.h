@@ -2,8 +2,11 @@
 // search (ExpertBrain) instead of the fixed thresholds. It is a mixin over any bot controller, so the
 // same expert drives an offline seat (ExpertController) or a derived bot such as the one that takes
 // an online seat over: ExpertBot<ThatController>. It remembers the cards it played face down this
-// turn, which the table no longer shows; everything else it reads afresh from the table.
+// turn, which the table no longer shows; everything else it reads afresh from the table. A persona
+// (a character's style and level) leans its choices; without one it plays as the plain expert.
 #pragma once
+
+#include <utility>
 
 #include "ai/ai_controller.h"
 #include "ai/expert/expert_brain.h"
@@ -18,13 +21,21 @@ class ExpertBot : public Base {
 public:
     using Base::Base;
 
+    void SetPersona(const Expert::Persona& persona) { _persona = persona; }
+    const Expert::Persona& GetPersona() const { return _persona; }
+
     AIMoveDecision MakeMoveDecision() override {
         // Moving again in the same turn after its own challenge: the other side accepted it.
-        _memory.ChallengeAnswered(true);
-        const Expert::ExpertMove move = Expert::ExpertBrain::DecideMove(this->_host, *this->_player, _memory, NextSeed());
+        Answered(true);
+        const Expert::ExpertMove move = Expert::ExpertBrain::DecideMove(this->_host, *this->_player, _memory, NextSeed(), _persona);
         _fold = move.fold;
-        if (move.decision.AskTruco()) _memory.Challenged(move.acceptChance);
-        else if (!move.fold && move.decision.HideCard()) _memory.RememberHidden(Expert::IdOf(move.decision.Card()));
+        if (move.decision.AskTruco()) {
+            _memory.Challenged(move.acceptChance);
+            _challenge = move.bluff ? Challenge::Bluff : Challenge::Asked;
+        } else if (!move.fold) {
+            if (move.decision.HideCard()) _memory.RememberHidden(Expert::IdOf(move.decision.Card()));
+            _memory.Played();
+        }
         return move.decision;
     }
     bool FoldsInsteadOfMove() override {
@@ -33,28 +44,37 @@ public:
         return fold;
     }
     TrucoResponse MakeTrucoChallengeDecision() override {
-        _memory.ChallengeAnswered(true);  // a raise takes a challenge up too
-        const Expert::ExpertAnswer answer = Expert::ExpertBrain::DecideTrucoAnswer(this->_host, *this->_player, _memory, NextSeed());
-        if (answer.response != TrucoResponse::Decline) _memory.AcceptedChallenge(answer.winChance);
+        Answered(true);  // a raise takes a challenge up too
+        const Expert::ExpertAnswer answer = Expert::ExpertBrain::DecideTrucoAnswer(this->_host, *this->_player, _memory, NextSeed(), _persona);
+        if (answer.response != TrucoResponse::Decline) {
+            _memory.AcceptedChallenge(answer.winChance);
+            _memory.Pledge();
+        }
         return answer.response;
     }
     HandOfElevenResponse MakeHandOfElevenDecision() override {
-        return Expert::ExpertBrain::DecideHandOf11(this->_host, *this->_player, _memory, NextSeed());
+        const HandOfElevenResponse answer = Expert::ExpertBrain::DecideHandOf11(this->_host, *this->_player, _memory, NextSeed(), _persona);
+        if (answer == HandOfElevenResponse::Accept) _memory.Pledge();
+        return answer;
     }
     void InitializeNewTurn() override {
         // A new turn while its challenge waited for an answer: the other side declined it.
-        _memory.ChallengeAnswered(false);
+        Answered(false);
         Dealer* dealer = this->_host.GetDealer();
         if (const Turn* last = dealer ? LastTurn(*dealer) : nullptr) {
             _memory.AcceptedTurnEnded((this->_player->SeatId() & 1 ? last->TeamBScore() : last->TeamAScore()) > 0);
         }
-        const GameSet* set = dealer ? dealer->CurrentSet() : nullptr;
-        if (set && dealer->GameMatch().CurrentSetIndex() == 0 && set->Turns().empty()) _memory.NewMatch();
+        if (dealer && MatchStarting(*dealer)) _memory.NewMatch();
         _memory.NewTurn();
         Base::InitializeNewTurn();
     }
 
-private:
+protected:
+    // Its own challenge was answered: taken up (accepted or raised) or declined; `bluff` when it
+    // was asked with a weak hand.
+    virtual void OwnChallengeAnswered(bool /*accepted*/, bool /*bluff*/) {}
+    // Repeatable when the shared source is seeded (tests, the simulator), from the clock in play.
+    static std::uint64_t NextSeed() { return Core::Random::FreshSeed(); }
     // The turn that just ended, when a new one is about to be dealt (it may close the last set).
     static const Turn* LastTurn(const Dealer& dealer) {
         const Match& match = dealer.GameMatch();
@@ -64,10 +84,22 @@ private:
         }
         return nullptr;
     }
-    // Repeatable when the shared source is seeded (tests, the simulator), from the clock in play.
-    static std::uint64_t NextSeed() { return Core::Random::FreshSeed(); }
+    // A new match is about to be dealt its first turn.
+    static bool MatchStarting(Dealer& dealer) {
+        const GameSet* set = dealer.CurrentSet();
+        return set && dealer.GameMatch().CurrentSetIndex() == 0 && set->Turns().empty();
+    }
 
+private:
+    enum class Challenge { None, Asked, Bluff };
+    void Answered(bool accepted) {
+        _memory.ChallengeAnswered(accepted);
+        const Challenge c = std::exchange(_challenge, Challenge::None);
+        if (c != Challenge::None) OwnChallengeAnswered(accepted, c == Challenge::Bluff);
+    }
     Expert::SeatMemory _memory;
+    Expert::Persona _persona;
+    Challenge _challenge = Challenge::None;
     bool _fold = false;
 };
 

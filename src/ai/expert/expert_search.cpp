@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/expert/partner_signal.h"
 #include "ai/expert/playout_policy.h"
 
 namespace ZQ::Expert {
@@ -95,7 +96,25 @@ double ExpertSearch::Plausibility(const CompactState& s) const {
         steps -= 1;
     }
     if (_o.trucoState == TrucoState::None && _o.score[0] != v && _o.score[1] != v) w *= PassedChallenges(s);
-    return w * Challenges(s, theirs, steps);
+    return w * Challenges(s, theirs, steps) * PartnerSignals(s);
+}
+
+double ExpertSearch::PartnerSignals(const CompactState& s) const {
+    double w = 1.0;
+    for (int p = _o.Team(); p < _o.seats; p += 2) {
+        if (p == _o.seat || _o.signal[p] == Signals::None || _o.signalTrust[p] <= 0.0f || _o.handKnown[p]) continue;
+        // The signal told of the hand as dealt: what the partner holds and what it played face up.
+        std::array<CardId, HAND_SIZE + ROUNDS> cards{};
+        int n = 0;
+        for (int i = 0; i < s.handSize[p]; ++i) cards[n++] = s.hand[p][i];
+        for (int r = 0; r <= _o.round; ++r) {
+            for (int i = 0; i < _o.tableSize[r] && n < static_cast<int>(cards.size()); ++i) {
+                if (_o.tables[r][i].seat == p) cards[n++] = _o.tables[r][i].card;
+            }
+        }
+        w *= SignalLikelihood(_o.signal[p], SignalOf(cards.data(), n, s.rank, _rules.TopRank()), _o.signalTrust[p]);
+    }
+    return w;
 }
 
 double ExpertSearch::PassedChallenges(const CompactState& s) const {
@@ -176,7 +195,9 @@ std::vector<Choice> ExpertSearch::Choices() const {
             if (_root.current != seat) break;
             choices = CardChoices(_root);
             if (_root.CanAskTruco(seat)) choices.push_back(Choice{Choice::Kind::Truco});
-            choices.push_back(Choice{Choice::Kind::Fold});
+            // Folding gives away no more than losing the turn, so the search may prefer it on a
+            // tie; a stake the seat took up itself is played for all the same.
+            if (!_o.pledged) choices.push_back(Choice{Choice::Kind::Fold});
             break;
         case Phase::TrucoAnswer:
             if (_root.answeringTeam != team || _root.Answered(seat)) break;
@@ -273,6 +294,8 @@ void ExpertSearch::AddSample(const std::vector<Choice>& choices, int truco, cons
 
 SearchResult ExpertSearch::Decide() {
     SearchResult result;
+    result.swing = _values.win[_root.trucoIndex] - _values.lose[_root.trucoIndex];
+    result.ownChance = PlayoutPolicy::TurnChance(_root, _o.seat);
     const std::vector<Choice> choices = Choices();
     if (choices.empty()) return result;
     result.best = choices.front();
@@ -307,7 +330,6 @@ SearchResult ExpertSearch::Decide() {
 }
 
 int ExpertSearch::Best(const std::vector<ChoiceValue>& values) {
-    // The best choice; folding only when nothing else could still win anything.
     int best = -1;
     int fold = -1;
     for (std::size_t j = 0; j < values.size(); ++j) {
@@ -317,7 +339,8 @@ int ExpertSearch::Best(const std::vector<ChoiceValue>& values) {
         }
         if (best < 0 || values[j].value > values[best].value) best = static_cast<int>(j);
     }
-    if (best < 0 || (fold >= 0 && std::abs(values[best].value - values[fold].value) < 1e-9)) best = fold;
+    // Playing on never loses more than folding, so folding wins only a tie.
+    if (best < 0 || (fold >= 0 && values[fold].value > values[best].value - 1e-9)) best = fold;
     return best;
 }
 

@@ -44,6 +44,8 @@ struct SearchResult {
     std::vector<ChoiceValue> values;  // every choice weighed, in the order tried
     int samples = 0;
     float trucoAccepted = 0.0f;  // how often the other side took up the seat's truco in the samples
+    double swing = 0.0;          // what taking the turn instead of losing it is worth at the stake now
+    float ownChance = 0.0f;      // the seat's own estimate of taking the turn, from its cards and the table
 };
 
 class ExpertSearch {
@@ -54,6 +56,8 @@ public:
     // The seat's choices at this point (its move, its answer or its hand-of-eleven vote).
     std::vector<Choice> Choices() const;
     SearchResult Decide();
+    // The best of the weighed choices; folding only when nothing else could still win anything.
+    static int Best(const std::vector<ChoiceValue>& values);
 
     // One sample of the unseen cards laid on the public state; exposed for tests.
     CompactState Sample(FastRandom& rng) const;
@@ -64,11 +68,12 @@ private:
     struct Tally;
     void BuildPool();
     void AddSample(const std::vector<Choice>& choices, int truco, const std::vector<Choice>& resumed, int index, Tally& t) const;
-    static int Best(const std::vector<ChoiceValue>& values);
     // What a player shows by challenging: a good chance of taking the turn, or one card that is hard
     // to beat, which players back with truco even when the rest of the hand is poor.
     static float Shown(const CompactState& s, int seat);
     double PassedChallenges(const CompactState& s) const;
+    // How well the sample fits the signals the seat's partners showed it.
+    double PartnerSignals(const CompactState& s) const;
     double Challenges(const CompactState& s, float theirs, int steps) const;
     // The value of one choice on one sample; `won` tells whether the seat's team took the turn.
     double Evaluate(const CompactState& sample, const Choice& choice, FastRandom rng, bool& won) const;

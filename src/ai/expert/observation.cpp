@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ai/character.h"
 #include "engine/dealer.h"
 #include "engine/game_host.h"
 #include "engine/game_settings.h"
@@ -57,6 +58,14 @@ void ReadRound(const Round& round, int lead, int seats, std::array<TablePlay, MA
     std::sort(out.begin(), out.begin() + size, [&](const TablePlay& a, const TablePlay& b) { return order(a) < order(b); });
 }
 
+// A character's partners know how truthfully it signals; anyone else's signals are not weighed.
+float SignalTrust(const Player& p) {
+    auto it = p.PlayerSavedData().find(Character::SEAT_KEY);
+    const std::string* id = it == p.PlayerSavedData().end() ? nullptr : std::any_cast<std::string>(&it->second);
+    const Character* c = id ? Character::Find(*id) : nullptr;
+    return c ? c->Style()._signalHonesty : 0.0f;
+}
+
 void ReadHands(IGameHost& game, const SeatMemory& memory, Observation& o) {
     const int v = game.Settings().HandOf11Value();
     const bool teamOnEleven = o.score[o.Team()] == v && o.score[1 - o.Team()] != v;
@@ -71,9 +80,14 @@ void ReadHands(IGameHost& game, const SeatMemory& memory, Observation& o) {
             o.handKnown[s] = true;
             for (int i = 0; i < o.handCount[s]; ++i) o.known[s][i] = IdOf(p->Hand().Cards()[i]);
         }
-        if (!own && (s & 1) == o.Team()) o.shownAnswer[s] = ShownAnswer(p->CurrentAction(), o.phase);
+        if (!own && (s & 1) == o.Team()) {
+            o.shownAnswer[s] = ShownAnswer(p->CurrentAction(), o.phase);
+            o.signal[s] = p->ShownSignal();
+            o.signalTrust[s] = SignalTrust(*p);
+        }
     }
     if (!o.blind) o.ownHidden = memory.hidden;
+    o.pledged = memory.pledged;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "ai/expert/compact_state.h"
 #include "engine/match_enums.h"
+#include "engine/player_action.h"
 
 namespace ZQ {
 class IGameHost;
@@ -54,6 +55,12 @@ struct Observation {
     // Answers already shown by partners to the question being asked (-1: none yet).
     std::array<int, MAX_SEATS> shownAnswer{-1, -1, -1, -1, -1, -1};
     std::array<std::uint8_t, MAX_SEATS> weight{1, 1, 1, 1, 1, 1};
+    // The seat took up the stake now standing (it accepted or raised it, or voted to play the hand
+    // of eleven) and has not played a card since: it plays one rather than give the stake up.
+    bool pledged = false;
+    // The signal each partner showed this turn, and how far it is to be trusted (0: not at all).
+    std::array<Signals, MAX_SEATS> signal{};
+    std::array<float, MAX_SEATS> signalTrust{};
 
     int Team() const { return seat & 1; }
 };
@@ -72,8 +79,17 @@ struct SeatMemory {
     float askShift = 0.0f;
     // The chance the search gave of taking the turn it last accepted a challenge in, until it ends.
     float pendingWin = -1.0f;
+    // It took up the stake standing now and has not played a card under it yet.
+    bool pledged = false;
 
-    void NewTurn() { hidden = {NO_CARD, NO_CARD, NO_CARD}; }
+    void NewTurn() {
+        hidden = {NO_CARD, NO_CARD, NO_CARD};
+        pledged = false;
+    }
+    // Accepting or raising a challenge, or voting to play the hand of eleven, is taking the stake
+    // up: a bot that does so then plays for it. Its next card ends the pledge.
+    void Pledge() { pledged = true; }
+    void Played() { pledged = false; }
     void NewMatch() { *this = SeatMemory{}; }
     void RememberHidden(CardId card);
     void Challenged(float acceptChance) { pendingAccept = acceptChance; }

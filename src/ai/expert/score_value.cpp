@@ -8,6 +8,12 @@ namespace {
 // How often a turn ends at each ladder step when the step is open (a rough picture of real play:
 // most turns go for the opening stake, a few climb high).
 constexpr std::array<float, MAX_LADDER> STEP_SHARE{0.55f, 0.28f, 0.11f, 0.04f, 0.02f, 0.0f, 0.0f, 0.0f};
+// The model of the rest of a set is coarse: near its end two scores can give the same chance of
+// the set (at 10 to 2 and 10 to 4 alike the side on the hand of eleven is as far from its last
+// hand). A point is still a point, so each one won or given away weighs this little besides, and
+// of two choices equal by the chance the cheaper one wins: a hopeless hand of eleven is given up
+// for the opening stake rather than played for the raised one.
+constexpr float POINT_WEIGHT = 1e-5f;
 
 }  // namespace
 
@@ -80,8 +86,9 @@ float ScoreValue::AfterTurn(bool won, int points, int us, int them, int setsUs, 
 TurnValues TurnValues::For(const CompactRules& rules, const ScoreValue& value, int us, int them, int setsUs, int setsThem) {
     TurnValues t;
     for (int i = 0; i < rules.LadderSize(); ++i) {
-        t.win[i] = value.AfterTurn(true, rules.Stake(i), us, them, setsUs, setsThem);
-        t.lose[i] = value.AfterTurn(false, rules.Stake(i), us, them, setsUs, setsThem);
+        const float points = POINT_WEIGHT * static_cast<float>(rules.Stake(i));
+        t.win[i] = value.AfterTurn(true, rules.Stake(i), us, them, setsUs, setsThem) + points;
+        t.lose[i] = value.AfterTurn(false, rules.Stake(i), us, them, setsUs, setsThem) - points;
     }
     return t;
 }

@@ -61,8 +61,14 @@ void LobbyControl::OnLeftLobby() {
 
 void LobbyControl::OnRoomListUpdate(const std::vector<RoomInfo>& rooms) {
     for (const auto& room : rooms) {
-        if (room.RemovedFromList) cachedRoomList.erase(room.Name);
-        else cachedRoomList.insert_or_assign(room.Name, room);
+        if (room.RemovedFromList) {
+            cachedRoomList.erase(room.Name);
+            continue;
+        }
+        auto known = cachedRoomList.find(room.Name);
+        RoomInfo entry = room;
+        entry.ListedOrder = known != cachedRoomList.end() ? known->second.ListedOrder : ++_roomsListed;
+        cachedRoomList.insert_or_assign(room.Name, std::move(entry));
     }
     if (auto callback = CallbackRoomsListUpdated) callback(cachedRoomList);
 }

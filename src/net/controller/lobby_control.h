@@ -24,6 +24,7 @@ public:
     LobbyControl(const LobbyControl&) = delete;
     LobbyControl& operator=(const LobbyControl&) = delete;
 
+    // The lobby's rooms by name, each numbered by when it was first listed (RoomInfo::ListedOrder).
     RoomList cachedRoomList;
     std::vector<TypedLobbyInfo> cachedLobbyInfoList;
     std::function<void(bool)> CallbackJoinLobby;
@@ -47,6 +48,7 @@ public:
 
 private:
     NetworkController& _owner;
+    std::uint64_t _roomsListed = 0;  // the ListedOrder of the newest room cached
 };
 
 }  // namespace Norvane::Multiplayer

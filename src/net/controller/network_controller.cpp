@@ -1,6 +1,7 @@
 #include "net/controller/network_controller.h"
 
 #include "core/log.h"
+#include "net/controller/account_control.h"
 #include "net/controller/lobby_control.h"
 #include "net/controller/matchmaking_control.h"
 #include "net/controller/network_settings.h"
@@ -30,6 +31,7 @@ NetworkController::NetworkController(std::unique_ptr<RealtimeClient> client) : _
 
 NetworkController::~NetworkController() {
     _retired.clear();
+    _accountControl.reset();
     _roomControl.reset();
     _matchmakingControl.reset();
     _lobbyControl.reset();
@@ -65,6 +67,11 @@ MatchmakingControl& NetworkController::MatchmakingControl() {
 RoomControl& NetworkController::RoomControl() {
     if (!_roomControl) _roomControl = std::make_unique<Multiplayer::RoomControl>(*this);
     return *_roomControl;
+}
+
+AccountControl& NetworkController::AccountControl() {
+    if (!_accountControl) _accountControl = std::make_unique<Multiplayer::AccountControl>(*_client);
+    return *_accountControl;
 }
 
 bool NetworkController::SetPlayerCustomProperties(const std::string& key, const std::string& data) {

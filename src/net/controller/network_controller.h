@@ -18,6 +18,7 @@ class ServerControl;
 class LobbyControl;
 class MatchmakingControl;
 class RoomControl;
+class AccountControl;
 
 struct RaiseEventOptions {
     ReceiverGroup Receivers = ReceiverGroup::Others;
@@ -55,6 +56,9 @@ public:
     Multiplayer::LobbyControl& LobbyControl();
     Multiplayer::MatchmakingControl& MatchmakingControl();
     Multiplayer::RoomControl& RoomControl();
+    // The account this client signs in to (made on first read; Dispose keeps it, as the sign-in
+    // lasts as long as the connection).
+    Multiplayer::AccountControl& AccountControl();
     // The lobby control when one exists, without creating it.
     Multiplayer::LobbyControl* ExistingLobbyControl() { return _lobbyControl.get(); }
 
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<Multiplayer::LobbyControl> _lobbyControl;
     std::unique_ptr<Multiplayer::MatchmakingControl> _matchmakingControl;
     std::unique_ptr<Multiplayer::RoomControl> _roomControl;
+    std::unique_ptr<Multiplayer::AccountControl> _accountControl;
     // Controls disposed while a callback of theirs may still be running (Dispose is often called
     // from a disconnect or leave callback); destroyed once the client's service call has returned.
     std::vector<std::unique_ptr<RealtimeListener>> _retired;

@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "core/resources.h"
+#include "net/page_origin.h"
 
 namespace Norvane::Multiplayer {
 
@@ -26,6 +27,11 @@ NetworkSettings Load() {
     NetworkSettings settings;
     if (ZQ::Core::Resources::Exists(RESOURCE))
         if (auto loaded = ZQ::Core::Resources::LoadRecord<NetworkSettings>(RESOURCE)) settings = *loaded;
+    // In a browser the server is the one that served the page.
+    if (auto page = PageOrigin::Get()) {
+        settings.serverHost = page->host;
+        settings.serverPort = page->port;
+    }
     ApplyEnvironment(settings);
     return settings;
 }

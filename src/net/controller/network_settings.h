@@ -1,7 +1,8 @@
 // Where the realtime and chat services are and how the game introduces itself to them: the server
 // address, the application ids and the regions. Compiled-in defaults, which the resource
-// "Settings/Network Settings" (a JSON object with the same member names) and the environment
-// ($QUILLO_SERVER_HOST, $QUILLO_SERVER_PORT) may override; programs and tests may set them directly.
+// "Settings/Network Settings" (a JSON object with the same member names), in a browser the address
+// the page came from, and the environment ($QUILLO_SERVER_HOST, $QUILLO_SERVER_PORT) override in
+// that order; programs and tests may set them directly.
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/log.h"
+#include "engine/deck.h"
 #include "engine/game_settings.h"
 #include "engine/rules.h"
 #include "engine/team_controller.h"
@@ -49,6 +50,7 @@ void DealerMultiplayer::OnInitialize(int totalMatchSets) {
     n.onDealerAskForMatchUpdateCallback = [this](const auto& r) { ListenToPlayerAskingForMatchUpdateResponse(r); };
     n.OnPlayerIsAwayCallback = [this](const auto& r) { ListenToPlayerIsAwayResponse(r); };
     n.onDealerReceiveMatchUpdateCallback = [this](const auto& r) { ListenToMatchUpdateResponse(r); };
+    n.onDealerRevealDeckCallback = [this](const auto& r) { ListenToRevealDeckMessage(r); };
     n.onBecameMaster = [this] { OnBecameMaster(); };
     Dealer::OnInitialize(totalMatchSets);
     for (Player* p : _host.Players()) {
@@ -62,6 +64,12 @@ void DealerMultiplayer::OnInitialize(int totalMatchSets) {
         seat->SetCardPlayCheck([this](const Player& s, const Card& c, bool hid) {
             if (!CardPlayAllowed(s, c, hid)) return false;
             if (_lastPlayerToDiscard == &s || _proofs.FindByCard(s.SeatId(), c)) return true;
+            // A card of a blind hand the server dealt: only the server can turn it up. The seat
+            // plays it when the server's word of it comes back, as it does another seat's card.
+            if (c.IsHidden() && !hid && _network.ServerDeals() && s.SeatId() == _host.LocalPlayerSeatId()) {
+                SendBlindPlay(s);
+                return false;
+            }
             Log::Warningf("Refused the card {} of player {}: this client holds no proof of it", c.Name(), s.SeatId());
             return false;
         });
@@ -96,7 +104,10 @@ void DealerMultiplayer::RegisterStep(const std::string& kind) {
     RegisterReady(step, StepCallback(step));
 }
 
-void DealerMultiplayer::ReportReady() { _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId()); }
+void DealerMultiplayer::ReportReady() {
+    // A client without a seat is never waited for: it only follows the room's points.
+    if (_host.LocalPlayerSeatId() >= 0) _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId());
+}
 
 void DealerMultiplayer::StartNewSet(bool updateSet) {
     // Every client waits for the master's word; the master's own comes back to it too.
@@ -165,12 +176,18 @@ void DealerMultiplayer::DealAsMaster() {
 }
 
 bool DealerMultiplayer::MayShowHand(int viewerSeatId, int seatId) {
+    // Where the server deals, an iron hand played blind is blind for its players too: they are
+    // never sent their own cards, and the server turns each one up as it is played.
+    if (_network.ServerDeals() && IsIronHand()) return false;
     if (viewerSeatId == seatId) return true;
     const TeamController& teams = _host.GetTeamController();
     if (!teams.IsSameTeam(viewerSeatId, seatId)) return false;
     // In a hand of eleven the team decides together, seeing each other's cards.
     return GetTeamInHandOf11() == teams.GetPlayerTeam(viewerSeatId);
 }
+
+// The card turned up, as a receiver may see it: in the Mineiro form it stays face down.
+Card DealerMultiplayer::ViraFor() const { return _host.Settings().FixedManilhas() ? Card::Hidden() : _vira; }
 
 void DealerMultiplayer::SendStartNewTurnMessage() {
     const std::string self = _network.LocalUserId();
@@ -183,11 +200,12 @@ void DealerMultiplayer::SendStartNewTurnMessage() {
         const int viewer = seat->SeatId();
         Messages::ZQ_DealerStartTurnMessageRequest deal;
         deal.playerToStart = _playerToStart;
-        deal.vira = _vira;
+        deal.vira = ViraFor();
         deal.dealId = _dealId;
         for (Player* other : _host.Players())
             if (MayShowHand(viewer, other->SeatId())) deal.playerCardList.push_back({other->SeatId(), other->Hand().Cards()});
         deal.proofs = _proofs.ViewFor([&](int s) { return MayShowHand(viewer, s); });
+        if (_network.ServerDeals()) deal.deckCommitment = _fairDeal.Commitment();
         _network.SendTo(C::EvtDealerNewTurn, deal, {owner->ActorNumber});
     }
 }
@@ -248,6 +266,12 @@ void DealerMultiplayer::ApplyDeal(const Messages::ZQ_DealerStartTurnMessageReque
     _vira = deal.vira;
     _manilhas = _host.GameRules().GetManilha(_vira);
     _playerToStart = deal.playerToStart;
+    if (!deal.deckCommitment.empty()) {
+        _fairDeal.Expect(_dealId, deal.deckCommitment);
+        for (Player* seat : _host.Players())
+            for (const Card& c : seat->Hand().Cards()) _fairDeal.Saw(seat->SeatId(), c);
+        _fairDeal.SawVira(_vira);
+    }
     CurrentSet()->NewTurn();
     CurrentTurn()->Initialize(_host.GetTeamController(), _host.Settings());
     _currentRound = 0;
@@ -255,12 +279,26 @@ void DealerMultiplayer::ApplyDeal(const Messages::ZQ_DealerStartTurnMessageReque
     onDealt.Raise();
 }
 
-void DealerMultiplayer::NewRound() { _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId(), "deal:" + std::to_string(_dealId)); }
+// The server shuffles from the system's cryptographic source, and commits to the deck before a
+// card of it is given out.
+void DealerMultiplayer::ShuffleDeck() {
+    if (!_network.ServerDeals() || !_network.ActingMaster()) return Dealer::ShuffleDeck();
+    Deck& deck = _host.GameDeck();
+    std::vector<Card> drawOrder = FairDeal::SecureShuffle(deck.CurrentDeck());
+    deck.SetShuffledDeck(std::vector<Card>(drawOrder.rbegin(), drawOrder.rend()));
+    _fairDeal.Dealt(_dealId, std::move(drawOrder));
+}
+
+void DealerMultiplayer::NewRound() {
+    if (_host.LocalPlayerSeatId() >= 0) _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId(), "deal:" + std::to_string(_dealId));
+}
 
 void DealerMultiplayer::TurnCompleted(TeamsName turnWinner) {
     _turnInProgress = false;
     ++_progress;
     LogMessage(fmt::format("The turn of deal {} goes to team {}", _dealId, ToString(turnWinner)));
+    if (_network.ServerDeals() && _dealtHere && _fairDeal.DealId() == _dealId)
+        _network.SendToAll(C::EvtDealerRevealDeck, Messages::ZQ_DealerRevealDeckRequest{_dealId, _fairDeal.DrawOrder(), _fairDeal.Salt()});
     Dealer::TurnCompleted(turnWinner);
 }
 
@@ -352,6 +390,16 @@ void DealerMultiplayer::VoidTurn(int dealId) {
     StartNewTurn();
 }
 
+void DealerMultiplayer::ListenToRevealDeckMessage(const ZQ_DealerRevealDeckResponse& response) {
+    const auto& r = response.record;
+    if (_dealtHere || !_fairDeal.Expecting(r.dealId)) return;  // a deal this client did not see given out
+    std::string why;
+    const bool held = _fairDeal.Check(r.dealId, r.deck, r.salt, static_cast<int>(_host.Players().size()), why);
+    if (!held) Log::Errorf("The deal {} does not match the deck the server committed to: {}", r.dealId, why);
+    else LogMessage(fmt::format("The deal {} matches the deck the server committed to", r.dealId));
+    onDealChecked.Raise(held, why);
+}
+
 void DealerMultiplayer::LogMessage(const std::string& message) {
     if (journal) journal(message);
     Dealer::LogMessage(message);
@@ -363,6 +411,7 @@ void DealerMultiplayer::Dispose() {
     Dealer::Dispose();
     onDealt.Clear();
     onActionApplied.Clear();
+    onDealChecked.Clear();
     _network.onBecameMaster = nullptr;
 }
 

@@ -16,6 +16,7 @@
 
 #include "core/routines.h"
 #include "engine/dealer.h"
+#include "online/match/fair_deal.h"
 #include "online/match/hand_proofs.h"
 #include "online/match/player_online.h"
 #include "online/match/zq_responses.h"
@@ -40,6 +41,7 @@ public:
     void StartNewSet(bool updateSet) override;
     void StartNewTurn() override;
     void NewRound() override;
+    void ShuffleDeck() override;
     void PlayerResponseForHandOf11(HandOfElevenResponse response, Player& player) override;
     void PlayerUseCard(Player& player, const Card& card, bool isHided) override;
     void PlayerEndsMove() override;
@@ -78,6 +80,7 @@ public:
     virtual Arrival ListenToMessagePlayerHandOf11ChallengeTimeoutResponse(const ZQ_DealerPlayerTimeoutResponse& response);
 
     void ListenToPlayerIsAwayResponse(const ZQ_PlayerIsAwayResponse& response);
+    void ListenToRevealDeckMessage(const ZQ_DealerRevealDeckResponse& response);
     void ListenToPlayerAskingForMatchUpdateResponse(const ZQ_DealerAskForMatchUpdateResponse& response);
     void SendMatchUpdateMessage(const Norvane::Multiplayer::Player& player);
     Messages::ZQ_DealerSendMatchUpdateRequest PackageMatchUpdateRequest(const Norvane::Multiplayer::Player& player);
@@ -120,14 +123,19 @@ public:
     // action applied.
     Core::Event<> onDealt;
     Core::Event<const AppliedAction&> onActionApplied;
+    // A deal the server dealt was checked against the deck it had committed to: whether it held,
+    // and what failed when not.
+    Core::Event<bool, const std::string&> onDealChecked;
     // Also told every line of this dealer's log (and its refusals), when set: a client's own
     // account of its match, for diagnosing one that went wrong.
     std::function<void(const std::string&)> journal;
     bool TurnInProgress() const { return _turnInProgress; }
     bool IsMasterClient() const;
     const HandProofs& Proofs() const { return _proofs; }
-    // The seat whose cards this client may see: its own, and its partners' in a hand of eleven.
+    // The seat whose cards this client may see: its own, and its partners' in a hand of eleven;
+    // none at all in a blind iron hand the server deals.
     bool MayShowHand(int viewerSeatId, int seatId);
+    Card ViraFor() const;
 
 protected:
     // Who may act for a seat: its owner while present, the master for a bot or a seat whose
@@ -166,6 +174,7 @@ protected:
         std::string at;
     };
     void TakeBackOwnPlay(const OwnPlay& play);
+    void SendBlindPlay(const Player& player);
     void Applied(AppliedAction::Kind kind, const Player& seat, Card card = {}, bool hidden = false,
                  TrucoResponse answer = TrucoResponse::Accept, HandOfElevenResponse handOf11 = HandOfElevenResponse::Accept);
     void FlushDeferredUpdates();
@@ -192,6 +201,7 @@ protected:
     bool _playerAlreadyDiscard = false;
     Player* _lastPlayerToDiscard = nullptr;
     std::string _moveStep;  // the end-of-move point of the card being played
+    std::string _blindPlayAt;  // the decision a blind card was last asked for
     int _dealId = 0;
     long long _progress = 0;
     int _challengeCount = 0;
@@ -200,6 +210,7 @@ protected:
     bool _dealtHere = false;  // this client dealt the turn being played, so it knows every hand
     bool _voidPending = false;
     HandProofs _proofs;
+    FairDeal _fairDeal;
     enum class MasterStep { None, NewSet, NewTurn };
     MasterStep _awaitingMasterStep = MasterStep::None;
     bool _awaitingUpdateSet = false;

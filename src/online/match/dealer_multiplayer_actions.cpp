@@ -43,6 +43,7 @@ bool DealerMultiplayer::SenderMayActFor(const PlayerOnline& seat, const Norvane:
 void DealerMultiplayer::Applied(AppliedAction::Kind kind, const Player& seat, Card card, bool hidden, TrucoResponse answer,
                                 HandOfElevenResponse handOf11) {
     ++_progress;
+    if (kind == AppliedAction::Kind::Card && !hidden) _fairDeal.Saw(seat.SeatId(), card);
     if (journal) journal(fmt::format("Applied {} of seat {} {}{} {}", static_cast<int>(kind), seat.SeatId(), card.Name(), hidden ? " hidden" : "",
                                      static_cast<int>(answer)));
     if (!onActionApplied.HasSubscribers()) return;
@@ -53,6 +54,7 @@ void DealerMultiplayer::Applied(AppliedAction::Kind kind, const Player& seat, Ca
     a.hidden = hidden;
     a.answer = answer;
     a.handOf11 = handOf11;
+    a.weight = seat.VoteWeight();
     onActionApplied.Raise(a);
 }
 
@@ -140,6 +142,25 @@ void DealerMultiplayer::SendPlayerUseCardMessage(Player& player, const Card& car
     _network.SendToAll(C::EvtDealerPlayerUseCard, play);
 }
 
+// A blind card: the seat names one of its cards it has not played (which one, it cannot tell), and
+// the server, which dealt them, says which card that is as it passes the play on.
+void DealerMultiplayer::SendBlindPlay(const Player& player) {
+    const std::string at = MoveDecision();
+    if (_blindPlayAt == at) return;  // asked already
+    for (const auto& entry : _proofs.Entries(player.SeatId())) {
+        if (entry.used) continue;
+        _blindPlayAt = at;
+        Messages::ZQ_DealerPlayerUseCardRequest play;
+        play.netPlayerId = _network.LocalUserId();
+        play.playerID = player.SeatId();
+        play.card = Card::Hidden();
+        play.at = at;
+        play.proof = entry.commitment;
+        _network.SendToAll(C::EvtDealerPlayerUseCard, play);
+        return;
+    }
+}
+
 Arrival DealerMultiplayer::ListenToPlayerUseCardMessage(const ZQ_DealerPlayerUseCardResponse& response) {
     const auto& play = response.record;
     if (MovePosition(play.at) == Position::Later) return Arrival::Later;
@@ -223,7 +244,7 @@ void DealerMultiplayer::PlayerEndsMove() { EndMoveReady(_moveStep); }
 void DealerMultiplayer::EndMoveReady(const std::string& step) {
     _playerAlreadyDiscard = false;
     _lastPlayerToDiscard = nullptr;
-    _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId(), step);
+    if (_host.LocalPlayerSeatId() >= 0) _network.OnSendMessagePlayerReady(_host.LocalPlayerSeatId(), step);
 }
 
 // ---- Truco ----------------------------------------------------------------------------------------

@@ -118,7 +118,7 @@ ZQ_DealerSendMatchUpdateRequest DealerMultiplayer::PackageMatchUpdateRequest(con
     u.challengingPlayerSeatId = _challengingPlayer ? _challengingPlayer->SeatId() : -1;
     u.netPlayerId = player.UserId;
     u.gameState = _gameState;
-    u.vira = _vira;
+    u.vira = ViraFor();
     u.playerToStart = _playerToStart;
     u.currentPlayerTurn = _currentPlayerTurn;
     u.playersMovements = _playersMovements;

@@ -87,6 +87,8 @@ void GameControllerMultiplayer::SetupDealer() { _dealer = std::make_unique<Deale
 void GameControllerMultiplayer::StartGame() {
     if (IsMasterClient()) _network.Network().Client().OpSetRoomOptions(std::nullopt, std::nullopt, ZQGameNetworkController::PLAYER_TTL_MS);
     GameController::StartGame();
+    // Anyone who left between the start signal and now: a bot plays the seat from the first deal.
+    _network.ReplaceBotForLeavers();
 }
 
 std::vector<std::string> GameControllerMultiplayer::OrderListByIndex(const std::vector<std::string>& list, int index) {
@@ -126,11 +128,12 @@ void GameControllerMultiplayer::SetPlayers(int totalPlayers) {
     }
     const std::string local = _network.LocalUserId();
     const auto at = std::find(ids.begin(), ids.end(), local);
-    if (at == ids.end()) {
-        Log::Error("The local player is in neither team list; the match cannot be seated");
-        return;
-    }
-    const auto rotated = OrderListByIndex(ids, static_cast<int>(at - ids.begin()));
+    // A client in neither list holds no seat: the server that deals a room runs the match so, and
+    // every seat is another's.
+    const bool seated = at != ids.end();
+    _humanPlayerID = -1;
+    if (!seated) Log::Info("The local client holds no seat of this match");
+    const auto rotated = seated ? OrderListByIndex(ids, static_cast<int>(at - ids.begin())) : ids;
     for (std::size_t i = 0; i < rotated.size(); ++i) {
         const std::string& userId = rotated[i];
         const int seatId = static_cast<int>(std::find(ids.begin(), ids.end(), userId) - ids.begin());
@@ -138,10 +141,11 @@ void GameControllerMultiplayer::SetPlayers(int totalPlayers) {
         auto seat = std::make_unique<Seat>();
         seat->name = "Player - " + profile.nickName;
         seat->id = seatId;
-        std::unique_ptr<PlayerController> controller = i == 0 ? AddHumanController(*seat) : AddOtherPlayersController(*seat);
-        if (i == 0) _humanPlayerID = seatId;
+        const bool own = seated && i == 0;
+        std::unique_ptr<PlayerController> controller = own ? AddHumanController(*seat) : AddOtherPlayersController(*seat);
+        if (own) _humanPlayerID = seatId;
         controller->OnInitialize();
-        IPlayerUI* panel = _uiGame ? _uiGame->SpawnPlayerUI(totalPlayers, i == 0, true) : nullptr;
+        IPlayerUI* panel = _uiGame ? _uiGame->SpawnPlayerUI(totalPlayers, own, true) : nullptr;
         auto* player = static_cast<PlayerOnline*>(controller->Player());
         const TeamsName team = (seatId % 2) ? TeamsName::B : TeamsName::A;
         player->OnInitialize(userId, seatId, team, panel, _onlineUI, _multiplayerSettings.PlayerMoveDecisionTimer());

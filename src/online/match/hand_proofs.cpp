@@ -1,10 +1,11 @@
 #include "online/match/hand_proofs.h"
 
-#include <openssl/evp.h>
+#include <unistd.h>
 
 #include <random>
 
 #include "core/log.h"
+#include "online/match/sha256.h"
 
 namespace ZQ::Multiplayer {
 namespace {
@@ -24,21 +25,24 @@ std::string Hex(const unsigned char* bytes, unsigned size) {
 
 std::string HandProofs::Commit(int seatId, const Card& card, const std::string& nonce) {
     const std::string text = nonce + "|" + std::to_string(seatId) + "|" + card.Name();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned size = 0;
-    if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) != 1) {
+    const auto digest = Sha256(text);
+    if (!digest) {
         Core::Log::Error("The card proof could not be computed");
         return {};
     }
-    return Hex(digest, size);
+    return Hex(digest->data(), static_cast<unsigned>(digest->size()));
 }
 
+// One call to the system's source per secret: a server deals thousands of cards a second, and
+// opening a random device for each was most of what a deal cost it.
 std::string HandProofs::NewNonce() {
-    std::random_device source;
     unsigned char bytes[16];
-    for (int i = 0; i < 16; i += 4) {
-        const unsigned word = source();
-        for (int b = 0; b < 4; ++b) bytes[i + b] = static_cast<unsigned char>(word >> (8 * b));
+    if (getentropy(bytes, sizeof(bytes)) != 0) {
+        std::random_device source;
+        for (int i = 0; i < 16; i += 4) {
+            const unsigned word = source();
+            for (int b = 0; b < 4; ++b) bytes[i + b] = static_cast<unsigned char>(word >> (8 * b));
+        }
     }
     return Hex(bytes, 16);
 }

@@ -29,17 +29,33 @@ void MultiplayerTable::Start() {
     SendReadyMessage();
 }
 
+void MultiplayerTable::ComeBack() {
+    if (!_network.Network().ServerControl().IsConnectedAndReady()) {
+        Log::Error("Server is not connect and ready");
+        _game->LeaveGame();
+        return;
+    }
+    _onlineUI.SetChatButton(true, true);
+    _network.ComeBack();
+    // Seated as the first game set-up would seat it (the screen's own set-up when it has one), and
+    // only once: the set-up events of the match are long past.
+    auto setup = std::move(_network.onGameSetupCallback);
+    _network.onGameSetupCallback = nullptr;
+    if (setup) setup(_network.RoomTeamListProp);
+    else NetworkSetupGame(_network.RoomTeamListProp);
+}
+
 void MultiplayerTable::Setup() {
     _network.AttachTableUI(&_onlineUI);
     _network.onGameSetupCallback = [this](const Messages::RoomTeamListProp& lists) { NetworkSetupGame(lists); };
 }
 
 void MultiplayerTable::LogEvent() {
-    Analytics(fmt::format("Match:GameSettings:{}:Online:{}_{}_{}_{}", ToString(GameSetup::GameMode), ToString(GameSetup::SelectedDeck),
-                          static_cast<int>(GameSetup::SelectedIronHandMode), GameSetup::TotalGameSets, GameSetup::TotalPlayers));
+    Analytics(fmt::format("Match:GameSettings:{}:Online:{}", ToString(GameSetup::GameMode), GameSetup::OptionsName()));
 }
 
 void MultiplayerTable::SendReadyMessage() {
+    if (_network.Returning()) return ComeBack();
     if (!_network.Network().ServerControl().IsConnectedAndReady()) {
         Log::Error("Server is not connect and ready");
         _game->LeaveGame();
@@ -54,6 +70,7 @@ void MultiplayerTable::NetworkSetupGame(const Messages::RoomTeamListProp& lists)
     _game->NewGame(&_table, &_onlineUI, lists);
     _game->StartGame();
     _started = true;
+    if (onSeated) onSeated();
 }
 
 void MultiplayerTable::Dispose() {

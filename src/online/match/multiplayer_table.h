@@ -29,11 +29,16 @@ public:
     MultiplayerTable(const MultiplayerTable&) = delete;
     MultiplayerTable& operator=(const MultiplayerTable&) = delete;
 
-    // When the screen starts: Setup, LogEvent, SendReadyMessage.
+    // When the screen starts: Setup, LogEvent, SendReadyMessage (which, back to a match under way,
+    // is ComeBack).
     void Start();
     void Setup();
     void LogEvent();
     void SendReadyMessage();
+    // A returning client (the network controller is returning): seats the match from the room's
+    // team lists at once and asks for the match (nothing is dealt or decided here before the
+    // update has rebuilt it).
+    void ComeBack();
     // The first game set-up: seats the match and starts it.
     void NetworkSetupGame(const Messages::RoomTeamListProp& roomTeamListProp);
     void Dispose();
@@ -51,6 +56,8 @@ public:
     std::function<void(const std::string&)> onAnalyticsEvent;
     // Back to the room screen, staying in the room, after "play again".
     std::function<void()> onBackToRoom;
+    // The match is seated and its dealer exists; nothing of the first deal has happened yet.
+    std::function<void()> onSeated;
 
 private:
     void Analytics(const std::string& name);

@@ -20,15 +20,28 @@ Held& State() {
 
 void OnlineMatchLauncher::SetTableOpener(TableOpener opener) { State().opener = std::move(opener); }
 
-ZQGameNetworkController& OnlineMatchLauncher::StartOnlineMatch(Norvane::Multiplayer::NetworkController& network, int roomCapacity,
-                                                               const Messages::RoomTeamListProp& roomTeamList) {
-    EndOnlineMatch();
+namespace {
+ZQGameNetworkController& Open(Norvane::Multiplayer::NetworkController& network, int roomCapacity,
+                              const Messages::RoomTeamListProp& roomTeamList, bool returning) {
+    OnlineMatchLauncher::EndOnlineMatch();
     auto& held = State();
     held.controller = std::make_unique<ZQGameNetworkController>(network);
-    held.controller->Initialize(roomCapacity, roomTeamList);
+    if (returning) held.controller->InitializeReturning(roomCapacity, roomTeamList);
+    else held.controller->Initialize(roomCapacity, roomTeamList);
     if (held.opener) held.opener(*held.controller);
     else Core::Log::Error("No online table to open: the client set no table opener");
     return *held.controller;
+}
+}  // namespace
+
+ZQGameNetworkController& OnlineMatchLauncher::StartOnlineMatch(Norvane::Multiplayer::NetworkController& network, int roomCapacity,
+                                                               const Messages::RoomTeamListProp& roomTeamList) {
+    return Open(network, roomCapacity, roomTeamList, false);
+}
+
+ZQGameNetworkController& OnlineMatchLauncher::RejoinOnlineMatch(Norvane::Multiplayer::NetworkController& network, int roomCapacity,
+                                                                const Messages::RoomTeamListProp& roomTeamList) {
+    return Open(network, roomCapacity, roomTeamList, true);
 }
 
 ZQGameNetworkController* OnlineMatchLauncher::Current() { return State().controller.get(); }

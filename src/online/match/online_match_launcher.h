@@ -22,6 +22,9 @@ public:
     static void SetTableOpener(TableOpener opener);
     static ZQGameNetworkController& StartOnlineMatch(Norvane::Multiplayer::NetworkController& network, int roomCapacity,
                                                      const Messages::RoomTeamListProp& roomTeamList);
+    // The same for a player coming back to a match under way (the lobby joined its room again).
+    static ZQGameNetworkController& RejoinOnlineMatch(Norvane::Multiplayer::NetworkController& network, int roomCapacity,
+                                                      const Messages::RoomTeamListProp& roomTeamList);
     // The running match's controller; null when there is none.
     static ZQGameNetworkController* Current();
     static void EndOnlineMatch();

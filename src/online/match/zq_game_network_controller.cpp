@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "ai/ai_profile.h"
+#include "app/app_settings.h"
 #include "app/player_profile.h"
 #include "app/web_request.h"
 #include "core/log.h"
@@ -47,7 +48,8 @@ private:
 
 }  // namespace
 
-ZQGameNetworkController::ZQGameNetworkController(NetworkController& network) : _network(network) {}
+ZQGameNetworkController::ZQGameNetworkController(NetworkController& network)
+    : internetCheckUrl(App::AppSettings::Current().internetCheckUrl), _network(network) {}
 
 void ZQGameNetworkController::Note(const std::string& line) {
     Log::Info(line);
@@ -69,6 +71,19 @@ void ZQGameNetworkController::Initialize(int capacity, const Messages::RoomTeamL
     _disconnectSub = _network.ServerControl().onDisconnectResultHandler.Add([this](DisconnectCause c) { OnServerDisconnected(c); });
     _initialized = true;
     RegisterReadyEvt(LOAD_STEP, [this] { PlayerGameIsLoaded(); });
+}
+
+void ZQGameNetworkController::InitializeReturning(int capacity, const Messages::RoomTeamListProp& roomTeamList) {
+    Initialize(capacity, roomTeamList);
+    _returning = true;
+    onEveryoneReadyCallback = nullptr;
+    _readyStep.clear();
+}
+
+void ZQGameNetworkController::ComeBack() {
+    Note("## Returning Player - Back in the room of a match under way, asking for it");
+    if (_ui) _ui->ShowConnectionPopup("txt_game_connection_issue-title", "txt_game_connection_issue-updating-match", [this] { LeaveMatch("the player closed the connection popup"); });
+    RequestForMatchUpdate();
 }
 
 void ZQGameNetworkController::SubscribeEvents() {
@@ -140,6 +155,16 @@ void ZQGameNetworkController::OnEventReceived(const EventData& event) {
         return;
     }
     Deliver(event, *sender);
+}
+
+std::optional<bool> ZQGameNetworkController::TakeUp(const EventData& event) {
+    if (!ZQEventFilter::Accept(event, CurrentRoom())) return false;
+    const RoomPlayer* sender = CurrentRoom()->GetPlayer(event.Sender);
+    if (!sender) return false;
+    auto progress = [this] { return _game && _game->MultiplayerDealer() ? _game->MultiplayerDealer()->Progress() : 0; };
+    const long long before = progress();
+    if (Dispatch(event, *sender) == Arrival::Later) return std::nullopt;
+    return progress() > before;
 }
 
 namespace {
@@ -287,6 +312,7 @@ Arrival ZQGameNetworkController::DispatchTimeouts(const EventData& e, const Room
         case C::EvtDealerPlayerMoveTimeout: return Hand<Timeout>(e, sender, onDealerPlayerTimeoutCallback);
         case C::EvtDealerPlayerTrucoChallengeTimeout: return Hand<Timeout>(e, sender, onDealerPlayerTrucoChallengeTimeoutCallback);
         case C::EvtDealerPlayerHandOf11ChallengeTimeout: return Hand<Timeout>(e, sender, onDealerPlayerHandOf11ChallengeTimeoutCallback);
+        case C::EvtDealerRevealDeck: return Hand<Messages::ZQ_DealerRevealDeckRequest>(e, sender, onDealerRevealDeckCallback);
         default: return Arrival::Handled;
     }
 }
@@ -494,15 +520,10 @@ void ZQGameNetworkController::ResumeOwnState() {
     TakeUpMasterDuties();
 }
 
+// A player gone before the match is seated leaves its seat to a bot as soon as it is: the match
+// never waits for a seat nobody will play.
 void ZQGameNetworkController::OnPlayerLeftRoom(const RoomPlayer& player) {
     Note(fmt::format("Player {} Left Room", player.NickName));
-    if (!_game || !_game->GameStarted()) {
-        if (!_game || _game->MultiplayerSettings().FromGlobal()) GameSettingsMultiplayer::Unload();
-        if (!_network.ServerControl().IsConnected()) return;
-        if (LocalPlayerIsMasterClient()) _network.Client().OpSetRoomOptions(std::nullopt, std::nullopt, 0);
-        if (onMatchCancelled) onMatchCancelled();
-        return;
-    }
     if (ActingMaster()) ReplaceBotForLeavers();
 }
 
@@ -552,14 +573,28 @@ void ZQGameNetworkController::OnApplicationPause(bool paused) {
 }
 
 void ZQGameNetworkController::OnServerDisconnected(DisconnectCause cause) {
-    if (!_initialized) return;
-    if (cause != DisconnectCause::Exception && cause != DisconnectCause::ServerTimeout && cause != DisconnectCause::ClientTimeout) return;
+    if (!_initialized || cause == DisconnectCause::DisconnectByClientLogic) return;
+    if (cause != DisconnectCause::Exception && cause != DisconnectCause::ServerTimeout && cause != DisconnectCause::ClientTimeout)
+        return ServerEndedConnection();
     Note("Server disconnected will test internet connection to try reconnect");
     UnsubscribeEvents();
     PutAwayLocalControls();
     StopSequences();
     testInternetRoutine = _routines.Start(TestInternetConnection());
     if (_ui) _ui->ShowConnectionPopup("txt_game_connection_issue-title", "txt_game_connection_issue-message", [this] { LeaveMatch("the player closed the connection popup"); });
+}
+
+// The server itself closed the connection (it is stopping, or it would not keep this client):
+// there is nothing to come back to, so the player is told why and leaves.
+void ZQGameNetworkController::ServerEndedConnection() {
+    const std::string reason = _network.Client().LastByeReason();
+    Note("The server ended the connection: " + (reason.empty() ? std::string("no reason given") : reason));
+    UnsubscribeEvents();
+    PutAwayLocalControls();
+    StopSequences();
+    const char* body = reason == "shutdown" ? "txt_game_connection_server-stopped" : "txt_game_connection_closed";
+    if (!_ui) return LeaveMatch("the server ended the connection");
+    _ui->ShowConnectionPopup("txt_game_connection_issue-title", body, [this] { LeaveMatch("the server ended the connection"); });
 }
 
 Core::Routine ZQGameNetworkController::TestInternetConnection() {
@@ -662,6 +697,7 @@ void ZQGameNetworkController::Dispose() {
         _enteredSub = _leftSub = _masterSub = _disconnectSub = 0;
     }
     _initialized = false;
+    _returning = false;
     _heldEvents.clear();
     _waiting.clear();
     _retryRoutine = 0;
@@ -684,8 +720,8 @@ void ZQGameNetworkController::Dispose() {
     onDealerPlayerTimeoutCallback = nullptr;
     onDealerPlayerTrucoChallengeTimeoutCallback = nullptr;
     onDealerPlayerHandOf11ChallengeTimeoutCallback = nullptr;
+    onDealerRevealDeckCallback = nullptr;
     onLeaveMatch = nullptr;
-    onMatchCancelled = nullptr;
     onBecameMaster = nullptr;
     _game = nullptr;
     _ui = nullptr;

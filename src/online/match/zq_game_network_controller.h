@@ -65,8 +65,6 @@ public:
     // this time (real seconds: an answer through the server) for one who never left; it waits as
     // long for the role to reach a player it hands it to.
     static constexpr float LIVE_PEER_GRACE_SECONDS = 5.0f;
-    // The address the internet test reads by default; a setting of this controller.
-    static constexpr const char* DEFAULT_INTERNET_CHECK_URL = "http://connectivitycheck.gstatic.com/generate_204";
     static constexpr const char* LOAD_STEP = "load";
     // An event this client has still not caught up with after this long is given up (this long by
     // the game's clock and in real time both: the match moves on both, its steps by the clock and
@@ -84,6 +82,14 @@ public:
     // Starts listening to the room with the seat count and the team lists of the room screen; the
     // first synchronisation point (every client's table loaded) leads to PlayerGameIsLoaded.
     void Initialize(int roomCapacity, const Messages::RoomTeamListProp& roomTeamList);
+    // The same for a match already under way that this client comes back to (its game had closed
+    // while a bot held its seat): no load point is waited for; ComeBack asks for the match.
+    void InitializeReturning(int roomCapacity, const Messages::RoomTeamListProp& roomTeamList);
+    bool Returning() const { return _returning; }
+    // A returning client's table is up: the table says the match is being brought up to date, and
+    // the master is asked for it, as after a reconnection; the update rebuilds the match and the
+    // seat is given back.
+    void ComeBack();
     // Sets the everyone-ready listener for a synchronisation point (replacing the earlier one), and
     // tests on the next frame, in case every report is already in.
     void RegisterReadyEvt(std::string step, std::function<void()> callback);
@@ -91,6 +97,10 @@ public:
     void OnSendMessagePlayerReady(int seatID);
     void OnSendMessagePlayerReady(int seatID, const std::string& step);
     void OnEventReceived(const Norvane::Multiplayer::EventData& event);
+    // For the server's own table, which judges a player's event before anyone else has it: the
+    // event handled now, never queued behind others. Whether it changed the match, or nothing when
+    // the match has not reached the point it is for yet (ask again later).
+    std::optional<bool> TakeUp(const Norvane::Multiplayer::EventData& event);
     void ReceiveMessagePlayerIsReady(const ZQ_ReadyResponse& response);
     void CheckIfEveryoneIsReady();
     void PlayerGameIsLoaded();
@@ -126,6 +136,8 @@ public:
     }
 
     bool LocalPlayerIsMasterClient() const;
+    // The room's table is held by the server, which deals it and is its master.
+    bool ServerDeals() const { return CurrentRoom() && CurrentRoom()->HeldByServer(); }
     // The master, and not waiting for its own match to be brought up to date: only then does it
     // deal, decide timeouts and bots, and answer for the room.
     bool ActingMaster() const { return LocalPlayerIsMasterClient() && _phase == UpdatePhase::Live; }
@@ -180,8 +192,9 @@ public:
     int roomCapacity = 0;
     std::vector<Messages::PlayerReady> PlayersReadyList;
     Messages::RoomTeamListProp RoomTeamListProp;
-    // The internet test; by default a GET of internetCheckUrl.
-    std::string internetCheckUrl = DEFAULT_INTERNET_CHECK_URL;
+    // The internet test; by default a GET of internetCheckUrl, the app settings' address (the game
+    // server's /health unless set): reaching the game again is what matters, not the internet.
+    std::string internetCheckUrl;
     InternetCheckFactory internetCheck;
 
     // Listener slots: one listener each, set by their owner; setting replaces.
@@ -204,12 +217,11 @@ public:
     std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTimeoutCallback;
     std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerTrucoChallengeTimeoutCallback;
     std::function<Arrival(const ZQ_DealerPlayerTimeoutResponse&)> onDealerPlayerHandOf11ChallengeTimeoutCallback;
+    std::function<void(const ZQ_DealerRevealDeckResponse&)> onDealerRevealDeckCallback;
 
     // Told when the match must be left (a reconnection that failed, the popup closed); the game
     // controller sets it to LeaveGame.
     std::function<void()> onLeaveMatch;
-    // Told when a player leaves before the match started: every client goes back to the room.
-    std::function<void()> onMatchCancelled;
     // Told whenever the local client becomes the master client during the match.
     std::function<void()> onBecameMaster;
     // Also told this controller's own log lines, when set (see DealerMultiplayer::journal).
@@ -236,6 +248,7 @@ private:
     void Note(const std::string& line);
     void PutAwayLocalControls();
     void LeaveMatch(const char* why);
+    void ServerEndedConnection();
     void StartReconnecting();
     void OnRejoinResult(bool ok);
     bool SeatIsOnline(const std::string& userId) const;
@@ -247,6 +260,7 @@ private:
     GameControllerMultiplayer* _game = nullptr;
     IOnlineTableUI* _ui = nullptr;
     bool _initialized = false;
+    bool _returning = false;
     std::string _readyStep;
     Core::SubscriptionId _eventSub = 0, _enteredSub = 0, _leftSub = 0, _masterSub = 0, _disconnectSub = 0;
     Core::RoutineId testInternetRoutine = 0, reconnectingRoutine = 0, _updateRequestRoutine = 0;

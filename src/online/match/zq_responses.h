@@ -38,5 +38,6 @@ using ZQ_DealerPlayerSkipTurnResponse = Received<M::ZQ_DealerPlayerSkipTurnReque
 using ZQ_DealerPlayerAskTrucoResponse = Received<M::ZQ_DealerPlayerAskTrucoRequest>;
 using ZQ_DealerPlayerTrucoChallengeResponse = Received<M::ZQ_DealerPlayerTrucoChallengeRequest>;
 using ZQ_DealerPlayerTimeoutResponse = Received<M::ZQ_DealerPlayerTimeoutRequest>;
+using ZQ_DealerRevealDeckResponse = Received<M::ZQ_DealerRevealDeckRequest>;
 
 }  // namespace ZQ::Multiplayer

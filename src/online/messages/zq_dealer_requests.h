@@ -96,8 +96,20 @@ struct ZQ_DealerStartTurnMessageRequest {
     int dealId = 0;
     std::vector<SeatHandProof> proofs;
     int voidDeal = -1;
+    // Where the server deals: SHA-256 of the deck in draw order and a salt, both revealed after
+    // the turn (code 22); empty where a player's client deals.
+    std::string deckCommitment;
 };
-ZQ_JSON_FIELDS(ZQ_DealerStartTurnMessageRequest, playerToStart, shuffledDeck, playerCardList, vira, dealId, proofs, voidDeal)
+ZQ_JSON_FIELDS(ZQ_DealerStartTurnMessageRequest, playerToStart, shuffledDeck, playerCardList, vira, dealId, proofs, voidDeal,
+               deckCommitment)
+
+// After a turn the server dealt: its whole deck in draw order and the salt of its commitment.
+struct ZQ_DealerRevealDeckRequest {
+    int dealId = 0;
+    std::vector<ZQ::Card> deck;
+    std::string salt;
+};
+ZQ_JSON_FIELDS(ZQ_DealerRevealDeckRequest, dealId, deck, salt)
 
 // netPlayerId: the sender's user id; isHided: played face down (the card then travels as the
 // hidden card, and only its proof says which of the seat's cards it was); proof: the commitment of

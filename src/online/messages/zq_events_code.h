@@ -1,4 +1,4 @@
-// The byte codes of the custom events of an online room, 1 to 21. Any other code is not ours and
+// The byte codes of the custom events of an online room, 1 to 22. Any other code is not ours and
 // is ignored by every receiver.
 #pragma once
 
@@ -28,9 +28,11 @@ struct ZQEventsCode {
     static constexpr std::uint8_t EvtDealerPlayerTrucoChallengeTimeout = 19;
     static constexpr std::uint8_t EvtDealerPlayerHandOf11ChallengeTimeout = 20;
     static constexpr std::uint8_t EvtPlayerSendSignal = 21;
+    // After a turn the server dealt: the deck it committed to, and the salt that opens it.
+    static constexpr std::uint8_t EvtDealerRevealDeck = 22;
 
     static constexpr std::uint8_t FIRST = EvtRoomChangeTeam;
-    static constexpr std::uint8_t LAST = EvtPlayerSendSignal;
+    static constexpr std::uint8_t LAST = EvtDealerRevealDeck;
     static constexpr bool IsKnown(std::uint8_t code) { return code >= FIRST && code <= LAST; }
 };
 

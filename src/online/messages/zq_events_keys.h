@@ -26,6 +26,7 @@ struct ZQEventsKeys {
     static constexpr const char* KeyDealerPlayerTrucoChallengeTimeout = "KD_PTCT";
     static constexpr const char* KeyDealerPlayerHandOf11ChallengeTimeout = "KD_PHo11CT";
     static constexpr const char* KeyPlayerSendSignal = "K_PSS";
+    static constexpr const char* KeyDealerRevealDeck = "KD_RD";
 };
 
 }  // namespace ZQ::Multiplayer::Messages

@@ -20,6 +20,11 @@ struct ZQRoomProperties {
     static constexpr const char* TEAMS_LIST = "Teams";
     // The level of the bots that take the seats of players who leave: 0 Normal, 1 Expert.
     static constexpr const char* BOT_LEVEL = "Bot_Level";
+    // Who deals the room's matches: the server (it holds the table; nobody sees a hidden card) or
+    // the master player's client. Written at creation, and only the master may change it.
+    static constexpr const char* DEALT_BY = "Dealt_By";
+    static constexpr const char* DEALT_BY_SERVER = "server";
+    static constexpr const char* DEALT_BY_PLAYER = "player";
 
     // What a reader of the room's settings uses when the key is missing.
     static constexpr int IRON_HAND_WHEN_MISSING = 1;

@@ -126,6 +126,14 @@ function show(state) {
   drawGraph("graph-deliveries", samples, 5, "/s");
   drawGraph("graph-latency", samples, 7, " ms");
 
+  const accounts = state.accounts;
+  $("accounts-card").hidden = !accounts;
+  if (accounts) {
+    $("accounts-database").textContent = "(" + accounts.database + (accounts.databaseUp ? ", answering)" : ", NOT ANSWERING)");
+    fill("accounts", [row([accounts.online, accounts.matchesLastMinute, accounts.matchesRecorded,
+      accounts.signIns + " (" + accounts.signInsRefused + ")", accounts.queuedJobs + " queued, " + accounts.pendingResults + " on disk"])]);
+  }
+
   // A node of a cluster lists every node, as each last told the others of its load.
   const cluster = state.cluster;
   $("cluster-card").hidden = !cluster;

@@ -5,6 +5,7 @@
 #include "ads/ad_service_controller.h"
 #include "ads/analytics_controller.h"
 #include "ai/ai_profile.h"
+#include "ai/character_controller.h"
 #include "app/global.h"
 #include "app/global_remote_vars.h"
 #include "app/match_settings_link.h"
@@ -28,6 +29,7 @@
 #include "tutorial/tutorial_scene.h"
 #include "ui/analytics_sink.h"
 #include "ui/android_back_button.h"
+#include "ui/button_sounds.h"
 #include "ui/house_ads/house_ad_network.h"
 #include "ui/house_ads/house_adverts.h"
 #include "ui/menu/main_menu_scene.h"
@@ -36,6 +38,8 @@
 #include "ui/splash/splash_scene.h"
 #include "ui/splash/ui_loading.h"
 #include "ui/splash/ui_splash_screen.h"
+#include "ui/tour/tour_flow.h"
+#include "ui/tour/tour_scenes.h"
 
 namespace ZQ::Client {
 
@@ -64,7 +68,8 @@ void ConnectAdvertsAndAnalytics(Platform::App& app) {
     UI::HouseAdNetwork::OnPromoChosen = [](UI::HousePromo promo) { UI::UIMainMenu::QueuePromo(promo); };
     UI::AnalyticsSink::SetSender([](const std::string& name) { Ads::AnalyticsController::OnLogEvent(name); });
     app.Scenes().OnSceneActivated.Add([](int scene) {
-        if (scene == int(ZQ_Scenes::GAME_OFFLINE) || scene == int(ZQ_Scenes::GAME_MULTIPLAYER)) ConnectEndScreenAdverts();
+        if (scene == int(ZQ_Scenes::GAME_OFFLINE) || scene == int(ZQ_Scenes::GAME_MULTIPLAYER) || scene == int(ZQ_Scenes::TOUR_TABLE))
+            ConnectEndScreenAdverts();
     });
     // The advert service goes before the window does: its panels live in the window's overlay.
     app.OnApplicationQuit.Add([] {
@@ -79,6 +84,7 @@ void ConnectAdvertsAndAnalytics(Platform::App& app) {
 void ConnectMenuEntries() {
     UI::UIMenuOptions::OpenTutorial = &Tutorial::OpenTutorial;
     UI::UIMainMenu::OnDebugTaps().Add([] { QuilloTruco::DebugTool::UIDebug::Open(); });
+    UI::UIMainMenu::OpenTour = [] { UI::TourFlow::Open(GameSetup::GameMode); };
     UI::UIMainMenu::GoOnline = [] {
         UI::AnalyticsSink::Send("Menu:Play:Online");
         Lobby::GoOnline(GameSetup::GameMode);
@@ -107,6 +113,7 @@ void ConnectServices(Platform::App& app) {
         return local;
     });
     AIProfile::SetXmasSource([] { return App::GlobalRemoteVars::GetSeasonalEventsType() == App::SeasonalEventsType::Xmas; });
+    CharacterController::SetLanguageSource([] { return I18n::LanguageManager::CurrentLanguage(); });
     App::Global::SetScreenSizeSource([&app] {
         int w = 0, h = 0;
         SDL_GetWindowSize(app.Window(), &w, &h);
@@ -117,6 +124,7 @@ void ConnectServices(Platform::App& app) {
     I18n::LanguageManager::Init();
     I18n::LanguageManager::SetLanguage(UI::UISplashScreen::GetDeviceLanguage());
     UI::AndroidBackButton::Instance();
+    UI::ButtonSounds::Install();
     UI::UILoading::Install();
     ConnectAdvertsAndAnalytics(app);
     ConnectMenuEntries();
@@ -134,6 +142,7 @@ void RegisterScenes(Platform::App& app) {
     scenes.Register(ZQ_Scenes::GAME_OFFLINE, [] { return std::make_unique<Table::GameOfflineScene>(); });
     scenes.Register(ZQ_Scenes::GAME_MULTIPLAYER, [] { return std::make_unique<Table::GameMultiplayerScene>(); });
     Tutorial::RegisterScenes(scenes);
+    UI::RegisterTourScenes(scenes);
     QuilloTruco::DebugTool::RegisterScenes(scenes);
     Lobby::LobbyMultiplayerScene::Register(app);
 }

@@ -1,4 +1,5 @@
-// quillo-art: draws every picture of the game (card faces, back, avatars, tables, frames, logos)
+// quillo-art: draws every picture of the game (card faces, back, avatars, the characters' faces,
+// tables, frames, logos, the tour's maps and stars, partner signals)
 // into an assets folder. Its output is committed; run it again after changing the drawings:
 //   quillo-art --out assets --font-dir /usr/share/fonts/truetype/open-sans
 #include <SDL.h>
@@ -11,7 +12,10 @@
 #include <string>
 
 #include "tools/art/card_art.h"
+#include "tools/art/character_art.h"
 #include "tools/art/scenery_art.h"
+#include "tools/art/signal_art.h"
+#include "tools/art/tour_art.h"
 
 namespace fs = std::filesystem;
 using namespace ZQ::Art;
@@ -61,6 +65,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 24; ++i) ok &= Save(DrawAvatar(i, "xmas"), root / "Avatar/Sprites/xmas" / (AvatarName(i) + ".png"));
     for (const char* season : {"halloween", "easter", "carnival"})
         for (int i = 0; i < 4; ++i) ok &= Save(DrawAvatar(i, season), root / "Avatar/Sprites" / season / (AvatarName(i) + ".png"));
+    for (const CharacterLook& look : CharacterLooks()) ok &= Save(DrawCharacter(look), root / "Avatar/Sprites" / (look.avatar + ".png"));
+    for (const char* form : {"paulista", "mineiro"}) ok &= Save(DrawTourMap(form), root / "Tour" / (std::string("map_") + form + ".png"));
+    ok &= Save(DrawStar(true), root / "Tour/star_on.png");
+    ok &= Save(DrawStar(false), root / "Tour/star_off.png");
 
     ok &= Save(DrawTable(false), root / "Table/table_classic.png");
     ok &= Save(DrawTable(true), root / "Table/table_alternative.png");
@@ -72,6 +80,7 @@ int main(int argc, char** argv) {
     }
     ok &= Save(DrawLogo("", logoBig, logoSmall, "PAULISTA"), root / "Logos/logo_paulista.png");
     ok &= Save(DrawLogo("mineiro", logoBig, logoSmall, "MINEIRO"), root / "Logos/logo_mineiro.png");
+    for (const std::string& signal : SignalNames()) ok &= Save(DrawSignal(signal, index), root / "Signals" / (signal + ".png"));
     TTF_Quit();
     return ok ? 0 : 1;
 }

@@ -154,8 +154,10 @@ int SpawnServer(const std::string& binary, uint16_t port, int threads, const std
             dup2(fileno(log), STDERR_FILENO);
         }
         std::string p = std::to_string(port), t = std::to_string(threads);
+        // The measured server's files (accounts) are the run's, not those of a server of the user's.
+        const std::string data = "/tmp/quillo-loadtest-server-" + std::to_string(getpid());
         execl(binary.c_str(), binary.c_str(), "--port", p.c_str(), "--threads", t.c_str(), "--max-connections", "60000",
-              "--max-rooms", "20000", static_cast<char*>(nullptr));
+              "--max-rooms", "20000", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;

@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
     app.add_option("--seats", o.seats, "2, 4 or 6")->check(CLI::IsMember({2, 4, 6}));
     app.add_option("--sets", o.sets, "best of 1, 3 or 5")->check(CLI::IsMember({1, 3, 5}));
     app.add_option("--iron-hand", ironHand, "visible or hidden")->check(CLI::IsMember({"visible", "hidden"}, CLI::ignore_case));
-    app.add_option("--bots", bots, "team A's bots and team B's: normal or expert each, as in expert,normal")
-        ->check(CLI::IsMember({"normal,normal", "normal,expert", "expert,normal", "expert,expert"}, CLI::ignore_case));
+    app.add_option("--bots", bots, "team A's bots and team B's: normal, expert or a character each, as in expert,normal or tiao,expert");
     app.add_option("--matches,-n", o.matches, "matches to play")->check(CLI::Range(1LL, 100000000LL));
     app.add_option("--seed", o.seed, "seed of the shared random source");
     app.add_option("--threads,-j", o.threads, "threads")->check(CLI::Range(1, 256));
@@ -50,8 +49,10 @@ int main(int argc, char** argv) {
     o.mode = lower(form) == "mineiro" ? GameMode::Mineiro : GameMode::Paulista;
     o.deck = lower(deck) == "dirty" ? DeckType::Dirty : DeckType::Clean;
     o.ironHand = lower(ironHand) == "hidden" ? IronHandType::NotVisible : IronHandType::Visible;
-    o.botsA = lower(bots).rfind("expert,", 0) == 0 ? BotLevel::Expert : BotLevel::Normal;
-    o.botsB = lower(bots).find(",expert") != std::string::npos ? BotLevel::Expert : BotLevel::Normal;
+    if (!Sim::ReadBots(lower(bots), o)) {
+        std::cerr << "--bots wants two of normal, expert or a character (" << Sim::CharacterIds() << "), as in expert,normal\n";
+        return 2;
+    }
     GameSetup::SetGameMode(o.mode);
     GameSetup::RegisterSettings(o.seats, o.sets, o.deck, o.ironHand, TableType::Classic, false);
 

@@ -18,7 +18,7 @@
 #include "online/messages/zq_events_code.h"
 #include "online/messages/zq_player_properties.h"
 #include "online/messages/zq_room_properties.h"
-#include "tools/sim/turn_trace.h"
+#include "engine/turn_trace.h"
 
 namespace ZQ::Sim {
 
@@ -102,46 +102,38 @@ std::string TurnRecord(const GameSet& set, std::size_t turnIndex) {
 
 }  // namespace
 
-// The trace of the turn being dealt by a client that is master: filled as the turn goes.
-struct OnlineTurnCapture {
-    TurnTrace turn;
-    bool active = false;
-};
-
-namespace {
-std::map<const OnlineMatchDriver::Client*, OnlineTurnCapture>& Captures() {
-    thread_local std::map<const OnlineMatchDriver::Client*, OnlineTurnCapture> captures;
-    return captures;
-}
-}  // namespace
-
 OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::move(config)) {
     for (int i = 0; i < _config.seats + _config.extraMembers; ++i) {
         auto c = std::make_unique<Client>();
         c->index = i;
         c->spectator = i >= _config.seats;
         c->nickName = "Sim" + std::to_string(_config.matchIndex) + "-" + std::to_string(i);
-        Norvane::Multiplayer::ClientSettings client;
-        client.appId = Norvane::Multiplayer::NetworkController::AppId();
-        client.appVersion = Norvane::Multiplayer::NetworkController::Version;
-        c->network = std::make_unique<Norvane::Multiplayer::NetworkController>(
-            std::make_unique<Norvane::Multiplayer::RealtimeClient>(client, std::make_unique<StallingLink>(c->stalled)));
-        auto& settings = c->network->Client().Settings();
-        settings.host = _config.host;
-        if (!_config.ports.empty()) c->node = static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size();
-        settings.port = static_cast<uint16_t>(_config.ports.empty() ? _config.port : _config.ports[c->node]);
-        const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
-        if (i != _config.withoutProfile)
-            c->network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
-        c->network->Client().SetNickName(c->nickName);
+        MakeNetwork(*c);
         _clients.push_back(std::move(c));
     }
     MarkProgress();
 }
 
+void OnlineMatchDriver::MakeNetwork(Client& c) {
+    const int i = c.index;
+    Norvane::Multiplayer::ClientSettings client;
+    client.appId = Norvane::Multiplayer::NetworkController::AppId();
+    client.appVersion = Norvane::Multiplayer::NetworkController::Version;
+    c.network = std::make_unique<Norvane::Multiplayer::NetworkController>(
+        std::make_unique<Norvane::Multiplayer::RealtimeClient>(client, std::make_unique<StallingLink>(c.stalled)));
+    auto& settings = c.network->Client().Settings();
+    settings.host = _config.host;
+    if (!_config.ports.empty()) c.node = static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size();
+    settings.port = static_cast<uint16_t>(_config.ports.empty() ? _config.port : _config.ports[c.node]);
+    const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
+    if (i != _config.withoutProfile)
+        c.network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
+    c.network->Client().SetNickName(c.nickName);
+}
+
 OnlineMatchDriver::~OnlineMatchDriver() {
     for (auto& c : _clients) {
-        Captures().erase(c.get());
+        c->recorder.reset();
         c->table.reset();
         c->match.reset();
         c->network.reset();
@@ -175,13 +167,15 @@ void OnlineMatchDriver::PollClient(Client& c) {
         case Phase::Connecting: Connect(c); break;
         case Phase::Joining: CreateOrJoin(c); break;
         case Phase::InRoom:
-            if (c.index == 0) StartWhenFull(c);
+            // Where the server deals, it is the room's master and starts the match itself.
+            if (c.index == 0 && !_config.serverDeals) StartWhenFull(c);
             break;
         case Phase::Playing:
             Observe(c);
             CheckRebuild(c);
             if (c.table && c.table->Table().EndScreenShown()) c.phase = Phase::Done;
             break;
+        case Phase::Restarting: ComeBack(c); break;
         case Phase::Done:
         case Phase::Left: break;
     }
@@ -248,9 +242,11 @@ void OnlineMatchDriver::CreateOrJoin(Client& c) {
             {ZQRoomProperties::GAME_MODE, ToString(GameSetup::GameMode)},
             {ZQRoomProperties::Room_Locked_State, 0}};
         if (_config.botLevel) props[ZQRoomProperties::BOT_LEVEL] = static_cast<int>(*_config.botLevel);
+        props[ZQRoomProperties::DEALT_BY] = _config.serverDeals ? ZQRoomProperties::DEALT_BY_SERVER : ZQRoomProperties::DEALT_BY_PLAYER;
         c.network->MatchmakingControl().CreateRoom(
             _config.roomName, _config.seats + _config.extraMembers, props, ZQRoomProperties::CreatedRoomLobbyKeys(),
-            {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD}, done);
+            {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD, ZQRoomProperties::DEALT_BY},
+            done);
         return;
     }
     if (_clients[0]->phase == Phase::Joining || _clients[0]->phase == Phase::Connecting) return;
@@ -283,6 +279,12 @@ void OnlineMatchDriver::StartWhenFull(Client& c) {
 // The hand-off a room screen makes on the start event: the match network controller, initialised,
 // and the online table, started.
 void OnlineMatchDriver::OnStartEvent(Client& c) {
+    if (!c.spectator && c.index >= _config.seats - _config.leaveAtStart) {
+        c.network->Client().OpLeaveRoom(false);
+        c.network->Client().Disconnect();
+        c.phase = Phase::Left;
+        return;
+    }
     if (c.spectator) {
         // It watches: it says its table is loaded, so the room's first point does not wait for it.
         Multiplayer::Messages::ZQEventSender::Send(*c.network, Multiplayer::Messages::ZQEventsCode::EvtGamePlayerReady,
@@ -299,6 +301,10 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
     }
     auto teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams");
     if (!teams) return;
+    OpenMatch(c, *teams, false);
+}
+
+void OnlineMatchDriver::OpenMatch(Client& c, const RoomTeamListProp& teams, bool returning) {
     c.match = std::make_unique<ZQGameNetworkController>(*c.network);
     c.match->internetCheck = [&c] { return std::make_unique<SimInternetCheck>(c); };
     if (_config.diagnose) {
@@ -307,7 +313,8 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
             if (c.journal.size() > 60) c.journal.erase(c.journal.begin());
         };
     }
-    c.match->Initialize(_config.seats, *teams);
+    if (returning) c.match->InitializeReturning(_config.seats, teams);
+    else c.match->Initialize(_config.seats, teams);
     c.table = std::make_unique<Multiplayer::HeadlessOnlineTable>(*c.match, Multiplayer::GameSettingsMultiplayer(_config.decisionSeconds, false));
     auto& game = c.table->Game();
     const auto pause = _config.playerPause;
@@ -319,6 +326,7 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
         c.phase = Phase::Left;
     };
     game.onSeatTakenByBot.Add([&c](int) { ++c.takeovers; });
+    c.table->Logic().onSeated = [this, &c] { Observe(c); };
     c.phase = Phase::Playing;
     c.table->Logic().Start();
 }
@@ -335,36 +343,14 @@ void OnlineMatchDriver::Observe(Client& c) {
         };
     }
     dealer->CallbackPlayersReset.Add([this, &c] { RecordTurn(c); });
-    dealer->onDealt.Add([this, &c] {
-        DealerMultiplayer* d = c.table->Game().MultiplayerDealer();
-        auto& capture = Captures()[&c];
-        capture.active = _config.trace && d->DealtHere();
-        if (!capture.active) return;
-        TurnTrace t;
-        t.match = _config.matchIndex;
-        t.set = d->GameMatch().CurrentSetIndex();
-        t.form = ToString(GameSetup::GameMode);
-        t.deck = ToString(_config.deck);
-        t.seats = _config.seats;
-        t.startingSeat = d->PlayerToStart();
-        for (int s = 0; s < _config.seats; ++s) {
-            std::vector<Card> hand;
-            for (const auto& e : d->Proofs().Entries(s)) hand.push_back(e.card);
-            t.hands.push_back(hand);
-        }
-        t.vira = d->Vira();
-        t.manilhas = d->Manilhas();
-        t.ironHand = d->IsIronHand();
-        capture.turn = std::move(t);
-    });
-    dealer->onActionApplied.Add([&c](const DealerMultiplayer::AppliedAction& a) {
-        auto& capture = Captures()[&c];
-        if (capture.active) capture.turn.actions.push_back(a);
-    });
-    dealer->CallbackUpdateRoundResult.Add([&c](int, Round& round, const std::vector<int>&) {
-        auto& capture = Captures()[&c];
-        if (capture.active) capture.turn.rounds.push_back(round.Result());
-    });
+    if (!_config.trace) return;
+    c.recorder = std::make_unique<Multiplayer::TurnRecorder>(
+        *dealer, Multiplayer::TurnRecorder::Match{_config.matchIndex, _config.roomName, ToString(GameSetup::GameMode), ToString(_config.deck),
+                                                  _config.seats});
+    c.recorder->onTurn = [this, &c](const TurnTrace& turn) {
+        c.seen.push_back(turn);
+        if (c.table->Game().MultiplayerDealer()->DealtHere()) TraceTurn(c, turn);
+    };
 }
 
 void OnlineMatchDriver::RecordTurn(Client& c) {
@@ -376,45 +362,43 @@ void OnlineMatchDriver::RecordTurn(Client& c) {
     const std::string record = TurnRecord(*set, set->Turns().size() - 1);
     c.turns[{setIndex, turnIndex}] = record;
     MarkProgress();
-    const bool master = c.match->LocalPlayerIsMasterClient();
-    if (master) {
-        ++_stats.turns;
-        for (auto& other : _clients) {
-            // A client that left took its copy away; what it saw last is no longer the room's.
-            if (other.get() == &c || other->phase == Phase::Left) continue;
-            auto it = other->turns.find({setIndex, turnIndex});
-            if (it != other->turns.end() && it->second != record) {
-                ++_stats.desyncs;
-                Log::Errorf("Desync: {} recorded set {} turn {} as [{}], the master {} as [{}]\n{}", other->nickName, setIndex, turnIndex,
-                            it->second, c.nickName, record, _config.diagnose ? Describe() : std::string());
-            }
-        }
-        if (_config.trace) TraceTurn(c);
-    } else if (Client* m = Master(); m && m != &c) {
-        auto it = m->turns.find({setIndex, turnIndex});
-        if (it != m->turns.end() && it->second != record) {
-            ++_stats.desyncs;
-            Log::Errorf("Desync: {} recorded set {} turn {} as [{}], the master {} as [{}]\n{}", c.nickName, setIndex, turnIndex, record,
-                        m->nickName, it->second, _config.diagnose ? Describe() : std::string());
-        }
-    }
+    CheckAgainstRoom(c, setIndex, turnIndex, record, *set);
     if (onTurnEnd) onTurnEnd(c, setIndex, turnIndex);
-    // Not from inside the dealer's step: a client that leaves takes its dealer with it.
-    if (master) ++_turnsToDisturb;
 }
 
-void OnlineMatchDriver::TraceTurn(Client& c) {
-    auto& capture = Captures()[&c];
-    if (!capture.active) return;
-    capture.active = false;
-    DealerMultiplayer* d = c.table->Game().MultiplayerDealer();
-    Turn* turn = d->CurrentTurn();
-    GameSet* set = d->CurrentSet();
-    capture.turn.winner = turn->TeamAScore() > 0 ? TeamsName::A : TeamsName::B;
-    capture.turn.stake = turn->TurnPoints();
-    capture.turn.scoreA = set->Team_A_Score();
-    capture.turn.scoreB = set->Team_B_Score();
-    auto line = nlohmann::ordered_json::parse(capture.turn.ToJsonLine());
+void OnlineMatchDriver::CheckAgainstRoom(Client& c, int setIndex, int turnIndex, const std::string& record, const GameSet& set) {
+    auto [it, first] = _roomTurns.try_emplace({setIndex, turnIndex});
+    if (!first) {
+        if (it->second.record != record) {
+            ++_stats.desyncs;
+            Log::Errorf("Desync: {} recorded set {} turn {} as [{}], the room as [{}]\n{}", c.nickName, setIndex, turnIndex, record,
+                        it->second.record, _config.diagnose ? Describe() : std::string());
+        }
+        return;
+    }
+    const Turn& turn = *set.Turns().back();
+    it->second = {record, set.Team_A_Score(), set.Team_B_Score()};
+    ++_stats.turns;
+    // Not from inside the dealer's step: a client that leaves takes its dealer with it.
+    ++_turnsToDisturb;
+    // The match never forks: a turn's score is the one before it plus the turn's own points.
+    int beforeA = 0, beforeB = 0;
+    if (turnIndex > 0) {
+        auto before = _roomTurns.find({setIndex, turnIndex - 1});
+        if (before == _roomTurns.end()) return;  // nobody here saw that one finish
+        beforeA = before->second.scoreA;
+        beforeB = before->second.scoreB;
+    }
+    if (beforeA + turn.TeamAScore() != set.Team_A_Score() || beforeB + turn.TeamBScore() != set.Team_B_Score()) {
+        ++_stats.forks;
+        Log::Errorf("Fork: {} ended set {} turn {} at {}-{}, which does not follow {}-{} and the turn's {}-{}", c.nickName, setIndex,
+                    turnIndex, set.Team_A_Score(), set.Team_B_Score(), beforeA, beforeB, turn.TeamAScore(), turn.TeamBScore());
+    }
+}
+
+void OnlineMatchDriver::TraceTurn(Client&, const TurnTrace& turn) {
+    auto line = nlohmann::ordered_json::parse(turn.ToJsonLine());
+    line.erase("room");
     line["online"] = true;
     _stats.trace.push_back(line.dump());
 }
@@ -458,6 +442,50 @@ void OnlineMatchDriver::Leave(int i) {
     c.table->Logic().ClickLeave();
 }
 
+void OnlineMatchDriver::Restart(int i) {
+    Client& c = ClientAt(i);
+    if (c.phase != Phase::Playing || !c.network) return;
+    ++_stats.restarts;
+    Log::Infof("Simulated restart of {}", c.nickName);
+    const Norvane::Multiplayer::AuthenticationValues identity = c.network->Client().AuthValues();
+    // The game closes: its table, its match and its connection go with it, unannounced.
+    c.recorder.reset();
+    c.table.reset();
+    c.match.reset();
+    c.network.reset();
+    MakeNetwork(c);
+    c.network->Client().ClaimIdentity(identity);
+    c.observing = false;
+    c.recovering = true;
+    c.requested = false;
+    c.lastPhase = ZQGameNetworkController::UpdatePhase::Live;
+    c.phase = Phase::Restarting;
+}
+
+// A restarted client: connected as the player it was, it joins the room as the lobby's row does,
+// and opens the match it finds there as a returning client.
+void OnlineMatchDriver::ComeBack(Client& c) {
+    if (c.requested) return;
+    c.requested = true;
+    if (!c.network->ServerControl().IsConnectedAndReady()) {
+        c.network->ServerControl().Connect([&c](bool) { c.requested = false; });
+        return;
+    }
+    c.network->MatchmakingControl().JoinRoom(_config.roomName, [this, &c](bool ok) {
+        c.requested = false;
+        if (!ok) {
+            Log::Errorf("Client {} could not join its room again", c.nickName);
+            c.phase = Phase::Left;
+            return;
+        }
+        const auto* room = c.network->RoomControl().CurrentRoom();
+        if (!room) return;
+        auto it = room->CustomProperties.find(ZQRoomProperties::TEAMS_LIST);
+        if (it == room->CustomProperties.end() || !it->is_string()) return;
+        if (auto teams = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "Teams")) OpenMatch(c, *teams, true);
+    });
+}
+
 void OnlineMatchDriver::Pause(int i, bool paused) {
     Client& c = ClientAt(i);
     if (c.match) c.match->OnApplicationPause(paused);
@@ -469,7 +497,6 @@ void OnlineMatchDriver::MarkProgress() {
     _lastProgress = Now();
     _lastProgressReal = RealClock::now();
 }
-
 
 void OnlineMatchDriver::CheckRebuild(Client& c) {
     if (!c.match) return;
@@ -485,33 +512,33 @@ void OnlineMatchDriver::CheckRebuild(Client& c) {
     c.recovering = false;
     MarkProgress();
     if (!rebuilt) return;
-    // The rebuilt match must hold every turn the master had finished when it packed the update.
-    bool agrees = true;
-    Client* m = Master();
     DealerMultiplayer* mine = c.table->Game().MultiplayerDealer();
-    if (m && m != &c && mine) {
-        DealerMultiplayer* theirs = m->table->Game().MultiplayerDealer();
-        const auto& sets = mine->GameMatch().Sets();
-        for (std::size_t s = 0; s < sets.size() && s < theirs->GameMatch().Sets().size(); ++s) {
-            const auto& a = *sets[s];
-            const auto& b = *theirs->GameMatch().Sets()[s];
-            for (std::size_t t = 0; t < a.Turns().size() && t < b.Turns().size(); ++t) {
-                if (!a.Turns()[t]->TurnIsCompleted() || !b.Turns()[t]->TurnIsCompleted()) continue;
-                // An update carries a finished turn's points, not its rounds.
-                if (a.Turns()[t]->Rounds().empty() || b.Turns()[t]->Rounds().empty()) {
-                    if (a.Turns()[t]->TeamAScore() != b.Turns()[t]->TeamAScore() || a.Turns()[t]->TeamBScore() != b.Turns()[t]->TeamBScore())
-                        agrees = false;
-                } else if (TurnRecord(a, t) != TurnRecord(b, t)) {
-                    agrees = false;
-                }
-            }
-        }
-    }
+    const bool agrees = !mine || Agrees(*mine);
     if (!agrees) {
         ++_stats.desyncs;
         Log::Errorf("Desync: {} does not agree with the master after its match update", c.nickName);
     }
     if (onRebuilt) onRebuilt(c, agrees);
+}
+
+// The rebuilt match must hold every turn the room had finished: the score after each, and the
+// cards where the update carried the turn's rounds (it carries a finished turn's points only).
+bool OnlineMatchDriver::Agrees(const DealerMultiplayer& mine) const {
+    const auto& sets = mine.GameMatch().Sets();
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        const auto& set = *sets[s];
+        int a = 0, b = 0;
+        for (std::size_t t = 0; t < set.Turns().size(); ++t) {
+            const Turn& turn = *set.Turns()[t];
+            a += turn.TeamAScore();
+            b += turn.TeamBScore();
+            auto room = _roomTurns.find({static_cast<int>(s), static_cast<int>(t)});
+            if (!turn.TurnIsCompleted() || room == _roomTurns.end()) continue;
+            if (turn.Rounds().empty() ? (a != room->second.scoreA || b != room->second.scoreB) : TurnRecord(set, t) != room->second.record)
+                return false;
+        }
+    }
+    return true;
 }
 
 std::string OnlineMatchDriver::Describe() const {
@@ -594,6 +621,7 @@ void OnlineMatchDriver::CheckFinished() {
     }
     if (!_finished) return;
     for (auto& c : _clients) _stats.takeovers = std::max<long long>(_stats.takeovers, c->takeovers);
+    if (!_config.leaveAtEnd) return;
     for (auto& c : _clients) {
         if (!c->network) continue;
         if (c->network->RoomControl().InRoom()) c->network->Client().OpLeaveRoom(false);

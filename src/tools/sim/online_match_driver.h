@@ -16,9 +16,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/game_set.h"
 #include "engine/game_setup.h"
 #include "net/controller/network_controller.h"
+#include "engine/turn_trace.h"
 #include "online/match/headless_online_table.h"
+#include "online/match/turn_recorder.h"
 #include "online/match/zq_game_network_controller.h"
 
 namespace ZQ::Sim {
@@ -29,6 +32,9 @@ struct OnlineMatchConfig {
     // The nodes of a cluster: client i of match m connects to ports[(i + m) % size] (port when empty).
     std::vector<int> ports;
     std::string roomName = "sim-room";
+    // The server deals (it holds the table, and is the room's master); otherwise the master
+    // player's client does, as in rooms made before the server dealt.
+    bool serverDeals = true;
     int seats = 2;
     int sets = 1;
     DeckType deck = DeckType::Clean;
@@ -50,6 +56,11 @@ struct OnlineMatchConfig {
     // room, with growing pauses between the tries, before the match is given up.
     float giveUpSeconds = 10.0f;
     bool trace = false;
+    // The clients leave the room as soon as the match is over (false: they stay until the driver goes).
+    bool leaveAtEnd = true;
+    // This many of the last seats' clients leave (and disconnect) on the start signal, before the
+    // match is seated: bots play those seats from the first deal.
+    int leaveAtStart = 0;
     // Room members beyond the seats: they join the room and report the table loaded, but hold no
     // seat (the tests send forged events from one).
     int extraMembers = 0;
@@ -66,16 +77,19 @@ struct OnlineMatchStats {
     bool unreachable = false;  // given up before it began: the server (every node) did not answer
     long long turns = 0;
     long long desyncs = 0;
+    long long forks = 0;  // turns whose score does not follow from the turn before
     long long drops = 0;
     long long rejoins = 0;
     long long takeovers = 0;
+    long long restarts = 0;
     std::vector<std::string> trace;  // the master's turns
 };
 
 class OnlineMatchDriver {
 public:
     struct Client {
-        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left };
+        // Restarting: its game closed and came back, and it is finding its way back to the match.
+        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left, Restarting };
         int index = 0;
         std::string nickName;
         std::unique_ptr<Norvane::Multiplayer::NetworkController> network;
@@ -96,6 +110,8 @@ public:
         int takeovers = 0;
         std::vector<std::string> recent;   // the last events it received, for a stuck match's report
         std::vector<std::string> journal;  // its dealer's last lines, likewise
+        std::unique_ptr<Multiplayer::TurnRecorder> recorder;
+        std::vector<TurnTrace> seen;  // with `trace`: every turn as this client saw it
     };
 
     explicit OnlineMatchDriver(OnlineMatchConfig config);
@@ -124,6 +140,9 @@ public:
     void Leave(int client);
     void Pause(int client, bool paused);
     void Stall(int client, bool stalled);
+    // Its game closes and starts again: a new network controller presents the identity it had,
+    // joins the room again as the lobby does, and comes back to the match under way.
+    void Restart(int client);
 
     // Told after every turn any client completes: (client, set, turn).
     std::function<void(Client&, int, int)> onTurnEnd;
@@ -139,13 +158,20 @@ private:
     void CreateOrJoin(Client& c);
     void StartWhenFull(Client& c);
     void OnStartEvent(Client& c);
+    void OpenMatch(Client& c, const Multiplayer::Messages::RoomTeamListProp& teams, bool returning);
+    void ComeBack(Client& c);
+    void MakeNetwork(Client& c);
     void Observe(Client& c);
     void RecordTurn(Client& c);
-    void TraceTurn(Client& c);
+    void TraceTurn(Client& c, const TurnTrace& turn);
     void AfterTurn();
     void CheckRebuild(Client& c);
     void CheckFinished();
     std::string MatchRecord(const Client& c) const;
+    // The room's record of a turn: the first client to finish it says it; every other must agree,
+    // and each must follow from the one before.
+    void CheckAgainstRoom(Client& c, int setIndex, int turnIndex, const std::string& record, const GameSet& set);
+    bool Agrees(const Multiplayer::DealerMultiplayer& mine) const;
 
     OnlineMatchConfig _config;
     std::vector<std::unique_ptr<Client>> _clients;
@@ -156,6 +182,11 @@ private:
     void MarkProgress();
     double _lastProgress = 0;
     std::chrono::steady_clock::time_point _lastProgressReal = std::chrono::steady_clock::now();
+    struct RoomTurn {
+        std::string record;
+        int scoreA = 0, scoreB = 0;
+    };
+    std::map<std::pair<int, int>, RoomTurn> _roomTurns;
     std::size_t _progressMark = 0;
 };
 

@@ -16,7 +16,9 @@
 #include <cstdlib>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -70,7 +72,8 @@ bool Listening(int port) {
 // run many times faster than a person plays.
 class ServerProcess {
 public:
-    bool Start(const std::string& path) {
+    // The tables it holds keep the clients' pace, and write the turns they deal to `matchLog`.
+    bool Start(const std::string& path, float timeScale, const std::string& matchLog) {
         _port = FreePort();
         if (_port == 0) return false;
         std::vector<std::string> args = {path,
@@ -78,7 +81,13 @@ public:
                                          "--port", std::to_string(_port),
                                          "--messages-per-second", "1000000", "--message-burst", "1000000",
                                          "--events-per-second", "1000000", "--event-burst", "1000000",
-                                         "--analytics-file", "/dev/null"};
+                                         "--table-time-scale", fmt::format("{}", timeScale),
+                                         "--analytics-file", "/dev/null",
+                                         // Its other files (accounts) are the run's alone, and go with the system's temporary ones.
+                                         "--data-dir", (std::filesystem::temp_directory_path() / ("quillo-sim-server-" + std::to_string(::getpid()))).string()};
+        // The log the simulator was asked for, where it was asked for (the server takes a relative
+        // name inside its data folder).
+        if (!matchLog.empty()) args.insert(args.end(), {"--match-log", std::filesystem::absolute(matchLog).string()});
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -154,6 +163,7 @@ void RunThread(const SimOptions& options, const OnlineSimOptions& online, const 
         config.ironHand = options.ironHand;
         config.dropRate = online.dropRate;
         config.leaveRate = online.leaveRate;
+        config.serverDeals = online.dealtBy != "player";
         config.trace = trace;
         config.diagnose = std::getenv("QUILLO_SIM_DIAGNOSE") != nullptr;
         config.matchIndex = index;
@@ -181,6 +191,7 @@ void RunThread(const SimOptions& options, const OnlineSimOptions& online, const 
                 t.completed += s.completed ? 1 : 0;
                 t.stuck += s.stuck ? 1 : 0;
                 t.desyncs += s.desyncs;
+                t.forks += s.forks;
                 t.drops += s.drops;
                 t.rejoins += s.rejoins;
                 t.takeovers += s.takeovers;
@@ -217,15 +228,45 @@ void AddOnlineOptions(CLI::App& app, OnlineSimOptions& o) {
     app.add_option("--leave-rate", o.leaveRate, "after each turn, the chance a client leaves for good")->check(CLI::Range(0.0, 1.0));
     app.add_option("--give-up-after", o.giveUpSeconds, "real seconds a client keeps trying to reach the server or its room (--online)")
         ->check(CLI::Range(0.1f, 3600.0f));
+    app.add_option("--dealt-by", o.dealtBy,
+                   "who deals the rooms: the server (it holds the table; a running server needs --table-time-scale equal to --time-scale) "
+                   "or the master player's client")
+        ->check(CLI::IsMember({"server", "player"}));
+}
+
+// The server's log of the turns it dealt, as the simulator's trace: each room's name gives its
+// match's index.
+std::vector<std::vector<std::string>> HostedTrace(const std::string& path) {
+    std::map<long long, std::vector<std::string>> byMatch;
+    std::ifstream in(path);
+    for (std::string text; std::getline(in, text);) {
+        auto line = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (!line.is_object()) continue;
+        const std::string room = line.value("room", "");
+        const auto dash = room.rfind('-');
+        if (dash == std::string::npos) continue;
+        const long long index = std::atoll(room.c_str() + dash + 1);
+        line.erase("room");
+        line["match"] = index;
+        line["online"] = true;
+        byMatch[index].push_back(line.dump());
+    }
+    std::vector<std::vector<std::string>> traces;
+    for (auto& [index, lines] : byMatch) traces.push_back(std::move(lines));
+    return traces;
 }
 
 OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions& online, std::vector<std::string>* trace) {
     std::unique_ptr<ServerProcess> server;
     std::vector<int> ports = online.ports;
     if (ports.empty()) ports.push_back(online.port);
+    // Where the server deals, only it knows every hand: its own log is the trace.
+    const bool serverTrace = trace && online.dealtBy != "player" && !online.serverPath.empty();
+    const std::string matchLog =
+        serverTrace ? (std::filesystem::temp_directory_path() / ("quillo-sim-match-log-" + std::to_string(::getpid()) + ".jsonl")).string() : "";
     if (!online.serverPath.empty()) {
         server = std::make_unique<ServerProcess>();
-        if (!server->Start(online.serverPath)) {
+        if (!server->Start(online.serverPath, online.timeScale, matchLog)) {
             Core::Log::Errorf("quillo-server \"{}\" could not be started", online.serverPath);
             return {};
         }
@@ -249,14 +290,19 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
         pool.emplace_back(RunThread, std::cref(options), std::cref(online), std::cref(ports), slots, std::ref(shared), std::ref(totals),
-                          trace != nullptr);
-    RunThread(options, online, ports, slots, shared, totals, trace != nullptr);
+                          trace && !serverTrace);
+    RunThread(options, online, ports, slots, shared, totals, trace && !serverTrace);
     for (auto& th : pool) th.join();
     Core::Log::RemoveListener(listener);
 
     OnlineSimStats stats = totals.stats;
     stats.errors = errors;
     stats.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (serverTrace) {
+        server.reset();  // stopped: every line written
+        totals.traces = HostedTrace(matchLog);
+        std::filesystem::remove(matchLog);
+    }
     if (trace) {
         auto matchOf = [](const std::vector<std::string>& lines) -> long long {
             return lines.empty() ? -1 : nlohmann::json::parse(lines.front()).value("match", -1LL);
@@ -274,6 +320,7 @@ std::string OnlineSimStats::Json() const {
     j["completed"] = completed;
     j["stuck"] = stuck;
     j["desyncs"] = desyncs;
+    j["forks"] = forks;
     j["drops"] = drops;
     j["rejoins"] = rejoins;
     j["takeovers"] = takeovers;
@@ -285,19 +332,20 @@ std::string OnlineSimStats::Json() const {
 
 std::string OnlineSimStats::Text(const SimOptions& o, const OnlineSimOptions& online) const {
     return fmt::format(
-        "{} {} deck, {} seats, best of {}, online (time scale {}, drop rate {}, leave rate {})\n"
+        "{} {} deck, {} seats, best of {}, online, dealt by the {} (time scale {}, drop rate {}, leave rate {})\n"
         "matches            {}\n"
         "completed          {}\n"
         "stuck              {}\n"
         "desyncs            {}\n"
+        "forks              {}\n"
         "drops              {} ({} rejoined)\n"
         "bot takeovers      {}\n"
         "turns              {}\n"
         "errors logged      {}\n"
         "{}"
         "time               {:.1f} s\n",
-        ToString(o.mode), ToString(o.deck), o.seats, o.sets, online.timeScale, online.dropRate, online.leaveRate, matches, completed,
-        stuck, desyncs, drops, rejoins, takeovers, turns, errors,
+        ToString(o.mode), ToString(o.deck), o.seats, o.sets, online.dealtBy, online.timeScale, online.dropRate, online.leaveRate, matches,
+        completed, stuck, desyncs, forks, drops, rejoins, takeovers, turns, errors,
         unreachable ? fmt::format("given up           {} (the server did not answer)\n", unreachable) : std::string(), seconds);
 }
 
@@ -318,7 +366,7 @@ int OnlineSim::Main(const SimOptions& options, const OnlineSimOptions& online, b
     }
     std::cout << (json ? stats.Json() + "\n" : stats.Text(options, online));
     const bool clean = stats.matches == options.matches && stats.completed == stats.matches && stats.stuck == 0 &&
-                       stats.desyncs == 0 && stats.errors == 0;
+                       stats.desyncs == 0 && stats.forks == 0 && stats.errors == 0;
     return clean ? 0 : 1;
 }
 

@@ -1,7 +1,7 @@
 // quillo-sim --online: whole online matches in which every seat is its own client of a real
 // quillo-server (started by the simulator, or one already running), several matches at once, the
 // clients' clocks sped up, connections dropped and players leaving at the rates asked for. It counts
-// the matches completed, stuck and out of step, and writes the masters' turns to the trace.
+// the matches completed, stuck, out of step and forked, and writes the dealers' turns to the trace.
 #pragma once
 
 #include <string>
@@ -26,6 +26,8 @@ struct OnlineSimOptions {
     double leaveRate = 0;
     // Real seconds a client keeps trying to reach the server (every node in turn) or its room.
     float giveUpSeconds = 10.0f;
+    // Who deals the rooms: "server" (the server holds the table) or "player" (the master client).
+    std::string dealtBy = "server";
 };
 
 struct OnlineSimStats {
@@ -33,6 +35,7 @@ struct OnlineSimStats {
     long long completed = 0;
     long long stuck = 0;
     long long desyncs = 0;
+    long long forks = 0;
     long long drops = 0;
     long long rejoins = 0;
     long long takeovers = 0;

@@ -1,13 +1,16 @@
 #include "tools/sim/sim_match.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "ai/bot_factory.h"
+#include "ai/character_controller.h"
+#include "ai/expert/expert_brain.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/routines.h"
 #include "engine/game_controller.h"
-#include "tools/sim/turn_trace.h"
+#include "engine/turn_trace.h"
 
 namespace ZQ::Sim {
 namespace {
@@ -18,6 +21,7 @@ struct Recorder {
     TurnTrace turn;
     bool tracing = false;
     std::vector<std::string>* out = nullptr;
+    IGameHost* host = nullptr;  // set when the run counts the style rates
 
     void Act(TurnAction action) {
         if (tracing) turn.actions.push_back(std::move(action));
@@ -31,6 +35,7 @@ public:
 
     void UseCard(const Card& card, bool isHided) override {
         if (_canUseCard && _hand.IndexOf(card) >= 0) {
+            CountMove(false);
             TurnAction a = TurnAction::Of(TurnAction::Kind::Card, _id);
             a.card = card;
             a.hidden = isHided;
@@ -39,30 +44,51 @@ public:
         Player::UseCard(card, isHided);
     }
     void AskTruco() override {
+        CountMove(true);
         ++_recorder.stats.trucoAsks;
         _recorder.Act(TurnAction::Of(TurnAction::Kind::Truco, _id));
         Player::AskTruco();
     }
     void TrucoChallengeResponse(TrucoResponse response) override {
         if (response == TrucoResponse::Raise) ++_recorder.stats.raises;
+        if (_recorder.host) {
+            StyleCounts& c = _recorder.stats.styles[_id & 1];
+            ++c.answers;
+            if (response == TrucoResponse::Raise) ++c.raises;
+            if (response == TrucoResponse::Decline) ++c.declines;
+        }
         TurnAction a = TurnAction::Of(TurnAction::Kind::Answer, _id);
         a.answer = response;
+        a.weight = VoteWeight();
         _recorder.Act(a);
         Player::TrucoChallengeResponse(response);
     }
     void HandOf11ChallengeResponse(HandOfElevenResponse response) override {
         TurnAction a = TurnAction::Of(TurnAction::Kind::HandOf11, _id);
         a.handOf11 = response;
+        a.weight = VoteWeight();
         _recorder.Act(a);
         Player::HandOf11ChallengeResponse(response);
     }
     void SkipTurn() override {
+        CountMove(false);
         ++_recorder.stats.folds;
         _recorder.Act(TurnAction::Of(TurnAction::Kind::Fold, _id));
         Player::SkipTurn();
     }
 
 private:
+    // A move made where truco could be asked: with a weak hand it counts, and a truco then is a bluff.
+    void CountMove(bool asks) {
+        if (!_recorder.host) return;
+        Dealer* dealer = _recorder.host->GetDealer();
+        if (!dealer || !dealer->CanAskTruco(*this)) return;
+        if (Expert::ExpertBrain::OwnChance(*_recorder.host, *this) >= Expert::ExpertBrain::WEAK_HAND) return;
+        StyleCounts& c = _recorder.stats.styles[_id & 1];
+        ++c.weakMoves;
+        if (asks) ++c.bluffs;
+    }
+
     Recorder& _recorder;
 };
 
@@ -85,6 +111,17 @@ public:
     std::unique_ptr<PlayerController> AddHumanController(Seat& seat) override { return AddOtherPlayersController(seat); }
     std::unique_ptr<PlayerController> AddOtherPlayersController(Seat& seat) override {
         seat.player = std::make_unique<TracingPlayer>(_recorder);
+        const std::string& name = (seat.id & 1) ? _options.characterB : _options.characterA;
+        if (!name.empty()) {
+            const auto& all = Character::All();
+            auto it = std::find_if(all.begin(), all.end(), [&](const Character* c) { return c->Id() == name; });
+            if (it != all.end()) return std::make_unique<CharacterController>(*this, seat, **it);
+            if (const Expert::BotStyle* style = Expert::BotStyle::Load(name)) {
+                auto expert = std::make_unique<ExpertController>(*this, seat);
+                expert->SetPersona(Expert::Persona{*style, Expert::Persona::MAX_LEVEL});
+                return expert;
+            }
+        }
         return MakeBotController((seat.id & 1) ? _options.botsB : _options.botsA, *this, seat);
     }
 
@@ -112,7 +149,8 @@ struct Session {
 
 bool SameTable(const SimOptions& a, const SimOptions& b) {
     return a.mode == b.mode && a.deck == b.deck && a.seats == b.seats && a.sets == b.sets && a.ironHand == b.ironHand &&
-           a.narrate == b.narrate && a.botsA == b.botsA && a.botsB == b.botsB;
+           a.narrate == b.narrate && a.botsA == b.botsA && a.botsB == b.botsB && a.characterA == b.characterA &&
+           a.characterB == b.characterB;
 }
 
 thread_local std::unique_ptr<Session> tSession;
@@ -184,6 +222,7 @@ SimStats SimMatch::Play(const SimOptions& o, long long matchIndex, std::vector<s
     rec.out = trace;
     rec.turn = TurnTrace{};
     rec.turn.match = matchIndex;
+    rec.host = o.CountsStyles() ? &session.game : nullptr;
     if (!session.usable) {
         rec.stats.stuck = 1;
         return rec.stats;

@@ -6,6 +6,7 @@
 #include "core/key_value_store.h"
 #include "core/log.h"
 #include "platform/app.h"
+#include "ui/house_ads/house_promo_pacing.h"
 #include "ui/house_ads/privacy_choice.h"
 #include "ui/house_ads/ui_consent_popup.h"
 #include "ui/overlay_parent.h"
@@ -39,7 +40,8 @@ public:
     HouseInterstitial(HouseAdNetwork& network, std::weak_ptr<bool> alive, HousePromo promo, bool test, std::string unit)
         : _network(network), _alive(std::move(alive)), _promo(promo), _test(test), _unit(std::move(unit)) {}
 
-    bool CanShowAd() const override { return !_shown && !_destroyed && !_alive.expired(); }
+    // Only when a promotion is due by then: otherwise the moment passes with nothing shown.
+    bool CanShowAd() const override { return !_shown && !_destroyed && !_alive.expired() && HousePromoPacing::Due(); }
     std::string ResponseInfo() const override { return std::string(HouseAdNetwork::NETWORK_NAME) + " " + ToString(_promo) + " for " + _unit; }
     void Destroy() override { _destroyed = true; }
 
@@ -50,6 +52,7 @@ public:
             if (OnAdFullScreenContentFailed) OnAdFullScreenContentFailed("there is no screen to show it on");
             return;
         }
+        HousePromoPacing::Shown(_promo);
         if (OnAdFullScreenContentOpened) OnAdFullScreenContentOpened();
         if (OnAdImpressionRecorded) OnAdImpressionRecorded();
         std::weak_ptr<HouseInterstitial> self = shared_from_this();
@@ -135,13 +138,16 @@ void HouseAdNetwork::AskConsent(std::function<void(std::optional<std::string>)> 
 
 bool HouseAdNetwork::IsConsentFormShown() const { return _consent && _consent->visible && !_consent->IsHiding(); }
 
-HousePromo HouseAdNetwork::NextPromo() {
+// The next in turn that fits: a player online already (the lobby, a room) is not asked to go
+// online, and a full-screen promotion is never the one shown full-screen last.
+HousePromo HouseAdNetwork::NextPromo(bool fullScreen) {
+    const std::optional<HousePromo> last = fullScreen ? HousePromoPacing::LastShown() : std::nullopt;
+    const bool online = ZQ::App::Global::networkController() != nullptr;
     HousePromo promo = static_cast<HousePromo>(_nextPromo);
-    _nextPromo = (_nextPromo + 1) % 3;
-    // A player online already (the lobby, a room) is not asked to go online: the next one stands in.
-    if (promo == HousePromo::Online && ZQ::App::Global::networkController()) {
+    for (int tried = 0; tried < 3; ++tried) {
         promo = static_cast<HousePromo>(_nextPromo);
         _nextPromo = (_nextPromo + 1) % 3;
+        if (!(promo == HousePromo::Online && online) && promo != last) break;
     }
     Core::KeyValueStore::Main().SetInt(KEY_NEXT_PROMO, _nextPromo);
     return promo;
@@ -152,7 +158,7 @@ void HouseAdNetwork::LoadInterstitial(const std::string& adUnitId, std::function
         if (done) done(nullptr, std::string("the advert service has not started"));
         return;
     }
-    const HousePromo promo = NextPromo();
+    const HousePromo promo = NextPromo(true);
     _routines.NextFrame([this, adUnitId, promo, done] {
         if (done) done(std::make_shared<HouseInterstitial>(*this, _alive, promo, IsTestUnit(adUnitId), adUnitId), std::nullopt);
     });
@@ -168,7 +174,7 @@ void HouseAdNetwork::LoadBanner(const std::string& adUnitId, std::function<void(
     DestroyBanner();
     UINode* parent = _started ? PanelParent() : nullptr;
     if (!parent) return;
-    _banner = parent->Add<UIHouseBanner>(NextPromo(), IsTestUnit(adUnitId));
+    _banner = parent->Add<UIHouseBanner>(NextPromo(false), IsTestUnit(adUnitId));
     std::weak_ptr<bool> alive = _alive;
     _banner->Add<GoneWatch>([this, alive] {
         if (!alive.expired()) _banner = nullptr;
@@ -195,11 +201,11 @@ void HouseAdNetwork::DestroyBanner() {
 }
 
 void HouseAdNetwork::LoadAndShowAppOpen(const std::string& adUnitId, std::function<void()> closed) {
-    if (!_started) {
+    if (!_started || !HousePromoPacing::Due()) {
         if (closed) closed();
         return;
     }
-    const HousePromo promo = NextPromo();
+    const HousePromo promo = NextPromo(true);
     const bool test = IsTestUnit(adUnitId);
     _routines.NextFrame([this, promo, test, closed] {
         UIHousePromo* panel = ShowPanel(promo, true, test);
@@ -207,6 +213,7 @@ void HouseAdNetwork::LoadAndShowAppOpen(const std::string& adUnitId, std::functi
             if (closed) closed();
             return;
         }
+        HousePromoPacing::Shown(promo);
         panel->onClicked = [promo] {
             if (OnPromoChosen) OnPromoChosen(promo);
         };

@@ -1,8 +1,10 @@
 // The game's own advert service: it starts on the next frame, asks the first-launch privacy
 // question as its consent step, and "loads" promotions of the game itself (the other form, the
 // tutorial, online play, in turn; online play not while the player is online), which it shows as
-// panels over every scene. A promotion whose
-// button is pressed tells OnPromoChosen, which the program connects to the main menu.
+// panels over every scene. The full-screen ones show only when HousePromoPacing says one is due
+// (otherwise the one loaded cannot be shown, so the moment passes with nothing) and never repeat
+// the last one. A promotion whose button is pressed tells OnPromoChosen, which the program connects to the
+// main menu.
 #pragma once
 
 #include <functional>
@@ -46,7 +48,8 @@ public:
 
     // Shows a promotion panel; null when there is nowhere to show it.
     UIHousePromo* ShowPanel(HousePromo promo, bool welcome, bool test);
-    HousePromo NextPromo();
+    // The next promotion in turn (see the .cpp for which are passed over).
+    HousePromo NextPromo(bool fullScreen);
     bool Started() const { return _started; }
     UIConsentPopup* ConsentPopup() const { return _consent; }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/app_settings.h"
+#include "app/global.h"
 #include "i18n/language_manager.h"
 #include "platform/text_fit.h"
 #include "ui/analytics_sink.h"
@@ -126,11 +126,11 @@ UIFAQPopup::UIFAQPopup() : UIMenuPopup("FAQPopup", {960, 1700}, "txt_option_faq_
     notFound->visible = false;
     _filter.NotFound = notFound;
 
-    auto* mail = AddRaisedButton(Content(), "Email", Color::Rgb(0x1565c0), {640, 120}, "txt_faq_contact");
-    mail->SetAnchors({0.5f, 1}, {0.5f, 1});
-    mail->pivot = {0.5f, 1};
-    mail->position = {0, -60};
-    mail->OnClick.Add([this] { SendEmail(); });
+    _mail = AddRaisedButton(Content(), "Email", Color::Rgb(0x1565c0), {640, 120}, "txt_faq_contact");
+    _mail->SetAnchors({0.5f, 1}, {0.5f, 1});
+    _mail->pivot = {0.5f, 1};
+    _mail->position = {0, -60};
+    _mail->OnClick.Add([this] { SendEmail(); });
 }
 
 void UIFAQPopup::CreateFAQ() {
@@ -180,6 +180,8 @@ void UIFAQPopup::Show() {
         CreateFAQ();
         _inputField->SetPlaceholder(Word("txt_faq_search"));
     }
+    // Without a support address there is nobody to write to: no contact button.
+    _mail->visible = !App::Global::GetSupportMail().empty();
     UIMenuPopup::Show();
     ClearFilter();
     AnalyticsSink::Send("Settings:FAQ");
@@ -204,8 +206,10 @@ std::string UIFAQPopup::MyEscapeURL(const std::string& text) {
 
 void UIFAQPopup::SendEmail() {
     AnalyticsSink::Send("Settings:FAQ:ClickEmail");
+    const std::string address = App::Global::GetSupportMail();
+    if (address.empty()) return;
     const std::string subject = MyEscapeURL("[Quillo Truco] " + Word("txt_option_faq_title"));
-    Links::Open("mailto:" + App::AppSettings::Current().supportMail + "?subject=" + subject);
+    Links::Open("mailto:" + address + "?subject=" + subject);
 }
 
 }  // namespace ZQ::UI

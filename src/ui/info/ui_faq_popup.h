@@ -45,11 +45,13 @@ public:
     FAQFilter& Filter() { return _filter; }
     const std::vector<UIDropdownButton*>& Questions() const { return _questions; }
     Platform::UIInputField* SearchField() const { return _inputField; }
+    Platform::UIButton* ContactButton() const { return _mail; }
 
 private:
     Platform::UIScrollView* _scroll;
     Platform::UILayout* _container;
     Platform::UIInputField* _inputField;
+    Platform::UIButton* _mail;
     std::vector<UIDropdownButton*> _questions;
     FAQFilter _filter;
     std::string _builtLanguage;

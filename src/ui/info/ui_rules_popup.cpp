@@ -29,6 +29,8 @@ std::string UIRulesPopup::PageTitle(GameMode mode, int index) {
 
 UIRulesPopup::UIRulesPopup(GameMode mode)
     : UIMenuPopup(std::string("Rules") + ToString(mode), {960, 1640}, ""), gameMode(mode) {
+    Title()->wrap = false;
+    FitText(Title(), TITLE_MIN_SIZE)->SetMinSize(TITLE_MIN_SIZE);
     auto* form = AddLabel(Content(), "Form", mode == GameMode::Mineiro ? "txt_game_help_form_mineiro" : "txt_game_help_form_paulista", 36);
     form->SetAnchors({0, 0}, {1, 0});
     form->pivot = {0.5f, 0};
@@ -78,7 +80,11 @@ UIRulesPopup::UIRulesPopup(GameMode mode)
     UpdateHeader(0);
 }
 
-void UIRulesPopup::UpdateHeader(int index) { Title()->SetText(PageTitle(gameMode, index)); }
+// The title is fitted as it changes, so no frame shows a page's title at the size of another's.
+void UIRulesPopup::UpdateHeader(int index) {
+    Title()->SetText(PageTitle(gameMode, index));
+    FitText(Title(), TITLE_MIN_SIZE)->Refit();
+}
 
 void UIRulesPopup::Show() {
     UIMenuPopup::Show();

@@ -14,6 +14,8 @@ namespace ZQ::UI {
 class UIRulesPopup : public UIMenuPopup {
 public:
     static constexpr int PAGES = 5;
+    // A long title shrinks as far as this to stay on one line, clear of the form's name under it.
+    static constexpr float TITLE_MIN_SIZE = 24;
 
     explicit UIRulesPopup(GameMode mode);
 

@@ -16,9 +16,11 @@ void OnlineEntry::CheckVersionThen(const std::function<void()>& goOnline) {
     if (!CheckForServerLatestVersion()) {
         UIGenericPopupMessage* popup = UIGenericPopupMessage::Instance();
         if (!popup) return;
+        const std::string store = App::Global::GetStoreURL();
+        // Without a store page the message only closes: its button cannot lead anywhere.
         popup->Show(Word("txt_multiplayer_message_update-available"), Word("txt_multiplayer_message_update-available-message"),
-                    UPDATE_MESSAGE_SECONDS, [] { Links::Open(App::Global::GetStoreURL()); });
-        popup->UpdateButtonText(Word("txt_multiplayer_message_update-available-button"));
+                    UPDATE_MESSAGE_SECONDS, store.empty() ? std::function<void()>() : [store] { Links::Open(store); });
+        if (!store.empty()) popup->UpdateButtonText(Word("txt_multiplayer_message_update-available-button"));
         return;
     }
     if (goOnline) goOnline();

@@ -35,6 +35,10 @@ using namespace Platform;
 namespace App = ZQ::App;  // not Platform::App, the window, which the line above also brings in
 using QuilloTruco::Data::QuilloTruco_Data;
 
+namespace {
+constexpr float DESIGN_MIDDLE = 960;  // half the design's height: positions are measured from the top
+}  // namespace
+
 Core::Event<>& UIMainMenu::OnDebugTaps() {
     static Core::Event<> taps;
     return taps;
@@ -48,9 +52,11 @@ UIMainMenu::UIMainMenu() : UIScreenBase("MainMenu", UIScreen::MAIN_MENU) {
     _frame = Add<UIImage>("Frame");
     _frame->Stretch();
     auto* logo = Add<UIButton>("Logo", "");
-    logo->SetAnchors({0.5f, 0}, {0.5f, 0});
+    // The logo, the forms and the buttons keep the design's 1920 units between them and stand in
+    // the middle of a taller window (a phone narrower than 9:16).
+    logo->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     logo->pivot = {0.5f, 0};
-    logo->position = {0, 190};
+    logo->position = {0, 190 - DESIGN_MIDDLE};
     logo->size = {800, 400};
     logo->normalColor = Color::Rgb(0xffffff);
     logo->pressedColor = Color::Rgb(0xdddddd);
@@ -59,6 +65,7 @@ UIMainMenu::UIMainMenu() : UIScreenBase("MainMenu", UIScreen::MAIN_MENU) {
     BuildTopBar();
     BuildForms();
     BuildActions();
+    BuildTourEntry();
     _version = Add<UIText>("Version");
     _version->SetAnchors({0, 1}, {1, 1});
     _version->pivot = {0.5f, 1};
@@ -122,9 +129,9 @@ void UIMainMenu::BuildTopBar() {
 
 UIButton* UIMainMenu::AddFormCard(const std::string& name, const std::string& picture, float x, UIImage** image) {
     auto* card = Add<UIButton>(name, "");
-    card->SetAnchors({0.5f, 0}, {0.5f, 0});
+    card->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     card->pivot = {0.5f, 0};
-    card->position = {x, 650};
+    card->position = {x, 650 - DESIGN_MIDDLE};
     card->size = {470, 250};
     card->cornerRadius = 44;
     card->Label()->visible = false;
@@ -142,9 +149,9 @@ void UIMainMenu::BuildForms() {
 
 void UIMainMenu::BuildActions() {
     auto place = [](UIButton* b, float x, float y) {
-        b->SetAnchors({0.5f, 0}, {0.5f, 0});
+        b->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
         b->pivot = {0.5f, 0};
-        b->position = {x, y};
+        b->position = {x, y - DESIGN_MIDDLE};
         return b;
     };
     place(AddRaisedButton(this, "PlayOffline", Color::Rgb(0xe65100), {820, 180}, "txt_menu_play-offline"), 0, 980)
@@ -155,6 +162,15 @@ void UIMainMenu::BuildActions() {
         ->OnClick.Add([this] { OnClickTutorial(); });
     place(AddRaisedButton(this, "Rules", Color::Rgb(0x2e7d32), {400, 140}, "txt_menu_rules"), 210, 1420)
         ->OnClick.Add([this] { OpenRules(GameSetup::GameMode); });
+}
+
+void UIMainMenu::BuildTourEntry() {
+    if (!OpenTour) return;
+    auto* tour = AddRaisedButton(this, "Tour", Color::Rgb(0x6a1b9a), {820, 140}, "txt_menu_tour");
+    tour->SetAnchors({0.5f, 0}, {0.5f, 0});
+    tour->pivot = {0.5f, 0};
+    tour->position = {0, 1600};
+    tour->OnClick.Add([] { OpenTour(); });
 }
 
 void UIMainMenu::BuildPopups() {

@@ -55,6 +55,8 @@ public:
     // What the online button does once the version check passed: the go-online flow (connection,
     // lobby). Until that flow is connected, a message says online play is coming.
     static inline std::function<void()> GoOnline;
+    // What the tour button does (the tour's map of the chosen form); without it there is no button.
+    static inline std::function<void()> OpenTour;
     // Ten quick taps on the logo (the debug panel attaches here, once, at start-up).
     static Core::Event<>& OnDebugTaps();
     // A promotion the player chose: handled now when the menu is up, else the next time it shows;
@@ -87,6 +89,7 @@ private:
     void BuildTopBar();
     void BuildForms();
     void BuildActions();
+    void BuildTourEntry();
     void BuildPopups();
     Platform::UIButton* AddFormCard(const std::string& name, const std::string& picture, float x, Platform::UIImage** image);
     void ShowForm(GameMode mode);

@@ -132,8 +132,10 @@ UIMenuOptions::UIMenuOptions() : UINode("SideMenu") {
     AddEntry("RulesMineiro", "txt_option_rules_mineiro", ENTRY_TOP + 6 * ENTRY_STEP)->OnClick.Add([this] {
         if (openRules) openRules(GameMode::Mineiro);
     });
-    AddEntry("Rate", "txt_option_rate", ENTRY_TOP + 7 * ENTRY_STEP)->OnClick.Add([this] { ClickRate(); });
-    AddEntry("MoreApps", "txt_option_more-apps", ENTRY_TOP + 8 * ENTRY_STEP)->OnClick.Add([this] { OpenMoreApps(); });
+    _rate = AddEntry("Rate", "txt_option_rate", ENTRY_TOP + 7 * ENTRY_STEP);
+    _rate->OnClick.Add([this] { ClickRate(); });
+    _moreApps = AddEntry("MoreApps", "txt_option_more-apps", ENTRY_TOP + 8 * ENTRY_STEP);
+    _moreApps->OnClick.Add([this] { OpenMoreApps(); });
 
     _gameVersionText = _sideMenu->Add<UIText>("Version", App::Global::GameVersion());
     _gameVersionText->SetAnchors({0, 1}, {1, 1});
@@ -206,10 +208,23 @@ void UIMenuOptions::Open() {
     _notificationToggleUI->IsOn(Core::KeyValueStore::Main().GetInt(GlobalSave::KEY_NOTIFICATION, 0) != 0);
     newNotification->visible = UINotificationPopup::HasUnread();
     _language->SetOptionWithoutAnimation(LanguageOption());
+    ShowLinks();
     _closing = false;
     visible = true;
     UpdateFade();
     Show();
+}
+
+// Only the links that have an address (the remote configuration's, read as the menu opens), one
+// under the other.
+void UIMenuOptions::ShowLinks() {
+    float y = ENTRY_TOP + 7 * ENTRY_STEP;
+    for (auto [entry, url] : {std::pair{_rate, App::Global::GetStoreURL()}, std::pair{_moreApps, App::Global::GetDeveloperAppsURL()}}) {
+        entry->visible = !url.empty();
+        if (!entry->visible) continue;
+        entry->position.y = y;
+        y += ENTRY_STEP;
+    }
 }
 
 void UIMenuOptions::Slide(float to, std::function<void()> done) {

@@ -68,6 +68,8 @@ public:
     UIToggleAnimated* NotificationToggle() const { return _notificationToggleUI; }
     UISwitchOptions* LanguageSwitch() const { return _language; }
     Platform::UINode* NewNotification() const { return newNotification; }
+    Platform::UIButton* RateEntry() const { return _rate; }
+    Platform::UIButton* MoreAppsEntry() const { return _moreApps; }
 
     void Update(float dt) override;
 
@@ -75,6 +77,7 @@ private:
     UIToggleAnimated* AddSwitchRow(const std::string& name, const std::string& key, float y);
     Platform::UIButton* AddEntry(const std::string& name, const std::string& key, float y);
     void Slide(float to, std::function<void()> done);
+    void ShowLinks();
 
     Platform::UIImage* _backgroundFade;
     Platform::UIImage* _sideMenu;
@@ -85,6 +88,8 @@ private:
     UISwitchOptions* _language;
     Platform::UINode* newNotification;
     Platform::UIText* _gameVersionText;
+    Platform::UIButton* _rate;
+    Platform::UIButton* _moreApps;
     Platform::Tween _sideMenuTween;
     float _sideMenuTweenTime = 0.5f;
     float _rectStartPosition = 0;

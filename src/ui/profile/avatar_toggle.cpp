@@ -8,7 +8,7 @@ using namespace Platform;
 
 AvatarToggle::AvatarToggle(std::string name) : UIButton(std::move(name), "") {
     size = {160, 160};
-    cornerRadius = 28;
+    cornerRadius = 80;
     normalColor = Color::Rgb(0x000000, 60);
     pressedColor = Color::Rgb(0x000000, 120);
     _avatarImage = Add<UIProfileImage>("Avatar");

@@ -10,6 +10,7 @@ namespace ZQ::UI {
 UIProfileImage::UIProfileImage(std::string name, std::string defaultImg)
     : UIImage(std::move(name)), _defaultImg(std::move(defaultImg)) {
     cornerRadius = 24;
+    roundPicture = true;  // every avatar is a disc in a round frame
 }
 
 bool UIProfileImage::HasPicture(const std::string& avatar) {

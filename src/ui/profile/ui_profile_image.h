@@ -1,6 +1,6 @@
 // A player's avatar wherever it is shown (menu, profile popup, avatar picker): the picture
-// "Avatar/Sprites/" + the avatar name, or the default avatar when the name is empty or has no
-// picture. While the view is hidden an update does nothing; the screens update it when shown.
+// "Avatar/Sprites/" + the avatar name, drawn round, or the default avatar when the name is empty or
+// has no picture. While the view is hidden an update does nothing; the screens update it when shown.
 #pragma once
 
 #include <string>

@@ -3,21 +3,26 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/account_key_store.h"
+#include "app/account_stats.h"
 #include "app/quillo_truco_data.h"
+#include "engine/game_setup.h"
 #include "ui/ui_fit_text.h"
+#include "ui/ui_generic_popup_message.h"
+#include "ui/ui_texts.h"
 
 namespace ZQ::UI {
 
 using namespace Platform;
 using QuilloTruco::Data::QuilloTruco_Data;
 
-UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1240}, "txt_profile_title") {
+UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1660}, "txt_profile_title") {
     auto* frame = Content()->Add<UIImage>("AvatarFrame");
     frame->SetAnchors({0.5f, 0}, {0.5f, 0});
     frame->pivot = {0.5f, 0};
     frame->position = {0, 170};
     frame->size = {380, 380};
-    frame->cornerRadius = 40;
+    frame->cornerRadius = 190;
     frame->tint = Style::GOLD;
     _playerAvatar = frame->Add<UIProfileImage>("Avatar");
     _playerAvatar->Stretch(10);
@@ -46,6 +51,65 @@ UIProfilePopup::UIProfilePopup() : UIMenuPopup("ProfilePopup", {900, 1240}, "txt
     });
     _leaveTemporary = addAction("Reset", "txt_profile_reset", 1020, Color::Rgb(0x8d3b2f));
     _leaveTemporary->OnClick.Add([this] { OnLogout(); });
+    // The account's key: to a file the player keeps, and from one made on another machine.
+    auto addKeyAction = [this](const std::string& name, const std::string& key, float x) {
+        auto* b = AddRaisedButton(Content(), name, Color::Rgb(0x37474f), {300, 100}, key);
+        b->SetAnchors({0.5f, 0}, {0.5f, 0});
+        b->pivot = {0.5f, 0};
+        b->position = {x, 1170};
+        return b;
+    };
+    addKeyAction("ExportKey", "txt_profile_export-key", -160)->OnClick.Add([this] { OnExportKey(); });
+    addKeyAction("ImportKey", "txt_profile_import-key", 160)->OnClick.Add([this] { OnImportKey(); });
+    // The online account's figures for the chosen form, as the lobby last heard them.
+    _stats = Content()->Add<UIText>("AccountStats");
+    _stats->SetAnchors({0, 0}, {1, 0});
+    _stats->pivot = {0.5f, 0};
+    _stats->position = {0, 1300};
+    _stats->size = {-100, 60};
+    _stats->fontSize = 34;
+    _stats->rich = false;
+    _stats->color = Style::TEXT_MUTED;
+    _plot = Content()->Add<UIRatingPlot>();
+    _plot->SetAnchors({0.5f, 0}, {0.5f, 0});
+    _plot->pivot = {0.5f, 0};
+    _plot->position = {0, 1375};
+    _plot->size = {700, 200};
+}
+
+void UIProfilePopup::ShowAccountStats() {
+    const std::string form = ToString(GameSetup::GameMode);
+    auto all = App::AccountStats::Load();
+    auto it = all.find(form);
+    if (it == all.end() || it->second.played == 0) {
+        _stats->SetText(Word("txt_account_profile_none"));
+        _plot->SetRatings({});
+        _plot->visible = false;
+        return;
+    }
+    const App::FormStats& s = it->second;
+    _stats->SetText(WordFormat("txt_account_profile_stats", {form, std::to_string(static_cast<long>(s.rating + 0.5)), std::to_string(s.played),
+                                                             std::to_string(s.won)}));
+    _plot->visible = true;
+    _plot->SetRatings(s.history);
+}
+
+void UIProfilePopup::OnExportKey() {
+    std::string error;
+    auto file = App::AccountKeyStore::DefaultExportFile();
+    bool ok = App::AccountKeyStore::Export(file, error);
+    if (auto* popup = UIGenericPopupMessage::Instance())
+        popup->Show(Word("txt_profile_key_title"), ok ? WordFormat("txt_profile_key_exported", {file.string()}) : Word("txt_profile_key_failed"),
+                    std::function<void()>());
+}
+
+void UIProfilePopup::OnImportKey() {
+    std::string error;
+    auto file = App::AccountKeyStore::DefaultExportFile();
+    bool ok = App::AccountKeyStore::Import(file, error);
+    if (auto* popup = UIGenericPopupMessage::Instance())
+        popup->Show(Word("txt_profile_key_title"),
+                    ok ? Word("txt_profile_key_imported") : WordFormat("txt_profile_key_import_failed", {file.string()}), std::function<void()>());
 }
 
 UIProfilePopup::~UIProfilePopup() { Unsubscribe(); }
@@ -60,6 +124,7 @@ void UIProfilePopup::Show() {
     OnChangePlayerNickname(profile.NickName());
     _customListener = profile.onSetCustomProfile.Add([this](const std::string& text) { CheckLeaveButton(text); });
     _leaveTemporary->visible = profile.IsCustomProfile();
+    ShowAccountStats();
 }
 
 void UIProfilePopup::OnCompleteHide() {

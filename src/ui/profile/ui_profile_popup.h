@@ -1,6 +1,7 @@
 // The profile popup: the player's avatar and nickname, buttons to change either (they open the
 // nickname popup and the avatar picker), and, for a profile the player has made their own, a
-// reset back to a default name and avatar. It follows the profile while shown.
+// reset back to a default name and avatar, and the account key's export and import. It follows
+// the profile while shown.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "platform/ui_button.h"
 #include "platform/ui_text.h"
 #include "ui/profile/ui_profile_image.h"
+#include "ui/profile/ui_rating_plot.h"
 #include "ui/ui_widgets.h"
 
 namespace ZQ::UI {
@@ -25,6 +27,13 @@ public:
     void OnChangePlayerNickname(const std::string& text);
     void CheckLeaveButton(const std::string& text);
     void OnLogout();
+    // The account key to the player's file, or from it (DefaultExportFile), with a message either way.
+    void OnExportKey();
+    void OnImportKey();
+    // The account's rating, matches played and won and the rating's plot, for the chosen form.
+    void ShowAccountStats();
+    Platform::UIText* AccountStatsText() const { return _stats; }
+    UIRatingPlot* RatingPlot() const { return _plot; }
 
     std::function<void()> openNickname;
     std::function<void()> openAvatar;
@@ -39,6 +48,8 @@ private:
     Platform::UIText* _playerName;
     Platform::UIButton* _leaveTemporary;
     UIProfileImage* _playerAvatar;
+    Platform::UIText* _stats;
+    UIRatingPlot* _plot;
     Core::SubscriptionId _nicknameListener = 0, _avatarListener = 0, _customListener = 0;
 };
 

@@ -30,10 +30,11 @@ UISplashScreen::UISplashScreen() : UIScreenBase("Splash", UIScreen::SPLASH) {
     _logo = Add<UIImage>("Logo", UISeasonalImagesSettings::Current().GetSeasonalLogo());
     _logo->SetAnchors({0.5f, 0.38f}, {0.5f, 0.38f});
     _logo->size = {860, 430};
-    auto* spinner = Add<UIImage>("Spinner", "Cards/Default/back");
-    spinner->SetAnchors({0.5f, 0.7f}, {0.5f, 0.7f});
-    spinner->size = {120, 168};
-    Add<Rotate>(spinner);
+    _spinner = Add<UIImage>("Spinner", "Cards/Default/back");
+    _spinner->SetAnchors({0.5f, 0.7f}, {0.5f, 0.7f});
+    _spinner->size = {120, 168};
+    // Under its picture, so that it turns (and has frames drawn) only while the picture shows.
+    _spinner->Add<Rotate>(_spinner);
     _version = Add<UIText>("Version");
     _version->SetAnchors({0, 1}, {1, 1});
     _version->pivot = {0.5f, 1};
@@ -99,14 +100,21 @@ Core::Routine UISplashScreen::InitializeSplash() {
     co_await Core::WaitFrame{};
 
     StartAdverts();
+    // A condition looked at each frame rather than a step each frame: a step redraws the screen,
+    // and the privacy question may stay up, still, for as long as the player reads it.
     double waited = 0;
     double last = Core::Scheduler::Main().Time();
-    while (!*_advertAnswered && waited < ADVERT_ANSWER_SECONDS) {
-        co_await Core::WaitFrame{};
+    // The wait is a named object: the compiler mishandles a capturing lambda made inside the await.
+    Core::WaitUntil serviceAnswered{[this, &waited, &last, answered = _advertAnswered] {
         const double now = Core::Scheduler::Main().Time();
-        if (!AdServiceController::Instance().GetConsentController().IsFormShown()) waited += now - last;
+        const bool asking = AdServiceController::Instance().GetConsentController().IsFormShown();
+        if (!asking) waited += now - last;
         last = now;
-    }
+        // The game waits for the player there, not the other way round: nothing turns meanwhile.
+        _spinner->visible = !asking;
+        return *answered || waited >= ADVERT_ANSWER_SECONDS;
+    }};
+    co_await std::move(serviceAnswered);
     if (*_advertAnswered) Core::Log::Info("The advert and analytics services are initialized");
     else Core::Log::Warning("The advert service did not answer in time; starting without it");
     co_await Core::WaitSeconds{AFTER_ADVERT_SECONDS};

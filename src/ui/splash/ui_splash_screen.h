@@ -42,6 +42,7 @@ private:
     void StartAdverts();
 
     Platform::UIImage* _logo;
+    Platform::UIImage* _spinner;
     Platform::UIText* _version;
     Core::Routines _routines;
     bool _attPermissionStatus = false;

@@ -1,0 +1,164 @@
+// The ratings: Glicko-2 against a reference computation written here from Glickman's published
+// description (itself checked on the paper's worked example), and how a match's result moves each
+// seat: win, loss, leaving mid-match, teams of two and three, bots.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "server/accounts/match_rating.h"
+
+namespace AccountsTest {
+namespace {
+
+using namespace ZQ::Server::Accounts;
+
+// Glicko-2 for a rating period of several games, step by step as the paper gives it, with plain
+// bisection for the volatility (slower than the program's iteration, and independent of it).
+struct Reference {
+    double r, rd, sigma;
+};
+struct Game {
+    double r, rd, score;
+};
+
+Reference ReferenceGlicko2(Reference p, const std::vector<Game>& games, double tau = 0.5) {
+    const double S = 173.7178, PI = std::acos(-1.0);
+    double mu = (p.r - 1500) / S, phi = p.rd / S;
+    auto g = [&](double ph) { return 1 / std::sqrt(1 + 3 * ph * ph / (PI * PI)); };
+    double vInv = 0, sum = 0;
+    for (const Game& o : games) {
+        double muJ = (o.r - 1500) / S, phiJ = o.rd / S;
+        double e = 1 / (1 + std::exp(-g(phiJ) * (mu - muJ)));
+        vInv += g(phiJ) * g(phiJ) * e * (1 - e);
+        sum += g(phiJ) * (o.score - e);
+    }
+    double v = 1 / vInv, delta = v * sum, a = std::log(p.sigma * p.sigma);
+    auto f = [&](double x) {
+        double ex = std::exp(x);
+        return ex * (delta * delta - phi * phi - v - ex) / (2 * std::pow(phi * phi + v + ex, 2)) - (x - a) / (tau * tau);
+    };
+    double lo = a - 20, hi = a + 20;  // f falls from positive to negative across the root
+    for (int i = 0; i < 200; ++i) {
+        double mid = (lo + hi) / 2;
+        (f(mid) > 0 ? lo : hi) = mid;
+    }
+    double sigma = std::exp(lo / 2);
+    double phiStar = std::sqrt(phi * phi + sigma * sigma);
+    double phiNew = 1 / std::sqrt(1 / (phiStar * phiStar) + 1 / v);
+    double muNew = mu + phiNew * phiNew * sum;
+    return {S * muNew + 1500, S * phiNew, sigma};
+}
+
+TEST(Glicko2Test, TheReferenceGivesThePapersWorkedExample) {
+    Reference after = ReferenceGlicko2({1500, 200, 0.06}, {{1400, 30, 1}, {1550, 100, 0}, {1700, 300, 0}});
+    EXPECT_NEAR(after.r, 1464.06, 0.01);
+    EXPECT_NEAR(after.rd, 151.52, 0.01);
+    EXPECT_NEAR(after.sigma, 0.05999, 0.00001);
+}
+
+TEST(Glicko2Test, OneGameAgreesWithTheReference) {
+    const std::vector<std::pair<Reference, Game>> cases = {
+        {{1500, 350, 0.06}, {1500, 350, 1}}, {{1500, 350, 0.06}, {1500, 350, 0}}, {{1820, 60, 0.05}, {1450, 200, 0}},
+        {{1300, 120, 0.09}, {1900, 40, 1}},  {{1500, 30, 0.06}, {1510, 30, 1}},   {{2200, 250, 0.06}, {1200, 340, 1}},
+    };
+    for (const auto& [p, game] : cases) {
+        Reference want = ReferenceGlicko2(p, {game});
+        Glicko2Rating got = Glicko2::Update({p.r, p.rd, p.sigma}, {game.r, game.rd}, game.score);
+        EXPECT_NEAR(got.rating, want.r, 1e-6) << p.r << " vs " << game.r;
+        EXPECT_NEAR(got.deviation, want.rd, 1e-6);
+        EXPECT_NEAR(got.volatility, want.sigma, 1e-7);
+    }
+}
+
+std::string Key(char c) { return std::string(64, c); }
+
+struct SeatSpec {
+    char account;  // 0: a bot
+    bool left;
+};
+
+struct RatingCase {
+    const char* name;
+    std::vector<SeatSpec> seats;
+    std::optional<int> winner;
+    std::map<char, Glicko2Rating> current;
+    // For each account: rated, its expected score, the team mean it is reckoned from and the opponents' mean.
+    struct Want {
+        bool rated;
+        double score;
+    };
+    std::map<char, Want> want;
+};
+
+TEST(MatchRatingTest, EachResultMovesEachSeatAsItShould) {
+    const Glicko2Rating fresh;
+    const Glicko2Rating strong{1800, 80, 0.06}, weak{1350, 120, 0.06}, mid{1550, 200, 0.07};
+    const std::vector<RatingCase> cases = {
+        {"one against one, a win", {{'a', false}, {'b', false}}, 0, {{'a', fresh}, {'b', fresh}}, {{'a', {true, 1}}, {'b', {true, 0}}}},
+        {"one against one, a loss", {{'a', false}, {'b', false}}, 1, {{'a', strong}, {'b', weak}}, {{'a', {true, 0}}, {'b', {true, 1}}}},
+        {"the winner's opponent left", {{'a', false}, {'b', true}}, 0, {{'a', mid}, {'b', strong}}, {{'a', {true, 1}}, {'b', {true, 0}}}},
+        {"leaving loses even when the team won",
+         {{'a', true}, {'b', false}, {'c', false}, {'d', false}},
+         0,
+         {{'a', strong}, {'b', mid}, {'c', weak}, {'d', fresh}},
+         {{'a', {true, 0}}, {'b', {true, 0}}, {'c', {true, 1}}, {'d', {true, 0}}}},
+        {"teams of two",
+         {{'a', false}, {'b', false}, {'c', false}, {'d', false}},
+         1,
+         {{'a', strong}, {'b', weak}, {'c', mid}, {'d', fresh}},
+         {{'a', {true, 0}}, {'b', {true, 1}}, {'c', {true, 0}}, {'d', {true, 1}}}},
+        {"teams of three with a bot",
+         {{'a', false}, {'b', false}, {'c', false}, {0, false}, {'e', false}, {'f', false}},
+         0,
+         {{'a', weak}, {'b', strong}, {'c', mid}, {'e', fresh}, {'f', mid}},
+         {{'a', {true, 1}}, {'b', {true, 0}}, {'c', {true, 1}}, {'e', {true, 1}}, {'f', {true, 0}}}},
+        {"no winner: only the one who left is rated", {{'a', false}, {'b', true}}, std::nullopt, {{'a', mid}, {'b', mid}},
+         {{'a', {false, 0}}, {'b', {true, 0}}}},
+        {"against bots only: nobody is rated", {{'a', false}, {0, false}, {'c', false}, {0, false}}, 0, {{'a', mid}, {'c', weak}},
+         {{'a', {false, 0}}, {'c', {false, 0}}}},
+    };
+    for (const RatingCase& c : cases) {
+        RatedMatchResult result;
+        result.seatCount = static_cast<int>(c.seats.size());
+        result.winner = c.winner;
+        std::map<std::string, Glicko2Rating> current;
+        for (std::size_t s = 0; s < c.seats.size(); ++s) {
+            std::string account = c.seats[s].account ? Key(c.seats[s].account) : "";
+            result.seats.push_back({static_cast<int>(s), account, "", static_cast<int>(s % 2), c.seats[s].left});
+            if (!account.empty()) current[account] = c.current.at(c.seats[s].account);
+        }
+        auto outcomes = RateMatch(result, current);
+        // The team means, as the rule reads: over each team's accounts.
+        double sum[2] = {0, 0}, dev[2] = {0, 0};
+        int count[2] = {0, 0};
+        for (const RatedSeat& s : result.seats)
+            if (!s.account.empty()) {
+                sum[s.team] += current[s.account].rating;
+                dev[s.team] += current[s.account].deviation;
+                ++count[s.team];
+            }
+        for (const RatedSeat& s : result.seats) {
+            if (s.account.empty()) continue;
+            const auto& want = c.want.at(s.account[0]);
+            const SeatOutcome& got = outcomes.at(s.account);
+            ASSERT_EQ(got.rated, want.rated) << c.name << ", seat " << s.seat;
+            const Glicko2Rating& before = current[s.account];
+            if (!want.rated) {
+                EXPECT_DOUBLE_EQ(got.after.rating, before.rating) << c.name;
+                continue;
+            }
+            // The change a player of the team's mean rating (and this player's own deviation and
+            // volatility) would get against a player of the other team's mean rating and deviation.
+            int other = 1 - s.team;
+            double ownMean = sum[s.team] / count[s.team];
+            Reference asMean = ReferenceGlicko2({ownMean, before.deviation, before.volatility}, {{sum[other] / count[other], dev[other] / count[other], want.score}});
+            EXPECT_NEAR(got.after.rating - before.rating, asMean.r - ownMean, 1e-6) << c.name << ", seat " << s.seat;
+            EXPECT_NEAR(got.after.deviation, asMean.rd, 1e-6) << c.name << ", seat " << s.seat;
+            EXPECT_EQ(got.after.rating > before.rating, want.score == 1.0) << c.name << ", seat " << s.seat;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace AccountsTest
