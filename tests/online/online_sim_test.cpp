@@ -48,6 +48,7 @@ protected:
         o.parallel = 2;
         o.timeScale = 40;
         o.giveUpSeconds = 1;
+        o.dealtBy = "player";  // the rooms need no table on the server
         return o;
     }
     static int DeadPort() {
@@ -83,7 +84,7 @@ TEST_F(OnlineSimRun, AServerThatDoesNotAnswerIsGivenUpAfterAFewPausedTries) {
 }
 
 TEST_F(OnlineSimRun, ANodeThatDoesNotAnswerIsSkipped) {
-    QuilloTest::ServerThread live(FastServer());
+    QuilloTest::ServerThread live(FastServer(40));
     const OnlineSimStats stats = OnlineSim::Run(Matches(2), Online({DeadPort(), live.Port()}), nullptr);
     EXPECT_EQ(stats.matches, 2);
     EXPECT_EQ(stats.completed, 2);
@@ -96,7 +97,7 @@ TEST_F(OnlineSimRun, ANodeThatDoesNotAnswerIsSkipped) {
 // The first run's room outlives it (its players dropped at the end and may still come back):
 // a second run of the same seed must not need that name.
 TEST_F(OnlineSimRun, ASecondRunOfTheSameSeedOnTheSameServerPlaysInRoomsOfItsOwn) {
-    QuilloTest::ServerThread server(FastServer());
+    QuilloTest::ServerThread server(FastServer(40));
     QuilloTest::TestClient watcher(server.Port(), "watcher");
     ASSERT_TRUE(QuilloTest::Connect(watcher));
     ASSERT_TRUE(watcher->OpJoinLobby(""));

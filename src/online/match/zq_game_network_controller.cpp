@@ -203,7 +203,7 @@ Core::Routine ZQGameNetworkController::RetryWaiting() {
 
 bool ZQGameNetworkController::CatchUpExpired(double since, double realSince) {
     const auto& clock = Core::Scheduler::Main();
-    return clock.Time() - since >= CATCH_UP_LIMIT_SECONDS && clock.RealTime() - realSince >= CATCH_UP_LIMIT_SECONDS;
+    return clock.Time() - since >= CATCH_UP_LIMIT_SECONDS && clock.RealTime() - realSince >= CATCH_UP_REAL_SECONDS;
 }
 
 void ZQGameNetworkController::BeginRebuild() { _phase = UpdatePhase::Rebuilding; }

@@ -66,10 +66,11 @@ public:
     // long for the role to reach a player it hands it to.
     static constexpr float LIVE_PEER_GRACE_SECONDS = 5.0f;
     static constexpr const char* LOAD_STEP = "load";
-    // An event this client has still not caught up with after this long is given up (this long by
-    // the game's clock and in real time both: the match moves on both, its steps by the clock and
-    // the answers it waits for through the network).
+    // An event this client has still not caught up with after this long is given up: this long by
+    // the game's clock, and at least CATCH_UP_REAL_SECONDS in real time (the match moves on both, its
+    // steps by the clock and the answers it waits for through the network, however fast the clock).
     static constexpr float CATCH_UP_LIMIT_SECONDS = 30.0f;
+    static constexpr float CATCH_UP_REAL_SECONDS = 2.0f;
     // Whether something waited on since `since` (game time) and `realSince` (real time) has waited
     // past that limit.
     static bool CatchUpExpired(double since, double realSince);
