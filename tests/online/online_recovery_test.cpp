@@ -288,6 +288,24 @@ TEST_F(OnlineMatchFixture, AMoveTimeoutThatCrossesATrucoAskHoldsNothingUp) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A turn the master alone saw (the other player was away) leaves with it when it leaves for good:
+// in a room a player deals nobody else can know it. The player who comes back goes on from its own
+// match, and that is no desync and no fork of the match.
+TEST_F(OnlineMatchFixture, ATurnOnlyALeaverSawIsNotHeldAgainstThePlayerWhoStayed) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int master = MasterIndex(driver), guest = 1 - master;
+    driver.Drop(guest, 40.0f);
+    const auto turns = driver.Stats().turns;
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns > turns; })) << "the master did not play a turn alone";
+    driver.Leave(master);
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_EQ(driver.Stats().forks, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A void is the new master's word about a turn it could not go on with; one that reaches a client
 // whose table already holds the cards that end the turn (its last move still being shown) finds the
 // turn over once it has been shown, and undoes nothing.

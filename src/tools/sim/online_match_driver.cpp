@@ -321,8 +321,9 @@ void OnlineMatchDriver::OpenMatch(Client& c, const RoomTeamListProp& teams, bool
     game.localControllerFactory = [pause](Multiplayer::GameControllerMultiplayer& g, Seat& seat) {
         return std::make_unique<Multiplayer::AutoLocalPlayerOnlineController>(g, seat, pause);
     };
-    game.onLeftMatch = [&c](bool) {
+    game.onLeftMatch = [this, &c](bool) {
         if (c.phase == Phase::Playing && c.recovering) Log::Errorf("Client {} could not come back to its match", c.nickName);
+        if (c.phase != Phase::Done) ForgetWhatOnlyItSaw(c);
         c.phase = Phase::Left;
     };
     game.onSeatTakenByBot.Add([&c](int) { ++c.takeovers; });
@@ -369,6 +370,7 @@ void OnlineMatchDriver::RecordTurn(Client& c) {
 void OnlineMatchDriver::CheckAgainstRoom(Client& c, int setIndex, int turnIndex, const std::string& record, const GameSet& set) {
     auto [it, first] = _roomTurns.try_emplace({setIndex, turnIndex});
     if (!first) {
+        if (it->second.record == record) it->second.seenBy.insert(c.index);
         if (it->second.record != record) {
             ++_stats.desyncs;
             Log::Errorf("Desync: {} recorded set {} turn {} as [{}], the room as [{}]\n{}", c.nickName, setIndex, turnIndex, record,
@@ -377,7 +379,7 @@ void OnlineMatchDriver::CheckAgainstRoom(Client& c, int setIndex, int turnIndex,
         return;
     }
     const Turn& turn = *set.Turns().back();
-    it->second = {record, set.Team_A_Score(), set.Team_B_Score()};
+    it->second = {record, set.Team_A_Score(), set.Team_B_Score(), {c.index}};
     ++_stats.turns;
     // Not from inside the dealer's step: a client that leaves takes its dealer with it.
     ++_turnsToDisturb;
@@ -394,6 +396,16 @@ void OnlineMatchDriver::CheckAgainstRoom(Client& c, int setIndex, int turnIndex,
         Log::Errorf("Fork: {} ended set {} turn {} at {}-{}, which does not follow {}-{} and the turn's {}-{}", c.nickName, setIndex,
                     turnIndex, set.Team_A_Score(), set.Team_B_Score(), beforeA, beforeB, turn.TeamAScore(), turn.TeamBScore());
     }
+}
+
+void OnlineMatchDriver::ForgetWhatOnlyItSaw(const Client& c) {
+    std::erase_if(_roomTurns, [&](const auto& entry) {
+        std::set<int> still = entry.second.seenBy;
+        still.erase(c.index);
+        for (const auto& other : _clients)
+            if (other->phase == Phase::Left) still.erase(other->index);
+        return still.empty();
+    });
 }
 
 void OnlineMatchDriver::TraceTurn(Client&, const TurnTrace& turn) {
@@ -438,6 +450,7 @@ void OnlineMatchDriver::Leave(int i) {
     Client& c = ClientAt(i);
     if (c.phase != Phase::Playing || !c.table) return;
     Log::Infof("Simulated leave of {}", c.nickName);
+    ForgetWhatOnlyItSaw(c);
     c.phase = Phase::Left;
     c.table->Logic().ClickLeave();
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -182,10 +183,15 @@ private:
     void MarkProgress();
     double _lastProgress = 0;
     std::chrono::steady_clock::time_point _lastProgressReal = std::chrono::steady_clock::now();
+    // A turn as the room saw it, and the clients that saw it so. A turn the match's players who left
+    // for good alone saw is no longer the room's: nobody still playing could know it (in a room a
+    // player deals, the match's state lives on its players' clients only).
     struct RoomTurn {
         std::string record;
         int scoreA = 0, scoreB = 0;
+        std::set<int> seenBy;
     };
+    void ForgetWhatOnlyItSaw(const Client& c);
     std::map<std::pair<int, int>, RoomTurn> _roomTurns;
     std::size_t _progressMark = 0;
 };
