@@ -73,9 +73,17 @@ bool Listening(int port) {
 class ServerProcess {
 public:
     // The tables it holds keep the clients' pace, and write the turns they deal to `matchLog`.
+    // A port taken by someone else between our look and the server's start makes the server stop:
+    // it is started again on another port, a few times.
     bool Start(const std::string& path, float timeScale, const std::string& matchLog) {
+        for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt)
+            if (StartOnce(path, timeScale, matchLog)) return true;
+        return false;
+    }
+    bool StartOnce(const std::string& path, float timeScale, const std::string& matchLog) {
         _port = FreePort();
         if (_port == 0) return false;
+        _dataDir = (std::filesystem::temp_directory_path() / ("quillo-sim-server-" + std::to_string(::getpid()))).string();
         std::vector<std::string> args = {path,
                                          "--address", "127.0.0.1",
                                          "--port", std::to_string(_port),
@@ -84,7 +92,7 @@ public:
                                          "--table-time-scale", fmt::format("{}", timeScale),
                                          "--analytics-file", "/dev/null",
                                          // Its other files (accounts) are the run's alone, and go with the system's temporary ones.
-                                         "--data-dir", (std::filesystem::temp_directory_path() / ("quillo-sim-server-" + std::to_string(::getpid()))).string()};
+                                         "--data-dir", _dataDir};
         // The log the simulator was asked for, where it was asked for (the server takes a relative
         // name inside its data folder).
         if (!matchLog.empty()) args.insert(args.end(), {"--match-log", std::filesystem::absolute(matchLog).string()});
@@ -104,21 +112,36 @@ public:
         const auto until = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < until) {
             if (Listening(_port)) return true;
+            int status = 0;
+            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                _pid = 0;  // it stopped at once
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        Stop();
         return false;
     }
     ~ServerProcess() {
+        Stop();
+        // The run's own files (its accounts) go with it.
+        std::error_code ignored;
+        if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ignored);
+    }
+    void Stop() {
         if (_pid <= 0) return;
         ::kill(_pid, SIGTERM);
         int status = 0;
         ::waitpid(_pid, &status, 0);
+        _pid = 0;
     }
     int Port() const { return _port; }
 
 private:
+    static constexpr int START_ATTEMPTS = 5;
     pid_t _pid = 0;
     int _port = 0;
+    std::string _dataDir;
 };
 
 struct Totals {
