@@ -453,15 +453,15 @@ void ZQGameNetworkController::HandMasterTo(const RoomPlayer& player) {
 void ZQGameNetworkController::OnMasterSwitched(const RoomPlayer& player) {
     Note(fmt::format("Player {} is now the owner of the room", player.NickName));
     _handingOverSince = -1;
-    if (!LocalPlayerIsMasterClient()) return;
-    // The new master answers for what its predecessor left: the pending step, a turn it cannot
-    // continue, and leavers no bot has replaced yet.
+    // Waiting for the match: ask the new master at once (the old one may never answer), or, being
+    // it, see whether anyone present can tell what happened.
     if (_phase == UpdatePhase::AwaitingUpdate) {
-        // Ask the new master, or, being it, see whether anyone present can tell what happened.
         RequestForMatchUpdate();
         return;
     }
-    if (_phase == UpdatePhase::Live) TakeUpMasterDuties();
+    // The new master answers for what its predecessor left: the pending step, a turn it cannot
+    // continue, and leavers no bot has replaced yet.
+    if (LocalPlayerIsMasterClient() && _phase == UpdatePhase::Live) TakeUpMasterDuties();
 }
 
 void ZQGameNetworkController::TakeUpMasterDuties() {
