@@ -120,45 +120,68 @@ void SignIns(benchmark::State& state, bool fresh) {
 void BM_SignInNewAccount(benchmark::State& state) { SignIns(state, true); }
 void BM_SignInKnownAccount(benchmark::State& state) { SignIns(state, false); }
 
-// Rated matches between players of a pool of 200 accounts, each with a dozen turns, handed to the
-// service as a table would, IN_FLIGHT at a time.
+// A two-player match between players of a pool of 200 accounts, with `turns` turns.
+RatedMatchResult MatchOf(uint64_t n, int turns) {
+    static std::vector<Key> pool(200);
+    static const std::string turn =
+        R"({"match":0,"set":0,"form":"Paulista","deck":"Clean","seats":2,"start":0,"hands":[["S4","H7","CA"],["D3","SK","H2"]],)"
+        R"("vira":"C5","manilhas":["D6","S6","H6","C6"],"ironHand":false,"actions":[{"seat":0,"card":"S4","hidden":false},)"
+        R"({"seat":1,"card":"D3","hidden":false},{"seat":1,"card":"SK","hidden":false},{"seat":0,"card":"CA","hidden":false}],)"
+        R"("rounds":["TeamB","TeamA"],"winner":"A","stake":1,"scoreA":1,"scoreB":0})";
+    RatedMatchResult r;
+    r.matchId = "bench-" + std::to_string(n) + "-" + std::to_string(::getpid());
+    r.room = "mesa";
+    r.form = "Paulista";
+    r.deck = "Clean";
+    r.seatCount = 2;
+    r.seats = {{0, pool[n % 200].Public(), "A", 0, false}, {1, pool[(n * 7 + 3) % 200].Public(), "B", 1, false}};
+    if (r.seats[0].account == r.seats[1].account) r.seats[1].account = pool[(n + 1) % 200].Public();
+    r.winner = static_cast<int>(n % 2);
+    r.sets = {{12, 7}};
+    r.startedMs = 1'800'000'000'000;
+    r.endedMs = r.startedMs + 1000;
+    r.turns.assign(static_cast<std::size_t>(turns), turn);
+    return r;
+}
+
+std::atomic<uint64_t> nextMatch{1};
+
+// Rated matches of a dozen turns each, handed to the service as a table would, IN_FLIGHT at a time.
 void BM_RateMatch(benchmark::State& state) {
     Node& node = TheNode();
-    static std::vector<Key> pool(200);
-    static std::atomic<uint64_t> nextMatch{1};
-    std::string turn = R"({"match":0,"set":0,"form":"Paulista","deck":"Clean","seats":2,"start":0,"hands":[["S4","H7","CA"],["D3","SK","H2"]],)"
-                       R"("vira":"C5","manilhas":["D6","S6","H6","C6"],"ironHand":false,"actions":[{"seat":0,"card":"S4","hidden":false},)"
-                       R"({"seat":1,"card":"D3","hidden":false},{"seat":1,"card":"SK","hidden":false},{"seat":0,"card":"CA","hidden":false}],)"
-                       R"("rounds":["TeamB","TeamA"],"winner":"A","stake":1,"scoreA":1,"scoreB":0})";
     for (auto _ : state) {
         std::atomic<int> stored{0};
         std::promise<void> all;
-        for (int i = 0; i < IN_FLIGHT; ++i) {
-            uint64_t n = nextMatch++;
-            RatedMatchResult r;
-            r.matchId = "bench-" + std::to_string(n) + "-" + std::to_string(::getpid());
-            r.room = "mesa";
-            r.form = "Paulista";
-            r.deck = "Clean";
-            r.seatCount = 2;
-            r.seats = {{0, pool[n % 200].Public(), "A", 0, false}, {1, pool[(n * 7 + 3) % 200].Public(), "B", 1, false}};
-            if (r.seats[0].account == r.seats[1].account) r.seats[1].account = pool[(n + 1) % 200].Public();
-            r.winner = static_cast<int>(n % 2);
-            r.sets = {{12, 7}};
-            r.startedMs = 1'800'000'000'000;
-            r.endedMs = r.startedMs + 1000;
-            r.turns.assign(12, turn);
-            node.service->RecordMatch(std::move(r), [&](RecordOutcome) {
+        for (int i = 0; i < IN_FLIGHT; ++i)
+            node.service->RecordMatch(MatchOf(nextMatch++, 12), [&](RecordOutcome) {
                 if (++stored == IN_FLIGHT) all.set_value();
             });
-        }
         all.get_future().wait();
     }
     state.SetItemsProcessed(state.iterations() * IN_FLIGHT);
 }
 
+// What the thread of the table that dealt a match spends handing it over: the result's checks
+// and its file, written and synced, before RecordMatch returns (the database's part follows on a
+// worker, untimed here). That thread is an event loop: its other rooms and connections wait
+// meanwhile. A match of `range(0)` turns (thirty: about a best of three).
+void BM_HandOverAMatch(benchmark::State& state) {
+    Node& node = TheNode();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RatedMatchResult r = MatchOf(nextMatch++, static_cast<int>(state.range(0)));
+        std::promise<void> stored;
+        state.ResumeTiming();
+        node.service->RecordMatch(std::move(r), [&](RecordOutcome) { stored.set_value(); });
+        state.PauseTiming();
+        stored.get_future().wait();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_SignInNewAccount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SignInKnownAccount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RateMatch)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HandOverAMatch)->Arg(12)->Arg(30)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

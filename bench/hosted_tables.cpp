@@ -127,7 +127,7 @@ struct Latencies {
 };
 
 // One client process's share: its matches started at an even pace, polled on a few threads.
-int RunClients(int port, int matches, int threads, int firstMatch, double rampPerSecond, double seconds) {
+int RunClients(int port, int matches, int threads, int firstMatch, double rampPerSecond, double seconds, bool probe) {
     ZQ::Core::Log::SetConsoleEnabled(false);
     ZQ::GameSetup::TeamsSettings();
     Norvane::Multiplayer::NetworkController anchor;  // the process's one instance, made before the threads
@@ -142,16 +142,16 @@ int RunClients(int port, int matches, int threads, int firstMatch, double rampPe
         std::map<const Norvane::Multiplayer::RealtimeClient*, std::deque<Clock::time_point>> sent;
         auto last = Clock::now();
         while (Clock::now() - start < std::chrono::duration<double>(seconds)) {
-            // Started at the ramp's pace: a room holds four connections only while it fills.
+            // Started at the ramp's pace (a room holds four connections only while it fills), and a
+            // finished match is followed by a new one, so as many are under way all through the window.
             const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-            while (next.load() < std::min<double>(matches, elapsed * rampPerSecond)) {
+            while (next.load() < std::min<double>(matches, elapsed * rampPerSecond) + finished.load()) {
                 const int i = next++;
-                if (i >= matches) break;
                 ZQ::Sim::OnlineMatchConfig c;
                 c.port = port;
                 c.seats = 4;
                 c.sets = 5;
-                c.roomName = fmt::format("bench-{}-{}", getpid(), firstMatch + i);
+                c.roomName = fmt::format("bench-{}-{}", getpid(), i);
                 c.playerPause = {1.5f, 2.5f};
                 c.leaveAtStart = 3;
                 c.stuckSeconds = 1e9f;
@@ -185,7 +185,9 @@ int RunClients(int port, int matches, int threads, int firstMatch, double rampPe
             const float dt = std::min(0.05f, std::chrono::duration<float>(now - last).count());
             last = now;
             scheduler.Tick(dt, dt);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            // The load's clients poll at a game's frame rate, which keeps their many links cheap;
+            // the probe's few poll at once, so its round trips are the server's.
+            std::this_thread::sleep_for(std::chrono::milliseconds(probe ? 1 : 16));
         }
         drivers.clear();
         scheduler.Reset();
@@ -199,7 +201,7 @@ int RunClients(int port, int matches, int threads, int firstMatch, double rampPe
     std::sort(v.begin(), v.end());
     auto q = [&](double f) { return v.empty() ? 0.0 : v[std::min(v.size() - 1, static_cast<std::size_t>(f * static_cast<double>(v.size())))]; };
     // The parent reads one line per client process.
-    std::printf("ROUNDTRIPS %zu %.3f %.3f %.3f %d\n", v.size(), q(0.5), q(0.99), q(0.999), finished.load());
+    std::printf("%s %zu %.3f %.3f %.3f %d\n", probe ? "PROBE" : "LOAD", v.size(), q(0.5), q(0.99), q(0.999), finished.load());
     return 0;
 }
 
@@ -210,7 +212,8 @@ int main(int argc, char** argv) {
     std::string server;
     int matches = 10000, serverThreads = 4, processes = 4, threads = 2;
     double warmup = 90, window = 60, ramp = 250;
-    int clientPort = 0, clientMatches = 0, clientFirst = 0;
+    int clientPort = 0, clientMatches = 0, clientFirst = 0, probes = 20;
+    bool clientProbe = false;
     double clientSeconds = 0;
     app.add_option("--server", server, "the quillo-server program")->required();
     app.add_option("--matches", matches, "four-seat matches hosted at once");
@@ -220,18 +223,20 @@ int main(int argc, char** argv) {
     app.add_option("--ramp", ramp, "matches started per second, in all");
     app.add_option("--warmup", warmup, "seconds before the window (every match started and under way)");
     app.add_option("--window", window, "seconds measured");
+    app.add_option("--probes", probes, "matches more, played by a process of their own that the load does not slow down");
     app.add_option("--client-port", clientPort)->group("");
     app.add_option("--client-matches", clientMatches)->group("");
     app.add_option("--client-first", clientFirst)->group("");
     app.add_option("--client-seconds", clientSeconds)->group("");
+    app.add_flag("--client-probe", clientProbe)->group("");
     CLI11_PARSE(app, argc, argv);
     RaiseDescriptors();
-    if (clientPort > 0) return RunClients(clientPort, clientMatches, threads, clientFirst, ramp / processes, clientSeconds);
+    if (clientPort > 0) return RunClients(clientPort, clientMatches, threads, clientFirst, ramp / processes, clientSeconds, clientProbe);
 
     const int port = FreePort();
     const pid_t serverPid = Spawn({server, "--port", std::to_string(port), "--threads", std::to_string(serverThreads), "--console-token", TOKEN,
                                    "--messages-per-second", "1000000", "--message-burst", "1000000", "--events-per-second", "1000000",
-                                   "--event-burst", "1000000", "--max-connections", "190000", "--max-rooms", std::to_string(matches + 100),
+                                   "--event-burst", "1000000", "--max-connections", "190000", "--max-connections-per-address", "0", "--max-rooms", std::to_string(matches + 100),
                                    "--database", "", "--analytics-file", "/dev/null"},
                                   true);
     if (serverPid <= 0) return std::fprintf(stderr, "the server did not start\n"), 1;
@@ -246,7 +251,19 @@ int main(int argc, char** argv) {
                                             argv[0], server, port, share, p * (matches / processes + 1), total, threads, ramp, processes);
         clients.push_back({0, popen(cmd.c_str(), "r")});
     }
-    std::this_thread::sleep_for(std::chrono::duration<double>(warmup));
+    if (probes > 0) {
+        const std::string cmd = fmt::format("{} --server {} --client-port {} --client-matches {} --client-first {} --client-seconds {} --threads 1 "
+                                            "--ramp 2 --processes 1 --client-probe",
+                                            argv[0], server, port, probes, matches + processes, total);
+        clients.push_back({0, popen(cmd.c_str(), "r")});
+    }
+    // How the tables fill, on the error stream: a run that does not reach its matches shows where it stalls.
+    for (double waited = 0; waited < warmup; waited += 10) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::min(10.0, warmup - waited)));
+        const auto m = Metrics(port);
+        std::fprintf(stderr, "%4.0f s: %.0f tables, %.0f connections\n", waited + 10, m.count("quillo_tables") ? m.at("quillo_tables") : 0.0,
+                     m.count("quillo_realtime_connections") ? m.at("quillo_realtime_connections") : 0.0);
+    }
     const auto before = Metrics(port);
     const double cpuBefore = QuilloBench::CpuSeconds(serverPid);
     const auto t0 = Clock::now();
@@ -256,21 +273,27 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     const long busyKb = ResidentKb(serverPid);
 
-    std::size_t samples = 0;
-    double p50 = 0, p99 = 0, p999 = 0;
+    // The round trips: the worst process's quantiles, of the load's processes and of the probe.
+    struct Trips {
+        std::size_t samples = 0;
+        double p50 = 0, p99 = 0, p999 = 0;
+    } load, probe;
     for (auto& [pid, pipe] : clients) {
-        char line[256] = {};
+        char line[256] = {}, kind[16] = {};
         while (fgets(line, sizeof(line), pipe)) {
             std::size_t n = 0;
             double a = 0, b = 0, c = 0;
             int done = 0;
-            if (std::sscanf(line, "ROUNDTRIPS %zu %lf %lf %lf %d", &n, &a, &b, &c, &done) == 5) {
-                samples += n;
-                p50 = std::max(p50, a), p99 = std::max(p99, b), p999 = std::max(p999, c);
-            }
+            if (std::sscanf(line, "%15s %zu %lf %lf %lf %d", kind, &n, &a, &b, &c, &done) != 6) continue;
+            Trips& t = std::string(kind) == "PROBE" ? probe : load;
+            t.samples += n;
+            t.p50 = std::max(t.p50, a), t.p99 = std::max(t.p99, b), t.p999 = std::max(t.p999, c);
         }
         pclose(pipe);
     }
+    for (const auto& [name, value] : after)
+        if (name.rfind("quillo_connections_closed_total", 0) == 0 || name.rfind("quillo_events_shed_total", 0) == 0)
+            std::fprintf(stderr, "%s %.0f\n", name.c_str(), value);
     kill(serverPid, SIGTERM);
     waitpid(serverPid, nullptr, 0);
 
@@ -286,8 +309,9 @@ int main(int argc, char** argv) {
                 after.count("quillo_table_action_latency_seconds{quantile=\"0.5\"}") ? after.at("quillo_table_action_latency_seconds{quantile=\"0.5\"}") * 1e3 : 0,
                 after.count("quillo_table_action_latency_seconds{quantile=\"0.99\"}") ? after.at("quillo_table_action_latency_seconds{quantile=\"0.99\"}") * 1e3 : 0,
                 after.count("quillo_table_action_latency_seconds{quantile=\"0.999\"}") ? after.at("quillo_table_action_latency_seconds{quantile=\"0.999\"}") * 1e3 : 0);
-    std::printf("action round trip       p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms over %zu actions (client sends it, hears it back; "
-                "the worst process's)\n",
-                p50, p99, p999, samples);
+    std::printf("action round trip       p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms over %zu actions (the load's clients: sends it, hears it back)\n",
+                load.p50, load.p99, load.p999, load.samples);
+    std::printf("probe round trip        p50 %.2f ms, p99 %.2f ms, p99.9 %.2f ms over %zu actions (%d matches of a process of their own)\n",
+                probe.p50, probe.p99, probe.p999, probe.samples, probes);
     return 0;
 }

@@ -1,8 +1,8 @@
 # The browser build (emcmake cmake, Debian's emscripten): the client alone, as a page under
-# <build>/play. SDL2, its companions and mbed TLS come from the web setup's prefix (scripts/setup
-# --web builds them from Debian's source packages, CMAKE_PREFIX_PATH points at it), fmt too; the
-# header-only libraries from the same Debian -dev packages as on a desktop, through the prefix's
-# include-host.
+# <build>/play. SDL2, its companions, mbed TLS and libsodium come from the web setup's prefix
+# (scripts/setup --web builds them from Debian's source packages, CMAKE_PREFIX_PATH points at it),
+# fmt too; the header-only libraries from the same Debian -dev packages as on a desktop, through the
+# prefix's include-host.
 # No threads: the game runs on the page's one thread, and the browser calls each frame.
 set(QUILLO_BUILD_TESTS OFF CACHE BOOL "" FORCE)
 set(QUILLO_BUILD_BENCHMARKS OFF CACHE BOOL "" FORCE)
@@ -23,6 +23,16 @@ add_library(nlohmann_json::nlohmann_json ALIAS quillo_web_nlohmann_json)
 add_library(CLI11::CLI11 ALIAS quillo_web_CLI11)
 add_library(quillo_web_threads INTERFACE)
 add_library(Threads::Threads ALIAS quillo_web_threads)
+
+# pkg-config (libsodium's package file) reads the web setup's prefix alone: the machine's own
+# package files describe libraries built for the desktop.
+set(QUILLO_WEB_PKG_CONFIG "")
+foreach(dir ${CMAKE_PREFIX_PATH})
+  list(APPEND QUILLO_WEB_PKG_CONFIG "${dir}/lib/pkgconfig")
+endforeach()
+string(REPLACE ";" ":" QUILLO_WEB_PKG_CONFIG "${QUILLO_WEB_PKG_CONFIG}")
+set(ENV{PKG_CONFIG_LIBDIR} "${QUILLO_WEB_PKG_CONFIG}")
+set(ENV{PKG_CONFIG_PATH} "")
 
 # SDL2_image's package file asks for libpng whenever PNG is on, whatever decodes it; here its own
 # stb_image does, inside the library.

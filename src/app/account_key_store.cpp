@@ -18,12 +18,6 @@ using Core::KeyValueStore;
 using Core::Log;
 using Norvane::Multiplayer::AccountKey;
 
-namespace {
-
-constexpr std::size_t MAX_IMPORT_BYTES = 4096;
-
-}  // namespace
-
 std::shared_ptr<const AccountKey>& AccountKeyStore::Cached() {
     static std::shared_ptr<const AccountKey> key;
     return key;
@@ -82,9 +76,15 @@ bool AccountKeyStore::Import(const std::filesystem::path& file, std::string& err
     std::string text(MAX_IMPORT_BYTES + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
+    if (ImportText(text, error)) return true;
+    error = file.string() + ": " + error;
+    return false;
+}
+
+bool AccountKeyStore::ImportText(std::string_view text, std::string& error) {
     auto key = text.size() <= MAX_IMPORT_BYTES ? AccountKey::FromExportText(text) : std::nullopt;
     if (!key) {
-        error = file.string() + " holds no account key";
+        error = "holds no account key";
         return false;
     }
     if (!KeyValueStore::Main().SetString(KEY, key->SeedHex())) {

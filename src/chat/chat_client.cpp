@@ -87,6 +87,12 @@ bool ChatClient::PublishMessage(const std::string& channel, const std::string& m
     return true;
 }
 
+bool ChatClient::Report(const std::string& channel, const std::string& userId, const std::string& reason) {
+    if (!CanChat()) return false;
+    _link->Send(Properties{{"op", "report"}, {"channel", channel}, {"userId", userId}, {"reason", reason}}.dump());
+    return true;
+}
+
 void ChatClient::Service() {
     for (auto& in : _link->Poll()) {
         using Kind = WebSocketLink::Incoming::Kind;

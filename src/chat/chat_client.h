@@ -71,6 +71,8 @@ public:
     bool Subscribe(const std::vector<std::string>& channels, int messagesFromHistory);
     bool Unsubscribe(const std::vector<std::string>& channels);
     bool PublishMessage(const std::string& channel, const std::string& message);
+    // Reports a user of the channel to the server, with one of the reasons it knows.
+    bool Report(const std::string& channel, const std::string& userId, const std::string& reason);
 
     bool CanChat() const { return _state == ChatState::ConnectedToFrontEnd; }
     ChatState State() const { return _state; }

@@ -83,7 +83,11 @@ std::string UILobby::StatisticsText(int players, int rooms) {
 
 std::vector<std::string> UILobby::MasterOnlyKeys() {
     return {ZQRoomProperties::TEAMS_LIST, ZQRoomProperties::Room_Locked_State, ZQRoomProperties::PASSWORD,
-            ZQRoomProperties::BOT_LEVEL};
+            ZQRoomProperties::BOT_LEVEL,  ZQRoomProperties::DEALT_BY,          ZQRoomProperties::HOST_PLAYER};
+}
+
+const char* UILobby::DealtBy() {
+    return LobbySettings::Current().serverDealt ? ZQRoomProperties::DEALT_BY_SERVER : ZQRoomProperties::DEALT_BY_PLAYER;
 }
 
 UILobby::UILobby(Chat::OnlineLink link) : UIScreenBase("Lobby", UI::UIScreen::MULTIPLAYER_LOBBY), _link(std::move(link)) {
@@ -394,6 +398,7 @@ void UILobby::JoinFailed(const RoomConfig&, bool withPassword) {
     if (_joinPrivate->visible) _joinPrivate->Hide();
     const char* body = code == "room-full" || code == "room-closed" ? "txt_lobby_join-room_error"
                        : code == "room-not-found"                 ? "txt_lobby_join-room_error-gone"
+                       : code == "removed"                        ? "txt_lobby_join-room_error-removed"
                                                                   : "txt_lobby_join-room_error";
     if (auto* popup = Popup())
         popup->Show(UI::Word("txt_lobby_join-room"), UI::Word(body), LobbySettings::Current().messageSeconds, std::function<void()>());
@@ -411,6 +416,7 @@ void UILobby::CreateRoom(const RoomConfig& config) {
     props[ZQRoomProperties::TABLE] = static_cast<int>(config.Table);
     props[ZQRoomProperties::BOT_LEVEL] = static_cast<int>(config.Bots);
     props[ZQRoomProperties::Room_Locked_State] = static_cast<int>(RoomStatus::Unlocked);
+    props[ZQRoomProperties::DEALT_BY] = DealtBy();
     ShowWaiting("txt_lobby_create-room", "txt_lobby_search-room_message");
     if (_errors) _errors->Clear();
     network->MatchmakingControl().CreateRoom(config.RoomName, config.MaxPlayers, props, ZQRoomProperties::CreatedRoomLobbyKeys(),
@@ -444,6 +450,7 @@ void UILobby::QuickPlayAttempt(const LobbyRoomFilters& filters, bool retried) {
     props[ZQRoomProperties::DECK_TYPE] = first(filters.DeckType, 1);
     props[ZQRoomProperties::PASSWORD] = "";
     props[ZQRoomProperties::Room_Locked_State] = static_cast<int>(RoomStatus::Unlocked);
+    props[ZQRoomProperties::DEALT_BY] = DealtBy();
     // A second try after a clash takes a name no one else made in the same second.
     const std::string suffix = retried ? std::to_string(Core::Random::Range(10, 100)) : std::string();
     const std::string name = RoomChecks::QuickPlayRoomName(network->Client().LocalPlayer().NickName, clock ? clock() : LocalNow(), suffix);

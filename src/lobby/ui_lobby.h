@@ -32,6 +32,8 @@ class UILobby : public UI::UIScreenBase {
 public:
     // The room keys only the room's master may write, declared when a room is made.
     static std::vector<std::string> MasterOnlyKeys();
+    // "Dealt_By" of the rooms this player makes: the server's unless the lobby settings say otherwise.
+    static const char* DealtBy();
     // "2 players online and 1 active room", each count with its own singular or plural.
     static std::string StatisticsText(int players, int rooms);
 

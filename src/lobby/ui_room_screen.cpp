@@ -4,12 +4,14 @@
 
 #include "chat/panel/player_text.h"
 #include "chat/panel/ui_chat.h"
+#include "chat/panel/ui_player_menu.h"
 #include "core/json_record.h"
 #include "core/log.h"
 #include "engine/game_setup.h"
 #include "lobby/lobby_look.h"
 #include "lobby/lobby_settings.h"
 #include "lobby/room_config.h"
+#include "online/room/room_master.h"
 #include "online/room/team_placement.h"
 #include "net/controller/network_controller.h"
 #include "net/controller/room_control.h"
@@ -20,6 +22,7 @@
 #include "online/messages/zq_events_keys.h"
 #include "online/messages/zq_player_properties.h"
 #include "online/messages/zq_room_properties.h"
+#include "online/messages/zq_room_requests.h"
 #include "platform/app.h"
 #include "platform/ui_image.h"
 #include "ui/backble_object.h"
@@ -38,7 +41,10 @@ using Norvane::Multiplayer::EventData;
 using Norvane::Multiplayer::Player;
 using Norvane::Multiplayer::Properties;
 using Norvane::Multiplayer::Room;
+using ZQ::Multiplayer::RoomMaster;
 using ZQ::Multiplayer::TeamPlacement;
+using ZQ::Multiplayer::Messages::ZQ_RoomHostActionRequest;
+using ZQ::Multiplayer::Messages::ZQRoomHostActions;
 using ZQ::Multiplayer::Messages::RoomTeamListProp;
 using ZQ::Multiplayer::Messages::ZQEventFilter;
 using ZQ::Multiplayer::Messages::ZQEventSender;
@@ -66,6 +72,7 @@ UIRoomScreen::~UIRoomScreen() {
     if (App* app = App::Current()) {
         app->Input().Forget(_chatButton);
         app->Input().Forget(_startButton);
+        app->Input().Forget(_lockButton);
     }
 }
 
@@ -98,6 +105,7 @@ void UIRoomScreen::Build() {
         panel->pivot = {0.5f, 0};
         panel->position = {0, y};
         panel->onClickJoinTeam = [this](TeamsName team) { AskedToSwitchTeam(team); };
+        panel->onClickPlayer = [this](const std::string& userId) { OpenPlayerMenu(userId); };
     }
     _chatButton = Add<Chat::UIChatButton>("ChatButton");
     _chatButton->SetAnchors({0, 1}, {0, 1});
@@ -110,9 +118,18 @@ void UIRoomScreen::Build() {
     _startButton->position = {60, -START_BOTTOM};
     _startButton->normalColor = Color::Rgb(0xe65100), _startButton->pressedColor = Color::Rgb(0xbf360c);
     UI::Localize(_startButton->Label(), "txt_room_start");
-    _startButton->OnClick.Add([this] { MasterSendStartGameEvent(); });
+    _startButton->OnClick.Add([this] { ClickStart(); });
+    // The host's lock: the room takes nobody new while it is on.
+    _lockButton = Style::AddButton(this, "Lock", Style::ButtonRole::Neutral, {240, 90});
+    _lockButton->SetAnchors({1, 0}, {1, 0});
+    _lockButton->pivot = {1, 0};
+    _lockButton->position = {-30, 50};
+    _lockButton->Label()->fontSize = 34;
+    _lockButton->visible = false;
+    _lockButton->OnClick.Add([this] { ClickLock(); });
     auto* backKey = Add<UI::BackbleObject>();
     backKey->OnReturn.Add([this] { ClickBack(); });
+    _playerMenu = Add<Chat::UIPlayerMenu>();
     _adverts.onBannerSpace = [this](float) { LayOutBottom(); };
 }
 
@@ -157,7 +174,6 @@ void UIRoomScreen::OnInitialize() {
     auto* network = _link.Network();
     const Room* room = CurrentRoom();
     _starting = _leaving = false;
-    _publishedOpen.reset();
     _shownTeam.reset();
     refusedWrites = 0;
     _timeToAutoStart = LobbySettings::Current().timeToAutoStart;
@@ -176,6 +192,7 @@ void UIRoomScreen::OnInitialize() {
         ++refusedWrites;
         Log::Warningf("The room refused a property write of this player: {}", code);
     });
+    _removedSub = control.onRemovedFromRoom.Add([this] { HandleRemovedFromRoom(); });
     _disconnectSub = network->ServerControl().onDisconnectResultHandler.Add([this](DisconnectCause c) { HandleDisconnection(c); });
 
     _roomTeamListProp = {};
@@ -184,12 +201,12 @@ void UIRoomScreen::OnInitialize() {
     _roomCapacity = room->MaxPlayers;
     _teamB->TeamCapacity(_roomCapacity / 2);
     _teamA->TeamCapacity(_roomCapacity / 2);
-    SetStartButtonState();
     isReturningFromGame = false;
 
     auto finished = hooks && hooks->FinishedMatchTeams ? hooks->FinishedMatchTeams() : std::nullopt;
     if (finished) {
-        // Back from a match: the match's teams, without the players who did not come back.
+        // Back from a match: the match's teams, without the players who did not come back, until
+        // the master publishes them.
         RoomTeamListProp kept;
         for (const auto& id : finished->teamA)
             if (FindPlayer(id, true)) kept.teamA.push_back(id);
@@ -198,16 +215,13 @@ void UIRoomScreen::OnInitialize() {
         _roomTeamListProp = kept;
         SyncPanels();
         StopReturnWait();
-        AssignTeamListProp(_roomTeamListProp);
-        _startButton->interactable = false;
         _routinePlayersReturn = _routines.Start(WaitingPlayersReturnFromGame());
         isReturningFromGame = true;
         if (hooks->DisposeMatch) hooks->DisposeMatch();
     }
     SetPlayerStatus(ZQPlayerProperties::STATUS_IN_ROOM);
-    if (IsMasterClient()) {
-        ChangeRoomLockedState(false);
-        if (!isReturningFromGame) HandlePlayerEnteredRoom(network->Client().LocalPlayer());
+    if (IsMasterClient() && !room->HeldByServer()) {
+        TakeMasterRole(finished, finished.has_value());
     } else if (room->CustomProperties.contains(ZQRoomProperties::TEAMS_LIST)) {
         // A newcomer draws the teams as they stand; the master's next publication follows.
         Properties teams = Properties::object();
@@ -215,9 +229,20 @@ void UIRoomScreen::OnInitialize() {
         HandleRoomPropUpdated(teams);
     }
     _eventSub = control.onEventCallback.Add([this](const EventData& e) { OnEventReceived(e); });
+    SetStartButtonState();
     UpdateWaitingText();
     InitializeChat();
     _adverts.Load();
+}
+
+// This client is the master of a room its players deal: the room's master logic runs here.
+void UIRoomScreen::TakeMasterRole(const std::optional<RoomTeamListProp>& teams, bool waitForReturn) {
+    auto* network = _link.Network();
+    if (!network) return;
+    const auto& settings = LobbySettings::Current();
+    _master = std::make_unique<RoomMaster>(*network, RoomMaster::Timing{settings.timeToAutoStart, settings.returnCheckSeconds});
+    _master->onSystemLine = [this](const std::string& key, const std::vector<std::string>& args, TeamsName team) { SendSystem(key, args, team); };
+    _master->Start(teams, waitForReturn);
 }
 
 void UIRoomScreen::LayOutBottom() {
@@ -225,24 +250,92 @@ void UIRoomScreen::LayOutBottom() {
     _startButton->position.y = -START_BOTTOM - _adverts.BannerSpace();
 }
 
+// The host's start: the room's at once when every seat is taken, else with bots in the free seats.
 void UIRoomScreen::SetStartButtonState() {
-    const bool master = IsMasterClient();
-    _startButton->visible = master;
+    const bool host = IsHost();
+    _startButton->visible = host;
     const bool full = PlayerCount() == _roomCapacity && _roomCapacity > 0;
-    _startButton->interactable = master && full && !WaitingForReturn() && !_starting;
-    if (!master) return;
-    // A full room takes no newcomers; one that loses a player opens again.
-    const bool open = !full;
-    if (_publishedOpen != open)
-        if (auto* network = _link.Network(); network && network->Client().OpSetRoomOptions(open, std::nullopt, std::nullopt))
-            _publishedOpen = open;
+    _startButton->interactable = host && PlayerCount() > 0 && !WaitingForReturn() && !_starting;
+    const char* label = full ? "txt_room_start" : "txt_room_start-bots";
+    if (_startLabel != label) {
+        _startLabel = label;
+        UI::Localize(_startButton->Label(), label);
+    }
+    _lockButton->visible = host && !_starting;
+    const char* lockLabel = RoomLocked() ? "txt_room_unlock" : "txt_room_lock";
+    if (_lockLabel != lockLabel) {
+        _lockLabel = lockLabel;
+        UI::Localize(_lockButton->Label(), lockLabel);
+    }
+    _teamA->hostId = _teamB->hostId = HostId();
 }
 
-void UIRoomScreen::AssignTeamListProp(const RoomTeamListProp& list) {
-    if (!IsMasterClient()) return;
-    Properties changes = Properties::object();
-    changes[ZQRoomProperties::TEAMS_LIST] = Core::ToJson(list);
-    _link.Network()->Client().OpSetRoomProperties(changes);
+bool UIRoomScreen::RoomLocked() const {
+    const Room* room = CurrentRoom();
+    if (!room) return false;
+    auto it = room->CustomProperties.find(ZQRoomProperties::Room_Locked_State);
+    return it != room->CustomProperties.end() && it->is_number_integer() && it->get<int>() == static_cast<int>(RoomStatus::Locked);
+}
+
+void UIRoomScreen::ClickLock() {
+    if (!IsHost()) return;
+    AskHost(ZQ::Multiplayer::Messages::HostActionOf(ZQRoomHostActions::LOCK, "", "", !RoomLocked()));
+}
+
+// What this player may do about another: the host's tools first, then mute and report.
+void UIRoomScreen::OpenPlayerMenu(const std::string& userId) {
+    const Player* player = FindPlayer(userId, false);
+    const Room* room = CurrentRoom();
+    if (!player || !room || userId == LocalUserId()) return;
+    using ZQ::Multiplayer::Messages::HostActionOf;
+    std::vector<Chat::PlayerMenuEntry> entries;
+    if (IsHost()) {
+        const auto team = TeamPlacement::TeamOf(_roomTeamListProp, userId);
+        const TeamsName other = team == TeamsName::A ? TeamsName::B : TeamsName::A;
+        if (team && !TeamPlacement::TeamIsFull(_roomTeamListProp, other, _roomCapacity))
+            entries.push_back({UI::Word("txt_player_menu_move"), [this, userId] { AskHost(HostActionOf(ZQRoomHostActions::MOVE, userId)); }});
+        if (team)
+            for (const auto& id : other == TeamsName::A ? _roomTeamListProp.teamA : _roomTeamListProp.teamB)
+                if (const Player* mate = FindPlayer(id, true))
+                    entries.push_back({UI::WordFormat("txt_player_menu_swap", {Chat::PlayerText::Clean(mate->NickName, 20, 64)}),
+                                       [this, userId, id] { AskHost(HostActionOf(ZQRoomHostActions::SWAP, userId, id)); }});
+        entries.push_back({UI::Word("txt_player_menu_host"), [this, userId] { AskHost(HostActionOf(ZQRoomHostActions::HAND_ON, userId)); }});
+        entries.push_back({UI::Word("txt_player_menu_remove"), [this, userId] { AskHost(HostActionOf(ZQRoomHostActions::REMOVE, userId)); }, true});
+    }
+    auto more = Chat::MuteAndReportEntries(userId, room->Name, [this] { return _link.Chat(); }, [this] { RedrawChatLines(); });
+    entries.insert(entries.end(), more.begin(), more.end());
+    _playerMenu->Open(player->NickName, std::move(entries));
+}
+
+// A mute hides a player's lines already shown as well as those to come.
+void UIRoomScreen::RedrawChatLines() {
+    if (Chat::UIChat* chat = _link.ExistingPanel()) chat->Refilter();
+}
+
+std::string UIRoomScreen::HostId() const {
+    const Room* room = CurrentRoom();
+    if (!room) return {};
+    auto it = room->CustomProperties.find(ZQRoomProperties::HOST_PLAYER);
+    if (it != room->CustomProperties.end() && it->is_string() && !it->get<std::string>().empty()) return it->get<std::string>();
+    // Before the master has said so, a master player is the host of the room it deals.
+    if (room->HeldByServer()) return {};
+    const Player* master = room->GetPlayer(room->MasterClientId);
+    return master ? master->UserId : std::string();
+}
+
+bool UIRoomScreen::IsHost() const {
+    const std::string me = LocalUserId();
+    return !me.empty() && HostId() == me;
+}
+
+bool UIRoomScreen::AskHost(const ZQ_RoomHostActionRequest& action) {
+    auto* network = _link.Network();
+    return network && ZQEventSender::Send(*network, ZQEventsCode::EvtRoomHostAction, action);
+}
+
+void UIRoomScreen::ClickStart() {
+    if (!IsHost() || _starting) return;
+    AskHost(ZQ::Multiplayer::Messages::HostActionOf(ZQRoomHostActions::START));
 }
 
 void UIRoomScreen::SetPlayerStatus(const std::string& text) {
@@ -260,27 +353,18 @@ void UIRoomScreen::ChangeRoomLockedState(bool locked) {
     _link.Network()->Client().OpSetRoomProperties(changes);
 }
 
-std::optional<TeamsName> UIRoomScreen::AddPlayer(const Player& player, std::optional<TeamsName> team) {
-    auto placed = TeamPlacement::AddPlayer(_roomTeamListProp, player.UserId, _roomCapacity, team);
-    if (!placed && !team) {
-        const bool toB = _roomTeamListProp.teamB.size() < _roomTeamListProp.teamA.size();
-        Log::Errorf("Trying to add Player {} in a team ({}) that is already full", player.NickName, toB ? "B" : "A");
-    }
-    return placed;
-}
-
-// The master places every newcomer (itself too) and publishes; the others draw what it publishes.
-void UIRoomScreen::HandlePlayerEnteredRoom(const Player& player) {
-    if (!IsMasterClient()) return;
-    if (!AddPlayer(player, std::nullopt)) return;
-    SyncPanels();
-    AssignTeamListProp(_roomTeamListProp);
-    if (!player.IsLocal) SendSystem(Chat::UIChat::SYSTEM_PLAYER_JOIN, player.NickName, TeamOf(player.UserId));
+// The master places every newcomer and publishes; every screen draws what it publishes.
+void UIRoomScreen::HandlePlayerEnteredRoom(const Player&) {
+    UpdateWaitingText();
     SetStartButtonState();
 }
 
 void UIRoomScreen::HandleRoomPropUpdated(const Properties& changed) {
     if (!changed.is_object()) return;
+    if (changed.contains(ZQRoomProperties::HOST_PLAYER) || changed.contains(ZQRoomProperties::Room_Locked_State)) {
+        SetStartButtonState();
+        if (onHostChanged) onHostChanged();
+    }
     auto it = changed.find(ZQRoomProperties::TEAMS_LIST);
     if (it == changed.end() || !it->is_string()) return;
     auto list = Core::FromJson<RoomTeamListProp>(it->get<std::string>(), "team list");
@@ -318,41 +402,36 @@ bool UIRoomScreen::RemovePlayer(const std::string& playerId) {
     return shown;
 }
 
-void UIRoomScreen::RemoveTeamPlayer(const Player& player) {
-    if (RemovePlayer(player.UserId) && IsMasterClient()) AssignTeamListProp(_roomTeamListProp);
-}
-
+// Everyone stops showing a player who left at once; the master publishes the teams without it.
 void UIRoomScreen::HandlePlayerLeftRoom(const Player& player) {
-    const TeamsName team = TeamOf(player.UserId);
-    RemoveTeamPlayer(player);
+    RemovePlayer(player.UserId);
     if (PlayerCount() != _roomCapacity) StopCountdown();
     UpdateWaitingText();
     SetStartButtonState();
-    if (IsMasterClient()) SendSystem(Chat::UIChat::SYSTEM_PLAYER_LEFT, player.NickName, team);
-}
-
-// The players the list names that are no longer in the room (the old master, gone before this
-// client became master, could not publish its own leaving).
-void UIRoomScreen::PruneTeams() {
-    RoomTeamListProp kept;
-    for (const auto& id : _roomTeamListProp.teamA)
-        if (FindPlayer(id, true)) kept.teamA.push_back(id);
-    for (const auto& id : _roomTeamListProp.teamB)
-        if (FindPlayer(id, true)) kept.teamB.push_back(id);
-    _roomTeamListProp = kept;
 }
 
 void UIRoomScreen::HandleMasterClientSwitched(const Player& newMaster) {
-    if (IsMasterClient()) {
-        // The room must never stay locked for want of a chat.
-        ChangeRoomLockedState(false);
-        PruneTeams();
-        SyncPanels();
-        AssignTeamListProp(_roomTeamListProp);
-        _publishedOpen.reset();
-        SendSystem(Chat::UIChat::SYSTEM_PLAYER_NEW_MASTER, newMaster.NickName, TeamOf(newMaster.UserId));
+    const Room* room = CurrentRoom();
+    if (IsMasterClient() && room && !room->HeldByServer()) {
+        // The new master keeps the teams as they stand (without whoever left) and unlocks the room,
+        // which must never stay locked for want of a chat.
+        if (!_master) TakeMasterRole(_roomTeamListProp, false);
+        SendSystem(Chat::UIChat::SYSTEM_PLAYER_NEW_MASTER, {newMaster.NickName}, TeamOf(newMaster.UserId));
+    } else {
+        _master.reset();
     }
     SetStartButtonState();
+    if (onHostChanged) onHostChanged();
+}
+
+// The room's master took this player out: the lobby again, with a word of why.
+void UIRoomScreen::HandleRemovedFromRoom() {
+    if (_leaving) return;
+    _leaving = true;
+    _adverts.RemoveBanner();
+    if (auto* popup = UI::UIGenericPopupMessage::Instance())
+        popup->Show(UI::Word("txt_room_removed_title"), UI::Word("txt_room_removed"), std::function<void()>());
+    LeftRoom(false);
 }
 
 void UIRoomScreen::UpdateWaitingText() {
@@ -375,9 +454,9 @@ Core::Routine UIRoomScreen::StartGameCountDown(int seconds) {
         _waitingText->SetText(UI::WordFormat("txt_room_waiting-text-game-timer", {std::to_string(n)}));
         co_await Core::WaitSeconds{1.0f};
     }
+    // The master's own count sends the start; every screen only says it is coming.
     _waitingText->SetText(UI::Word("txt_room_waiting-text-game-ready"));
     _routineStartGame = 0;
-    MasterSendStartGameEvent();
 }
 
 void UIRoomScreen::StopCountdown() {
@@ -391,26 +470,15 @@ void UIRoomScreen::StopReturnWait() {
 }
 
 void UIRoomScreen::MasterSendStartGameEvent() {
-    if (!IsMasterClient() || _starting) return;
-    if (PlayerCount() != _roomCapacity || WaitingForReturn()) return;
-    auto* network = _link.Network();
-    network->Client().OpSetRoomOptions(std::nullopt, std::nullopt, 0);
-    ZQEventSender::SendStartGame(*network);
+    if (!IsMasterClient() || _starting || !_master) return;
+    _master->SendStart();
 }
 
 void UIRoomScreen::OnEventReceived(const EventData& event) {
-    if (event.Code != ZQEventsCode::EvtRoomChangeTeam && event.Code != ZQEventsCode::EvtRoomStartGame) return;
-    // Only events whose sender the server vouches for get through (the start from the master only).
+    if (event.Code != ZQEventsCode::EvtRoomStartGame) return;
+    // Only a start whose sender the server vouches for as the master gets through.
     if (!ZQEventFilter::Accept(event, CurrentRoom())) return;
-    if (event.Code == ZQEventsCode::EvtRoomStartGame) return HandleStartGameEvt();
-    if (!IsMasterClient()) return;
-    const auto& content = event.CustomData;
-    auto team = content.find(ZQEventsKeys::KeyRoomChangeTeam_TeamName);
-    auto id = content.find(ZQEventsKeys::KeyRoomChangeTeam_Player);
-    if (team == content.end() || !team->is_number_integer() || id == content.end() || !id->is_string()) return;
-    const int wanted = team->get<int>();
-    if (wanted != static_cast<int>(TeamsName::A) && wanted != static_cast<int>(TeamsName::B)) return;
-    if (const Player* player = FindPlayer(id->get<std::string>(), true)) PlayerWillChangeTeam(*player, static_cast<TeamsName>(wanted));
+    HandleStartGameEvt();
 }
 
 void UIRoomScreen::AskedToSwitchTeam(TeamsName team) {
@@ -419,19 +487,10 @@ void UIRoomScreen::AskedToSwitchTeam(TeamsName team) {
     if (auto* network = _link.Network()) ZQEventSender::SendChangeTeam(*network, static_cast<int>(team), me);
 }
 
-void UIRoomScreen::PlayerWillChangeTeam(const Player& player, TeamsName team) {
-    if (!IsMasterClient()) return;
-    if (TeamPlacement::TeamOf(_roomTeamListProp, player.UserId) == team) return;
-    if (TeamPlacement::TeamIsFull(_roomTeamListProp, team, _roomCapacity)) return;
-    RemovePlayer(player.UserId);
-    AddPlayer(player, team);
-    SyncPanels();
-    AssignTeamListProp(_roomTeamListProp);
-}
-
 void UIRoomScreen::HandleStartGameEvt() {
     if (_starting) return;
-    if (PlayerCount() < _roomCapacity) {
+    // Every seat must have its player, or a bot the host asked for.
+    if (PlayerCount() < _roomCapacity && _roomTeamListProp.TotalPlayers() < _roomCapacity) {
         Log::Errorf("Game won't start with {} players", PlayerCount());
         return;
     }
@@ -439,7 +498,7 @@ void UIRoomScreen::HandleStartGameEvt() {
     // A client whose countdown lags the master's still says the match is starting.
     StopCountdown();
     _waitingText->SetText(UI::Word("txt_room_waiting-text-game-ready"));
-    ChangeRoomLockedState(true);
+    _master.reset();
     const int capacity = _roomCapacity;
     const RoomTeamListProp teams = _roomTeamListProp;
     SetRoomSettings();
@@ -468,16 +527,7 @@ void UIRoomScreen::RegisterRoomSettings(const Room& room) {
 Core::Routine UIRoomScreen::WaitingPlayersReturnFromGame() {
     for (;;) {
         const Room* room = CurrentRoom();
-        int active = 0, inRoom = 0;
-        if (room)
-            for (const auto& [actor, player] : room->Players) {
-                if (player.IsInactive) continue;
-                ++active;
-                auto it = player.CustomProperties.find(ZQPlayerProperties::STATUS);
-                if (it != player.CustomProperties.end() && it->is_string() && it->get<std::string>() == ZQPlayerProperties::STATUS_IN_ROOM)
-                    ++inRoom;
-            }
-        if (room && active > 0 && inRoom == active) break;
+        if (room && RoomMaster::EveryoneBack(*room)) break;
         co_await Core::WaitRealSeconds{LobbySettings::Current().returnCheckSeconds};
     }
     _routinePlayersReturn = 0;
@@ -515,17 +565,16 @@ void UIRoomScreen::HandleChatInitialized() {
     if (!chat) return;
     _chatButton->SetInteractable(true);
     const auto& local = _link.Network()->Client().LocalPlayer();
-    if (IsMasterClient()) SendSystem(Chat::UIChat::SYSTEM_PLAYER_CREATED, local.NickName, TeamOf(local.UserId));
+    if (IsMasterClient()) SendSystem(Chat::UIChat::SYSTEM_PLAYER_CREATED, {local.NickName}, TeamOf(local.UserId));
     const TeamsName team = TeamOf(local.UserId);
     chat->UpdateTeam(team, false);
     _shownTeam = TeamPlacement::TeamOf(_roomTeamListProp, local.UserId);
 }
 
-void UIRoomScreen::SendSystem(const std::string& key, const std::string& nickname, TeamsName team) {
+void UIRoomScreen::SendSystem(const std::string& key, const std::vector<std::string>& args, TeamsName team) {
     Chat::UIChat* chat = _link.ExistingPanel();
     if (!chat || !chat->Initialized) return;
-    const std::string name = Chat::PlayerText::Clean(nickname);
-    chat->SendSystemMessage({name, UI::WordFormat(key, {name}), team, false});
+    chat->SendSystemLine(key, args, team);
 }
 
 void UIRoomScreen::ClickChat() {
@@ -579,11 +628,12 @@ void UIRoomScreen::Unsubscribe() {
             room->onMasterSwitched.Remove(_masterSub);
             room->onEventCallback.Remove(_eventSub);
             room->onRoomPropertiesRefused.Remove(_refusedSub);
+            room->onRemovedFromRoom.Remove(_removedSub);
         }
         _subscribed->ServerControl().onDisconnectResultHandler.Remove(_disconnectSub);
     }
     _subscribed = nullptr;
-    _propsSub = _enteredSub = _leftSub = _masterSub = _eventSub = _disconnectSub = _refusedSub = 0;
+    _propsSub = _enteredSub = _leftSub = _masterSub = _eventSub = _disconnectSub = _refusedSub = _removedSub = 0;
 }
 
 // Team B's panel follows team A's, whatever the room's size.
@@ -595,6 +645,7 @@ void UIRoomScreen::Update(float dt) {
 void UIRoomScreen::OnDispose() {
     if (!_initialized) return;
     _adverts.Cancel();
+    _master.reset();
     StopReturnWait();
     StopCountdown();
     UIScreenBase::OnDispose();

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/player_profile.h"
+#include "chat/controller/muted_players.h"
 #include "chat/panel/player_text.h"
 #include "engine/game_setup.h"
 #include "online/messages/zq_player_properties.h"
@@ -50,6 +51,42 @@ TeamPlayerElement::TeamPlayerElement(std::string name) : UIImage(std::move(name)
     _nickname->fontSize = 44;
     _nickname->rich = false;
     _nickname->color = Style::TEXT;
+    _badge = Add<UIText>("Badge");
+    _badge->SetAnchors({1, 0.5f}, {1, 0.5f});
+    _badge->pivot = {1, 0.5f};
+    _badge->position = {-150, 0};
+    _badge->size = {260, 60};
+    _badge->align = TextAlign::Right;
+    _badge->fontSize = 30;
+    _badge->italic = true;
+    _badge->color = Style::GOLD;
+    _badge->rich = false;
+    _actions = Style::AddButton(this, "Actions", Style::ButtonRole::Neutral, {120, 80});
+    _actions->SetAnchors({1, 0.5f}, {1, 0.5f});
+    _actions->pivot = {1, 0.5f};
+    _actions->position = {-14, 0};
+    _actions->Label()->SetText("...");
+    _actions->Label()->bold = true;
+    _actions->OnClick.Add([this] {
+        if (onClickActions) onClickActions();
+    });
+    _actions->visible = false;
+}
+
+TeamPlayerElement::~TeamPlayerElement() {
+    if (App* app = App::Current()) app->Input().Forget(_actions);
+}
+
+void TeamPlayerElement::SetMarks(bool host, bool muted, bool actions) {
+    std::string badge;
+    if (host) badge = UI::Word("txt_room_host");
+    if (muted) badge += (badge.empty() ? "" : " · ") + UI::Word("txt_player_menu_muted");
+    if (_badge->Text() != badge) _badge->SetText(badge);
+    _actions->visible = actions;
+    // The name keeps its left edge and gives the marks and the button their room on the right.
+    const float width = actions ? -420.0f : -300.0f;
+    _nickname->size = {width, 0};
+    _nickname->position = {(900 + width) / 2 - 310, 0};
 }
 
 void TeamPlayerElement::Initialize(const Norvane::Multiplayer::Player& player) {
@@ -130,6 +167,9 @@ void UIWaitingPlayerElement::AddPlayer(const Norvane::Multiplayer::Player& playe
     if (ContainsPlayer(player.UserId)) return;
     auto* entry = Add<TeamPlayerElement>("Player" + std::to_string(_players.size()));
     entry->Initialize(player);
+    entry->onClickActions = [this, id = player.UserId] {
+        if (onClickPlayer) onClickPlayer(id);
+    };
     _players.push_back(entry);
 }
 
@@ -166,6 +206,7 @@ void UIWaitingPlayerElement::Dispose() {
 void UIWaitingPlayerElement::Update(float) {
     float y = TITLE_H;
     for (auto* p : _players) {
+        p->SetMarks(!hostId.empty() && p->PlayerID() == hostId, Chat::MutedPlayers::IsMuted(p->PlayerID()), p->PlayerID() != localPlayerId);
         p->SetAnchors({0.5f, 0}, {0.5f, 0});
         p->pivot = {0.5f, 0};
         p->position = {0, y};

@@ -19,14 +19,24 @@ namespace ZQ::Lobby {
 class TeamPlayerElement : public Platform::UIImage {
 public:
     explicit TeamPlayerElement(std::string name);
+    ~TeamPlayerElement() override;
     void Initialize(const Norvane::Multiplayer::Player& player);
     void LoadImage(const std::string& avatarName);
     const std::string& PlayerID() const { return _pID; }
     const std::string& Nickname() const { return _nickname->Text(); }
+    // The marks of the line: the room's host, muted by this player, and the button that opens what
+    // this player may do about that one (not on its own line).
+    void SetMarks(bool host, bool muted, bool actions);
+    Platform::UIButton* ActionsButton() const { return _actions; }
+    Platform::UIText* Badge() const { return _badge; }
+
+    std::function<void()> onClickActions;
 
 private:
     Platform::UIImage* _avatar;
     Platform::UIText* _nickname;
+    Platform::UIText* _badge;
+    Platform::UIButton* _actions;
     std::string _pID;
 };
 
@@ -52,6 +62,10 @@ public:
     Platform::UIButton* JoinButton() const { return _join; }
 
     std::function<void(TeamsName)> onClickJoinTeam;
+    // A player line's actions button was pressed.
+    std::function<void(const std::string& userId)> onClickPlayer;
+    // The room's host, marked on its line.
+    std::string hostId;
     // This client's player: the panel showing it offers no "Join" (it is in that team already).
     std::string localPlayerId;
 

@@ -86,6 +86,7 @@ bool RealtimeClient::ReconnectAndRejoin() {
 
 void RealtimeClient::StartConnect(bool rejoin) {
     _rejoinPending = rejoin;
+    _requestAfterSignIn = false;
     _handshakeDone = false;
     _byeReason.clear();
     _cause = DisconnectCause::None;
@@ -185,6 +186,7 @@ void RealtimeClient::ReturnAfterRedirect(DisconnectCause cause) {
 void RealtimeClient::EndConnection(DisconnectCause cause) {
     if (_redirecting && _state == ClientState::Connecting && !_returnHost.empty()) return ReturnAfterRedirect(cause);
     _link->Abort();
+    _recentlyRaised.clear();
     _account.clear();
     bool rejoinRefused = _rejoinPending;
     _rejoinPending = false;
@@ -282,12 +284,17 @@ bool RealtimeClient::OpSetMasterClient(int actorNumber) {
     return InRoom() && SendOp({{"op", "setMaster"}, {"actor", actorNumber}});
 }
 
+bool RealtimeClient::OpRemovePlayer(int actorNumber) {
+    return InRoom() && actorNumber > 0 && SendOp({{"op", "removePlayer"}, {"actor", actorNumber}});
+}
+
 bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers) {
     if (!content.is_object() && !content.is_null()) return false;
     Properties body = content.is_null() ? Properties::object() : content;
-    const bool sent = InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"receivers", static_cast<int>(receivers)}, {"content", body}});
-    if (sent && onRaised) onRaised(code);
-    return sent;
+    if (!InRoom() || !IsConnectedAndReady()) return false;
+    RememberRaised(Properties{{"op", "raiseEvent"}, {"code", code}, {"receivers", static_cast<int>(receivers)}, {"content", body}}.dump());
+    if (onRaised) onRaised(code);
+    return true;
 }
 
 bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const std::vector<int>& targetActors) {
@@ -296,9 +303,26 @@ bool RealtimeClient::OpRaiseEvent(uint8_t code, const Properties& content, const
     std::sort(sorted.begin(), sorted.end());
     if (sorted.empty() || sorted.front() < 1 || std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
     Properties body = content.is_null() ? Properties::object() : content;
-    const bool sent = InRoom() && SendOp({{"op", "raiseEvent"}, {"code", code}, {"targets", targetActors}, {"content", body}});
-    if (sent && onRaised) onRaised(code);
-    return sent;
+    if (!InRoom() || !IsConnectedAndReady()) return false;
+    RememberRaised(Properties{{"op", "raiseEvent"}, {"code", code}, {"targets", targetActors}, {"content", body}}.dump());
+    if (onRaised) onRaised(code);
+    return true;
+}
+
+// Sent, and kept a moment in case the server was too busy to relay it.
+void RealtimeClient::RememberRaised(std::string text) {
+    const auto now = Clock::now();
+    while (!_recentlyRaised.empty() && (now - _recentlyRaised.front().first > std::chrono::milliseconds(RESEND_WINDOW_MS) ||
+                                        _recentlyRaised.size() >= MAX_RESENT))
+        _recentlyRaised.pop_front();
+    _link->Send(text);
+    _recentlyRaised.emplace_back(now, std::move(text));
+}
+
+void RealtimeClient::ResendRecentlyRaised() {
+    const auto now = Clock::now();
+    for (const auto& [at, text] : _recentlyRaised)
+        if (now - at <= std::chrono::milliseconds(RESEND_WINDOW_MS)) _link->Send(text);
 }
 
 const Player& RealtimeClient::LocalPlayer() const {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,11 @@ class RealtimeClient {
 public:
     // A request sent on from server to server more often than this fails with "redirect-failed".
     static constexpr int MAX_REDIRECTS = 3;
+    // An overloaded server refuses some raised events and says so once a second, without saying
+    // which: the events raised this recently are sent again (the game refuses a copy of an action
+    // it has applied, and counts a readiness once), at most this many.
+    static constexpr int RESEND_WINDOW_MS = 2000;
+    static constexpr std::size_t MAX_RESENT = 32;
 
     explicit RealtimeClient(ClientSettings settings = {});
     // Over a link of the caller's (the WebSocket link when null).
@@ -110,6 +116,8 @@ public:
     bool OpSetRoomProperties(const Properties& changes);
     bool OpSetRoomOptions(std::optional<bool> isOpen, std::optional<bool> isVisible, std::optional<int> playerTtl);
     bool OpSetMasterClient(int actorNumber);
+    // Master only: takes that player out of the room, which it may not enter again for a while.
+    bool OpRemovePlayer(int actorNumber);
     bool OpRaiseEvent(uint8_t code, const Properties& content, ReceiverGroup receivers);
     // To the listed actors only (this client too when listed): the ones that are active members
     // get it, the others nothing. False when the list is empty, repeats an actor or holds one below 1.
@@ -147,6 +155,8 @@ private:
     void HandleRoomMessage(const std::string& op, const Properties& m);
     void OnConnectedMessage(const Properties& m);
     void OnErrorMessage(const Properties& m);
+    void RememberRaised(std::string text);
+    void ResendRecentlyRaised();
     void OnJoinedLobbyMessage(const Properties& m);
     void OnRoomListMessage(const Properties& m);
     void OnLobbyStatsMessage(const Properties& m);
@@ -176,6 +186,7 @@ private:
     Properties _lastMatchmaking = Properties::object();
     int _redirects = 0;
     bool _redirecting = false, _lobbyBeforeRedirect = false;
+    bool _requestAfterSignIn = false;  // the request goes again once signed in on the new server
     // Where the first redirect of a request came from, to go back to if its server cannot be reached.
     std::string _returnHost;
     uint16_t _returnPort = 0;
@@ -192,6 +203,7 @@ private:
     std::shared_ptr<const AccountKey> _signInKey;
     std::string _account;
     Clock::time_point _connectStarted{}, _lastHeard{}, _lastPing{}, _disconnectStarted{};
+    std::deque<std::pair<Clock::time_point, std::string>> _recentlyRaised;
 };
 
 }  // namespace Norvane::Multiplayer

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "core/protocol.h"
 #include "net/account_key.h"
+#include "net/message_link.h"
 #include "net/realtime_client.h"
 
 namespace Norvane::Multiplayer {
@@ -28,6 +29,10 @@ void RealtimeClient::OnSignedInMessage(const Properties& m) {
     if (account == m.end() || !account->is_object()) return;
     _account = account->value("publicKey", "");
     Log::Info("Signed in to the account");
+    if (_requestAfterSignIn) {
+        _requestAfterSignIn = false;
+        _link->Send(_lastMatchmaking.dump());
+    }
     Properties list = ratings != m.end() && ratings->is_array() ? *ratings : Properties::array();
     Notify([&](RealtimeListener& l) { l.OnSignedIn(*account, list); });
 }

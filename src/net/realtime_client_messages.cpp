@@ -89,7 +89,9 @@ void RealtimeClient::Handle(const std::string& text) {
     } else if (op == "leftRoom") {
         _room.reset();
         _state = ClientState::ConnectedToMaster;
-        Notify([](RealtimeListener& l) { l.OnLeftRoom(); });
+        // Taken out by the room's master: no leave of this client's is waiting for it.
+        if (Bool(m, "removed")) Notify([](RealtimeListener& l) { l.OnRemovedFromRoom(); });
+        else Notify([](RealtimeListener& l) { l.OnLeftRoom(); });
     } else if (auto it = HANDLERS.find(op); it != HANDLERS.end()) {
         (this->*(it->second))(m);
     } else if (_room) {
@@ -109,10 +111,13 @@ void RealtimeClient::OnConnectedMessage(const Properties& m) {
     _account.clear();
     if (_signInKey) _link->Send(R"({"op":"accountChallenge"})");
     if (_redirecting) {
-        // The same user on the room's server: the game hears only the request's outcome.
+        // The same user on the room's server: the game hears only the request's outcome. Signed
+        // in there first, when it signs in at all: the room takes its players' accounts as it
+        // finds them when they enter (a table the server deals rates the accounts it seats).
         _redirecting = false;
         _returnHost.clear();
-        _link->Send(_lastMatchmaking.dump());
+        _requestAfterSignIn = _signInKey != nullptr;
+        if (!_requestAfterSignIn) _link->Send(_lastMatchmaking.dump());
         return;
     }
     if (_returning) {
@@ -133,6 +138,12 @@ void RealtimeClient::OnConnectedMessage(const Properties& m) {
 void RealtimeClient::OnErrorMessage(const Properties& m) {
     std::string code = Str(m, "code"), message = Str(m, "message"), request = Str(m, "request");
     Log::Warningf("Realtime server refused {}: {} - {}", request, code, message);
+    if (code == "server-busy" && request == "raiseEvent") ResendRecentlyRaised();
+    if (_requestAfterSignIn && (request == "signIn" || request == "accountChallenge")) {
+        // Not signed in on the room's server: the request goes on without the account.
+        _requestAfterSignIn = false;
+        _link->Send(_lastMatchmaking.dump());
+    }
     Notify([&](RealtimeListener& l) { l.OnServerError(code, message, request); });
 }
 

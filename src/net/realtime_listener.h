@@ -33,6 +33,8 @@ public:
     virtual void OnJoinRoomFailed(const std::string&, const std::string&) {}
     virtual void OnJoinRandomFailed(const std::string&, const std::string&) {}
     virtual void OnLeftRoom() {}
+    // The room's master took this client out of the room.
+    virtual void OnRemovedFromRoom() {}
 
     // In the room.
     virtual void OnPlayerEnteredRoom(const Player&) {}

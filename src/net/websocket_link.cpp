@@ -75,6 +75,30 @@ struct Connection : std::enable_shared_from_this<Connection> {
     }
 };
 
+// The connection's socket to the first endpoint that answers, then the WebSocket handshake.
+void ConnectTo(const std::shared_ptr<Connection>& c, const tcp::resolver::results_type& results, const std::string& host,
+               const std::string& path) {
+    beast::get_lowest_layer(c->ws).expires_after(std::chrono::seconds(10));
+        beast::get_lowest_layer(c->ws).async_connect(results, [c, host, path](beast::error_code ec2, const tcp::endpoint& ep) {
+            if (ec2) return c->Finish(true, "connect: " + ec2.message());
+            beast::get_lowest_layer(c->ws).socket().set_option(tcp::no_delay(true));
+            beast::get_lowest_layer(c->ws).expires_never();
+            websocket::stream_base::timeout t{};
+            t.handshake_timeout = std::chrono::seconds(10);
+            t.idle_timeout = websocket::stream_base::none();
+            t.keep_alive_pings = false;
+            c->ws.set_option(t);
+            c->ws.async_handshake(host + ":" + std::to_string(ep.port()), path, [c](beast::error_code ec3) {
+                if (ec3) return c->Finish(true, "handshake: " + ec3.message());
+                if (c->done || c->abandoned) return;
+                c->open = true;
+                c->Emit({WebSocketLink::Incoming::Kind::Opened, {}, false});
+                c->Read();
+                c->Write();
+            });
+        });
+}
+
 }  // namespace
 
 struct WebSocketLink::Impl {
@@ -97,27 +121,16 @@ void WebSocketLink::Open(const std::string& host, uint16_t port, const std::stri
     c->out = &_impl->pending;
     c->ws.read_message_max(maxMessageBytes);
     _impl->current = c;
+    // A numeric address needs no lookup: no resolver, and none of the thread it starts.
+    beast::error_code numeric;
+    const auto address = asio::ip::make_address(host, numeric);
+    if (!numeric) {
+        ConnectTo(c, tcp::resolver::results_type::create(tcp::endpoint(address, port), host, std::to_string(port)), host, path);
+        return;
+    }
     c->resolver.async_resolve(host, std::to_string(port), [c, host, path](beast::error_code ec, tcp::resolver::results_type results) {
         if (ec) return c->Finish(true, "resolve: " + ec.message());
-        beast::get_lowest_layer(c->ws).expires_after(std::chrono::seconds(10));
-        beast::get_lowest_layer(c->ws).async_connect(results, [c, host, path](beast::error_code ec2, const tcp::endpoint& ep) {
-            if (ec2) return c->Finish(true, "connect: " + ec2.message());
-            beast::get_lowest_layer(c->ws).socket().set_option(tcp::no_delay(true));
-            beast::get_lowest_layer(c->ws).expires_never();
-            websocket::stream_base::timeout t{};
-            t.handshake_timeout = std::chrono::seconds(10);
-            t.idle_timeout = websocket::stream_base::none();
-            t.keep_alive_pings = false;
-            c->ws.set_option(t);
-            c->ws.async_handshake(host + ":" + std::to_string(ep.port()), path, [c](beast::error_code ec3) {
-                if (ec3) return c->Finish(true, "handshake: " + ec3.message());
-                if (c->done || c->abandoned) return;
-                c->open = true;
-                c->Emit({Incoming::Kind::Opened, {}, false});
-                c->Read();
-                c->Write();
-            });
-        });
+        ConnectTo(c, results, host, path);
     });
 }
 

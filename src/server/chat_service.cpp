@@ -1,5 +1,6 @@
 #include "server/chat_service.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -12,7 +13,25 @@ namespace ZQ::Server {
 using nlohmann::json;
 
 ChatService::ChatService(const ServerSettings& settings, TokenCheck tokenCheck, const RoomMembership* rooms)
-    : _settings(settings), _tokenCheck(std::move(tokenCheck)), _rooms(rooms), _now(Clock::now()) {}
+    : _settings(settings),
+      _tokenCheck(std::move(tokenCheck)),
+      _rooms(rooms),
+      _now(Clock::now()),
+      _filter(settings.chatFilterFiles),
+      _reportsFile(settings.DataFile(settings.reportsFile), settings.maxReportsFileBytes) {}
+
+namespace {
+constexpr const char* REPORT_REASONS[] = {"abuse", "cheating", "spam", "name", "other"};
+// How often the filter's lists are looked at for changes, and the idle line rates dropped.
+constexpr auto FILTER_CHECK = std::chrono::seconds(5);
+constexpr auto RATES_PRUNE = std::chrono::seconds(10);
+}  // namespace
+
+bool ChatService::KnownReportReason(const std::string& reason) {
+    for (const char* r : REPORT_REASONS)
+        if (reason == r) return true;
+    return false;
+}
 
 bool ChatService::Outsider(const Connection& c, const std::string& channel) const {
     return _rooms && _rooms->RoomExists(channel) && !_rooms->IsActiveMember(channel, c.userId);
@@ -126,6 +145,12 @@ void ChatService::OnBinary(const PeerPtr& peer) {
     if (it != _connections.end() && Admit(it->second)) Reply(it->second, ErrorText("bad-request", "messages are text frames", ""));
 }
 
+bool ChatService::OnControl(const PeerPtr& peer) {
+    std::lock_guard lock(_mutex);
+    auto it = _connections.find(peer->Id());
+    return it != _connections.end() && !it->second.closed && Admit(it->second);
+}
+
 void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     std::lock_guard lock(_mutex);
     auto it = _connections.find(peer->Id());
@@ -142,11 +167,12 @@ void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     }
     if (op == "ping") return Reply(c, R"({"op":"pong"})");
     if (op == "pong") return;
-    if (op != "subscribe" && op != "unsubscribe" && op != "publish" && op != "disconnect")
+    if (op != "subscribe" && op != "unsubscribe" && op != "publish" && op != "disconnect" && op != "report")
         return Reply(c, ErrorText("unknown-op", "unknown operation", Utf8Prefix(op, 64)));
     if (c.userId.empty()) return Reply(c, ErrorText("not-connected", "send connect first", op));
     if (op == "subscribe") return Subscribe(c, msg->body);
     if (op == "publish") return Publish(c, msg->body);
+    if (op == "report") return Report(c, msg->body);
     if (op == "disconnect") return CloseConnection(c, "client");
     RequestReader r(msg->body);
     r.Require("channel");
@@ -202,6 +228,7 @@ void ChatService::AddSubscriber(Connection& c, const std::string& name, long lon
     bool opened = !_channels.count(name);
     Channel& channel = _channels[name];
     channel.subscribers.insert(c.peer->Id());
+    channel.unheardSince = {};
     c.channels.insert(name);
     Reply(c, json{{"op", "subscribed"}, {"channel", name}, {"ok", true}}.dump());
     // A channel new to this node may have a history on the others.
@@ -272,15 +299,104 @@ void ChatService::Publish(Connection& c, const json& body) {
         return Reply(c, ErrorText("bad-request", r.Ok() ? "message too long" : r.Error(), "publish"));
     if (Outsider(c, *name)) return Reply(c, ErrorText("not-member", "only the room's players talk here", "publish"));
     if (!c.channels.count(*name)) return Reply(c, ErrorText("not-subscribed", "subscribe first", "publish"));
-    Channel& channel = _channels[*name];
-    ChatLine line{c.userId, *message, _relay ? _relay->NextLineId() : std::string()};
-    if (_relay) _relay->Published(*name, line);
+    if (!LineAllowed(c.userId)) {
+        _closes.RateLimited();
+        return Reply(c, ErrorText("rate-limited", "too many chat lines", "publish"));
+    }
+    Say(*name, _channels[*name], c.userId, Clean(*message));
+}
+
+bool ChatService::LineAllowed(const std::string& userId) {
+    auto it = _lineRates.try_emplace(userId, _settings.chatLinesPerSecond, _settings.chatLineBurst).first;
+    return it->second.Take(_now);
+}
+
+// A chat record's text and the names a system line gives are masked; anything else is masked whole.
+std::string ChatService::Clean(const std::string& message) const {
+    auto record = json::parse(message, nullptr, false);
+    if (!record.is_object()) return _filter.Mask(message);
+    bool changed = false;
+    auto mask = [&](json& value) {
+        if (!value.is_string()) return;
+        std::string masked = _filter.Mask(value.get_ref<const std::string&>());
+        if (masked != value.get_ref<const std::string&>()) value = std::move(masked), changed = true;
+    };
+    if (auto it = record.find("message"); it != record.end()) mask(*it);
+    if (auto it = record.find("sender"); it != record.end()) mask(*it);
+    if (auto it = record.find("args"); it != record.end() && it->is_array())
+        for (auto& a : *it) mask(a);
+    return changed ? record.dump() : message;
+}
+
+// A player reports another of the room's channel: kept with the channel's recent lines, once per
+// reporter, reported player and channel.
+void ChatService::Report(Connection& c, const json& body) {
+    RequestReader r(body);
+    r.Require("channel");
+    r.Require("userId");
+    r.Require("reason");
+    auto channel = r.String("channel"), userId = r.String("userId"), reason = r.String("reason");
+    if (!r.Ok() || !ValidName(*channel, _settings.maxNameLength) || !ValidName(*userId, _settings.maxNameLength) ||
+        !KnownReportReason(*reason))
+        return Reply(c, ErrorText("bad-request", r.Ok() ? "a report needs a channel, a user and a known reason" : r.Error(), "report"));
+    if (!c.channels.count(*channel)) return Reply(c, ErrorText("not-subscribed", "report from the room's channel", "report"));
+    if (*userId == c.userId) return Reply(c, ErrorText("bad-request", "a player cannot report itself", "report"));
+    const Channel& ch = _channels[*channel];
+    const bool spoke = std::any_of(ch.history.begin(), ch.history.end(), [&](const ChatLine& l) { return l.sender == *userId; });
+    const bool member = _rooms && _rooms->IsActiveMember(*channel, *userId);
+    if (!spoke && !member) return Reply(c, ErrorText("bad-request", "that player is not in this room", "report"));
+    Reply(c, json{{"op", "reported"}, {"userId", *userId}}.dump());
+    // The memory of who reported whom is bounded; past it, a repeated report may count again.
+    if (_reported.size() >= MAX_REMEMBERED_REPORTS) _reported.clear();
+    if (!_reported.insert({c.userId, *userId, *channel}).second) return;
+    ++_reports;
+    ++_reportCounts[*userId];
+    json lines = json::array();
+    const std::size_t keep = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, _settings.reportChatLines)), ch.history.size());
+    for (auto it = ch.history.end() - static_cast<long>(keep); it != ch.history.end(); ++it)
+        lines.push_back({{"sender", it->sender}, {"message", it->message}});
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    json entry = {{"time", seconds}, {"room", *channel}, {"reporter", c.userId}, {"reported", *userId}, {"reason", *reason}, {"chat", lines}};
+    ServerLog::Infof("Chat user {} reported {} in {} ({})", c.userId, *userId, *channel, *reason);
+    _reportsFile.Append(entry.dump() + "\n");
+}
+
+uint64_t ChatService::Reports() const {
+    std::lock_guard lock(_mutex);
+    return _reports;
+}
+
+std::vector<std::pair<std::string, int>> ChatService::MostReported(std::size_t limit) const {
+    std::lock_guard lock(_mutex);
+    std::vector<std::pair<std::string, int>> out(_reportCounts.begin(), _reportCounts.end());
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; });
+    if (out.size() > limit) out.resize(limit);
+    return out;
+}
+
+void ChatService::Say(const std::string& name, Channel& channel, const std::string& sender, const std::string& message) {
+    ChatLine line{sender, message, _relay ? _relay->NextLineId() : std::string()};
+    if (_relay) _relay->Published(name, line);
     Append(channel, std::move(line));
-    auto text = MakeText(json{{"op", "messages"}, {"channel", *name}, {"senders", json::array({c.userId})}, {"messages", json::array({*message})}}.dump());
+    auto text = MakeText(json{{"op", "messages"}, {"channel", name}, {"senders", json::array({sender})}, {"messages", json::array({message})}}.dump());
     for (uint64_t id : channel.subscribers) {
         auto it = _connections.find(id);
         if (it != _connections.end()) it->second.peer->Send(text);
     }
+}
+
+// The room's own host member speaks: kept in the channel's history even before anyone listens, so
+// a player who subscribes after it reads it there.
+void ChatService::RoomLine(const std::string& room, const std::string& senderUserId, const std::string& message) {
+    std::lock_guard lock(_mutex);
+    const bool opened = !_channels.count(room);
+    if (opened && static_cast<int>(_channels.size()) >= _settings.maxChatChannels) return;
+    Channel& channel = _channels[room];
+    if (channel.subscribers.empty() && channel.unheardSince == Clock::time_point{}) {
+        channel.unheardSince = Clock::now();
+        _unheard.insert(room);
+    }
+    Say(room, channel, senderUserId, message);
 }
 
 void ChatService::Deliver(const std::string& name, const ChatLine& line) {
@@ -315,6 +431,25 @@ void ChatService::Tick(Clock::time_point now) {
     std::lock_guard lock(_mutex);
     _now = now;
     if (!_awaiting.empty()) TakeUpAwaited(now);
+    if (now - _filterChecked > FILTER_CHECK) {
+        _filterChecked = now;
+        _filter.Refresh();
+    }
+    if (now - _ratesPruned > RATES_PRUNE) {
+        _ratesPruned = now;
+        for (auto it = _lineRates.begin(); it != _lineRates.end();) it = it->second.Full(now) ? _lineRates.erase(it) : std::next(it);
+    }
+    for (auto it = _unheard.begin(); it != _unheard.end();) {
+        auto channel = _channels.find(*it);
+        if (channel == _channels.end() || channel->second.unheardSince == Clock::time_point{}) {
+            it = _unheard.erase(it);
+        } else if (now - channel->second.unheardSince > std::chrono::milliseconds(UNHEARD_CHANNEL_MS)) {
+            if (channel->second.subscribers.empty()) _channels.erase(channel);
+            it = _unheard.erase(it);
+        } else {
+            ++it;
+        }
+    }
     static const SharedText ping = MakeText(R"({"op":"ping"})");
     _liveness.Sweep(
         _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },

@@ -8,10 +8,13 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "server/capped_file.h"
+#include "server/chat_filter.h"
 #include "server/close_tally.h"
 #include "server/console_views.h"
 #include "server/keep_alive.h"
@@ -50,10 +53,12 @@ public:
     void OnOpen(const PeerPtr& peer) override;
     void OnMessage(const PeerPtr& peer, std::string_view text) override;
     void OnBinary(const PeerPtr& peer) override;
+    bool OnControl(const PeerPtr& peer) override;
     void OnClosed(const PeerPtr& peer) override;
     void Tick(Clock::time_point now);
     void RoomCreated(const std::string& room) override;
     void MemberLeft(const std::string& room, const std::string& userId) override;
+    void RoomLine(const std::string& room, const std::string& senderUserId, const std::string& message) override;
 
     // In a cluster (set before serving).
     void SetRelay(ChatRelay* relay) { _relay = relay; }
@@ -69,8 +74,18 @@ public:
     // counts, never what was said), at most `limit` of them, the busiest first.
     const CloseTally& Closes() const { return _closes; }
     std::vector<ChannelView> ChannelViews(std::size_t limit) const;
+    // Players' reports: how many were taken, and the most reported users with their counts.
+    uint64_t Reports() const;
+    std::vector<std::pair<std::string, int>> MostReported(std::size_t limit) const;
+    ChatFilter& Filter() { return _filter; }
+
+    // The reasons a report may give.
+    static bool KnownReportReason(const std::string& reason);
 
     static constexpr int MAX_CHANNELS_PER_USER = 4;
+    // How long a room's lines wait on a channel nobody has subscribed to yet.
+    static constexpr int UNHEARD_CHANNEL_MS = 60000;
+    static constexpr std::size_t MAX_REMEMBERED_REPORTS = 100000;
     // In a cluster, how long a room channel's subscription waits for its user to become a member.
     static constexpr int MEMBERSHIP_GRACE_MS = 1000;
 
@@ -89,6 +104,8 @@ private:
         // While the shared history is on its way: who asked for how much of it.
         bool seeding = false;
         std::vector<std::pair<uint64_t, long long>> waiting;
+        // A channel the room's host spoke on before anyone subscribed: dropped if nobody comes.
+        Clock::time_point unheardSince{};
     };
 
     void Connect(Connection& c, const nlohmann::json& body);
@@ -101,6 +118,12 @@ private:
     void Append(Channel& channel, ChatLine line);
     void DropOutsiders(const std::string& room);
     void Publish(Connection& c, const nlohmann::json& body);
+    void Report(Connection& c, const nlohmann::json& body);
+    // What a player wrote, the listed words masked (in the record's text and names, or the whole).
+    std::string Clean(const std::string& message) const;
+    bool LineAllowed(const std::string& userId);
+    // Into the channel's history and to its subscribers (and the other nodes'), the sender stamped.
+    void Say(const std::string& name, Channel& channel, const std::string& sender, const std::string& message);
     void Reply(Connection& c, const std::string& text);
     bool Admit(Connection& c);
     void CloseConnection(Connection& c, std::string_view reason);
@@ -123,8 +146,18 @@ private:
     Clock::time_point _now;
     std::unordered_map<uint64_t, Connection> _connections;
     std::map<std::string, Channel> _channels;
+    std::set<std::string> _unheard;
     Liveness _liveness;
     CloseTally _closes;
+    ChatFilter _filter;
+    Clock::time_point _filterChecked{};
+    // Per user, not per connection: a player who reconnects keeps its rate.
+    std::unordered_map<std::string, TokenBucket> _lineRates;
+    Clock::time_point _ratesPruned{};
+    CappedFile _reportsFile;
+    uint64_t _reports = 0;
+    std::unordered_map<std::string, int> _reportCounts;
+    std::set<std::tuple<std::string, std::string, std::string>> _reported;  // reporter, reported, channel
 };
 
 }  // namespace ZQ::Server

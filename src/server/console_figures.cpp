@@ -29,6 +29,8 @@ ConsoleFigures ReadFigures(const RealtimeService& realtime, const ChatService& c
     for (const auto& l : f.lobbyViews) f.playersInLobbies += l.members;
     f.chatConnections = chat.Connections();
     f.chatChannels = chat.Channels();
+    f.reports = chat.Reports();
+    f.mostReported = chat.MostReported(MOST_REPORTED_SHOWN);
     f.queuedBytes = queuedBytes;
     std::tie(f.residentBytes, f.peakResidentBytes) = ResidentMemory();
     f.uptimeSeconds = std::chrono::duration<double>(Clock::now() - started).count();

@@ -21,12 +21,18 @@
 
 namespace ZQ::Server {
 
+// Users named in the console and the metrics as the most reported.
+inline constexpr std::size_t MOST_REPORTED_SHOWN = 10;
+
 struct ConsoleFigures {
     RealtimeCounters realtime;
     int playersOnline = 0;      // connected realtime users
     int playersInLobbies = 0;   // connections inside a lobby (not in a room)
     int lobbies = 0;
     int chatConnections = 0, chatChannels = 0;
+    // Players' reports: taken in all, and the most reported users (user id, reports).
+    uint64_t reports = 0;
+    std::vector<std::pair<std::string, int>> mostReported;
     int64_t queuedBytes = 0;
     long residentBytes = 0, peakResidentBytes = 0;
     double uptimeSeconds = 0;

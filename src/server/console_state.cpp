@@ -60,6 +60,9 @@ std::string ConsoleStateJson(const ConsoleFigures& f, const FigureHistory& histo
     j["rooms"] = f.realtime.rooms;
     j["lobbiesTotal"] = f.lobbies;
     j["chat"] = {{"connections", f.chatConnections}, {"channels", f.chatChannels}};
+    ordered_json reported = ordered_json::array();
+    for (const auto& [user, n] : f.mostReported) reported.push_back({{"userId", user}, {"reports", n}});
+    j["reports"] = {{"total", f.reports}, {"mostReported", reported}};
     j["rates"] = {{"eventsPerSecond", Round(rates.eventsPerSecond, 0.1)}, {"deliveriesPerSecond", Round(rates.deliveriesPerSecond, 0.1)},
                   {"eventsRelayed", f.realtime.eventsRelayed}, {"framesSent", f.realtime.messagesSent}};
     j["relayLatencyMs"] = Latency(rates.recentLatency);

@@ -58,37 +58,7 @@ bool HttpEndpoints::WithinBudget(const std::string& address, Clock::time_point n
     return it->second.Take(now);
 }
 
-// Appends to the file, moving it to "<file>.1" first when the lines would take it past its cap.
-bool HttpEndpoints::Append(const std::string& lines) {
-    namespace fs = std::filesystem;
-    const std::string& file = _analyticsPath;
-    std::error_code ec;
-    if (!_fileSized) {
-        // The data folder is the server's own: made for it, readable by its user only.
-        if (const fs::path folder = fs::path(file).parent_path(); !folder.empty() && !fs::exists(folder, ec)) {
-            fs::create_directories(folder, ec);
-            if (!ec) fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-            if (ec) ServerLog::Errorf("Cannot make the data folder {}: {}", folder.string(), ec.message());
-        }
-        _fileBytes = fs::exists(file, ec) ? static_cast<std::size_t>(fs::file_size(file, ec)) : 0;
-        _fileSized = true;
-    }
-    if (_fileBytes > 0 && _fileBytes + lines.size() > _settings.maxAnalyticsFileBytes) {
-        fs::rename(file, file + ".1", ec);
-        if (ec) ServerLog::Errorf("Cannot rotate analytics file {}: {}", file, ec.message());
-        _fileBytes = 0;
-    }
-    std::ofstream out(file, std::ios::app);
-    if (!out) {
-        ServerLog::Errorf("Cannot open analytics file {}", file);
-        return false;
-    }
-    out << lines;
-    out.flush();
-    if (!out) return false;
-    _fileBytes += lines.size();
-    return true;
-}
+bool HttpEndpoints::Append(const std::string& lines) { return _file.Append(lines); }
 
 // A body is one design event (an object with a string "name") or an array of them. Each event
 // becomes one compact line; a body with any bad event is refused whole so nothing half-lands.

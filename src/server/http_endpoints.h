@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "server/capped_file.h"
 #include "server/http_reply.h"
 #include "server/message_guard.h"
 #include "server/server_settings.h"
@@ -17,7 +18,8 @@ namespace ZQ::Server {
 
 class HttpEndpoints {
 public:
-    explicit HttpEndpoints(const ServerSettings& settings) : _settings(settings), _analyticsPath(settings.DataFile(settings.analyticsFile)) {}
+    explicit HttpEndpoints(const ServerSettings& settings)
+        : _settings(settings), _analyticsPath(settings.DataFile(settings.analyticsFile)), _file(_analyticsPath, settings.maxAnalyticsFileBytes) {}
     // `address` is the client's address (without port); the analytics budget is kept per address.
     HttpReply Handle(const std::string& method, const std::string& target, const std::string& body,
                      const std::string& address = "");
@@ -36,8 +38,7 @@ private:
     const std::string _analyticsPath;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, TokenBucket> _budgets;
-    std::size_t _fileBytes = 0;
-    bool _fileSized = false;
+    CappedFile _file;
     uint64_t _linesWritten = 0;
 };
 

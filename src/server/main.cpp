@@ -2,11 +2,10 @@
 // port. Settings come from an optional JSON file, then the command line (which wins).
 #include <CLI/CLI.hpp>
 
-#include <sys/resource.h>
-
 #include "core/game_version.h"
 #include "core/protocol.h"
 #include "server/accounts/accounts_service.h"
+#include "server/connection_budget.h"
 #include "server/server_log.h"
 #include "server/quillo_server.h"
 #include "server/settings_fields.h"
@@ -14,7 +13,7 @@
 
 namespace {
 
-// Every connection is a descriptor; ask for as many as the system lets this process have.
+// Writes every account's rating to `file`; the program's exit code.
 int ExportRatings(const ZQ::Server::ServerSettings& settings, const std::string& file) {
     using ZQ::Server::ServerLog;
     try {
@@ -24,14 +23,6 @@ int ExportRatings(const ZQ::Server::ServerSettings& settings, const std::string&
     } catch (const std::exception& e) {
         ServerLog::Errorf("Cannot export the ratings: {}", e.what());
         return 1;
-    }
-}
-
-void RaiseDescriptorLimit() {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
     }
 }
 
@@ -74,7 +65,11 @@ int main(int argc, char** argv) {
     if (auto error = settings.PlaceFilesInDataDir()) ServerLog::Errorf("{}", *error);
     if (!exportRatings.empty()) return ExportRatings(settings, exportRatings);
 
-    RaiseDescriptorLimit();
+    // Every connection is a descriptor: ask for as many as the system lets this process have.
+    std::size_t before = 0, hard = 0;
+    std::size_t now = ZQ::Server::RaiseDescriptorLimit(before, hard);
+    if (now > before) ServerLog::Infof("Open-file limit raised from {} to {} (the hard limit)", before, now);
+    else ServerLog::Infof("Open-file limit {} (hard limit {})", now, hard);
     ZQ::Server::QuilloServer server(settings);
     server.SetHostFactory([&](ZQ::Server::Shards& shards, ZQ::Server::RealtimeService& realtime) {
         return std::make_unique<ZQ::Server::TableHostFactory>(shards, realtime, settings);

@@ -126,8 +126,14 @@ std::string MetricsText(const ConsoleFigures& f) {
     Lobbies(w, f);
     w.Gauge("quillo_chat_connections", "Open chat WebSocket connections", f.chatConnections);
     w.Gauge("quillo_chat_channels", "Chat channels with subscribers or history", f.chatChannels);
+    w.Family("quillo_reports_total", "counter", "Players' reports of other players taken");
+    w.Sample("quillo_reports_total", static_cast<double>(f.reports));
+    w.Family("quillo_player_reports", "gauge", "Reports of each of the most reported users");
+    for (const auto& [user, n] : f.mostReported) w.Sample("quillo_player_reports", n, fmt::format(R"(user="{}")", Escape(user)));
     w.Family("quillo_events_relayed_total", "counter", "Raised events accepted and relayed");
     w.Sample("quillo_events_relayed_total", static_cast<double>(f.realtime.eventsRelayed));
+    w.Family("quillo_events_shed_total", "counter", "Raised events refused (server-busy) while a server thread was behind");
+    w.Sample("quillo_events_shed_total", static_cast<double>(f.realtime.eventsShed));
     w.Family("quillo_frames_sent_total", "counter", "Frames handed to realtime connections (events, replies, updates)");
     w.Sample("quillo_frames_sent_total", static_cast<double>(f.realtime.messagesSent));
     Latency(w, f.latency);

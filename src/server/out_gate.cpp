@@ -56,6 +56,22 @@ OutGate::Result OutGate::PushText(SharedText payload) {
     return Push(std::move(c), true, false);
 }
 
+OutGate::Result OutGate::PushCorked(SharedText payload) {
+    Chunk c;
+    c.headerSize = static_cast<uint8_t>(TextFrameHeader(payload->size(), c.header));
+    c.cost = payload->size() + _frameOverhead;
+    c.payload = std::move(payload);
+    return Push(std::move(c), true, false, true);
+}
+
+OutGate::Result OutGate::Flush() {
+    std::unique_lock lock(_mutex);
+    _corked = false;
+    if (_writer || _chunks.empty() || _shut || _fd < 0) return Result::Done;
+    _writer = true;
+    return FlushLocked(lock);
+}
+
 OutGate::Result OutGate::PushFinal(SharedText payload) {
     Chunk c;
     c.headerSize = static_cast<uint8_t>(TextFrameHeader(payload->size(), c.header));
@@ -63,13 +79,14 @@ OutGate::Result OutGate::PushFinal(SharedText payload) {
     return Push(std::move(c), false, true);
 }
 
-OutGate::Result OutGate::PushRaw(std::string bytes) {
+OutGate::Result OutGate::PushRaw(std::string bytes, bool bounded, bool final) {
     Chunk c;
+    if (bounded) c.cost = bytes.size() + _frameOverhead;
     c.payload = MakeText(std::move(bytes));
-    return Push(std::move(c), false, false);
+    return Push(std::move(c), bounded, final);
 }
 
-OutGate::Result OutGate::Push(Chunk chunk, bool data, bool final) {
+OutGate::Result OutGate::Push(Chunk chunk, bool data, bool final, bool corked) {
     std::unique_lock lock(_mutex);
     if (_shut || (data && !_accepting)) return Result::Dropped;
     if (data && _queued + chunk.cost > _maxQueued) {
@@ -79,14 +96,50 @@ OutGate::Result OutGate::Push(Chunk chunk, bool data, bool final) {
         return Result::Overflow;
     }
     if (final) _accepting = false;
+    if (!corked && !_writer && _chunks.empty() && _fd >= 0) return SendNow(chunk, lock);
     _queued += chunk.cost;
     _chunks.push_back(std::move(chunk));
-    if (_writer) {
+    if (_writer || corked) {
         Meter();
-        return Result::Done;
+        bool first = corked && !_writer && !_corked;
+        if (first) _corked = true;
+        return first ? Result::Corked : Result::Done;
     }
     _writer = true;
     return FlushLocked(lock);
+}
+
+// Nothing waits and no write is under way: the frame goes straight from the caller's buffers and
+// is queued only for what the socket did not take.
+OutGate::Result OutGate::SendNow(Chunk& chunk, std::unique_lock<std::mutex>& lock) {
+    _writer = _rawSending = true;
+    int fd = _fd;
+    iovec parts[2] = {{chunk.header.data(), chunk.headerSize}, {const_cast<char*>(chunk.payload->data()), chunk.payload->size()}};
+    msghdr msg{};
+    msg.msg_iov = chunk.headerSize > 0 ? parts : parts + 1;
+    msg.msg_iovlen = chunk.headerSize > 0 ? 2 : 1;
+    lock.unlock();
+    ssize_t n;
+    do n = ::sendmsg(fd, &msg, MSG_DONTWAIT | MSG_NOSIGNAL);
+    while (n < 0 && errno == EINTR);
+    int error = errno;
+    lock.lock();
+    _rawSending = false;
+    if (n >= 0 && static_cast<std::size_t>(n) == chunk.Size()) {
+        _writer = false;
+        return Result::Done;
+    }
+    if (n < 0 && error != EAGAIN && error != EWOULDBLOCK) {
+        _shut = true;  // the connection is broken; its reading side will tell the service
+        _writer = false;
+        return Result::Done;
+    }
+    chunk.sent = n > 0 ? static_cast<std::size_t>(n) : 0;
+    _queued += chunk.cost;
+    _chunks.push_back(std::move(chunk));
+    if (_shut) return FlushLocked(lock);  // shut meanwhile: FlushLocked drops it and lets go
+    Meter();
+    return Result::Blocked;  // _writer stays: the asynchronous write owns it
 }
 
 // Writes until nothing is queued or the socket is full. The lock is let go around the write call
@@ -168,7 +221,8 @@ void OutGate::Consume(std::size_t bytes) {
 void OutGate::DropUnsent() {
     std::size_t keep = _pinned;
     if (keep == 0 && !_chunks.empty() && _chunks.front().sent > 0) keep = 1;
-    for (std::size_t i = 0; i < keep; ++i) _chunks[i].doomed = true;
+    auto it = _chunks.begin();
+    for (std::size_t i = 0; i < keep; ++i, ++it) it->doomed = true;
     while (_chunks.size() > keep) {
         _queued -= _chunks.back().cost;
         _chunks.pop_back();

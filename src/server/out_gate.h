@@ -12,7 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -38,6 +38,7 @@ public:
         Blocked,   // the socket is full: the caller starts an asynchronous write of Pending()
         Overflow,  // the bound was passed: unsent frames dropped, no more data; close the connection
         Dropped,   // not taken: the gate no longer takes data, or the socket is gone
+        Corked,    // held for Flush(); the first frame held since the last flush says so
     };
 
     OutGate(std::size_t maxQueuedBytes, std::size_t frameOverhead, ByteMeter& meter);
@@ -48,10 +49,18 @@ public:
     void SetSocket(int fd);
     // A text frame of the service's; counts against the bound.
     Result PushText(SharedText payload);
+    // The same, held until Flush() unless a write under way takes it first: the frames a thread
+    // hands one connection while it works through a batch of events leave in one write.
+    Result PushCorked(SharedText payload);
+    // Writes what was held (Done, or Blocked as after a push).
+    Result Flush();
     // The last text frame (a goodbye): past the bound, and ends the data.
     Result PushFinal(SharedText payload);
     // Bytes framed by the WebSocket layer (its handshake answer and control frames), in order.
-    Result PushRaw(std::string bytes);
+    // `bounded` (a pong answering the peer's ping) counts against the bound like a text frame: a
+    // peer that pings and never reads must not pile up answers outside it. `final` (the close
+    // frame) ends the data: nothing is taken after it.
+    Result PushRaw(std::string bytes, bool bounded = false, bool final = false);
 
     // After Blocked: the bytes to write asynchronously (stable until Written), then what was written.
     const std::vector<iovec>& Pending();
@@ -74,7 +83,7 @@ private:
         bool doomed = false;
         std::size_t Size() const { return headerSize + payload->size(); }
     };
-    Result Push(Chunk chunk, bool data, bool final);
+    Result Push(Chunk chunk, bool data, bool final, bool corked = false);
     Result FlushLocked(std::unique_lock<std::mutex>& lock);
     void Gather(std::size_t maxBuffers);
     void Consume(std::size_t bytes);
@@ -82,8 +91,10 @@ private:
     void DropDoomed();
     void Meter();
 
+    Result SendNow(Chunk& chunk, std::unique_lock<std::mutex>& lock);
+
     mutable std::mutex _mutex;
-    std::deque<Chunk> _chunks;
+    std::list<Chunk> _chunks;  // a list: nothing allocated while nothing waits
     std::vector<iovec> _gather;
     std::size_t _pinned = 0;  // chunks that _gather points into while a write is under way
     std::size_t _maxQueued, _frameOverhead;
@@ -94,6 +105,7 @@ private:
     bool _writer = false;      // a thread owns the writing (or an asynchronous write is pending)
     bool _rawSending = false;  // a thread is inside a write call on _fd
     bool _accepting = true, _dropRequested = false, _shut = false;
+    bool _corked = false;  // frames are held for a Flush() that is due
 };
 
 }  // namespace ZQ::Server

@@ -35,6 +35,12 @@ void HandleBinary(PeerHandler& handler, const PeerPtr& peer) {
     Guarded(peer, "binary frame", [&] { handler.OnBinary(peer); });
 }
 
+bool HandleControl(PeerHandler& handler, const PeerPtr& peer) {
+    bool admitted = false;
+    Guarded(peer, "ping", [&] { admitted = handler.OnControl(peer); });
+    return admitted;
+}
+
 void HandleClosed(PeerHandler& handler, const PeerPtr& peer) {
     try {
         handler.OnClosed(peer);

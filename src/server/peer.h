@@ -40,6 +40,9 @@ public:
     virtual void OnMessage(const PeerPtr& peer, std::string_view text) = 0;
     // A binary frame: never part of the protocol; answered as a bad request.
     virtual void OnBinary(const PeerPtr& peer) = 0;
+    // A ping frame of the WebSocket layer: counts against the rate; answered (with a pong) only
+    // when this says it was admitted.
+    virtual bool OnControl(const PeerPtr& peer) = 0;
     virtual void OnClosed(const PeerPtr& peer) = 0;
 };
 
@@ -48,6 +51,7 @@ public:
 void HandleOpen(PeerHandler& handler, const PeerPtr& peer);
 void HandleMessage(PeerHandler& handler, const PeerPtr& peer, std::string_view text);
 void HandleBinary(PeerHandler& handler, const PeerPtr& peer);
+bool HandleControl(PeerHandler& handler, const PeerPtr& peer);
 void HandleClosed(PeerHandler& handler, const PeerPtr& peer);
 
 }  // namespace ZQ::Server

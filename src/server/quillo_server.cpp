@@ -1,13 +1,18 @@
 // Boost.Beast plumbing: the acceptor (on shard 0, handing each new socket to the next shard in
-// turn), one HTTP session per plain connection and one WebSocket session per upgraded connection,
-// each living on its shard with a write queue that keeps one write in flight.
+// turn, within the descriptor budget), and one HTTP session per plain connection, living on its
+// shard, which hands an upgraded connection to its WebSocket session (ws_session.h).
 #include "server/quillo_server.h"
 
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <deque>
@@ -18,13 +23,14 @@
 #include "server/chat_service.h"
 #include "server/cluster/cluster_membership.h"
 #include "server/cluster/cluster_node.h"
-#include "server/gated_stream.h"
+#include "server/connection_budget.h"
 #include "server/http_endpoints.h"
 #include "server/http_request_reader.h"
 #include "server/operator_console.h"
 #include "server/shards_io.h"
 #include "server/text_rules.h"
 #include "server/web_root.h"
+#include "server/ws_session.h"
 
 namespace ZQ::Server {
 
@@ -39,171 +45,27 @@ namespace {
 // Sockets and streams bound to their shard's own event loop: no type-erased executor on the
 // path of every write.
 using ShardExecutor = asio::io_context::executor_type;
-using ShardSocket = asio::basic_stream_socket<tcp, ShardExecutor>;
 using HttpStream = beast::basic_stream<tcp, ShardExecutor>;
 
-std::atomic<uint64_t> g_nextPeerId{1};
 constexpr int SHUTDOWN_GRACE_MS = 200;
-// Once the server has closed a connection, the goodbye and the closing handshake get this long
-// before the socket is shut whatever the peer does: a peer that no longer reads must not hold it.
-constexpr int CLOSE_GRACE_MS = 1000;
-// What a queued frame costs besides its text (its slot and share of the buffer's bookkeeping).
-constexpr std::size_t FRAME_OVERHEAD = 64;
 // A reply (the page's files are a few megabytes) must be written within this long.
 constexpr int REPLY_WRITE_SECONDS = 120;
 // An accept that fails (no descriptors left) is retried after this pause rather than at once.
 constexpr int ACCEPT_RETRY_MS = 50;
 // A console token shorter than this is warned about at start (the token itself is never logged).
 constexpr std::size_t MIN_CONSOLE_TOKEN = 16;
+// Descriptors the server keeps for itself beyond those open at start (the log and analytics files,
+// a Redis reconnect, the spare one that lets it accept and close when none are left).
+constexpr std::size_t OWN_DESCRIPTORS = 16;
+// A connection served from the reserve gets this long to send its one request.
+constexpr int RESERVE_READ_SECONDS = 2;
+// A refused request's connection reads and drops what its client still sends for this long after
+// the answer, so the answer is not lost to a reset.
+constexpr int CLOSE_GRACE_MS = 1000;
 
 // Bytes accepted for sending and not yet written by one shard's sessions, and the most there ever
 // was. Frames written at once never touch it; anyone may read it.
 struct alignas(64) QueueMeter : ByteMeter {};
-
-using Gated::GatedStream;
-
-class WsSession : public Peer, public std::enable_shared_from_this<WsSession> {
-public:
-    WsSession(ShardSocket socket, PeerHandler& handler, const ServerSettings& settings, Shards& shards, int shard, QueueMeter& meter)
-        : _ws(std::move(socket)), _handler(handler), _shards(shards), _shard(shard),
-          _gate(settings.maxSendQueueBytes, FRAME_OVERHEAD, meter), _maxQueued(settings.maxSendQueueBytes), _id(g_nextPeerId++) {
-        // The WebSocket layer's own frames are only ever written on this shard, inside its calls.
-        _ws.next_layer().Attach(&_gate, [this](std::string bytes) { Started(_gate.PushRaw(std::move(bytes))); });
-        beast::error_code ec;
-        auto ep = _ws.next_layer().Socket().remote_endpoint(ec);
-        _remote = ec ? "?" : ep.address().to_string() + ":" + std::to_string(ep.port());
-        _ws.read_message_max(settings.maxMessageBytes);
-        _ws.auto_fragment(false);
-        websocket::stream_base::timeout t{};
-        t.handshake_timeout = std::chrono::seconds(10);
-        t.idle_timeout = websocket::stream_base::none();  // the services run their own keep-alive
-        t.keep_alive_pings = false;
-        _ws.set_option(t);
-    }
-
-    void Accept(http::request<http::string_body> request) {
-        _ws.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
-            if (ec) return;
-            self->_open = true;
-            HandleOpen(self->_handler, self);
-            self->Read();
-        });
-    }
-
-    // From any shard: the frame is written by the calling thread when the connection has no write
-    // under way (no trip through this shard's mailbox), else it joins the queue of the write that is.
-    void Send(SharedText text) override {
-        if (!_open) return;
-        switch (_gate.PushText(std::move(text))) {
-            case OutGate::Result::Done:
-            case OutGate::Result::Dropped: return;
-            case OutGate::Result::Blocked: return OnShard([](WsSession& s) { s.WriteAsync(); });
-            case OutGate::Result::Overflow:
-                ServerLog::Warningf("Closing slow peer {}: more than {} bytes unsent", _remote, _maxQueued);
-                return OnShard([](WsSession& s) { s.CloseHere("slow-consumer"); });
-        }
-    }
-
-    void Close(std::string_view reason) override {
-        if (Shards::Current() == _shard) return CloseHere(reason);
-        _shards.Post(_shard, [self = shared_from_this(), why = std::string(reason)] { self->CloseHere(why); });
-    }
-
-    uint64_t Id() const override { return _id; }
-    std::string RemoteAddress() const override { return _remote; }
-    int Shard() const override { return _shard; }
-    std::string CloseReason() const override { return _closeReason; }
-
-private:
-    template <typename F>
-    void OnShard(F f) {
-        if (Shards::Current() == _shard) return f(*this);
-        _shards.Post(_shard, [self = shared_from_this(), f] { f(*self); });
-    }
-
-    // On this shard: what the gate answered to a frame handed to it here.
-    void Started(OutGate::Result r) {
-        if (r == OutGate::Result::Blocked) WriteAsync();
-    }
-
-    // The socket was full: wait for room through the event loop, one write at a time.
-    void WriteAsync() {
-        _pending.clear();
-        for (const iovec& v : _gate.Pending()) _pending.emplace_back(v.iov_base, v.iov_len);
-        _ws.next_layer().Socket().async_write_some(_pending, [self = shared_from_this()](beast::error_code ec, std::size_t n) {
-            self->Started(self->_gate.Written(static_cast<bool>(ec), n));
-        });
-    }
-
-    // The service hears of the end at once (on a later turn of the loop, never inside its own
-    // call): a closed peer leaves its room now, not when the socket is finally shut.
-    void CloseHere(std::string_view reason) {
-        if (_closing) return;
-        _closing = true;
-        _closeReason = Utf8Prefix(reason, 100);
-        nlohmann::json bye = {{"op", "bye"}, {"reason", _closeReason}};
-        Started(_gate.PushFinal(MakeText(bye.dump())));
-        _graceTimer = std::make_unique<asio::steady_timer>(_ws.get_executor(), std::chrono::milliseconds(CLOSE_GRACE_MS));
-        _graceTimer->async_wait([self = shared_from_this()](beast::error_code ec) {
-            if (!ec) self->ShutSocket();
-        });
-        asio::post(_ws.get_executor(), [self = shared_from_this()] { self->Ended({}); });
-        // The close frame joins the gate behind the goodbye and whatever was queued before it.
-        CloseHandshake();
-    }
-
-    void Read() {
-        _ws.async_read(_buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec) return self->Ended(ec);
-            std::string_view text(static_cast<const char*>(self->_buffer.cdata().data()), self->_buffer.size());
-            if (self->_closing) {
-            } else if (self->_ws.got_binary()) {
-                HandleBinary(self->_handler, self);
-            } else {
-                HandleMessage(self->_handler, self, text);
-            }
-            self->_buffer.consume(self->_buffer.size());
-            self->Read();
-        });
-    }
-
-    void Ended(beast::error_code ec) {
-        // Beast answers an oversized frame itself with the close code 1009 (too big).
-        if (ec == websocket::error::message_too_big) ServerLog::Warningf("Oversized message from {}", _remote);
-        if (_closeReason.empty() && ec == websocket::error::message_too_big) _closeReason = "message-too-big";
-        if (_closeReason.empty() && ec == websocket::error::bad_frame_payload) _closeReason = "bad-utf8";
-        if (_ended) return;
-        _ended = true;
-        HandleClosed(_handler, shared_from_this());
-    }
-
-    void CloseHandshake() {
-        if (_closeStarted) return;
-        _closeStarted = true;
-        _ws.async_close(websocket::close_reason(websocket::close_code::normal, _closeReason),
-                        [self = shared_from_this()](beast::error_code) { self->ShutSocket(); });
-    }
-
-    void ShutSocket() {
-        _ws.next_layer().Close();
-        if (_graceTimer) _graceTimer->cancel();
-    }
-
-    websocket::stream<GatedStream> _ws;
-    PeerHandler& _handler;
-    Shards& _shards;
-    int _shard;
-    OutGate _gate;
-    std::size_t _maxQueued;
-    uint64_t _id;
-    std::string _remote;
-    beast::flat_buffer _buffer;
-    std::vector<asio::const_buffer> _pending;
-    std::unique_ptr<asio::steady_timer> _graceTimer;
-    std::string _closeReason;
-    std::atomic<bool> _open{false};
-    bool _closing = false, _closeStarted = false, _ended = false;
-};
 
 // What an HTTP session needs of the server.
 struct Services {
@@ -219,14 +81,15 @@ struct Services {
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    HttpSession(ShardSocket socket, Services& services, int shard)
-        : _stream(std::move(socket)), _reader(services.settings.maxAnalyticsBodyBytes), _services(services), _shard(shard) {}
+    HttpSession(ShardSocket socket, ConnectionBudget::Ticket ticket, bool reserve, Services& services, int shard)
+        : _stream(std::move(socket)), _ticket(std::move(ticket)), _reserve(reserve),
+          _reader(services.settings.maxAnalyticsBodyBytes), _services(services), _shard(shard) {}
 
     void Start() { Read(); }
 
 private:
     void Read() {
-        _stream.expires_after(std::chrono::seconds(15));
+        _stream.expires_after(std::chrono::seconds(_reserve ? RESERVE_READ_SECONDS : 15));
         http::async_read(_stream, _buffer, _reader.Next(), [self = shared_from_this()](beast::error_code ec, std::size_t) {
             std::string_view received(static_cast<const char*>(self->_buffer.cdata().data()), self->_buffer.size());
             if (auto refusal = HttpRequestReader::Refusal(ec, received)) return self->Refuse(std::move(*refusal));
@@ -246,13 +109,20 @@ private:
         auto request = _reader.Current().release();
         if (auto refusal = HttpRequestReader::Refusal(request)) return Refuse(std::move(*refusal));
         if (websocket::is_upgrade(request)) {
+            // The reserve is for short requests: a WebSocket would keep its descriptor.
+            if (_reserve) return Reply(503, R"({"error":"server full"})", false);
             std::string target(request.target());
             PeerHandler* handler = target == "/realtime" ? &_services.realtime : target == "/chat" ? &_services.chat : nullptr;
             if (!handler) return Reply(404, R"({"error":"no such WebSocket path"})", false);
-            auto session = std::make_shared<WsSession>(_stream.release_socket(), *handler, _services.settings, _services.shards,
-                                                       _shard, _services.meters[static_cast<std::size_t>(_shard)]);
-            session->Accept(std::move(request));
-            return;
+            auto key = request[http::field::sec_websocket_key];
+            if (request.method() != http::verb::get || request.version() != 11 || key.size() != 24)
+                return Reply(400, R"({"error":"not a WebSocket handshake"})", false);
+            if (request[http::field::sec_websocket_version] != "13") {
+                HttpReply r{426, "application/json", R"({"error":"WebSocket version 13 only"})", {{"Sec-WebSocket-Version", "13"}}};
+                return Reply(std::move(r), false);
+            }
+            return ServeWebSocket(_stream.release_socket(), std::move(_ticket), key, *handler, _services.settings, _services.shards,
+                                  _shard, _services.meters[static_cast<std::size_t>(_shard)]);
         }
         const std::string_view path = std::string_view(request.target()).substr(0, request.target().find('?'));
         if (OperatorConsole::Owns(path)) return Console(request);
@@ -267,12 +137,12 @@ private:
             ServerLog::Errorf("HTTP {} {} failed: {}", std::string(request.method_string()), std::string(request.target()), e.what());
             r = {500, "application/json", R"({"error":"internal"})", {}};
         }
-        Reply(std::move(r), request.keep_alive());
+        Reply(std::move(r), request.keep_alive() && !_reserve);
     }
 
     // The console may answer later, from another shard: the reply comes back to this one.
     void Console(const http::request<http::string_body>& request) {
-        bool keepAlive = request.keep_alive();
+        bool keepAlive = request.keep_alive() && !_reserve;
         auto answer = [self = shared_from_this(), keepAlive](HttpReply r) {
             asio::post(self->_stream.get_executor(), [self, keepAlive, r = std::move(r)]() mutable {
                 self->Reply(std::move(r), keepAlive);
@@ -324,6 +194,8 @@ private:
     }
 
     HttpStream _stream;
+    ConnectionBudget::Ticket _ticket;
+    bool _reserve;
     beast::flat_buffer _buffer;
     HttpRequestReader _reader;
     bool _lingering = false;
@@ -359,6 +231,7 @@ struct QuilloServer::Impl {
         acceptor.close(ec);
         shards.Stop();
         shards.Discard();
+        if (spare >= 0) ::close(spare);
     }
 
     // In a cluster a token proves its user on every node, wherever its realtime connection is.
@@ -396,23 +269,47 @@ struct QuilloServer::Impl {
         acceptor.async_accept(*socket, [this, shard, socket](beast::error_code ec) {
             if (!acceptor.is_open()) return;
             if (ec) return RetryAccept(ec);
-            // Frames are small and latency matters more than packing them.
             beast::error_code ignored;
+            auto peer = socket->remote_endpoint(ignored);
+            std::string address = ignored ? "?" : peer.address().to_string();
+            auto ticket = std::make_shared<ConnectionBudget::Ticket>();
+            auto admission = budget->Admit(address, *ticket);
+            if (admission == ConnectionBudget::Admission::Refused) {
+                Refused(address);
+                socket->close(ignored);
+                return Accept();
+            }
+            // Frames are small and latency matters more than packing them.
             socket->set_option(tcp::no_delay(true), ignored);
-            asio::post(IoOf(shards, shard), [this, shard, socket] {
-                std::make_shared<HttpSession>(std::move(*socket), services, shard)->Start();
+            bool reserve = admission == ConnectionBudget::Admission::Reserve;
+            asio::post(IoOf(shards, shard), [this, shard, socket, ticket, reserve] {
+                std::make_shared<HttpSession>(std::move(*socket), std::move(*ticket), reserve, services, shard)->Start();
             });
             Accept();
         });
     }
 
-    // Out of descriptors (or another passing failure): try again shortly instead of spinning.
+    void Refused(const std::string& address) {
+        auto now = Clock::now();
+        if (now - lastRefusalWarning < std::chrono::seconds(1)) return;
+        lastRefusalWarning = now;
+        int fromIt = budget->FromAddress(address);
+        if (settings.maxConnectionsPerAddress > 0 && fromIt >= settings.maxConnectionsPerAddress)
+            ServerLog::Warningf("Refusing connections from {}: {} open from that address", address, fromIt);
+        else
+            ServerLog::Warningf("Refusing connections: {} sockets open, the descriptors left are the server's own", budget->Sockets());
+    }
+
+    // Out of descriptors: the spare one makes room to accept the waiting connection and close it,
+    // so that it hears no at once instead of waiting in the backlog. Another failure is retried
+    // shortly instead of spinning.
     void RetryAccept(const beast::error_code& ec) {
         auto now = Clock::now();
         if (now - lastAcceptWarning > std::chrono::seconds(1)) {
             lastAcceptWarning = now;
             ServerLog::Warningf("Accepting a connection failed: {}", ec.message());
         }
+        if ((ec == asio::error::no_descriptors || ec.value() == ENFILE) && ShedOne()) return Accept();
         acceptRetry.expires_after(std::chrono::milliseconds(ACCEPT_RETRY_MS));
         acceptRetry.async_wait([this](beast::error_code waitError) {
             if (!waitError && acceptor.is_open()) Accept();
@@ -432,6 +329,36 @@ struct QuilloServer::Impl {
             if (settings.consoleToken.size() < MIN_CONSOLE_TOKEN) ServerLog::Warning("The console token is short: anyone who guesses it sees the console");
             shards.Every(0, std::chrono::seconds(1), [this](Clock::time_point now) { console.Sample(now); });
         }
+    }
+
+    bool ShedOne() {
+        if (spare < 0) return false;
+        ::close(spare);
+        pollfd waiting{acceptor.native_handle(), POLLIN, 0};
+        bool shed = false;
+        if (::poll(&waiting, 1, 0) == 1) {
+            int fd = ::accept4(acceptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd >= 0) ::close(fd);
+            shed = fd >= 0;
+        }
+        spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        return shed;
+    }
+
+    // The descriptors left once the server's own are open go to the clients' sockets, the last
+    // `reservedDescriptors` of them to short HTTP requests only.
+    void ShareDescriptors() {
+        rlimit limit{};
+        std::size_t allowed = getrlimit(RLIMIT_NOFILE, &limit) == 0 ? limit.rlim_cur : 1024;
+        allowed = std::min<std::size_t>(allowed, 1 << 22);
+        spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        std::size_t own = OpenDescriptors() + OWN_DESCRIPTORS;
+        std::size_t clients = allowed > own ? allowed - own : 0;
+        std::size_t reserve = std::min(clients / 2, static_cast<std::size_t>(std::max(0, settings.reservedDescriptors)));
+        budget = std::make_unique<ConnectionBudget>(settings.maxConnectionsPerAddress, static_cast<int>(clients - reserve),
+                                                    static_cast<int>(reserve));
+        ServerLog::Infof("quillo-server takes {} client sockets at once and {} more for HTTP requests only ({} descriptors, {} kept for itself)",
+                         clients - reserve, reserve, allowed, own);
     }
 
     int64_t QueuedBytes() const {
@@ -475,7 +402,9 @@ struct QuilloServer::Impl {
     asio::steady_timer acceptRetry;
     asio::signal_set signals;
     int nextShard = 0;
-    Clock::time_point lastAcceptWarning{}, lastStatistics{};
+    std::unique_ptr<ConnectionBudget> budget;
+    int spare = -1;
+    Clock::time_point lastAcceptWarning{}, lastRefusalWarning{}, lastStatistics{};
     std::atomic<bool> stopping{false};
 };
 
@@ -510,10 +439,12 @@ bool QuilloServer::Start(std::string& error) {
         ServerLog::Infof("Serving the game's page from {} at /play/", _impl->settings.webRoot);
     }
     if (!_impl->JoinCluster(error)) return false;
+    // Every loop has its timers (and so its own descriptors) before the rest are shared out.
+    _impl->StartTimers();
+    _impl->ShareDescriptors();
     ServerLog::Infof("quillo-server listening on {}:{} with {} threads", _impl->settings.address, Port(), _impl->shards.Count());
     ServerLog::Infof("Analytics lines go to {}", _impl->endpoints.AnalyticsPath());
     _impl->Accept();
-    _impl->StartTimers();
     return true;
 }
 

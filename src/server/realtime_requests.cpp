@@ -187,19 +187,14 @@ void RealtimeService::Claimed(int shard, uint64_t id, SlotPtr slot, RoomOptions 
 
 // Rooms take the shards in turn: a room's relay (a write to every member) is most of a shard's
 // work, so the rooms, not their creators' connections, are what must be spread evenly. The name is
-// reserved on the room's own shard and the room made there in the same turn, so a join that finds
-// the name always queues behind the room's creation.
+// reserved here, as the request is read, so a join read after it finds the name and waits on the
+// room's shard until the room is made.
 void RealtimeService::CreateOnNextShard(Connection& c, const std::string& name, RoomOptions options, const char* failOp) {
     int shard = static_cast<int>(_roomsPlaced.fetch_add(1, std::memory_order_relaxed) % static_cast<unsigned>(_shards.Count()));
-    _shards.Run(shard, [this, shard, name, failOp, options = std::move(options), joiner = JoinerOf(c), done = WhenEntered(c)]() mutable {
-        std::string code;
-        SlotPtr slot = _rooms.Reserve(name, shard, code);
-        if (slot) return _rooms.Create(std::move(slot), std::move(joiner), std::move(options), std::move(done));
-        Here(joiner.shard).messagesSent.fetch_add(1, std::memory_order_relaxed);
-        const char* message = code == "limit" ? "no more rooms" : "a room of that name exists";
-        joiner.peer->Send(MakeText(json{{"op", failOp}, {"code", code}, {"message", message}}.dump()));
-        _shards.Post(joiner.shard, [done] { done({Entered::Result::Failed, nullptr, 0}); });
-    });
+    std::string code;
+    SlotPtr slot = _rooms.Reserve(name, shard, code);
+    if (!slot) return Fail(c, failOp, code, code == "limit" ? "no more rooms" : "a room of that name exists");
+    _rooms.Create(std::move(slot), JoinerOf(c), std::move(options), WhenEntered(c));
 }
 
 void RealtimeService::OpCreateRoom(Connection& c, const json& body) {
@@ -411,6 +406,15 @@ void RealtimeService::OpSetMaster(Connection& c, const json& body) {
     _rooms.SetMaster(MemberOf(c), static_cast<int>(*actor));
 }
 
+void RealtimeService::OpRemovePlayer(Connection& c, const json& body) {
+    RequestReader r(body);
+    r.Require("actor");
+    auto actor = r.Int("actor", 1, INT32_MAX);
+    if (!r.Ok()) return SendTo(c, ErrorText("bad-request", r.Error(), "removePlayer"));
+    if (!c.room) return SendTo(c, ErrorText("not-in-room", "not in a room", "removePlayer"));
+    _rooms.RemovePlayer(MemberOf(c), static_cast<int>(*actor));
+}
+
 void RealtimeService::OpRaiseEvent(Connection& c, const json& body) {
     auto started = Clock::now();
     RequestReader r(body);
@@ -423,6 +427,7 @@ void RealtimeService::OpRaiseEvent(Connection& c, const json& body) {
         r.Fail("targets must be distinct actor numbers, and not given with receivers");
     if (!r.Ok()) return SendTo(c, ErrorText("bad-request", r.Error(), "raiseEvent"));
     if (!c.room) return SendTo(c, ErrorText("not-in-room", "not in a room", "raiseEvent"));
+    if (Shed(c)) return;
     // The sender is the server's own knowledge of who raised it, never a field of the request.
     // Written by hand, and here on the sender's shard: a copy of the content into a new document
     // would cost more than the relay itself.

@@ -144,4 +144,9 @@ bool PropsMatch(const json& props, const std::string& password, const json& wish
 
 bool Room::Matches(const json& wished) const { return PropsMatch(_options.props, _password, wished); }
 
+bool Room::Blocked(const std::string& userId, std::chrono::steady_clock::time_point now) const {
+    auto it = _blocked.find(userId);
+    return it != _blocked.end() && now < it->second;
+}
+
 }  // namespace ZQ::Server

@@ -105,6 +105,10 @@ public:
     // Whether `props` all match (the password compared against the held one).
     bool Matches(const nlohmann::json& props) const;
 
+    // Players the master removed, each kept out until its time.
+    void Block(const std::string& userId, std::chrono::steady_clock::time_point until) { _blocked[userId] = until; }
+    bool Blocked(const std::string& userId, std::chrono::steady_clock::time_point now) const;
+
     std::chrono::steady_clock::time_point emptySince{};
     const std::chrono::steady_clock::time_point created = std::chrono::steady_clock::now();
 
@@ -118,6 +122,7 @@ private:
     int _hostActor = 0;
     int _nextActor = 1;
     std::map<int, RoomMember> _members;
+    std::map<std::string, std::chrono::steady_clock::time_point> _blocked;
 };
 
 }  // namespace ZQ::Server

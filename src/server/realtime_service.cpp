@@ -3,6 +3,8 @@
 // end of a connection. The operations themselves are in realtime_requests.cpp.
 #include "server/realtime_service.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -18,6 +20,19 @@ RealtimeService::RealtimeService(const ServerSettings& settings, Shards& shards)
     : _settings(settings), _shards(shards), _lobbies(settings), _rooms(settings, shards, _users, _lobbies), _latency(shards.Count()) {
     for (int i = 0; i < shards.Count(); ++i) _perShard.push_back(std::make_unique<ShardState>());
     _rooms.SetHostAttacher([this](const SlotPtr& slot) { AttachHost(slot); });
+    _rooms.SetRemovedListener([this](int shard, uint64_t id, const SlotPtr& slot) {
+        _shards.Post(shard, [this, shard, id, slot] { RemovedFromRoom(shard, id, slot); });
+    });
+}
+
+// The room's master took this connection out of its room: it is back where a leave leaves it.
+void RealtimeService::RemovedFromRoom(int shard, uint64_t id, const SlotPtr& slot) {
+    Connection* c = Find(shard, id);
+    if (!c || c->room != slot) return;
+    c->room.reset();
+    c->actor = 0;
+    if (c->wantsStatistics) _lobbies.Watch(c->id, c->peer);
+    _lobbies.Touch();
 }
 
 // The host signs in by the server's own hand: it is made here, never by a request, so no client
@@ -103,6 +118,12 @@ void RealtimeService::OnBinary(const PeerPtr& peer) {
     if (CheckRate(*c, "", now)) SendTo(*c, ErrorText("bad-request", "messages are text frames", ""));
 }
 
+// Not life (the keep-alive waits for messages), but a share of the allowance.
+bool RealtimeService::OnControl(const PeerPtr& peer) {
+    Connection* c = Find(peer);
+    return c && !c->closed && CheckRate(*c, "", Clock::now());
+}
+
 bool RealtimeService::CheckRate(Connection& c, const std::string& op, Clock::time_point now) {
     switch (c.rate.Admit(op == "raiseEvent", now)) {
         case FloodWatch::Verdict::Accepted: return true;
@@ -127,6 +148,7 @@ void RealtimeService::Dispatch(Connection& c, ParsedMessage& msg) {
         {"joinRandom", &RealtimeService::OpJoinRandom},     {"rejoinRoom", &RealtimeService::OpRejoinRoom},
         {"leaveRoom", &RealtimeService::OpLeaveRoom},       {"setRoomProps", &RealtimeService::OpSetRoomProps},
         {"setRoomOptions", &RealtimeService::OpSetRoomOptions}, {"setMaster", &RealtimeService::OpSetMaster},
+        {"removePlayer", &RealtimeService::OpRemovePlayer},
         {"raiseEvent", &RealtimeService::OpRaiseEvent},     {"disconnect", &RealtimeService::OpDisconnect},
     };
     const std::string& op = msg.op;
@@ -301,8 +323,29 @@ void RealtimeService::Refuse(Connection& c, const std::string& code, const std::
     CloseConnection(c, code);
 }
 
-void RealtimeService::Tick(int shard, Clock::time_point now) {
+namespace {
+std::chrono::nanoseconds ThreadCpu() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
+}  // namespace
+
+void RealtimeService::Tick(int shard, Clock::time_point now, std::optional<std::chrono::nanoseconds> threadCpu) {
     ShardState& here = Here(shard);
+    auto cpu = threadCpu.value_or(ThreadCpu());
+    if (here.lastTick != Clock::time_point{} && now > here.lastTick) {
+        double wall = std::chrono::duration<double, std::milli>(now - here.lastTick).count();
+        double late = wall - _settings.tickIntervalMs;
+        double busy = std::chrono::duration<double, std::milli>(cpu - here.lastCpu).count() / wall;
+        int before = here.shedder.Permille();
+        here.shedder.Observe(late, busy, _settings.shedLateMs);
+        if (before == 0 && here.shedder.Permille() > 0)
+            ServerLog::Warningf("Thread {} is {:.0f} ms behind: refusing a share of raised events until it catches up", shard, late);
+        if (before > 0 && here.shedder.Permille() == 0) ServerLog::Infof("Thread {} caught up: relaying every event again", shard);
+    }
+    here.lastTick = now;
+    here.lastCpu = cpu;
     static const SharedText ping = MakeText(R"({"op":"ping"})");
     here.liveness.Sweep(
         _settings, now, [this](KeptAlive& c, std::string_view reason) { CloseConnection(static_cast<Connection&>(c), reason); },
@@ -311,6 +354,7 @@ void RealtimeService::Tick(int shard, Clock::time_point now) {
             static_cast<Connection&>(c).peer->Send(ping);
         });
     _rooms.Tick(shard, now);
+    if (shard == 0) _users.ForgetExpired(now);
 }
 
 void RealtimeService::FlushLobbies(bool periodic) { _lobbies.Flush(_users.Online(), periodic); }
@@ -326,9 +370,27 @@ void RealtimeService::CloseAll(std::string_view reason) {
 }
 
 RealtimeCounters RealtimeService::Counters() const {
-    uint64_t sent = _rooms.MessagesSent();
-    for (const auto& s : _perShard) sent += s->messagesSent.load(std::memory_order_relaxed);
-    return {_connections.load(), _users.Users(), _rooms.Rooms(), _lobbies.PlayersInRooms(), _rooms.EventsRelayed(), sent};
+    uint64_t sent = _rooms.MessagesSent(), shed = 0;
+    for (const auto& s : _perShard) {
+        sent += s->messagesSent.load(std::memory_order_relaxed);
+        shed += s->eventsShed.load(std::memory_order_relaxed);
+    }
+    return {_connections.load(), _users.Users(), _rooms.Rooms(), _lobbies.PlayersInRooms(), _rooms.EventsRelayed(), sent, shed};
+}
+
+// The sender hears of it at most once a second; the event is not relayed.
+bool RealtimeService::Shed(Connection& c) {
+    if (c.host) return false;  // a table the server holds must never lose its dealing
+    ShardState& here = Here(c.shard);
+    int share = std::max(here.shedder.Permille(), Here(c.room->shard).shedder.Permille());
+    if (!LoadShedder::Refuse(share, here.random)) return false;
+    here.eventsShed.fetch_add(1, std::memory_order_relaxed);
+    auto now = Clock::now();
+    if (now - c.lastShedNotice >= std::chrono::seconds(1)) {
+        c.lastShedNotice = now;
+        SendTo(c, ErrorText("server-busy", "the server is overloaded: the event was not relayed", "raiseEvent"));
+    }
+    return true;
 }
 
 void RealtimeService::SendTo(Connection& c, const std::string& text) {

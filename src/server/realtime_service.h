@@ -11,7 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,6 +21,7 @@
 #include "server/cluster_directory.h"
 #include "server/close_tally.h"
 #include "server/keep_alive.h"
+#include "server/load_shedder.h"
 #include "server/lobby_directory.h"
 #include "server/message_guard.h"
 #include "server/peer.h"
@@ -43,6 +44,7 @@ struct RealtimeCounters {
     int playersInRooms = 0;
     uint64_t eventsRelayed = 0;   // raised events accepted
     uint64_t messagesSent = 0;    // frames queued to peers by the rooms and the front
+    uint64_t eventsShed = 0;      // raised events refused because a thread was behind
 };
 
 class RealtimeService : public PeerHandler {
@@ -53,10 +55,13 @@ public:
     void OnOpen(const PeerPtr& peer) override;
     void OnMessage(const PeerPtr& peer, std::string_view text) override;
     void OnBinary(const PeerPtr& peer) override;
+    bool OnControl(const PeerPtr& peer) override;
     void OnClosed(const PeerPtr& peer) override;
 
-    // Keep-alive, connect time-outs and the expiry of inactive players, for one shard, on it.
-    void Tick(int shard, Clock::time_point now);
+    // Keep-alive, connect time-outs and the expiry of inactive players, for one shard, on it; and
+    // whether the shard keeps up (`threadCpu`: the CPU time its thread has used, read from the
+    // calling thread when not given).
+    void Tick(int shard, Clock::time_point now, std::optional<std::chrono::nanoseconds> threadCpu = std::nullopt);
     // Room-list updates and lobby statistics (`periodic`: sent whether changed or not).
     void FlushLobbies(bool periodic);
 
@@ -106,14 +111,21 @@ private:
         SlotPtr room;
         int actor = 0;
         bool busy = false;  // entering or leaving a room, or taking over an older connection
+        Clock::time_point lastShedNotice{};
         bool host = false;  // a room's host, in-process: trusted with no rate, never kept alive
-        std::deque<ParsedMessage> held;
+        std::list<ParsedMessage> held;  // a list: nothing allocated while nothing is held
     };
     struct ShardState {
         std::unordered_map<uint64_t, std::unique_ptr<Connection>> connections;
         Liveness liveness;
-        std::atomic<uint64_t> messagesSent{0};
+        std::atomic<uint64_t> messagesSent{0}, eventsShed{0};
+        LoadShedder shedder;
+        Clock::time_point lastTick{};
+        std::chrono::nanoseconds lastCpu{};
+        uint32_t random = 0x9E3779B9u;
     };
+    // Whether an event read on this connection is refused because its thread or its room's is behind.
+    bool Shed(Connection& c);
     struct RandomJoin;
     using Handler = void (RealtimeService::*)(Connection&, const nlohmann::json&);
 
@@ -153,6 +165,8 @@ private:
     void OpSetRoomProps(Connection&, const nlohmann::json&);
     void OpSetRoomOptions(Connection&, const nlohmann::json&);
     void OpSetMaster(Connection&, const nlohmann::json&);
+    void OpRemovePlayer(Connection&, const nlohmann::json&);
+    void RemovedFromRoom(int shard, uint64_t id, const SlotPtr& slot);
     void OpRaiseEvent(Connection&, const nlohmann::json&);
     void OpDisconnect(Connection&, const nlohmann::json&);
     void TryRandom(Connection& c, std::shared_ptr<RandomJoin> join);

@@ -21,6 +21,8 @@ public:
     virtual void RoomCreated(const std::string& room) = 0;
     // The user left the room for good or became inactive.
     virtual void MemberLeft(const std::string& room, const std::string& userId) = 0;
+    // A line the room's own host member says on the room's channel (already a chat record).
+    virtual void RoomLine(const std::string& /*room*/, const std::string& /*senderUserId*/, const std::string& /*message*/) {}
 };
 
 }  // namespace ZQ::Server

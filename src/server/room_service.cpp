@@ -40,9 +40,28 @@ SlotPtr RoomService::Reserve(const std::string& requested, int shard, std::strin
 }
 
 void RoomService::Release(const SlotPtr& slot) {
-    std::lock_guard lock(_mutex);
-    auto it = _slots.find(slot->name);
-    if (it != _slots.end() && it->second == slot && !slot->room) _slots.erase(it);
+    {
+        std::lock_guard lock(_mutex);
+        auto it = _slots.find(slot->name);
+        if (it != _slots.end() && it->second == slot && !slot->room) {
+            _slots.erase(it);
+            _oldestFirst.erase(slot->sequence);
+        }
+    }
+    _shards.Run(slot->shard, [this, slot] { RoomMade(slot); });
+}
+
+bool RoomService::WaitForRoom(const SlotPtr& slot, Task& retry) {
+    if (slot->room || !slot->making) return false;
+    slot->waiting.push_back(std::move(retry));
+    return true;
+}
+
+// Made or given up: those who waited go on, in the order they came.
+void RoomService::RoomMade(const SlotPtr& slot) {
+    slot->making = false;
+    std::vector<Task> waiting = std::move(slot->waiting);
+    for (Task& t : waiting) t();
 }
 
 bool RoomService::RoomExists(const std::string& room) const {
@@ -142,13 +161,16 @@ void RoomService::Create(SlotPtr slot, Joiner joiner, RoomOptions options, Enter
         if (_membershipListener) _membershipListener->RoomCreated(slot->name);
         if (_attachHost) _attachHost(slot);
         Enter(slot, joiner, true, done);
+        RoomMade(slot);
     });
 }
 
 void RoomService::Join(SlotPtr slot, Joiner joiner, std::string password, EnterDone done) {
     int shard = slot->shard;
     _shards.Run(shard, [this, slot = std::move(slot), joiner = std::move(joiner), password = std::move(password),
-                        done = std::move(done)] {
+                        done = std::move(done)]() mutable {
+        Task retry = [this, slot, joiner, password, done] { Join(slot, joiner, password, done); };
+        if (WaitForRoom(slot, retry)) return;
         const char* op = "joinRoomFailed";
         if (!slot->room) return Fail(slot, joiner, op, "room-not-found", "no such room", done);
         Room& room = *slot->room;
@@ -157,6 +179,8 @@ void RoomService::Join(SlotPtr slot, Joiner joiner, std::string password, EnterD
         if (m) return Fail(slot, joiner, op, "already-joined", "already in that room", done);
         if (!room.Options().isOpen) return Fail(slot, joiner, op, "room-closed", "the room is closed", done);
         if (room.IsFull()) return Fail(slot, joiner, op, "room-full", "the room is full", done);
+        if (room.Blocked(joiner.user->userId, Clock::now()))
+            return Fail(slot, joiner, op, "removed", "removed from that room a short while ago", done);
         if (!room.Password().empty() && !SameSecret(password, room.Password())) {
             ServerLog::Infof("Wrong password from {} for room {}", joiner.user->userId, room.Name());
             return Fail(slot, joiner, op, "wrong-password", "wrong password", done);
@@ -168,11 +192,14 @@ void RoomService::Join(SlotPtr slot, Joiner joiner, std::string password, EnterD
 void RoomService::JoinIfMatching(SlotPtr slot, Joiner joiner, json wished, long long maxPlayers, EnterDone done) {
     int shard = slot->shard;
     _shards.Run(shard, [this, slot = std::move(slot), joiner = std::move(joiner), wished = std::move(wished), maxPlayers,
-                        done = std::move(done)] {
+                        done = std::move(done)]() mutable {
+        Task retry = [this, slot, joiner, wished, maxPlayers, done] { JoinIfMatching(slot, joiner, wished, maxPlayers, done); };
+        if (WaitForRoom(slot, retry)) return;
         Room* room = slot->room.get();
         bool matches = room && room->Options().isOpen && room->Options().isVisible && !room->IsFull() &&
                        room->ActiveCount() > 0 && (maxPlayers <= 0 || room->Options().maxPlayers == maxPlayers) &&
-                       room->Matches(wished) && !room->FindUser(joiner.user->userId);
+                       room->Matches(wished) && !room->FindUser(joiner.user->userId) &&
+                       !room->Blocked(joiner.user->userId, Clock::now());
         if (!matches) return Report(joiner, done, {Entered::Result::NoMatch, nullptr, 0});
         Enter(slot, joiner, false, done);
     });
@@ -180,7 +207,9 @@ void RoomService::JoinIfMatching(SlotPtr slot, Joiner joiner, json wished, long 
 
 void RoomService::Rejoin(SlotPtr slot, Joiner joiner, EnterDone done) {
     int shard = slot->shard;
-    _shards.Run(shard, [this, slot = std::move(slot), joiner = std::move(joiner), done = std::move(done)] {
+    _shards.Run(shard, [this, slot = std::move(slot), joiner = std::move(joiner), done = std::move(done)]() mutable {
+        Task retry = [this, slot, joiner, done] { Rejoin(slot, joiner, done); };
+        if (WaitForRoom(slot, retry)) return;
         RoomMember* m = slot->room ? slot->room->FindUser(joiner.user->userId) : nullptr;
         if (!m || !m->inactive) return Fail(slot, joiner, "joinRoomFailed", "rejoin-failed", "no place kept in that room", done);
         Reactivate(slot, joiner, *m, done);
@@ -382,6 +411,41 @@ void RoomService::SetMaster(MemberRef ref, int actor) {
         if (!target || target->inactive) return Reply(ref.slot, ref.peer, ErrorText("bad-request", "no such active player", "setMaster"));
         room.SetMaster(target->actor);
         Broadcast(ref.slot, {{"op", "masterSwitched"}, {"actor", target->actor}});
+    });
+}
+
+void RoomService::RemovePlayer(MemberRef ref, int actor) {
+    int shard = ref.slot->shard;
+    _shards.Run(shard, [this, ref = std::move(ref), actor] {
+        if (!Current(ref)) return;
+        const SlotPtr& slot = ref.slot;
+        Room& room = *slot->room;
+        if (room.Master() != ref.actor) return Reply(slot, ref.peer, ErrorText("not-master", "only the master client may", "removePlayer"));
+        RoomMember* target = room.Find(actor);
+        if (!target || target->host || actor == ref.actor)
+            return Reply(slot, ref.peer, ErrorText("bad-request", "no such player to remove", "removePlayer"));
+        const std::string userId = target->userId;
+        UserPtr user = target->user;
+        PeerPtr peer = target->peer;
+        const uint64_t connection = target->connection;
+        const bool wasInactive = target->inactive;
+        const auto blockedUntil = Clock::now() + std::chrono::milliseconds(_settings.removalBlockMs);
+        room.Block(userId, blockedUntil);
+        // Known to the server as long as the room keeps it out: its token brings it back as itself.
+        if (user) _users.KeepUntil(user, blockedUntil);
+        room.Remove(actor);
+        if (wasInactive) _users.RemoveInactiveSlot(user);
+        SetActive(slot, userId, false);
+        ServerLog::Infof("User {} removed from room {} by actor {}", userId, slot->name, ref.actor);
+        if (_membershipListener) _membershipListener->MemberLeft(slot->name, userId);
+        if (peer && !wasInactive) {
+            Reply(slot, peer, R"({"op":"leftRoom","removed":true})");
+            if (_removedListener) _removedListener(peer->Shard(), connection, slot);
+        }
+        Broadcast(slot, {{"op", "playerLeft"}, {"actor", actor}, {"inactive", false}, {"removed", true}});
+        Publish(slot);
+        _users.ForgetIfUnused(user);
+        RemoveRoomIfEmpty(slot, Clock::now());
     });
 }
 

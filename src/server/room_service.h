@@ -38,6 +38,9 @@ struct RoomSlot {
     uint64_t sequence = 0;
     std::unique_ptr<Room> room;
     std::set<std::string> activeUsers;
+    // Until the room is made (or its name given back), on `shard`: entering waits here, in order.
+    bool making = true;
+    std::vector<Task> waiting;
 };
 using SlotPtr = std::shared_ptr<RoomSlot>;
 
@@ -75,6 +78,10 @@ public:
     RoomService(const ServerSettings& settings, Shards& shards, UserDirectory& users, LobbyDirectory& lobbies);
 
     void SetMembershipListener(RoomMembershipListener* listener) { _membershipListener = listener; }
+    // A room's host member says a line on the room's chat channel.
+    void PostLine(const std::string& room, const std::string& senderUserId, const std::string& message) {
+        if (_membershipListener) _membershipListener->RoomLine(room, senderUserId, message);
+    }
     // Called on a new room's shard once the room exists and before its creator enters it: where a
     // host joins a room that wants one (set before serving).
     void SetHostAttacher(std::function<void(const SlotPtr&)> attach) { _attachHost = std::move(attach); }
@@ -84,7 +91,8 @@ public:
     // Reserves a name (a name of the server's choosing when empty) for a room on `shard`; null with
     // "room-exists" or "limit" in `code`.
     SlotPtr Reserve(const std::string& name, int shard, std::string& code);
-    // Gives a reserved name back when its room is not made after all.
+    // Gives a reserved name back when its room is not made after all; whoever waited to enter it
+    // hears that there is no such room.
     void Release(const SlotPtr& slot);
     bool RoomExists(const std::string& room) const override;
     bool IsActiveMember(const std::string& room, const std::string& userId) const override;
@@ -103,6 +111,13 @@ public:
     void SetRoomProps(MemberRef member, nlohmann::json props);
     void SetRoomOptions(MemberRef member, std::optional<bool> isOpen, std::optional<bool> isVisible, std::optional<long long> ttl);
     void SetMaster(MemberRef member, int actor);
+    // The master takes a player (active or inactive) out of the room for good and keeps it out for
+    // `removal-block-ms`. The removed connection, if any, hears leftRoom with "removed".
+    void RemovePlayer(MemberRef member, int actor);
+    // Where a removed player's connection lives: told (on any shard) that it is out of the room.
+    void SetRemovedListener(std::function<void(int shard, uint64_t connection, const SlotPtr& slot)> removed) {
+        _removedListener = std::move(removed);
+    }
     // `receivers` 0 Others, 1 All, 2 MasterClient; `targets`, when not empty, instead.
     void Relay(SlotPtr slot, int actor, uint64_t connection, int receivers, std::vector<int> targets, SharedText text);
     // An event its room's host passes on, to the receivers it was raised for (the host excepted,
@@ -130,6 +145,9 @@ private:
 
     ShardRooms& Here(int shard) { return *_perShard[static_cast<std::size_t>(shard)]; }
     RoomMember* Current(const MemberRef& m);
+    // On the room's shard: while its room is being made, `retry` waits for it (true).
+    bool WaitForRoom(const SlotPtr& slot, Task& retry);
+    void RoomMade(const SlotPtr& slot);
     void Enter(const SlotPtr& slot, const Joiner& joiner, bool created, const EnterDone& done);
     void Reactivate(const SlotPtr& slot, const Joiner& joiner, RoomMember& m, const EnterDone& done);
     void Fail(const SlotPtr& slot, const Joiner& joiner, Failure failOp, const char* code, const std::string& message,
@@ -153,6 +171,7 @@ private:
     LobbyDirectory& _lobbies;
     RoomMembershipListener* _membershipListener = nullptr;
     std::function<void(const SlotPtr&)> _attachHost;
+    std::function<void(int, uint64_t, const SlotPtr&)> _removedListener;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, SlotPtr> _slots;
     std::map<uint64_t, SlotPtr> _oldestFirst;  // the same rooms by sequence, for the console's views

@@ -44,6 +44,7 @@ std::optional<std::string> ServerSettings::PlaceFilesInDataDir() {
     if (!pendingMatchesDir.empty()) pendingMatchesDir = DataFile(pendingMatchesDir);
     if (!matchLog.empty()) matchLog = DataFile(matchLog);
     analyticsFile = DataFile(analyticsFile);
+    reportsFile = DataFile(reportsFile);
     const fs::path folder = DataDir();
     std::error_code ec;
     if (fs::exists(folder, ec)) return std::nullopt;

@@ -32,6 +32,8 @@ struct ServerSettings {
     std::size_t maxMessageBytes = 64 * 1024;
     int maxJsonDepth = 16;
     int maxConnections = 20000;
+    int maxConnectionsPerAddress = 1000;  // open sockets from one client address (0: no limit)
+    int reservedDescriptors = 64;         // kept from the clients for HTTP requests and the operator
     int maxRooms = 5000;
     int maxPlayersPerRoom = 16;
     int maxRoomProperties = 32;
@@ -70,12 +72,28 @@ struct ServerSettings {
     int lobbyUpdateIntervalMs = 50;     // room-list deltas and changed statistics are flushed this often
     int statisticsIntervalMs = 5000;    // statistics are also pushed this often, changed or not
     int tickIntervalMs = 25;
+    int shedLateMs = 20;                // a thread running its housekeeping this late refuses a share of raised events (0: never)
 
     // Chat.
     int chatHistoryLength = 100;
     int maxChatChannels = 5000;
     std::size_t maxChatMessageBytes = 4096;
     bool chatRequiresToken = true;
+
+    // Keeping order among strangers. A player the room's master removes may not enter that room
+    // again for this long, whichever server it comes back through.
+    int removalBlockMs = 10 * 60 * 1000;
+    // Chat lines a user may publish, per second and in a burst, however often it reconnects.
+    double chatLinesPerSecond = 1.0;
+    double chatLineBurst = 10.0;
+    // The word lists of the chat's filter, one word a line (# starts a comment); empty: the lists
+    // under the game's data folder "Chat Filter" (pt, es, en). Read again when a file changes.
+    std::vector<std::string> chatFilterFiles;
+    // Players' reports, one JSON line each with the room's recent chat, to this file, moved to
+    // "<file>.1" when it would pass the size.
+    std::string reportsFile = "quillo-reports.jsonl";
+    std::size_t maxReportsFileBytes = 16 * 1024 * 1024;
+    int reportChatLines = 20;
 
     // Remote configuration served at GET /config. The three addresses are the game's links (its
     // store page, the maker's apps, the support mail): a link left empty is not offered.

@@ -19,6 +19,8 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("max-message-bytes", s.maxMessageBytes, "Largest accepted WebSocket message");
     v("max-json-depth", s.maxJsonDepth, "Deepest accepted JSON nesting");
     v("max-connections", s.maxConnections, "Most simultaneous WebSocket connections");
+    v("max-connections-per-address", s.maxConnectionsPerAddress, "Most open sockets from one client address (0: no limit)");
+    v("reserved-descriptors", s.reservedDescriptors, "Descriptors kept from the clients for HTTP requests and the operator");
     v("max-rooms", s.maxRooms, "Most rooms on the server");
     v("max-players-per-room", s.maxPlayersPerRoom, "Largest maximum-players a room may ask for");
     v("max-room-properties", s.maxRoomProperties, "Most custom properties per room");
@@ -49,10 +51,18 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("room-list-part-bytes", s.roomListPartBytes, "Largest room-list message; longer lists travel in parts");
     v("statistics-interval-ms", s.statisticsIntervalMs, "Periodic lobby statistics interval");
     v("tick-interval-ms", s.tickIntervalMs, "Housekeeping timer interval");
+    v("shed-late-ms", s.shedLateMs, "Lateness of a thread's housekeeping past which it refuses a share of raised events (0: never)");
     v("chat-history-length", s.chatHistoryLength, "Messages kept per chat channel");
     v("max-chat-channels", s.maxChatChannels, "Most chat channels");
     v("max-chat-message-bytes", s.maxChatMessageBytes, "Largest chat message");
     v("chat-requires-token", s.chatRequiresToken, "Chat connect must show the realtime reconnect token");
+    v("removal-block-ms", s.removalBlockMs, "Time a player removed from a room may not enter it again");
+    v("chat-lines-per-second", s.chatLinesPerSecond, "Chat lines a user may publish per second, across reconnects");
+    v("chat-line-burst", s.chatLineBurst, "Chat line burst allowance per user");
+    v("chat-filter-files", s.chatFilterFiles, "Word lists of the chat filter (empty: the game's own pt, es and en lists)");
+    v("reports-file", s.reportsFile, "File that receives players' reports with the room's recent chat (JSON lines)");
+    v("max-reports-file-bytes", s.maxReportsFileBytes, "Reports file size at which it is rotated to <file>.1");
+    v("report-chat-lines", s.reportChatLines, "Recent chat lines kept with a report");
     v("season-event-type", s.seasonEventType, "Remote configuration: seasonal event");
     v("android-multiplayer-server", s.androidMultiplayerServer, "Remote configuration: store server version");
     v("store-url", s.storeUrl, "Remote configuration: the game's store page (empty: no rating or update link)");

@@ -1,6 +1,7 @@
 #include "server/user_directory.h"
 
 #include <random>
+#include <vector>
 
 #include "server/cluster/token_seal.h"
 #include "server/text_rules.h"
@@ -113,9 +114,28 @@ void UserDirectory::RemoveInactiveSlot(const UserPtr& user) {
     --user->inactiveSlots;
 }
 
+void UserDirectory::KeepUntil(const UserPtr& user, std::chrono::steady_clock::time_point until) {
+    std::lock_guard lock(_mutex);
+    if (until <= user->keptUntil) return;
+    user->keptUntil = until;
+    _kept.emplace(until, user);
+}
+
+void UserDirectory::ForgetExpired(std::chrono::steady_clock::time_point now) {
+    std::vector<UserPtr> due;
+    {
+        std::lock_guard lock(_mutex);
+        while (!_kept.empty() && _kept.begin()->first <= now) {
+            if (auto user = _kept.begin()->second.lock()) due.push_back(std::move(user));
+            _kept.erase(_kept.begin());
+        }
+    }
+    for (const auto& user : due) ForgetIfUnused(user);
+}
+
 void UserDirectory::ForgetIfUnused(const UserPtr& user) {
     std::lock_guard lock(_mutex);
-    if (user->peer || user->inactiveSlots > 0) return;
+    if (user->peer || user->inactiveSlots > 0 || std::chrono::steady_clock::now() < user->keptUntil) return;
     auto it = _users.find(user->userId);
     if (it != _users.end() && it->second == user) _users.erase(it);
 }

@@ -6,7 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +26,9 @@ struct UserRecord {
     PeerPtr peer;  // the connection it is on, or none
     std::string account;  // the public key of the account it signed in to, or empty
     int inactiveSlots = 0;
+    // Known until then at least, without a connection: a player a room keeps out stays the same
+    // user when it comes back with its token.
+    std::chrono::steady_clock::time_point keptUntil{};
 };
 using UserPtr = std::shared_ptr<UserRecord>;
 
@@ -52,8 +57,12 @@ public:
     void Disconnected(const UserPtr& user, const PeerPtr& peer);
     void AddInactiveSlot(const UserPtr& user);
     void RemoveInactiveSlot(const UserPtr& user);
-    // Forgets the user when it has no connection and no room keeps it.
+    // Forgets the user when it has no connection, no room keeps it and it is not kept longer.
     void ForgetIfUnused(const UserPtr& user);
+    // Keeps the user known until `until`, connected or not.
+    void KeepUntil(const UserPtr& user, std::chrono::steady_clock::time_point until);
+    // Forgets the kept users whose time has come and who are unused.
+    void ForgetExpired(std::chrono::steady_clock::time_point now);
 
     void SetNickname(const UserPtr& user, const std::string& nickname);
     void SetProps(const UserPtr& user, const nlohmann::json& props);
@@ -72,6 +81,7 @@ private:
     const TokenSeal* _seal = nullptr;
     mutable std::mutex _mutex;
     std::unordered_map<std::string, UserPtr> _users;
+    std::multimap<std::chrono::steady_clock::time_point, std::weak_ptr<UserRecord>> _kept;
     std::atomic<int> _online{0};
 };
 

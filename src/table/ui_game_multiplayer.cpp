@@ -2,11 +2,15 @@
 
 #include <algorithm>
 
+#include "chat/controller/chat_controller.h"
+#include "chat/controller/muted_players.h"
 #include "chat/panel/ui_chat.h"
+#include "chat/panel/ui_player_menu.h"
 #include "core/log.h"
 #include "engine/game_controller.h"
 #include "engine/game_setup.h"
 #include "engine/player.h"
+#include "online/match/dealer_multiplayer.h"
 #include "online/match/game_controller_multiplayer.h"
 #include "net/controller/server_control.h"
 #include "online/match/zq_game_network_controller.h"
@@ -29,6 +33,13 @@ namespace ZQ::Table {
 
 using namespace Platform;
 using Multiplayer::GameControllerMultiplayer;
+
+namespace {
+constexpr const char* KEY_DEALT_BY_SERVER = "txt_game_online_dealt-by-server";
+constexpr const char* KEY_DEAL_CHECK_FAILED = "txt_game_online_deal-check-failed";
+constexpr float DEALT_BY_OVER_LOGO = -165;
+constexpr float DEAL_CHECK_NOTICE_SECONDS = 6;
+}  // namespace
 
 UIGameMultiplayer::UIGameMultiplayer(Multiplayer::ZQGameNetworkController& network, Multiplayer::GameSettingsMultiplayer settings)
     : _network(network) {
@@ -108,6 +119,33 @@ void UIGameMultiplayer::BuildOnlineControls() {
 void UIGameMultiplayer::ArrangeTable(Layout::TableShape shape) {
     UIGame::ArrangeTable(shape);
     if (_signalsButton) _signalsButton->position = Layout::Places(shape).signals;
+    if (_dealtBy) _dealtBy->position = Layout::Places(shape).logo + Vec2{0, DEALT_BY_OVER_LOGO};
+}
+
+// A room the server deals says so over the logo; a deal that does not open the deck the server
+// committed to is told there too, and stays told.
+void UIGameMultiplayer::ShowWhoDeals() {
+    const auto* room = _network.CurrentRoom();
+    auto* zone = Find("Board/Content/MiddleZone");
+    if (!room || !room->HeldByServer() || !zone) return;
+    if (!_dealtBy) {
+        _dealtBy = zone->Add<UIText>("DealtBy");
+        _dealtBy->SetAnchors({0, 0}, {0, 0});
+        _dealtBy->pivot = {0.5f, 0.5f};
+        _dealtBy->size = {760, 56};
+        _dealtBy->fontSize = 30;
+        _dealtBy->color = Color::Rgb(0xf5e6b8, 200);
+        _dealtBy->order = 2;
+        _dealtBy->position = Layout::Places(Shape()).logo + Vec2{0, DEALT_BY_OVER_LOGO};
+    }
+    _dealtBy->SetText(Txt(KEY_DEALT_BY_SERVER));
+    if (auto* dealer = _logic ? _logic->Game().MultiplayerDealer() : nullptr)
+        dealer->onDealChecked.Add([this](bool held, const std::string&) {
+            if (held) return;
+            _dealtBy->SetText(Txt(KEY_DEAL_CHECK_FAILED));
+            _dealtBy->color = Color::Rgb(0xff8a80);
+            ShowNotice(Txt(KEY_DEAL_CHECK_FAILED), DEAL_CHECK_NOTICE_SECONDS);
+        });
 }
 
 void UIGameMultiplayer::OnInitialize() {
@@ -146,6 +184,39 @@ void UIGameMultiplayer::NetworkSetupGame(const Multiplayer::Messages::RoomTeamLi
     for (UIGamePlayer* p : Panels()) _playerNames[p->ID()] = p->Nickname();
     // Signals are for partners: a table of two has none.
     if (_signalsButton) _signalsButton->visible = lists.TotalPlayers() > 2;
+    ShowWhoDeals();
+    OfferPlayerMenus();
+}
+
+// Every other player's panel opens the menu of what this player may do about it: mute (its chat
+// lines and signals) or report it. A bot's panel opens nothing.
+void UIGameMultiplayer::OfferPlayerMenus() {
+    if (!_logic) return;
+    auto& game = _logic->Game();
+    game.isMuted = [](const std::string& userId) { return Chat::MutedPlayers::IsMuted(userId); };
+    if (!_playerMenu) _playerMenu = Add<Chat::UIPlayerMenu>();
+    for (UIGamePlayer* panel : Panels()) {
+        if (panel->ID() == game.LocalPlayerSeatId() || panel->Panel()->Find("Actions")) continue;
+        auto* button = panel->Panel()->Add<UIButton>("Actions", "");
+        button->Stretch();
+        button->normalColor = Color::Rgb(0x000000, 0);
+        button->pressedColor = Color::Rgb(0x000000, 50);
+        button->order = 20;
+        button->OnClick.Add([this, seat = panel->ID()] { OpenPlayerMenu(seat); });
+    }
+}
+
+void UIGameMultiplayer::OpenPlayerMenu(int seatId) {
+    if (!_logic || !_playerMenu) return;
+    auto& game = _logic->Game();
+    const auto* seat = game.OnlineSeat(seatId);
+    const auto* room = _network.CurrentRoom();
+    if (!seat || !room || game.IsBotSeat(seatId) || !_network.FindRoomPlayer(seat->OnlineUserID)) return;
+    const std::string name = PanelOf(seatId) ? PanelOf(seatId)->Nickname() : std::string();
+    _playerMenu->Open(name, Chat::MuteAndReportEntries(seat->OnlineUserID, room->Name, [] { return Chat::ChatController::Instance(); },
+                                                       [] {
+                                                           if (Chat::UIChat::Exists()) Chat::UIChat::Instance().Refilter();
+                                                       }));
 }
 
 void UIGameMultiplayer::Dispose() {

@@ -22,6 +22,10 @@ namespace ZQ::Multiplayer {
 class ZQGameNetworkController;
 }
 
+namespace ZQ::Chat {
+class UIPlayerMenu;
+}
+
 namespace ZQ::Table {
 
 class UIEndGameMultiplayer;
@@ -67,6 +71,11 @@ public:
     Multiplayer::MultiplayerTable& Logic() { return *_logic; }
     UIEndGameMultiplayer* OnlineEndScreen() const { return _onlineEnd; }
     Platform::UIButton* SignalsButton() const { return _signalsButton; }
+    // Over the form's logo where the server deals: says so, or that a deal failed its check.
+    Platform::UIText* DealtByLabel() const { return _dealtBy; }
+    // Another player's panel opens what this player may do about it (mute, report).
+    void OpenPlayerMenu(int seatId);
+    Chat::UIPlayerMenu* PlayerMenu() const { return _playerMenu; }
     bool ConnectionPopupShown() const { return _popupShown; }
     bool LocalControlsActive() const { return _controlsActive; }
 
@@ -78,12 +87,16 @@ public:
 private:
     void BuildOnlineControls();
     void ConnectEndScreen();
+    void ShowWhoDeals();
+    void OfferPlayerMenus();
     UIGamePlayer* LocalPanel() const;
 
     Multiplayer::ZQGameNetworkController& _network;
     std::unique_ptr<Multiplayer::MultiplayerTable> _logic;
     UIEndGameMultiplayer* _onlineEnd = nullptr;
     Platform::UIButton* _signalsButton = nullptr;
+    Platform::UIText* _dealtBy = nullptr;
+    Chat::UIPlayerMenu* _playerMenu = nullptr;
     std::map<int, std::string> _playerNames;  // each seat's player, as seated or last given back
     bool _readySent = false;
     bool _popupShown = false;

@@ -22,6 +22,7 @@ namespace {
 // Keys that the code completes at run time, with every completion it can make.
 const std::map<std::string, std::vector<std::string>> COMPLETIONS = {
     {"txt_lobby_rooms-", {"clean", "dirty"}},
+    {"txt_report_reason_", {"abuse", "cheating", "spam", "name", "other"}},
     {"txt_minigame_signals_result_", {"excelent", "good", "bad"}},
     {"txt_rules_set-point_", {"paulista", "mineiro"}},
     {"txt_rules_page-", {"1_paulista", "2_paulista", "3_paulista", "4_paulista", "5_paulista", "1_mineiro", "2_mineiro",

@@ -57,8 +57,8 @@ protected:
 
     // Ana is the master, Bia a member; "ghost" is not in the room.
     ChatLineFormatter formatter{[](const std::string& id) -> std::optional<ChatSender> {
-                                    if (id == "ana") return ChatSender{"Ana", true};
-                                    if (id == "bia") return ChatSender{"Bia", false};
+                                    if (id == "ana") return ChatSender{"Ana", true, false};
+                                    if (id == "bia") return ChatSender{"Bia", false, false};
                                     return std::nullopt;
                                 },
                                 "bia"};
@@ -124,8 +124,54 @@ TEST_F(ChatLineTest, ATypedMarkerOrMarkupIsPlainTextAndEmptyTextShowsNothing) {
     EXPECT_FALSE(formatter.Format("bia", "not json"));
 }
 
+TEST_F(ChatLineTest, ALineThatNamesItsKeyIsWrittenInTheReadersLanguageWhenItsSenderMaySayIt) {
+    ChatLineFormatter room{[](const std::string& id) -> std::optional<ChatSender> {
+                               if (id == "server") return ChatSender{"Quillo", true, true};
+                               if (id == "ana") return ChatSender{"Ana", true, false};
+                               if (id == "bia") return ChatSender{"Bia", false, false};
+                               return std::nullopt;
+                           },
+                           "bia"};
+    const auto keyed = [](const std::string& key, std::vector<std::string> args) {
+        auto j = Core::Json::parse(System("whatever the sender's language says"));
+        j[CHAT_LINE_KEY] = key;
+        j[CHAT_LINE_ARGS] = std::move(args);
+        return j.dump();
+    };
+    struct Case {
+        const char* what;
+        std::string sender, key;
+        std::vector<std::string> args;
+        std::string shown;  // empty: not a system line
+    } cases[] = {
+        {"the server on a move", "server", "txt_chat_system_moved", {"Bia"}, "Bia was moved to the other team."},
+        {"the server on a swap", "server", "txt_chat_system_swapped", {"Bia", "<b>Caio</b>"}, "Bia and Caio swapped seats."},
+        {"the server on a creator", "server", "txt_chat_system_player-created", {"Ana"}, "Ana created the room."},
+        {"the master player on a removal", "ana", "txt_chat_system_removed", {"Caio"}, "Caio was removed from the room by the host."},
+        {"a member on a removal", "bia", "txt_chat_system_removed", {"Caio"}, ""},
+        {"the server claiming a player joined the chat", "server", "txt_chat_system_player-join-chat", {"Bia"}, ""},
+        {"a key that is no system line", "server", "txt_room_start", {"x"}, ""},
+    };
+    for (const auto& c : cases) {
+        auto line = room.Format(c.sender, keyed(c.key, c.args));
+        ASSERT_TRUE(line) << c.what;
+        EXPECT_EQ(line->system, !c.shown.empty()) << c.what << ": " << line->text;
+        if (!c.shown.empty()) {
+            EXPECT_EQ(line->text, c.shown) << c.what;
+        }
+    }
+    I18n::LanguageManager::SetLanguage("pt");
+    EXPECT_EQ(room.Format("server", keyed("txt_chat_system_moved", {"Bia"}))->text, "Bia foi para a outra equipe.");
+}
+
+TEST_F(ChatLineTest, ALinkIsShownAsTheTextItIs) {
+    auto line = formatter.Format("ana", Msg("Ana", "veja https://example.com/a?b=1 e <a href=\"x\">aqui</a>"));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text, "<color=#F2C12E>Ana</color>: veja https://example.com/a?b=1 e aqui");
+}
+
 TEST_F(ChatLineTest, ANameWithMarkupIsShownPlainAndAnUnknownSenderNamelessly) {
-    ChatLineFormatter withTags([](const std::string&) { return ChatSender{"<color=red>Zé</color> da <b>Silva", false}; }, "me");
+    ChatLineFormatter withTags([](const std::string&) { return ChatSender{"<color=red>Zé</color> da <b>Silva", false, false}; }, "me");
     auto line = withTags.Format("someone", Msg("x", "oi"));
     ASSERT_TRUE(line);
     EXPECT_EQ(line->text, "<color=#F2C12E>Zé da Silva</color>: oi");

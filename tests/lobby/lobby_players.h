@@ -70,6 +70,8 @@ protected:
         net.serverPort = server.Port();
         LobbySettings::Current() = LobbySettings{};
         LobbySettings::Current().timeToAutoStart = 3;
+        // The rooms of these tests are dealt by their master player unless a test says otherwise.
+        LobbySettings::Current().serverDealt = false;
     }
     void TearDown() override {
         root.ClearChildren();

@@ -240,7 +240,7 @@ protected:
         Chat::OnlineLink link{[] { return nullptr; }, [] { return nullptr; }, {}, {}};
         chat = root.Add<Chat::UIChat>(link);
         chat->SetRoster([](const std::string& id) -> std::optional<Chat::ChatSender> {
-            if (id == "ana") return Chat::ChatSender{"Ana", true};
+            if (id == "ana") return Chat::ChatSender{"Ana", true, false};
             return std::nullopt;
         });
         chat->onDispatchNewMessageNotification = [this] { ++notices; };
@@ -303,7 +303,7 @@ TEST_F(PopupsTest, TheTablesScorePanelHostsTheChatWithItsMarker) {
     Table::HostChatPanel(*info);
     EXPECT_TRUE(info->ChatButton()->visible);
     auto& chat = Chat::UIChat::Instance();
-    chat.SetRoster([](const std::string&) { return Chat::ChatSender{"Ana", false}; });
+    chat.SetRoster([](const std::string&) { return Chat::ChatSender{"Ana", false, false}; });
     chat.HandleMessageReceived("ana", Core::ToJson(Chat::ChatMessage{"Ana", "truco!", TeamsName::A, true}));
     EXPECT_TRUE(info->ChatUnread());
     info->ChatButton()->OnClick.Raise();

@@ -189,7 +189,7 @@ TEST_F(RoomsOnline, AFullRoomCountsDownAndALeaveStopsIt) {
     ASSERT_TRUE(Until([&] { return !ana.room->CountdownRunning() && bia.InLobbyScreen(); }));
     EXPECT_TRUE(Until([&] { return ana.network->Client().CurrentRoom()->IsOpen; })) << "and opens again";
     EXPECT_EQ(ana.room->WaitingText()->Text(), ZQ::UI::WordFormat("txt_room_waiting-text-players", {"1", "2"}));
-    EXPECT_FALSE(ana.room->StartButton()->interactable);
+    EXPECT_EQ(ana.room->StartButton()->Label()->Text(), ZQ::UI::Word("txt_room_start-bots")) << "the host may start with a bot";
     EXPECT_TRUE(TeamsAre({&ana}, {ana.Id()}, {}));
     EXPECT_EQ(ana.starts + bia.starts, 0);
 }
@@ -295,8 +295,8 @@ TEST_F(RoomsOnline, ANewMasterUnlocksTheRoomEvenWithoutItsChat) {
     ASSERT_TRUE(Until([&] { return bia.room->IsMasterClient(); }));
     EXPECT_TRUE(Until([&] { return bia.network->Client().CurrentRoom()->CustomProperties[ZQRoomProperties::Room_Locked_State] == 0; }));
     EXPECT_TRUE(TeamsAre({&bia}, {}, {bia.Id()}));
-    EXPECT_TRUE(bia.room->StartButton()->visible);
-    EXPECT_FALSE(bia.room->StartButton()->interactable);
+    EXPECT_TRUE(Until([&] { return bia.room->StartButton()->visible; }));
+    EXPECT_EQ(bia.room->StartButton()->Label()->Text(), ZQ::UI::Word("txt_room_start-bots"));
 }
 
 TEST_F(RoomsOnline, TheBackKeyClosesTheNewestPanelThenLeavesTheRoomThenTheLobby) {

@@ -25,14 +25,16 @@ namespace LobbyTest {
 
 class ServerProcess {
 public:
-    explicit ServerProcess(std::vector<std::string> extra = {}) {
+    // `launcher`, when given, runs the program (its own arguments first), as `prlimit` does.
+    explicit ServerProcess(std::vector<std::string> extra = {}, std::vector<std::string> launcher = {}) {
         static int count = 0;
         _logFile = ::testing::TempDir() + "quillo-server-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".log";
-        std::vector<std::string> args{QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", "0", "--lobby-update-interval-ms", "10",
+        std::vector<std::string> args = std::move(launcher);
+        args.insert(args.end(), {QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", "0", "--lobby-update-interval-ms", "10",
                                       "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
                                       "--analytics-file", _logFile + ".analytics",
                                       // Accounts in a database of this server's own.
-                                      "--database", DatabaseFile(), "--pending-matches-dir", _logFile + ".pending"};
+                                      "--database", DatabaseFile(), "--pending-matches-dir", _logFile + ".pending"});
         args.insert(args.end(), extra.begin(), extra.end());
         _pid = TestProcesses::SpawnLogged(std::move(args), _logFile, false);
         _port = ReadPort();

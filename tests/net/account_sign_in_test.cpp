@@ -122,7 +122,11 @@ TEST_F(AccountSignIn, TheGamesAccountControlGetsRatingLeaderboardHistoryAndARepl
     ASSERT_TRUE(account.RequestHistory());
     ASSERT_TRUE(account.RequestRatingHistory("Paulista"));
     ASSERT_TRUE(account.RequestReplay("n1-mesa-1"));
-    ASSERT_TRUE(pump([&] { return account.Replay() != nullptr; }));
+    // The database's workers answer in any order: every answer is awaited.
+    ASSERT_TRUE(pump([&] {
+        return account.Rating("Paulista") && account.Leaderboard("Paulista") && account.History() && account.RatingHistory("Paulista") &&
+               account.Replay() != nullptr;
+    }));
     ASSERT_TRUE(account.Rating("Paulista"));
     EXPECT_EQ(account.Rating("Paulista")->played, 1);
     EXPECT_GT(account.Rating("Paulista")->rating, 1500) << "a win";

@@ -2,9 +2,11 @@
 // room is joined from any node through a redirect the client follows by itself, chat crosses
 // nodes, a node that dies takes its rooms out of every list, a rejoin works through another
 // node, and a Redis outage leaves a match playing while joins across nodes wait for it.
+#include <filesystem>
 #include <map>
 #include <set>
 
+#include "net/account_key.h"
 #include "net/chat_recorder.h"
 #include "net/cluster_processes.h"
 #include "net/realtime_harness.h"
@@ -200,6 +202,30 @@ TEST_F(Cluster, ARejoinThroughAnotherNodeFindsThePlaceKept) {
     EXPECT_EQ(bia->Port(), N(1).port);
 }
 
+TEST_F(Cluster, APlayerTheRoomRemovedIsKeptOutThroughAnotherNode) {
+    auto ana = Connected(1, "Ana");
+    auto bia = Connected(2, "Bia");
+    CreateListed(*ana, "mesa", {bia.get()});
+    ASSERT_TRUE((*bia)->OpJoinRoom("mesa"));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->InRoom(); }));
+    ASSERT_TRUE((*ana)->OpRemovePlayer((*bia)->LocalPlayer().ActorNumber));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return bia->realtime.rec.Has("removed"); }));
+    const std::string user = (*bia)->UserId();
+    // Bia drops and comes back through node 3 as the same user: the room's node still says no.
+    (*bia)->Disconnect();
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->State() == ClientState::Disconnected; }));
+    (*bia)->Settings().port = N(3).port;
+    ASSERT_TRUE((*bia)->ReconnectAndRejoin());
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return bia->realtime.rec.Has("joinFailed:rejoin-failed"); })) << N(3).Log();
+    ASSERT_EQ((*bia)->UserId(), user);
+    (*bia)->Settings().port = N(3).port;
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return (*bia)->IsConnectedAndReady(); }));
+    ASSERT_TRUE((*bia)->OpJoinRoom("mesa"));
+    EXPECT_TRUE(Pump({ana.get(), bia.get()}, [&] { return bia->realtime.rec.Has("joinFailed:removed"); })) << N(1).Log();
+    EXPECT_FALSE((*bia)->InRoom());
+    EXPECT_EQ((*ana)->CurrentRoom()->PlayerCount(), 1);
+}
+
 TEST_F(Cluster, ARedisOutageLeavesTheMatchPlayingAndCrossNodeJoinsWaitForIt) {
     auto ana = Connected(1, "Ana");
     auto bia = Connected(2, "Bia");
@@ -295,6 +321,48 @@ TEST_F(ConsoleNodes, EveryNodesConsoleShowsEveryNodeWithItsPlayersAndRooms) {
     auto metrics = QuilloTest::Get(N(1).port, "/metrics", QuilloTest::Bearer(TOKEN));
     EXPECT_NE(metrics.body.find("quillo_cluster_nodes 3\n"), std::string::npos) << metrics.body;
     EXPECT_NE(metrics.body.find("quillo_cluster_node_rooms{node=\"n1\"} 1\n"), std::string::npos);
+}
+
+// Every node keeps accounts, each in a database of its own.
+class AccountNodes : public Cluster {
+protected:
+    std::vector<std::string> NodeSettings(int node) const override {
+        return {"--database", _folder + "/n" + std::to_string(node) + ".db", "--pending-matches-dir", _folder + "/pending-" + std::to_string(node)};
+    }
+    void TearDown() override {
+        Cluster::TearDown();
+        std::filesystem::remove_all(_folder);
+    }
+    static std::string Made(const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        return folder;
+    }
+    std::string _folder = Made(ClusterTest::TempPath("accounts"));
+};
+
+// A player who signs in follows a redirect signed in: on the room's node it is signed in again
+// before it asks for the room there, so the room knows its account from the moment it enters
+// (a table the server deals rates the accounts it finds as the match begins).
+TEST_F(AccountNodes, ASignedInPlayerEntersARoomOnAnotherNodeAlreadySignedInThere) {
+    struct Entering : RealtimeListener {
+        RealtimeClient* client = nullptr;
+        std::optional<std::string> account;  // the account as the player entered the room
+        void OnJoinedRoom() override { account = client->SignedInAccount(); }
+    };
+    auto ana = Connected(1, "Ana");
+    auto bia = Connected(2, "Bia");
+    const auto key = std::make_shared<const AccountKey>(*AccountKey::Generate());
+    ASSERT_TRUE((*bia)->OpSignIn(key));
+    ASSERT_TRUE(Pump({bia.get()}, [&] { return !(*bia)->SignedInAccount().empty(); })) << N(2).Log();
+    CreateListed(*ana, "mesa", {bia.get()});
+    Entering entering;
+    entering.client = bia->realtime.client.get();
+    (*bia)->AddCallbackTarget(&entering);
+    ASSERT_TRUE((*bia)->OpJoinRoom("mesa"));
+    ASSERT_TRUE(Pump({ana.get(), bia.get()}, [&] { return entering.account.has_value(); })) << N(1).Log();
+    (*bia)->RemoveCallbackTarget(&entering);
+    EXPECT_EQ(bia->Port(), N(1).port) << "the client moved to the room's node";
+    EXPECT_EQ(*entering.account, key->PublicHex());
 }
 
 // Node 1 holds one room at most: a second room asked of it is made on another node.

@@ -96,6 +96,7 @@ struct Recorder : RealtimeListener {
     void OnJoinRoomFailed(const std::string& code, const std::string&) override { log.push_back("joinFailed:" + code); }
     void OnJoinRandomFailed(const std::string& code, const std::string&) override { log.push_back("randomFailed:" + code); }
     void OnLeftRoom() override { log.push_back("leftRoom"); }
+    void OnRemovedFromRoom() override { log.push_back("removed"); }
     void OnPlayerEnteredRoom(const Player& p) override { entered.push_back(p.ActorNumber); }
     void OnPlayerLeftRoom(const Player& p) override { left.push_back(p.IsInactive ? -p.ActorNumber : p.ActorNumber); }
     void OnMasterClientSwitched(const Player& p) override { masters.push_back(p.ActorNumber); }

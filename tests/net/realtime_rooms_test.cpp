@@ -167,6 +167,24 @@ TEST_F(RealtimeRooms, EventsGoToTheirReceiverGroupStampedWithTheTrueSender) {
     }
 }
 
+// The server too busy to relay some of a client's events says so without saying which: the
+// client sends again what it raised in the last moment, and only that.
+TEST_F(RealtimeRooms, ABusyServersRefusalSendsTheRecentEventsAgain) {
+    ASSERT_TRUE(Created(a, "busy", Options(2)));
+    ASSERT_TRUE(Joined(b, "busy"));
+    ASSERT_TRUE(b->OpRaiseEvent(13, {{"n", 1}}, ReceiverGroup::Others));
+    ASSERT_TRUE(b->OpRaiseEvent(14, {{"n", 2}}, ReceiverGroup::Others));
+    ASSERT_TRUE(PumpUntil(all, [&] { return a.rec.events.size() == 2; }));
+    b->HandleServerMessage(R"({"op":"error","code":"server-busy","message":"busy","request":"raiseEvent"})");
+    ASSERT_TRUE(PumpUntil(all, [&] { return a.rec.events.size() == 4; }));
+    EXPECT_EQ(a.rec.events[2].CustomData["n"], 1);
+    EXPECT_EQ(a.rec.events[3].CustomData["n"], 2);
+    // Another refusal names nothing to send again (a property write): nothing is.
+    b->HandleServerMessage(R"({"op":"error","code":"server-busy","message":"busy","request":"setRoomProps"})");
+    PumpFor(all, 30);
+    EXPECT_EQ(a.rec.events.size(), 4u);
+}
+
 TEST_F(RealtimeRooms, TargetedEventsReachOnlyTheActiveActorsListed) {
     ASSERT_TRUE(Created(a, "hands", [] {
         RoomOptions o = Options(5);

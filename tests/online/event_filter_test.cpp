@@ -71,7 +71,7 @@ TEST_F(EventFilter, ARecordClaimingAnotherSenderIsDroppedForEveryClaimingCode) {
 }
 
 TEST_F(EventFilter, UnknownCodesAreIgnoredAndRecordsWithoutAClaimPassFromAnyMember) {
-    for (int code : {0, 23, 100, 200, 255})
+    for (int code : {0, 24, 100, 200, 255})
         EXPECT_FALSE(ZQEventFilter::Accept(EventData{static_cast<std::uint8_t>(code), Properties::object(), 1}, &room)) << code;
     EXPECT_TRUE(ZQEventFilter::Accept(Event(15, 2, "KD_PST", ZQ_DealerPlayerSkipTurnRequest{2, ""}), &room));
     // Code 6 names the returning player, not its sender.

@@ -339,7 +339,7 @@ TEST(OnlineRoutes, EveryCodeHasItsKeyAndReceiverGroupAndOthersAreUnknown) {
         {9, {"KD_SMU", G::All}}, {10, {"KD_NM_MU", G::MasterClient}}, {11, {"KD_NS", G::All}}, {12, {"KD_NT", G::Others}},
         {13, {"KD_PUC", G::All}}, {14, {"KD_PHo11R", G::All}}, {15, {"KD_PST", G::All}}, {16, {"KD_PAT", G::All}},
         {17, {"KD_PTCR", G::All}}, {18, {"KD_PMT", G::All}}, {19, {"KD_PTCT", G::All}}, {20, {"KD_PHo11CT", G::All}},
-        {21, {"K_PSS", G::All}}, {22, {"KD_RD", G::All}},
+        {21, {"K_PSS", G::All}}, {22, {"KD_RD", G::All}}, {23, {"KR_HA", G::MasterClient}},
     };
     for (int code = 0; code <= 255; ++code) {
         auto route = RouteOf(static_cast<std::uint8_t>(code));

@@ -59,7 +59,8 @@ protected:
     const Properties roomProps = {{ZQRoomProperties::PASSWORD, ""},        {ZQRoomProperties::SETS_COUNT, 3},
                                   {ZQRoomProperties::DECK_TYPE, 1},        {ZQRoomProperties::IRON_HAND, 0},
                                   {ZQRoomProperties::TABLE, 1},            {ZQRoomProperties::GAME_MODE, lobby},
-                                  {ZQRoomProperties::Room_Locked_State, 0}};
+                                  {ZQRoomProperties::Room_Locked_State, 0},
+                                  {ZQRoomProperties::DEALT_BY, ZQRoomProperties::DEALT_BY_PLAYER}};
     RoomInfo listedToGuest;
     // Per receiver, the code and read-back text of every event that passed the gate.
     std::vector<std::map<int, std::string>> accepted{3};

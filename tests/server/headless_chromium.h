@@ -1,14 +1,15 @@
 // Headless Chromium driven over its DevTools protocol, for tests that open a page of the server:
 // starts the browser on a throw-away profile, connects to its one page and offers navigate,
-// evaluate and screenshot, and keeps what the page writes to its console. Usable() says whether a
-// browser is installed, so a test can skip. The sandbox is turned off only when running as root,
-// where Chromium will not start with it.
+// evaluate and screenshot, keeps what the page writes to its console and waits for the events a
+// test watches. Usable() says whether a browser is installed, so a test can skip. The sandbox is
+// turned off only when running as root, where Chromium will not start with it.
 #pragma once
 
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -94,12 +95,34 @@ public:
             for (auto& in : _link->Poll()) {
                 if (in.kind == Norvane::Multiplayer::WebSocketLink::Incoming::Kind::Closed) return nullptr;
                 auto j = nlohmann::json::parse(in.text, nullptr, false);
-                if (j.is_object() && j.value("method", "") == "Runtime.consoleAPICalled") KeepConsole(j["params"]);
                 if (j.is_object() && j.value("id", 0) == id) return j.contains("result") ? j["result"] : nlohmann::json();
+                Keep(j);
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         return nullptr;
+    }
+
+    // Keeps the events of `method` from now on, for WaitEvent.
+    void Watch(const std::string& method) { _watched.push_back(method); }
+    // The parameters of the first kept event of `method` not yet taken, waiting up to `maxMs` for
+    // one; null when none came.
+    nlohmann::json WaitEvent(const std::string& method, int maxMs) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
+        for (;;) {
+            for (auto it = _events.begin(); it != _events.end(); ++it)
+                if (it->value("method", "") == method) {
+                    nlohmann::json params = (*it)["params"];
+                    _events.erase(it);
+                    return params;
+                }
+            if (std::chrono::steady_clock::now() >= until) return nullptr;
+            for (auto& in : _link->Poll()) {
+                if (in.kind == Norvane::Multiplayer::WebSocketLink::Incoming::Kind::Closed) return nullptr;
+                Keep(nlohmann::json::parse(in.text, nullptr, false));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
 
     bool Navigate(const std::string& url) { return Call("Page.navigate", {{"url", url}}).is_object(); }
@@ -127,6 +150,13 @@ public:
     const std::vector<std::string>& Console() const { return _console; }
 
 private:
+    // An event: the console's lines, and those of the watched methods.
+    void Keep(const nlohmann::json& j) {
+        if (!j.is_object() || !j.contains("method")) return;
+        const std::string method = j.value("method", "");
+        if (method == "Runtime.consoleAPICalled") KeepConsole(j["params"]);
+        else if (std::find(_watched.begin(), _watched.end(), method) != _watched.end()) _events.push_back(j);
+    }
     void KeepConsole(const nlohmann::json& params) {
         std::string line;
         for (const auto& a : params.value("args", nlohmann::json::array()))
@@ -161,6 +191,8 @@ private:
     std::unique_ptr<Norvane::Multiplayer::WebSocketLink> _link;
     int _lastId = 0;
     std::vector<std::string> _console;
+    std::vector<std::string> _watched;
+    std::vector<nlohmann::json> _events;
 };
 
 }  // namespace QuilloTest

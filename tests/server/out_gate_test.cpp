@@ -241,4 +241,30 @@ TEST(OutGate, AfterShutNothingIsWrittenAndTheMeterIsGivenBack) {
     EXPECT_EQ(meter.queued.load(), 0);
 }
 
+// Frames held during a batch leave in one write when it is flushed, in order; a close frame ends
+// the data, so nothing the services send afterwards follows it on the wire.
+TEST(OutGate, HeldFramesLeaveTogetherAndNothingFollowsTheClose) {
+    SocketPair pair;
+    ByteMeter meter;
+    OutGate gate(1 << 20, OVERHEAD, meter);
+    gate.SetSocket(pair.fds[0]);
+    EXPECT_EQ(gate.PushCorked(MakeText("one")), OutGate::Result::Corked);
+    EXPECT_EQ(gate.PushCorked(MakeText("two")), OutGate::Result::Done);  // the flush is already due
+    pollfd p{pair.fds[1], POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 50), 0);  // held: nothing on the wire yet
+    EXPECT_EQ(gate.Flush(), OutGate::Result::Done);
+    EXPECT_EQ(gate.PushRaw(std::string("\x88\x02\x03\xE8", 4), false, true), OutGate::Result::Done);
+    EXPECT_EQ(gate.PushText(MakeText("late")), OutGate::Result::Dropped);
+    int opcode = 0;
+    std::string payload;
+    for (const char* expected : {"one", "two"}) {
+        ASSERT_TRUE(ReadFrame(pair.fds[1], opcode, payload));
+        EXPECT_EQ(opcode, 1);
+        EXPECT_EQ(payload, expected);
+    }
+    ASSERT_TRUE(ReadFrame(pair.fds[1], opcode, payload));
+    EXPECT_EQ(opcode, 8);
+    EXPECT_TRUE(gate.Idle());
+}
+
 }  // namespace

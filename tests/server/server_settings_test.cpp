@@ -72,6 +72,7 @@ struct ThrowingHandler : PeerHandler {
         if (text == "boom") throw std::runtime_error("broken");
     }
     void OnBinary(const PeerPtr&) override {}
+    bool OnControl(const PeerPtr&) override { return true; }
     void OnClosed(const PeerPtr&) override { throw std::logic_error("also broken"); }
 };
 

@@ -78,20 +78,22 @@ TEST_F(SlowPeers, ASilentPeerLeavesItsRoomWithinTheTimeOutPlusOneSecond) {
     }
 }
 
-// Counts the server's slow-consumer closes, from whatever thread logs them.
+// Counts the server's slow-consumer and flood closes, from whatever thread logs them.
 class SlowCloseCounter {
 public:
     SlowCloseCounter() { ZQ::Server::ServerLog::SetSink(&Heard); }
     ~SlowCloseCounter() { ZQ::Server::ServerLog::SetSink(&ServerLineToStderr); }
-    int Count() const { return Closes().load(); }
+    int Count() const { return Closes()[0].load(); }
+    int Floods() const { return Closes()[1].load(); }
 
 private:
-    static std::atomic<int>& Closes() {
-        static std::atomic<int> closes{0};
+    static std::array<std::atomic<int>, 2>& Closes() {
+        static std::array<std::atomic<int>, 2> closes{};
         return closes;
     }
     static void Heard(ZQ::Core::LogLevel level, const std::string& text) {
-        if (text.find("Closing slow peer") != std::string::npos) ++Closes();
+        if (text.find("Closing slow peer") != std::string::npos) ++Closes()[0];
+        if (text.find("for flooding") != std::string::npos) ++Closes()[1];
         ServerLineToStderr(level, text);
     }
 };
@@ -140,6 +142,63 @@ TEST_F(SlowConsumers, ASlowConsumerThatReadsAgainGetsWholeFramesThenItsGoodbye) 
     ASSERT_FALSE(bye.is_null());
     EXPECT_EQ(bye.value("reason", ""), "slow-consumer");
     EXPECT_EQ(peer.CloseCode(), 1000);
+}
+
+// WebSocket pings are frames like any other: a peer that pings and never reads is closed by the
+// rate (when it pings faster than its allowance) or by its bound (the answers pile up unread).
+TEST_F(SlowConsumers, APeerThatPingsAndNeverReadsIsClosedByTheRateOrTheBound) {
+    SlowCloseCounter counter;
+    Open(4);
+    StalledPeer flooder(server.Port());
+    int actor = Seat(flooder);
+    ASSERT_GT(actor, 0);
+    // Lenient allows 10,000 messages a second with a burst of as many: 30,000 at once flood it.
+    // Empty pings: their answers (2 bytes each) fit the kernel's buffers, so only the rate can close.
+    int floods = counter.Floods();
+    for (int i = 0; i < 30000; ++i) flooder.Ping("");
+    ASSERT_TRUE(PumpUntil({&host, &observer}, [&] { return Left(actor); }, 5000));
+    EXPECT_GT(counter.Floods(), floods);
+}
+
+TEST(PingingPeer, ThatNeverReadsIsClosedAtItsBoundWithinTheRate) {
+    auto s = Lenient(30000);
+    s.messagesPerSecond = s.messageBurst = 1e9;
+    ServerThread server(s);
+    SlowCloseCounter counter;
+    StalledPeer peer(server.Port());
+    ASSERT_TRUE(peer.Ok());
+    peer.Send(R"({"op":"connect","appId":"quillo-truco","appVersion":"1.7"})");
+    ASSERT_FALSE(peer.ReadOp("connected").is_null());
+    const std::string payload(125, 'p');
+    // The kernel's buffers take a few megabytes of answers before the server's gate holds any.
+    const int before = counter.Count();
+    bool closed = false;
+    for (int round = 0; round < 400 && !closed; ++round) {
+        for (int i = 0; i < 1000; ++i) peer.Ping(payload);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        closed = counter.Count() > before;
+    }
+    ASSERT_TRUE(closed);
+    EXPECT_LE(server.Server().Counters().peakQueuedBytes, 64 * 1024 + 256);
+}
+
+// A member whose frame the server refused (too big, or not UTF-8) leaves its room at once, even
+// when it then neither reads nor closes: its seat is not held until the time-out.
+TEST_F(SlowConsumers, AMemberWhoseFrameWasRefusedLeavesItsRoomAtOnce) {
+    struct Case { const char* name; std::string frame; };
+    const Case cases[] = {
+        {"oversized", R"({"op":"ping","pad":")" + std::string(70 * 1024, 'x') + R"("})"},
+        {"broken UTF-8", "{\"op\":\"ping\",\"x\":\"\xC3\"}"},
+    };
+    Open(4);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        StalledPeer peer(server.Port());
+        int actor = Seat(peer);
+        ASSERT_GT(actor, 0);
+        peer.Send(k.frame);
+        EXPECT_TRUE(PumpUntil({&host, &observer}, [&] { return Left(actor); }, 3000));
+    }
 }
 
 }  // namespace

@@ -37,15 +37,22 @@ public:
     bool Ok() const { return _ok; }
 
     // A text frame, or with `binary` a binary one.
-    void Send(const std::string& text, bool binary = false) {
+    void Send(const std::string& text, bool binary = false) { SendFrame(binary ? 0x82 : 0x81, text); }
+    // A WebSocket ping (payload at most 125 bytes).
+    void Ping(const std::string& payload) { SendFrame(0x89, payload); }
+
+    void SendFrame(unsigned char opcode, const std::string& text) {
         std::string frame;
-        frame.push_back(static_cast<char>(binary ? 0x82 : 0x81));
+        frame.push_back(static_cast<char>(opcode));
         if (text.size() < 126) {
             frame.push_back(static_cast<char>(0x80 | text.size()));
-        } else {
+        } else if (text.size() <= 0xFFFF) {
             frame.push_back(static_cast<char>(0x80 | 126));
             frame.push_back(static_cast<char>(text.size() >> 8));
             frame.push_back(static_cast<char>(text.size() & 0xFF));
+        } else {
+            frame.push_back(static_cast<char>(0x80 | 127));
+            for (int i = 7; i >= 0; --i) frame.push_back(static_cast<char>((static_cast<uint64_t>(text.size()) >> (8 * i)) & 0xFF));
         }
         const unsigned char mask[4] = {1, 2, 3, 4};
         frame.append(reinterpret_cast<const char*>(mask), 4);

@@ -43,7 +43,7 @@ TEST(OnlineTable, FourClientsSignalToAPartnerCloseAnOpenChatAndSeeABotTakeTheSea
     for (const Who& p : players) {
         const fs::path config = work / (std::string("config_") + p.name);
         WritePreferences(config, Profile(p.nick, p.avatar));
-        const ClientRun run{p.locale, R"({"timeToAutoStart":2,"returnCheckSeconds":1})", {"--speed", "4", "--seed", "5"}, p.size};
+        const ClientRun run{p.locale, R"({"timeToAutoStart":2,"returnCheckSeconds":1,"serverDealt":false})", {"--speed", "4", "--seed", "5"}, p.size};
         clients.push_back(Start(p.name, scripts / (std::string("online4_") + p.name + ".script"), config, work, server.Port(), run));
     }
     WaitAll(clients, 180);

@@ -35,7 +35,7 @@ TEST(OnlineRejoin, AGuestWhoseGameClosedComesBackThroughTheLobbyToItsSeat) {
     WritePreferences(work / "config_host", Profile("Ana Mesa", "truco_avatar_0005"));
     WritePreferences(work / "config_guest", Profile("Bia Volta", "truco_avatar_0012"));
     const fs::path scripts = TABLE_TEST_SOURCE_DIR;
-    const ClientRun fast{"pt_BR", R"({"timeToAutoStart":2,"returnCheckSeconds":1})", {"--speed", "10", "--seed", "9"}};
+    const ClientRun fast{"pt_BR", R"({"timeToAutoStart":2,"returnCheckSeconds":1,"serverDealt":false})", {"--speed", "10", "--seed", "9"}};
     Client host = Start("host", scripts / "rejoin_host.script", work / "config_host", work, server.Port(), fast);
     Client first = Start("guest", scripts / "rejoin_guest_leave.script", work / "config_guest", work, server.Port(), fast);
     ASSERT_TRUE(WaitFor(first, 90)) << Read(first.log);

@@ -7,13 +7,18 @@
 // message to the next, the local controls put away and back, and the online end screen.
 #include "table/ui_game_multiplayer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <memory>
 
+#include "chat/controller/muted_players.h"
 #include "chat/panel/ui_chat.h"
+#include "chat/panel/ui_player_menu.h"
 #include "engine/player.h"
 #include "i18n/language_manager.h"
 #include "net/controller/network_controller.h"
+#include "online/match/dealer_multiplayer.h"
 #include "online/match/game_controller_multiplayer.h"
 #include "online/match/zq_game_network_controller.h"
 #include "platform/ui_text.h"
@@ -195,6 +200,59 @@ TEST_F(OnlineTableTest, ABotTakesALeaversSeatWithANoticeAndGivesItBack) {
     const std::string worn = t.PanelOf(1)->ProfileImage()->Picture();
     Game().ReplacePlayerWithAI(3, {"Robot Rui", worn.substr(worn.rfind('/') + 1)});
     EXPECT_NE(t.PanelOf(3)->ProfileImage()->Picture(), worn);
+}
+
+// The room as the server would hand it to this client: held by the server's own member, or dealt by
+// its master player.
+void EnterRoom(Norvane::Multiplayer::NetworkController& network, bool heldByServer) {
+    network.Client().HandleServerMessage(R"({"op":"connected","userId":"me","token":"t","nickname":"Me","region":"sa"})");
+    nlohmann::json room = {{"name", "mesa"}, {"maxPlayers", 4}, {"master", heldByServer ? 1 : 2},
+                           {"players", {{{"actor", 2}, {"userId", "me"}, {"nickname", "Me"}}}}};
+    if (heldByServer) room["host"] = {{"actor", 1}, {"userId", "server"}, {"nickname", "Quillo"}};
+    network.Client().HandleServerMessage(nlohmann::json{{"op", "joinedRoom"}, {"actor", 2}, {"room", room}}.dump());
+}
+
+TEST_F(OnlineTableTest, ATableTheServerDealsSaysSoAndADealThatFailsItsCheckIsTold) {
+    EnterRoom(network, false);
+    EXPECT_EQ(Seat(4).DealtByLabel(), nullptr) << "a master player deals: nothing to say";
+    root.ClearChildren();
+
+    EnterRoom(network, true);
+    UIGameMultiplayer& t = Seat(4);
+    ASSERT_NE(t.DealtByLabel(), nullptr);
+    EXPECT_EQ(t.DealtByLabel()->Text(), "Cards dealt by the server");
+    t.Logic().Game().MultiplayerDealer()->onDealChecked.Raise(true, "");
+    EXPECT_EQ(t.DealtByLabel()->Text(), "Cards dealt by the server");
+    t.Logic().Game().MultiplayerDealer()->onDealChecked.Raise(false, "the deck's order differs");
+    EXPECT_EQ(t.DealtByLabel()->Text(), "This deal does not match the deck the server committed to.");
+    EXPECT_EQ(t.NoticeText(), "This deal does not match the deck the server committed to.");
+}
+
+TEST_F(OnlineTableTest, AnotherPlayersPanelOpensMuteAndReportAndAMutedPartnersSignalsGo) {
+    Chat::MutedPlayers::Clear();
+    network.Client().HandleServerMessage(R"({"op":"connected","userId":"me","token":"t","nickname":"Me","region":"sa"})");
+    nlohmann::json players = nlohmann::json::array();
+    for (const char* id : {"me", "a0", "a1", "b1"}) players.push_back({{"actor", players.size() + 1}, {"userId", id}, {"nickname", id}});
+    const nlohmann::json room = {{"name", "mesa"}, {"maxPlayers", 4}, {"master", 1}, {"players", players}};
+    network.Client().HandleServerMessage(nlohmann::json{{"op", "joinedRoom"}, {"actor", 1}, {"room", room}}.dump());
+    UIGameMultiplayer& t = Seat(4);
+    EXPECT_EQ(t.PanelOf(1)->Panel()->Find("Actions"), nullptr) << "nothing to do about oneself";
+    auto* actions = static_cast<Platform::UIButton*>(t.PanelOf(3)->Panel()->Find("Actions"));
+    ASSERT_NE(actions, nullptr);
+    actions->OnClick.Raise();
+    ASSERT_TRUE(t.PlayerMenu()->visible);
+    EXPECT_NE(t.PlayerMenu()->ButtonLabelled("Report: cheating"), nullptr);
+    EXPECT_EQ(t.PlayerMenu()->ButtonLabelled("Remove from the room"), nullptr) << "no host's tools at the table";
+    t.PlayerMenu()->ButtonLabelled("Mute")->OnClick.Raise();
+    EXPECT_TRUE(Chat::MutedPlayers::IsMuted(UserOf(3)));
+
+    auto trigger = [&](int seat) { return t.PanelOf(seat)->PanelWidgets().Signal()->LastTrigger(); };
+    const std::string none = trigger(3);
+    Game().ListenToSignalReceivedResponse(SignalFrom(3, UserOf(3)));
+    EXPECT_EQ(trigger(3), none) << "a muted partner's signal is not shown";
+    Chat::MutedPlayers::Unmute(UserOf(3));
+    Game().ListenToSignalReceivedResponse(SignalFrom(3, UserOf(3)));
+    EXPECT_NE(trigger(3), none);
 }
 
 TEST_F(OnlineTableTest, TheSignalMenuNeedsAPartnerAndOnlyAPartnersSignalShows) {

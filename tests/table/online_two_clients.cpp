@@ -37,7 +37,7 @@ TEST(OnlineTable, TwoClientsPlayOneMatchToTheEndScreenThenOneGoesBackToTheRoomAn
     WritePreferences(work / "config_host", Profile("Ana Mesa", "truco_avatar_0005"));
     WritePreferences(work / "config_guest", Profile("Bia Rodada", "truco_avatar_0012"));
     const fs::path scripts = TABLE_TEST_SOURCE_DIR;
-    const ClientRun fast{"pt_BR", R"({"timeToAutoStart":2,"returnCheckSeconds":1})", {"--speed", "10", "--seed", "5"}};
+    const ClientRun fast{"pt_BR", R"({"timeToAutoStart":2,"returnCheckSeconds":1,"serverDealt":false})", {"--speed", "10", "--seed", "5"}};
     std::vector<Client> clients{
         Start("host", scripts / "online_host.script", work / "config_host", work, server.Port(), fast),
         Start("guest", scripts / "online_guest.script", work / "config_guest", work, server.Port(), fast),

@@ -4,7 +4,9 @@
 // then hosts an online room of two seats that a desktop client (offscreen) joins; the desktop
 // player leaves mid-match, a bot takes the seat on the page's word (the page is the room's master),
 // and the page plays on to the end screen; a second visit finds the preferences kept in the
-// browser. The tables are played by the game's UI automation run inside the page. Screenshots of
+// browser, and the account the page made on going online: it signs in with the same key again.
+// The profile exports the key as a download and imports a key file picked in the browser. The
+// tables are played by the game's UI automation run inside the page. Screenshots of
 // both sides land in the build's test output. Skipped when no browser is installed or the web
 // build is missing (scripts/setup --web, scripts/build-web).
 #include <gtest/gtest.h>
@@ -13,6 +15,9 @@
 
 #include "lobby/client_process.h"
 #include "lobby/server_process.h"
+#include "net/account_key.h"
+#include "server/accounts/account_store.h"
+#include "server/accounts/database.h"
 #include "server/headless_chromium.h"
 
 namespace WebTest {
@@ -20,6 +25,7 @@ namespace {
 
 using namespace LobbyTest;
 using nlohmann::json;
+using Norvane::Multiplayer::AccountKey;
 using QuilloTest::HeadlessChromium;
 
 std::string Read(const fs::path& file) {
@@ -89,6 +95,12 @@ public:
         return text.is_string() ? text.get<std::string>() : "";
     }
 
+    // The preferences as the page keeps them in the browser's storage (null when there are none).
+    json Preferences() {
+        json text = _browser.Evaluate("localStorage.getItem('/home/web_user/.config/quillo-truco/preferences.json')");
+        return text.is_string() ? json::parse(text.get<std::string>(), nullptr, false) : json();
+    }
+
     std::string ConsoleText() const {
         std::string all;
         for (const auto& line : _browser.Console()) all += line + "\n";
@@ -102,6 +114,22 @@ private:
 
 int Count(const std::string& text, const std::regex& pattern) {
     return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern), std::sregex_iterator()));
+}
+
+// Until `done`, looking every 100 ms for at most `seconds`.
+bool Until(const std::function<bool()>& done, int seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
+}
+
+// Whether the server's accounts database holds the account of this public key.
+bool KnownAccount(const ServerProcess& server, const std::string& publicKey) {
+    auto db = ZQ::Server::Accounts::OpenDatabase(server.DatabaseFile());
+    return ZQ::Server::Accounts::AccountStore(*db).Find(publicKey).has_value();
 }
 
 TEST(GameInBrowser, OffersThePrivacyQuestionAndMenuThenPlaysAnOfflineAndAnOnlineMatchToTheEndScreen) {
@@ -121,7 +149,8 @@ TEST(GameInBrowser, OffersThePrivacyQuestionAndMenuThenPlaysAnOfflineAndAnOnline
     ASSERT_TRUE(browser.Call("Emulation.setDeviceMetricsOverride", {{"width", 540}, {"height", 960}, {"deviceScaleFactor", 1}, {"mobile", false}})
                     .is_object());
     GamePage page(browser, work);
-    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/play/?speed=10&seed=5";
+    // The page's room is dealt by the page, whose clock runs as fast as the desktop's.
+    const std::string address = "http://127.0.0.1:" + std::to_string(server.Port()) + "/play/?speed=10&seed=5&dealt-by=player";
     ASSERT_TRUE(browser.Navigate(address));
     auto fail = [&] { return "the page's console:\n" + page.ConsoleText() + "\nthe server's log:\n" + server.Log(); };
 
@@ -173,18 +202,62 @@ TEST(GameInBrowser, OffersThePrivacyQuestionAndMenuThenPlaysAnOfflineAndAnOnline
     EXPECT_EQ(Count(analytics, std::regex(R"(Match:EndGame:(Win|Lose):Paulista:Online)")), 1) << analytics;
     // The browser keeps the preferences: a second visit goes to the menu with no privacy question,
     // for the same player.
-    const json stored = browser.Evaluate("localStorage.getItem('/home/web_user/.config/quillo-truco/preferences.json')");
-    ASSERT_TRUE(stored.is_string()) << "no preferences in the page's storage";
-    const json preferences = json::parse(stored.get<std::string>(), nullptr, false);
-    EXPECT_EQ(preferences.value("General_First_Time", -1), 0) << stored;
-    EXPECT_NE(preferences.value("localPlayer", "").find("Player_"), std::string::npos) << stored;
+    const json preferences = page.Preferences();
+    ASSERT_TRUE(preferences.is_object()) << "no preferences in the page's storage";
+    EXPECT_EQ(preferences.value("General_First_Time", -1), 0) << preferences;
+    EXPECT_NE(preferences.value("localPlayer", "").find("Player_"), std::string::npos) << preferences;
+    // Going online made the page's account key, kept with the preferences, and signed in with it.
+    const std::string seed = preferences.value("Account_Key", "");
+    const auto key = AccountKey::FromSeedHex(seed);
+    ASSERT_TRUE(key) << "no account key with the preferences";
+    EXPECT_TRUE(KnownAccount(server, key->PublicHex())) << "the server has no account of the page's key";
+    const std::regex signedIn("Signed in to the account");
+    const int signIns = Count(page.ConsoleText(), signedIn);
+    EXPECT_GE(signIns, 1) << fail();
     ASSERT_TRUE(browser.Navigate(address));
     ASSERT_TRUE(page.WaitShown("MainMenu/PlayOffline", 60)) << fail();
     EXPECT_FALSE(page.Control("PrivacyPopup/Panel/Content/Accept").value("shown", true));
     EXPECT_TRUE(page.Screenshot("web_menu_again.png"));
+    // A returning player is greeted by the house's promotion, closed as a player would.
+    auto closeAdvert = [&] {
+        if (page.WaitShown("HouseAdvert/Panel/Content/Close", 5)) EXPECT_TRUE(page.Click("HouseAdvert/Panel/Content/Close"));
+    };
+    closeAdvert();
+    // The same account after the reload: online again, it signs in with the key it kept.
+    ASSERT_TRUE(page.Click("MainMenu/PlayOnline")) << fail();
+    ASSERT_TRUE(page.WaitShown("Lobby/Rooms/Search", 60)) << fail();
+    EXPECT_TRUE(Until([&] { return Count(page.ConsoleText(), signedIn) > signIns; }, 30)) << "no sign-in after the reload\n" << fail();
+    EXPECT_EQ(page.Preferences().value("Account_Key", ""), seed) << "the reload changed the account key";
+
+    // The profile's export is a download of the key file, its import the file picked in the browser.
+    ASSERT_TRUE(browser.Navigate(address));
+    ASSERT_TRUE(page.WaitShown("MainMenu/PlayOffline", 60)) << fail();
+    closeAdvert();
+    ASSERT_TRUE(page.Click("MainMenu/Profile")) << fail();
+    const fs::path downloads = work / "downloads";
+    fs::create_directories(downloads);
+    ASSERT_TRUE(browser.Call("Browser.setDownloadBehavior", {{"behavior", "allow"}, {"downloadPath", downloads.string()}}).is_object());
+    ASSERT_TRUE(page.Click("ProfilePopup/Panel/Content/ExportKey")) << fail();
+    const fs::path exported = downloads / "quillo-truco-account.txt";
+    ASSERT_TRUE(Until([&] { return fs::exists(exported); }, 30)) << "no download of the key\n" << fail();
+    const auto exportedKey = AccountKey::FromExportText(Read(exported));
+    ASSERT_TRUE(exportedKey) << Read(exported);
+    EXPECT_EQ(exportedKey->PublicHex(), key->PublicHex());
+    ASSERT_TRUE(page.Click("@UI-GenericPopupMessage/Panel/Content/Close")) << fail();
+    const auto other = AccountKey::Generate();
+    const fs::path picked = work / "other-account.txt";
+    std::ofstream(picked) << other->ExportText();
+    browser.Watch("Page.fileChooserOpened");
+    ASSERT_TRUE(browser.Call("Page.setInterceptFileChooserDialog", {{"enabled", true}}).is_object());
+    ASSERT_TRUE(page.Click("ProfilePopup/Panel/Content/ImportKey")) << fail();
+    const json chooser = browser.WaitEvent("Page.fileChooserOpened", 30000);
+    ASSERT_TRUE(chooser.is_object()) << "no file picker\n" << fail();
+    ASSERT_TRUE(browser.Call("DOM.setFileInputFiles", {{"files", {picked.string()}}, {"backendNodeId", chooser["backendNodeId"]}}).is_object());
+    EXPECT_TRUE(Until([&] { return page.Preferences().value("Account_Key", "") == other->SeedHex(); }, 30)) << fail();
+    EXPECT_TRUE(page.Screenshot("web_key_imported.png"));
 
     for (const char* shot : {"web_menu.png", "web_menu_again.png", "web_offline_deal.png", "web_offline_end.png", "web_room.png", "web_online_deal.png",
-                             "web_online_end.png", "desktop_deal.png"})
+                             "web_online_end.png", "desktop_deal.png", "web_key_imported.png"})
         EXPECT_TRUE(fs::exists(work / shot) && fs::file_size(work / shot) > 1000) << shot;
 }
 

@@ -59,6 +59,15 @@ void ChatController::PublishMessage(const std::string& channelName, const std::s
     _chatClient->PublishMessage(channelName, message);
 }
 
+bool ChatController::Report(const std::string& channelName, const std::string& userId, const std::string& reason) {
+    if (!_chatClient->Report(channelName, userId, reason)) {
+        Log::Warning("Chat is not connected");
+        return false;
+    }
+    Log::Infof("Reported {} in {}: {}", userId, channelName, reason);
+    return true;
+}
+
 // Without a connection there is nothing to end: the caller is told at once rather than never.
 void ChatController::Disconnect(std::function<void()> callbackDisconnect) {
     auto state = _chatClient->State();

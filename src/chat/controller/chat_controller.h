@@ -44,6 +44,8 @@ public:
     void Connect(const std::string& userID, std::function<void()> connectCallback);
     void SubscribeToChannel(const std::string& channelName, std::function<void()> callbackSubscribe);
     void PublishMessage(const std::string& channelName, const std::string& message);
+    // Tells the server a player of the room's channel misbehaves; false when the chat is down.
+    bool Report(const std::string& channelName, const std::string& userId, const std::string& reason);
     // Without a connection the callback runs at once: there is nothing to wait for.
     void Disconnect(std::function<void()> callbackDisconnect);
     void Dispose();

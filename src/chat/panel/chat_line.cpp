@@ -20,14 +20,26 @@ struct SystemKind {
     Allowed allowed;
 };
 
-constexpr std::array<SystemKind, 6> SYSTEM_KINDS{{
+constexpr std::array<SystemKind, 12> SYSTEM_KINDS{{
     {"txt_chat_system_player-join-chat", Allowed::Self},
     {"txt_chat_system_switch-team", Allowed::Self},
     {"txt_chat_system_player-created", Allowed::MasterAboutSelf},
     {"txt_chat_system_new-master", Allowed::MasterAboutSelf},
     {"txt_chat_system_join", Allowed::Master},
     {"txt_chat_system_left", Allowed::Master},
+    {"txt_chat_system_moved", Allowed::Master},
+    {"txt_chat_system_swapped", Allowed::Master},
+    {"txt_chat_system_removed", Allowed::Master},
+    {"txt_chat_system_locked", Allowed::Master},
+    {"txt_chat_system_unlocked", Allowed::Master},
+    {"txt_chat_system_start-bots", Allowed::Master},
 }};
+
+const SystemKind* KindOf(std::string_view key) {
+    for (const auto& kind : SYSTEM_KINDS)
+        if (key == kind.key) return &kind;
+    return nullptr;
+}
 
 std::string EscapeRegex(std::string_view text) {
     static const std::string SPECIAL = R"(\^$.|?*+()[]{})";
@@ -56,6 +68,21 @@ std::optional<std::string> FirstArgument(const std::string& pattern, const std::
     for (std::size_t i = 0; i < order.size(); ++i)
         if (order[i] == 0) return PlayerText::Trim(match[i + 1].str());
     return std::string();
+}
+
+// The key and the (cleaned) names of a system line's record; an empty key when it names none.
+std::pair<std::string, std::vector<std::string>> KeyOf(const std::string& raw) {
+    auto j = Core::Json::parse(raw, nullptr, false);
+    if (!j.is_object()) return {};
+    auto key = j.find(CHAT_LINE_KEY);
+    auto args = j.find(CHAT_LINE_ARGS);
+    if (key == j.end() || !key->is_string() || args == j.end() || !args->is_array() || args->size() > 4) return {};
+    std::vector<std::string> names;
+    for (const auto& a : *args) {
+        if (!a.is_string()) return {};
+        names.push_back(PlayerText::Clean(a.get<std::string>(), ChatLineFormatter::MAX_MESSAGE_CHARS));
+    }
+    return {key->get<std::string>(), names};
 }
 
 bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -89,6 +116,20 @@ std::string ChatLineFormatter::SystemText(const std::string& message) {
     return std::string(SYSTEM_OPEN) + SYSTEM_TAG + message + SYSTEM_CLOSE;
 }
 
+bool ChatLineFormatter::MayName(const ChatSender& sender, std::string_view key, const std::string& subject) const {
+    const SystemKind* kind = KindOf(key);
+    if (!kind) return false;
+    if (sender.speaksForRoom) return kind->allowed != Allowed::Self;
+    const std::string name = PlayerText::Clean(sender.nickname);
+    const bool aboutSelf = !name.empty() && subject == name;
+    switch (kind->allowed) {
+        case Allowed::Self: return aboutSelf;
+        case Allowed::MasterAboutSelf: return aboutSelf && sender.isMaster;
+        case Allowed::Master: return sender.isMaster;
+    }
+    return false;
+}
+
 bool ChatLineFormatter::MaySend(const ChatSender& sender, const std::string& plain) const {
     const std::string name = PlayerText::Clean(sender.nickname);
     for (const auto& kind : SYSTEM_KINDS) {
@@ -112,6 +153,15 @@ std::optional<ChatLine> ChatLineFormatter::Format(const std::string& stampedSend
     const std::optional<ChatSender> sender = _roster ? _roster(stampedSender) : std::nullopt;
     const bool own = !stampedSender.empty() && stampedSender == _localUserId;
     const std::string& raw = record->message;
+
+    // A system line that names its key is written in the receiver's own language.
+    if (sender) {
+        auto [key, args] = KeyOf(rawMessage);
+        if (!key.empty() && !args.empty() && MayName(*sender, key, args.front())) {
+            std::string plain = PlayerText::Clean(I18n::LanguageManager::GetWordFormat(key, args), MAX_MESSAGE_CHARS);
+            if (!plain.empty()) return ChatLine{true, plain, false, own};
+        }
+    }
 
     const std::string open = std::string(SYSTEM_OPEN) + SYSTEM_TAG;
     if (sender && StartsWith(raw, open) && EndsWith(raw, SYSTEM_CLOSE)) {

@@ -3,7 +3,9 @@
 // decides whose line it is and which name it shows (the sender's name in the room). A system line
 // (centred, without a sender) is shown as such only when the stamped sender may send that kind of
 // line: anyone about themself (joining the chat, switching team), the room's master about the room
-// (created, joined, left, new master). Everything else, a typed "[ZQ_SYSTEM]" included, is an
+// (created, joined, left, new master, and the host's tools: moved, swapped, removed, locked,
+// started with bots). A line that names its key and arguments is written in the receiver's own
+// language; the server's own member of a room it holds counts as the room's master. Everything else, a typed "[ZQ_SYSTEM]" included, is an
 // ordinary line whose text has every tag removed, so no player ever draws markup.
 #pragma once
 
@@ -21,6 +23,8 @@ namespace ZQ::Chat {
 struct ChatSender {
     std::string nickname;
     bool isMaster = false;
+    // The server's own member of a room it holds: it may say anything of the room about anyone.
+    bool speaksForRoom = false;
 };
 
 struct ChatLine {
@@ -61,6 +65,7 @@ public:
 
 private:
     bool MaySend(const ChatSender& sender, const std::string& plainSystemText) const;
+    bool MayName(const ChatSender& sender, std::string_view key, const std::string& subject) const;
 
     Roster _roster;
     std::string _localUserId;

@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "chat/controller/chat_controller.h"
+#include "chat/controller/muted_players.h"
 #include "chat/panel/player_text.h"
 #include "core/json_record.h"
 #include "core/log.h"
+#include "i18n/language_manager.h"
 #include "net/controller/network_controller.h"
 #include "platform/app.h"
 #include "platform/render_context.h"
@@ -190,6 +192,7 @@ void UIChat::Init() {
         return;
     }
     _lines.clear();
+    _lineSenders.clear();
     LayoutLines();
     std::weak_ptr<bool> alive = _alive;
     chat->onDisconnected = [this, alive] {
@@ -277,6 +280,17 @@ void UIChat::SendSystemMessage(ChatMessage chatMessage, bool notify) {
     SendChatMessage(chatMessage);
 }
 
+void UIChat::SendSystemLine(const std::string& key, const std::vector<std::string>& args, TeamsName team) {
+    if (!Initialized || args.empty()) return;
+    std::vector<std::string> clean;
+    for (const auto& a : args) clean.push_back(PlayerText::Clean(a));
+    ChatMessage message{clean.front(), ChatLineFormatter::SystemText(I18n::LanguageManager::GetWordFormat(key, clean)), team, false};
+    auto record = Core::Json::parse(Core::ToJson(message));
+    record[CHAT_LINE_KEY] = key;
+    record[CHAT_LINE_ARGS] = clean;
+    if (ChatController* chat = _link.Chat()) chat->PublishMessage(_channelName, record.dump());
+}
+
 void UIChat::SendChatMessage(const ChatMessage& chatMessage) {
     ChatController* chat = _link.Chat();
     if (!chat) return;
@@ -298,11 +312,13 @@ std::optional<ChatSender> UIChat::Lookup(const std::string& userId) {
         for (const auto& [actor, player] : room->Players) {
             if (player.UserId != userId || userId.empty()) continue;
             _knownNames[userId] = player.NickName;
-            return ChatSender{player.NickName, player.IsMasterClient && !player.IsInactive};
+            return ChatSender{player.NickName, player.IsMasterClient && !player.IsInactive, false};
         }
+        // The server's own member of a room it holds speaks for the room as its master does.
+        if (room->Host && !userId.empty() && room->Host->UserId == userId) return ChatSender{room->Host->NickName, true, true};
     }
     // A line from a player who has left: the name the room gave it, but no say over the room.
-    if (auto it = _knownNames.find(userId); it != _knownNames.end()) return ChatSender{it->second, false};
+    if (auto it = _knownNames.find(userId); it != _knownNames.end()) return ChatSender{it->second, false, false};
     return std::nullopt;
 }
 
@@ -310,15 +326,35 @@ void UIChat::HandleMessageReceived(const std::string& sender, const std::string&
     ChatLineFormatter formatter([this](const std::string& id) { return Lookup(id); }, _userID);
     auto line = formatter.Format(sender, message);
     if (!line) return;
+    // A muted player's own words are not shown; what the room says of it still is.
+    if (!line->system && MutedPlayers::IsMuted(sender)) return;
     if (line->notify && !IsOpen() && onDispatchNewMessageNotification) onDispatchNewMessageNotification();
-    AppendLine(*line);
+    AppendLine(*line, line->system ? std::string() : sender);
 }
 
-void UIChat::AppendLine(const ChatLine& line) {
+void UIChat::AppendLine(const ChatLine& line, const std::string& sender) {
     _lines.push_back(line);
-    if (_lines.size() > MAX_LINES) _lines.erase(_lines.begin());
+    _lineSenders.push_back(sender);
+    if (_lines.size() > MAX_LINES) {
+        _lines.erase(_lines.begin());
+        _lineSenders.erase(_lineSenders.begin());
+    }
     LayoutLines();
     _scrollToEnd = true;
+}
+
+void UIChat::Refilter() {
+    std::vector<ChatLine> lines;
+    std::vector<std::string> senders;
+    for (std::size_t i = 0; i < _lines.size(); ++i) {
+        if (!_lineSenders[i].empty() && MutedPlayers::IsMuted(_lineSenders[i])) continue;
+        lines.push_back(_lines[i]);
+        senders.push_back(_lineSenders[i]);
+    }
+    if (lines.size() == _lines.size()) return;
+    _lines = std::move(lines);
+    _lineSenders = std::move(senders);
+    LayoutLines();
 }
 
 void UIChat::LayoutLines() {

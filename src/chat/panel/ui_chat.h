@@ -69,6 +69,8 @@ public:
 
     void ClickSendMessage();
     void SendSystemMessage(ChatMessage chatMessage, bool notify = false);
+    // A system line by its key: every receiver writes it in its own language (args are names).
+    void SendSystemLine(const std::string& key, const std::vector<std::string>& args, TeamsName team);
     void SendChatMessage(const ChatMessage& chatMessage);
     void UpdateTeam(TeamsName newTeam, bool systemUpdate);
     void HandleMessageReceived(const std::string& sender, const std::string& message);
@@ -80,6 +82,8 @@ public:
     TeamsName Team() const { return _teamName; }
     const std::string& Channel() const { return _channelName; }
     const std::vector<ChatLine>& Lines() const { return _lines; }
+    // Takes out the lines of players muted since they were shown.
+    void Refilter();
     Platform::UIInputField* Input() const { return _input; }
     bool ConnectionAreaShown() const { return _connectionArea->visible; }
     bool ConnectionErrorShown() const { return _connectError->visible; }
@@ -94,7 +98,7 @@ private:
     void HandleDisconnected();
     void HandleSubscribeRefused();
     void ShowConnectionState();
-    void AppendLine(const ChatLine& line);
+    void AppendLine(const ChatLine& line, const std::string& sender);
     void LayoutLines();
     std::optional<ChatSender> Lookup(const std::string& userId);
     void RemoveSelf();
@@ -105,6 +109,7 @@ private:
     std::string _channelName, _nickName, _userID;
     TeamsName _teamName = TeamsName::A;
     std::vector<ChatLine> _lines;
+    std::vector<std::string> _lineSenders;  // per line: its stamped sender, empty for the room's lines
     std::map<std::string, std::string> _knownNames;  // user id to the last room name seen
     ChatLineFormatter::Roster _rosterOverride;
     bool _scrollToEnd = false;

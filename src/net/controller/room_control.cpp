@@ -59,6 +59,11 @@ void RoomControl::OnRoomPropertiesUpdate(const Properties& changed) {
 
 void RoomControl::OnEvent(const EventData& event) { onEventCallback.Raise(event); }
 
+void RoomControl::OnRemovedFromRoom() {
+    Log::Info("OnRemovedFromRoom");
+    onRemovedFromRoom.Raise();
+}
+
 void RoomControl::OnServerError(const std::string& code, const std::string& message, const std::string& request) {
     if (request != "setRoomProps") return;
     Log::Warningf("Room properties refused - {} - {}", code, message);

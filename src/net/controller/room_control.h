@@ -30,6 +30,8 @@ public:
     // The service refused a room-property write of this client (code: "not-master" for a key only
     // the master may write, "bad-request", "limit"); nothing of that write was applied.
     ZQ::Core::Event<const std::string& /*code*/> onRoomPropertiesRefused;
+    // The room's master took this client out of the room (it may not come back for a while).
+    ZQ::Core::Event<> onRemovedFromRoom;
 
     void Setup();
     bool InRoom() const;
@@ -46,6 +48,7 @@ public:
     void OnPlayerPropertiesUpdate(const Player& player, const Properties& changed) override;
     void OnRoomPropertiesUpdate(const Properties& changed) override;
     void OnEvent(const EventData& event) override;
+    void OnRemovedFromRoom() override;
     void OnServerError(const std::string& code, const std::string& message, const std::string& request) override;
 
 private:

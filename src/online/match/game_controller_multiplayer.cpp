@@ -305,6 +305,7 @@ void GameControllerMultiplayer::ListenToSignalReceivedResponse(const ZQ_PlayerSi
         Log::Warningf("Dropped a signal for seat {}: not from a partner's own seat", r.playerSeatId);
         return;
     }
+    if (isMuted && isMuted(response.sender.UserId)) return;
     PlayerSendSignal(r.playerSeatId, r.signalMinigameResult);
 }
 

@@ -113,6 +113,8 @@ public:
     std::function<void(const std::string&)> onAnalyticsEvent;
     // Where leaving the match goes: the lobby (staying connected), or the main menu.
     std::function<void(bool toLobby)> onLeftMatch;
+    // Whether this player muted that user: its signals are not shown.
+    std::function<bool(const std::string& userId)> isMuted;
 
 private:
     // A continuation that runs only if nothing was cancelled since it was made.

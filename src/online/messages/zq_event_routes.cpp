@@ -19,7 +19,7 @@ constexpr ReceiverGroup MASTER = ReceiverGroup::MasterClient;
 
 // Every seat action goes to All, its decider included: each client applies it where the room's
 // order of events puts it, so all apply the same actions in the same order.
-constexpr std::array<ZQEventRoute, 22> ROUTES{{
+constexpr std::array<ZQEventRoute, 23> ROUTES{{
     {C::EvtRoomChangeTeam, "", MASTER, K::KeyRoomChangeTeam_Player, false},
     {C::EvtRoomStartGame, "", ALL, "", true},
     {C::EvtGamePlayerReady, K::KeyGamePlayerReady, ALL, "netUserID", false},
@@ -42,6 +42,7 @@ constexpr std::array<ZQEventRoute, 22> ROUTES{{
     {C::EvtDealerPlayerHandOf11ChallengeTimeout, K::KeyDealerPlayerHandOf11ChallengeTimeout, ALL, "userID", true},
     {C::EvtPlayerSendSignal, K::KeyPlayerSendSignal, ALL, "netPlayerId", false},
     {C::EvtDealerRevealDeck, K::KeyDealerRevealDeck, ALL, "", true},
+    {C::EvtRoomHostAction, K::KeyRoomHostAction, MASTER, "", false},
 }};
 
 }  // namespace

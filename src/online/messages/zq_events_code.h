@@ -1,4 +1,4 @@
-// The byte codes of the custom events of an online room, 1 to 22. Any other code is not ours and
+// The byte codes of the custom events of an online room, 1 to 23. Any other code is not ours and
 // is ignored by every receiver.
 #pragma once
 
@@ -30,9 +30,12 @@ struct ZQEventsCode {
     static constexpr std::uint8_t EvtPlayerSendSignal = 21;
     // After a turn the server dealt: the deck it committed to, and the salt that opens it.
     static constexpr std::uint8_t EvtDealerRevealDeck = 22;
+    // A player asks the room's master for one of the host's tools (move, swap, remove, hand the
+    // host role on, lock, start with bots); the master carries it out only for the room's host.
+    static constexpr std::uint8_t EvtRoomHostAction = 23;
 
     static constexpr std::uint8_t FIRST = EvtRoomChangeTeam;
-    static constexpr std::uint8_t LAST = EvtDealerRevealDeck;
+    static constexpr std::uint8_t LAST = EvtRoomHostAction;
     static constexpr bool IsKnown(std::uint8_t code) { return code >= FIRST && code <= LAST; }
 };
 

@@ -27,6 +27,7 @@ struct ZQEventsKeys {
     static constexpr const char* KeyDealerPlayerHandOf11ChallengeTimeout = "KD_PHo11CT";
     static constexpr const char* KeyPlayerSendSignal = "K_PSS";
     static constexpr const char* KeyDealerRevealDeck = "KD_RD";
+    static constexpr const char* KeyRoomHostAction = "KR_HA";
 };
 
 }  // namespace ZQ::Multiplayer::Messages

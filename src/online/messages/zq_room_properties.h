@@ -25,15 +25,18 @@ struct ZQRoomProperties {
     static constexpr const char* DEALT_BY = "Dealt_By";
     static constexpr const char* DEALT_BY_SERVER = "server";
     static constexpr const char* DEALT_BY_PLAYER = "player";
+    // The user id of the room's host: the player whose word the room's master takes for the host's
+    // tools (its creator, or whom the host handed the role to). Only the master writes it.
+    static constexpr const char* HOST_PLAYER = "Host_Player";
 
     // What a reader of the room's settings uses when the key is missing.
     static constexpr int IRON_HAND_WHEN_MISSING = 1;
     static constexpr int TABLE_WHEN_MISSING = 0;
 
     static std::vector<std::string> CreatedRoomLobbyKeys() {
-        return {SETS_COUNT, DECK_TYPE, PASSWORD, IRON_HAND, TABLE, Room_Locked_State};
+        return {SETS_COUNT, DECK_TYPE, PASSWORD, IRON_HAND, TABLE, Room_Locked_State, DEALT_BY};
     }
-    static std::vector<std::string> QuickPlayLobbyKeys() { return {SETS_COUNT, DECK_TYPE, PASSWORD, Room_Locked_State}; }
+    static std::vector<std::string> QuickPlayLobbyKeys() { return {SETS_COUNT, DECK_TYPE, PASSWORD, Room_Locked_State, DEALT_BY}; }
 };
 
 }  // namespace ZQ::Multiplayer::Messages

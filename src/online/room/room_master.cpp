@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "net/controller/network_controller.h"
 #include "net/controller/room_control.h"
+#include "online/messages/zq_event_envelope.h"
 #include "online/messages/zq_event_filter.h"
 #include "online/messages/zq_event_sender.h"
 #include "online/messages/zq_events_code.h"
@@ -28,14 +29,38 @@ using Norvane::Multiplayer::Properties;
 namespace {
 // The chat's system lines, in the keys its panel knows.
 constexpr const char* LINE_JOINED = "txt_chat_system_join";
+constexpr const char* LINE_CREATED = "txt_chat_system_player-created";
 constexpr const char* LINE_LEFT = "txt_chat_system_left";
+constexpr const char* LINE_MOVED = "txt_chat_system_moved";
+constexpr const char* LINE_SWAPPED = "txt_chat_system_swapped";
+constexpr const char* LINE_REMOVED = "txt_chat_system_removed";
+constexpr const char* LINE_NEW_HOST = "txt_chat_system_new-master";
+constexpr const char* LINE_LOCKED = "txt_chat_system_locked";
+constexpr const char* LINE_UNLOCKED = "txt_chat_system_unlocked";
+constexpr const char* LINE_BOTS = "txt_chat_system_start-bots";
 }  // namespace
+
+bool RoomMaster::IsBotSeat(const std::string& userId) { return userId.rfind(BOT_SEAT_PREFIX, 0) == 0; }
+
+bool RoomMaster::EveryoneBack(const Norvane::Multiplayer::Room& room) {
+    int active = 0, inRoom = 0;
+    for (const auto& [actor, player] : room.Players) {
+        if (player.IsInactive) continue;
+        ++active;
+        auto it = player.CustomProperties.find(ZQPlayerProperties::STATUS);
+        if (it != player.CustomProperties.end() && it->is_string() && it->get<std::string>() == ZQPlayerProperties::STATUS_IN_ROOM)
+            ++inRoom;
+    }
+    return active > 0 && inRoom == active;
+}
 
 RoomMaster::RoomMaster(NetworkController& network, Timing timing) : _network(network), _timing(timing) {}
 
 RoomMaster::~RoomMaster() { Stop(); }
 
 const Norvane::Multiplayer::Room* RoomMaster::Room() const { return _network.Client().CurrentRoom(); }
+
+bool RoomMaster::HeldByServer() const { return Room() && Room()->HeldByServer(); }
 
 int RoomMaster::Capacity() const { return Room() ? Room()->MaxPlayers : 0; }
 
@@ -56,11 +81,20 @@ const RoomMaster::RoomPlayer* RoomMaster::FindPlayer(const std::string& userId, 
     return nullptr;
 }
 
+// The player who has been in the room longest.
+const RoomMaster::RoomPlayer* RoomMaster::FirstActivePlayer() const {
+    const auto* room = Room();
+    if (!room) return nullptr;
+    for (const auto& [actor, player] : room->Players)
+        if (!player.IsInactive) return &player;
+    return nullptr;
+}
+
 TeamsName RoomMaster::TeamOf(const std::string& userId) const {
     return TeamPlacement::TeamOf(_teams, userId).value_or(TeamsName::B) == TeamsName::A ? TeamsName::A : TeamsName::B;
 }
 
-void RoomMaster::Start(const std::optional<RoomTeamListProp>& finishedMatch) {
+void RoomMaster::Start(const std::optional<RoomTeamListProp>& teams, bool waitForReturn) {
     Stop();
     const auto* room = Room();
     if (!room) {
@@ -71,18 +105,34 @@ void RoomMaster::Start(const std::optional<RoomTeamListProp>& finishedMatch) {
     _publishedOpen.reset();
     _teams = {};
     Subscribe();
-    SetLocked(false);
-    if (finishedMatch) {
-        // Back from a match: its teams, without the players who did not come back.
-        for (const auto& id : finishedMatch->teamA)
+    // A host's lock holds through a match (this master keeps it: the room was locked for the match
+    // meanwhile); a master taking the room over, or a new room, starts unlocked.
+    if (!waitForReturn) _hostLocked = false;
+    SetLocked(_hostLocked);
+    if (teams) {
+        for (const auto& id : teams->teamA)
             if (FindPlayer(id, true)) _teams.teamA.push_back(id);
-        for (const auto& id : finishedMatch->teamB)
+        for (const auto& id : teams->teamB)
             if (FindPlayer(id, true)) _teams.teamB.push_back(id);
-        _returnWait = _routines.Start(WaitForReturn());
     }
+    if (waitForReturn) _returnWait = _routines.Start(WaitForReturn());
     for (const auto& [actor, player] : room->Players)
         if (!player.IsInactive) TeamPlacement::AddPlayer(_teams, player.UserId, Capacity());
+    // Where a player's client is the master, that player is the host; where the server holds the
+    // room, the host stays whom the room last named while that player is here.
+    std::string host;
+    if (!HeldByServer()) host = _network.Client().LocalPlayer().UserId;
+    else if (auto it = room->CustomProperties.find(ZQRoomProperties::HOST_PLAYER);
+             it != room->CustomProperties.end() && it->is_string() && FindPlayer(it->get<std::string>(), true))
+        host = it->get<std::string>();
+    else if (const RoomPlayer* first = FirstActivePlayer())
+        host = first->UserId;
+    _hostId.clear();
+    TakeHost(host);
     Publish();
+    // A room the server holds that its creator entered before the server took it up.
+    if (HeldByServer() && !teams && !host.empty())
+        if (const RoomPlayer* creator = FindPlayer(host, true)) Line(LINE_CREATED, *creator);
     Follow();
 }
 
@@ -114,8 +164,11 @@ void RoomMaster::OnEntered(const RoomPlayer& player) {
         Log::Errorf("Player {} finds both teams full", player.NickName);
         return;
     }
+    // The first player into a room the server holds is its creator, and its host.
+    const bool creator = _hostId.empty();
+    if (creator) TakeHost(player.UserId);
     Publish();
-    Line(LINE_JOINED, player);
+    Line(creator ? LINE_CREATED : LINE_JOINED, player);
     Follow();
 }
 
@@ -124,13 +177,27 @@ void RoomMaster::OnLeft(const RoomPlayer& player) {
     const bool listed = TeamPlacement::TeamOf(_teams, player.UserId).has_value();
     _teams.RemovePlayer(player.UserId);
     if (listed) Publish();
-    if (onSystemLine) onSystemLine(LINE_LEFT, player.NickName, team);
+    // A removed player's going was said already.
+    if (!_removed.erase(player.UserId) && onSystemLine) onSystemLine(LINE_LEFT, {player.NickName}, team);
+    // A host who goes hands the role to whoever has been in the room longest.
+    if (player.UserId == _hostId) {
+        _hostId.clear();
+        if (const RoomPlayer* next = FirstActivePlayer()) {
+            TakeHost(next->UserId);
+            if (HeldByServer()) Line(LINE_NEW_HOST, *next);
+        }
+    }
     Follow();
 }
 
 void RoomMaster::OnEvent(const EventData& event) {
-    if (event.Code != ZQEventsCode::EvtRoomChangeTeam) return;
+    if (event.Code != ZQEventsCode::EvtRoomChangeTeam && event.Code != ZQEventsCode::EvtRoomHostAction) return;
     if (!Messages::ZQEventFilter::Accept(event, Room())) return;
+    if (event.Code == ZQEventsCode::EvtRoomHostAction) {
+        auto action = Messages::ReadEventRecord<HostAction>(event, ZQEventsKeys::KeyRoomHostAction);
+        if (action) Carry(event.Sender, *action);
+        return;
+    }
     const auto& content = event.CustomData;
     auto team = content.find(ZQEventsKeys::KeyRoomChangeTeam_TeamName);
     auto id = content.find(ZQEventsKeys::KeyRoomChangeTeam_Player);
@@ -146,6 +213,117 @@ void RoomMaster::Move(const RoomPlayer& player, TeamsName team) {
     _teams.RemovePlayer(player.UserId);
     TeamPlacement::AddPlayer(_teams, player.UserId, Capacity(), team);
     Publish();
+}
+
+bool RoomMaster::Refuse(const HostAction& action, const std::string& why) const {
+    Log::Warningf("Refused the host's tool \"{}\": {}", action.action, why);
+    return false;
+}
+
+bool RoomMaster::Carry(int askerActor, const HostAction& action) {
+    using A = Messages::ZQRoomHostActions;
+    const auto* room = Room();
+    if (!_running || !room) return Refuse(action, "the room is not gathering");
+    auto asker = room->Players.find(askerActor);
+    if (asker == room->Players.end() || asker->second.IsInactive || asker->second.UserId != _hostId)
+        return Refuse(action, "only the room's host may use it");
+    if (action.action == A::LOCK) return CarryLock(action.locked);
+    if (action.action == A::START) return StartWithBots();
+    const RoomPlayer* target = FindPlayer(action.target, false);
+    if (!target) return Refuse(action, "that player is not in the room");
+    if (action.action == A::MOVE) return target->IsInactive ? Refuse(action, "that player is away") : CarryMove(*target);
+    if (action.action == A::REMOVE) return target->UserId == _hostId ? Refuse(action, "the host cannot remove itself") : CarryRemove(*target);
+    if (action.action == A::HAND_ON) {
+        if (target->UserId == _hostId) return Refuse(action, "that player is the host already");
+        return target->IsInactive ? Refuse(action, "that player is away") : CarryHandOn(*target);
+    }
+    if (action.action == A::SWAP) {
+        const RoomPlayer* other = FindPlayer(action.other, true);
+        if (!other || target->IsInactive) return Refuse(action, "both players must be in the room");
+        if (other->UserId == target->UserId) return Refuse(action, "a player cannot swap with itself");
+        return CarrySwap(*target, *other);
+    }
+    return Refuse(action, "no such tool");
+}
+
+bool RoomMaster::CarryMove(const RoomPlayer& target) {
+    auto team = TeamPlacement::TeamOf(_teams, target.UserId);
+    if (!team) return false;
+    const TeamsName other = *team == TeamsName::A ? TeamsName::B : TeamsName::A;
+    if (TeamPlacement::TeamIsFull(_teams, other, Capacity())) return Refuse(Messages::HostActionOf("move"), "the other team is full");
+    Move(target, other);
+    Line(LINE_MOVED, target);
+    return true;
+}
+
+bool RoomMaster::CarrySwap(const RoomPlayer& a, const RoomPlayer& b) {
+    std::string* seatA = nullptr;
+    std::string* seatB = nullptr;
+    for (auto* team : {&_teams.teamA, &_teams.teamB})
+        for (auto& id : *team) {
+            if (id == a.UserId) seatA = &id;
+            if (id == b.UserId) seatB = &id;
+        }
+    if (!seatA || !seatB) return Refuse(Messages::HostActionOf("swap"), "both players must hold seats");
+    std::swap(*seatA, *seatB);
+    Publish();
+    Line(LINE_SWAPPED, {a.NickName, b.NickName}, a.UserId);
+    return true;
+}
+
+bool RoomMaster::CarryRemove(const RoomPlayer& target) {
+    if (!_network.Client().OpRemovePlayer(target.ActorNumber)) return Refuse(Messages::HostActionOf("remove"), "the request could not be sent");
+    _removed.insert(target.UserId);
+    Line(LINE_REMOVED, target);
+    return true;
+}
+
+bool RoomMaster::CarryHandOn(const RoomPlayer& target) {
+    TakeHost(target.UserId);
+    // Where a player's client is the master, the role goes with the host's (the new master says so
+    // on its screen, as any new master does).
+    if (!HeldByServer()) {
+        _network.Client().OpSetMasterClient(target.ActorNumber);
+        Stop();
+        return true;
+    }
+    Line(LINE_NEW_HOST, target);
+    return true;
+}
+
+bool RoomMaster::CarryLock(bool locked) {
+    if (_hostLocked == locked) return true;
+    _hostLocked = locked;
+    SetLocked(locked);
+    if (const RoomPlayer* host = FindPlayer(_hostId, true)) Line(locked ? LINE_LOCKED : LINE_UNLOCKED, *host);
+    Follow();
+    return true;
+}
+
+// Every seat nobody holds goes to a bot, named in the teams by a bot's seat id: the match's master
+// gives a seat whose id is no player of the room a bot at the seating.
+bool RoomMaster::StartWithBots() {
+    if (WaitingForReturn()) return Refuse(Messages::HostActionOf("start"), "players are still coming back from the match");
+    if (Full()) return SendStart();
+    if (ActivePlayers() == 0) return false;
+    int n = 0;
+    while (_teams.TotalPlayers() < Capacity())
+        if (!TeamPlacement::AddPlayer(_teams, BOT_SEAT_PREFIX + std::to_string(++n), Capacity())) break;
+    Publish();
+    if (const RoomPlayer* host = FindPlayer(_hostId, true)) Line(LINE_BOTS, *host);
+    return SendStart();
+}
+
+void RoomMaster::TakeHost(const std::string& userId) {
+    if (userId == _hostId) return;
+    _hostId = userId;
+    PublishHost();
+}
+
+void RoomMaster::PublishHost() {
+    Properties changes = Properties::object();
+    changes[ZQRoomProperties::HOST_PLAYER] = _hostId;
+    _network.Client().OpSetRoomProperties(changes);
 }
 
 void RoomMaster::Publish() {
@@ -164,8 +342,9 @@ void RoomMaster::SetLocked(bool locked) {
 void RoomMaster::Follow() {
     if (!_running) return;
     const bool full = Full();
-    // A full room takes no newcomers; one that loses a player opens again.
-    if (_publishedOpen != !full && _network.Client().OpSetRoomOptions(!full, std::nullopt, std::nullopt)) _publishedOpen = !full;
+    // A full room takes no newcomers, nor does one its host locked; one that loses a player opens again.
+    const bool open = !full && !_hostLocked;
+    if (_publishedOpen != open && _network.Client().OpSetRoomOptions(open, std::nullopt, std::nullopt)) _publishedOpen = open;
     if (!full) {
         if (_countdown) _routines.Stop(_countdown);
         _countdown = 0;
@@ -176,7 +355,12 @@ void RoomMaster::Follow() {
 }
 
 void RoomMaster::Line(const std::string& key, const RoomPlayer& player) {
-    if (onSystemLine && !player.IsLocal) onSystemLine(key, player.NickName, TeamOf(player.UserId));
+    if (key == LINE_JOINED && player.IsLocal) return;
+    Line(key, {player.NickName}, player.UserId);
+}
+
+void RoomMaster::Line(const std::string& key, std::vector<std::string> args, const std::string& aboutUserId) {
+    if (onSystemLine) onSystemLine(key, args, TeamOf(aboutUserId));
 }
 
 Core::Routine RoomMaster::Countdown() {
@@ -189,7 +373,8 @@ Core::Routine RoomMaster::Countdown() {
 }
 
 bool RoomMaster::SendStart() {
-    if (!_running || !Full() || WaitingForReturn()) return false;
+    const bool seatsNamed = _teams.TotalPlayers() == Capacity() && Capacity() > 0;
+    if (!_running || !(Full() || seatsNamed) || WaitingForReturn()) return false;
     auto& client = _network.Client();
     client.OpSetRoomOptions(std::nullopt, std::nullopt, 0);
     Messages::ZQEventSender::SendStartGame(_network);
@@ -203,16 +388,7 @@ bool RoomMaster::SendStart() {
 Core::Routine RoomMaster::WaitForReturn() {
     for (;;) {
         const auto* room = Room();
-        int active = 0, inRoom = 0;
-        if (room)
-            for (const auto& [actor, player] : room->Players) {
-                if (player.IsInactive) continue;
-                ++active;
-                auto it = player.CustomProperties.find(ZQPlayerProperties::STATUS);
-                if (it != player.CustomProperties.end() && it->is_string() && it->get<std::string>() == ZQPlayerProperties::STATUS_IN_ROOM)
-                    ++inRoom;
-            }
-        if (room && active > 0 && inRoom == active) break;
+        if (room && EveryoneBack(*room)) break;
         co_await Core::WaitRealSeconds{_timing.returnCheckSeconds};
     }
     _returnWait = 0;

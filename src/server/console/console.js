@@ -118,6 +118,8 @@ function show(state) {
   $("relay-latency").textContent = l.samples ? l.p50 + " / " + l.p99 + " / " + l.p999 : "no events";
   $("memory").textContent = bytes(state.memory.residentBytes) + " / " + bytes(state.memory.queuedBytes);
   $("rate-limited").textContent = number(state.rateLimited.realtime + state.rateLimited.chat);
+  $("reports").textContent = number(state.reports.total);
+  $("most-reported").textContent = state.reports.mostReported.map((r) => r.userId + " " + r.reports).join(", ");
   $("uptime").textContent = duration(state.server.uptimeSeconds);
 
   const samples = state.history.samples;

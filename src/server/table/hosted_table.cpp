@@ -28,6 +28,7 @@
 #include "server/server_log.h"
 #include "server/table/in_process_pipe.h"
 #include "server/table/match_log.h"
+#include "server/table/match_result.h"
 #include "server/table/table_context.h"
 
 namespace ZQ::Server {
@@ -131,8 +132,26 @@ void HostedTable::OnJoined() {
     _joined = true;
     _slot = _context.service.Rooms().Find(_room);
     Multiplayer::RoomMaster::Timing timing;
+    _network->RoomControl().onPlayerLeftRoom.Add([this](const Norvane::Multiplayer::Player& p) {
+        if (_match && !p.IsInactive) _leftAfter[p.UserId] = _actionsApplied;
+    });
     _roomMaster = std::make_unique<Multiplayer::RoomMaster>(*_network, timing);
+    _roomMaster->onSystemLine = [this](const std::string& key, const std::vector<std::string>& args, TeamsName team) {
+        SayOnChat(key, args, team);
+    };
     _roomMaster->Start();
+}
+
+// The room's line as a chat record that names its key: every player's panel writes it in its own
+// language (the server has none).
+void HostedTable::SayOnChat(const std::string& key, const std::vector<std::string>& args, TeamsName team) {
+    nlohmann::json line = {{"sender", HOST_NICKNAME},
+                           {"message", "<align=center><b><i>[ZQ_SYSTEM]" + key + "</i></b></align>"},
+                           {"senderTeam", static_cast<int>(team)},
+                           {"notify", false},
+                           {"key", key},
+                           {"args", args}};
+    _context.service.Rooms().PostLine(_room, HOST_USER_ID, line.dump());
 }
 
 void HostedTable::OnEvent(const EventData& event) {
@@ -174,6 +193,9 @@ void HostedTable::StartMatch() {
     if (_context.counters) ++_context.counters->matchesStarted;
     _startedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     _turnLines.clear();
+    _seatNames.clear();
+    _actionsApplied = 0;
+    _leftAfter.clear();
     _accounts.clear();
     for (const auto* list : {&teams->teamA, &teams->teamB})
         for (const auto& id : *list) _accounts[id] = _context.service.Users().AccountOf(id);
@@ -189,7 +211,10 @@ void HostedTable::StartMatch() {
     auto& game = _table->Game();
     game.SetMatchOptions(options);
     game.onLeftMatch = [](bool) {};
-    _table->Logic().onSeated = [this] { RecordTurns(); };
+    _table->Logic().onSeated = [this] {
+        NoteSeats();
+        RecordTurns();
+    };
     ServerLog::Infof("Room {}: the server deals a {} match of {} seats", _room, ToString(options.mode), options.seats);
     _table->Logic().Start();
 }
@@ -200,11 +225,18 @@ void HostedTable::StartMatch() {
 void HostedTable::EndMatch() {
     _waiting.clear();
     RecordResult();
-    if (_roomMaster && Room()) _roomMaster->Start(_lastTeams);
+    if (_roomMaster && Room()) _roomMaster->Start(_lastTeams, true);
 }
 
 void HostedTable::RoomClosed() {
     if (_closed) return;
+    // Every player left before the match ended (the room outlives its last player a while, so the
+    // table has heard them all go): it counts for each of them as leaving does, and has no winner.
+    // A server that stops closes its rooms with their players still in them: those matches are
+    // nobody's fault and are not recorded.
+    if (_match && _table && _table->Game().MultiplayerDealer() && !_table->Game().MatchEnded() &&
+        SeatsLeft(false).size() == _table->Game().Players().size())
+        RecordResult();
     _closed = true;
     _routines.StopAll();
     if (_roomMaster) _roomMaster->Stop();
@@ -231,6 +263,7 @@ void HostedTable::Screen(RaisedEvent raised) {
     if (!event) return;
     switch (raised.code) {
         case C::EvtRoomChangeTeam:
+        case C::EvtRoomHostAction:
             _pipe->FromService(raised.frame);
             Service();
             return;
@@ -317,37 +350,54 @@ void HostedTable::RecordTurns() {
     };
 }
 
-// Who sat where, who left for good (its seat a bot's, its player out of the room), every set's
-// points and the winner: the server knows every one for certain, having dealt the match.
+// Each seat's name as the players saw it when the match began (a bot that takes a leaver's seat
+// shows its own), and from then on every action the table applies.
+void HostedTable::NoteSeats() {
+    for (Player* p : _table->Game().Players()) _seatNames[p->SeatId()] = p->PlayerProfile().nickName;
+    _table->Game().MultiplayerDealer()->onActionApplied.Add([this](const auto&) { ++_actionsApplied; });
+}
+
+// The seats whose players left the match before it was decided: out of the room now, and, where
+// the match ended, gone before the table applied its last action. The table sees everything in
+// the room's order, and its players see an action only once it has applied it, so a player who
+// left from the end screen left after that action, even while the table itself was still
+// finishing the last turn (the players' clients run a few frames ahead of it there).
+std::set<int> HostedTable::SeatsLeft(bool ended) const {
+    std::set<int> seats;
+    for (Player* p : _table->Game().Players()) {
+        const std::string& user = static_cast<Multiplayer::PlayerOnline*>(p)->OnlineUserID;
+        if (_match->FindRoomPlayer(user)) continue;
+        auto left = _leftAfter.find(user);
+        if (!ended || left == _leftAfter.end() || left->second < _actionsApplied) seats.insert(p->SeatId());
+    }
+    return seats;
+}
+
+// Who sat where with which account, who left the match, every set's points and the winner (none
+// for a match that did not end): the server knows every one for certain, having dealt the match.
 void HostedTable::RecordResult() {
     Accounts::AccountsService* accounts = _context.service.AccountsOf();
     Multiplayer::DealerMultiplayer* dealer = _table ? _table->Game().MultiplayerDealer() : nullptr;
-    if (!accounts || !dealer || !_table->Game().MatchEnded()) return;
+    if (!accounts || !dealer) return;
     auto& game = _table->Game();
-    Accounts::RatedMatchResult r;
-    r.matchId = (_context.nodeId.empty() ? std::string("server") : _context.nodeId) + "-" + _room + "-" + std::to_string(_startedMs) + "-" +
-                std::to_string(_matches);
-    r.room = _room;
-    r.form = ToString(_options.mode);
-    r.deck = ToString(_options.deck);
-    r.seatCount = _options.seats;
+    const std::set<int> left = SeatsLeft(game.MatchEnded());
+    EndedMatch ended;
+    ended.nodeId = _context.nodeId;
+    ended.room = _room;
+    ended.number = _matches;
+    ended.options = _options;
+    ended.startedMs = _startedMs;
+    ended.endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (Player* p : game.Players()) {
         auto* seat = static_cast<Multiplayer::PlayerOnline*>(p);
         const auto account = _accounts.find(seat->OnlineUserID);
-        const bool gone = game.IsBotSeat(seat->SeatId()) && !_match->FindRoomPlayer(seat->OnlineUserID);
-        r.seats.push_back({seat->SeatId(), account == _accounts.end() ? std::string() : account->second, seat->PlayerProfile().nickName,
-                           seat->SeatId() % 2, gone});
+        const auto name = _seatNames.find(seat->SeatId());
+        ended.seats.push_back({seat->SeatId(), account == _accounts.end() ? std::string() : account->second,
+                               name == _seatNames.end() ? seat->PlayerProfile().nickName : name->second, left.count(seat->SeatId()) > 0});
     }
-    int setsA = 0, setsB = 0;
-    for (const auto& set : dealer->GameMatch().Sets()) {
-        r.sets.emplace_back(set->Team_A_Score(), set->Team_B_Score());
-        (set->Team_A_Score() > set->Team_B_Score() ? setsA : setsB) += 1;
-    }
-    if (setsA != setsB) r.winner = setsA > setsB ? 0 : 1;
-    r.startedMs = _startedMs;
-    r.endedMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    r.turns = std::move(_turnLines);
+    ended.turns = std::move(_turnLines);
     _turnLines.clear();
+    Accounts::RatedMatchResult r = MatchResultOf(std::move(ended), dealer->GameMatch());
     accounts->RecordMatch(std::move(r));
 }
 

@@ -14,10 +14,13 @@
 #include <vector>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/routines.h"
 #include "engine/game_setup.h"
+#include "engine/match_enums.h"
 #include "net/realtime_types.h"
 #include "online/messages/room_team_list_prop.h"
 #include "server/room_host.h"
@@ -74,13 +77,17 @@ private:
     const Norvane::Multiplayer::Room* Room() const;
     void OnJoined();
     void OnEvent(const Norvane::Multiplayer::EventData& event);
+    void SayOnChat(const std::string& key, const std::vector<std::string>& args, ZQ::TeamsName team);
     void StartMatch();
     void EndMatch();
     void TakeUp();
     void Pass(const RaisedEvent& event);
     void TurnUpBlindCard(RaisedEvent& raised, Norvane::Multiplayer::EventData& event);
     void RecordTurns();
-    // The ended match, for the players' ratings and history where the server keeps accounts.
+    void NoteSeats();
+    std::set<int> SeatsLeft(bool ended) const;
+    // The ended match (or one all its players left), for the players' ratings and history where the
+    // server keeps accounts.
     void RecordResult();
     Core::Routine KeepTakingUp();
     MatchOptions RoomOptionsOf(const Norvane::Multiplayer::Room& room) const;
@@ -100,6 +107,9 @@ private:
     int64_t _startedMs = 0;
     std::map<std::string, std::string> _accounts;  // each player's account (user id to key), as the match began
     std::vector<std::string> _turnLines;            // the match's turns in the trace format
+    std::map<int, std::string> _seatNames;          // each seat's player's name, as the match seated it
+    uint64_t _actionsApplied = 0;                   // the match's actions, as the table applied them
+    std::map<std::string, uint64_t> _leftAfter;     // players who left the room, and after how many actions
     std::optional<Multiplayer::Messages::RoomTeamListProp> _lastTeams;
     std::deque<Waiting> _waiting;
     bool _joined = false, _closed = false, _ending = false;

@@ -14,6 +14,7 @@
 #include "core/resources.h"
 #include "core/routines.h"
 #include "engine/game_setup.h"
+#include "lobby/lobby_settings.h"
 #include "platform/app.h"
 #include "platform/gallery_scene.h"
 #include "platform/tween.h"
@@ -84,7 +85,7 @@ int main(int argc, char** argv) {
     long long seed = -1;
     float timeScale = 0, speed = 0;
     MatchOptions match;
-    std::string tutorial;
+    std::string tutorial, dealtBy;
     cli.add_flag("--gallery", gallery, "show the gallery of art and controls");
     cli.add_option("--tutorial", tutorial, "open the tutorial of a form: paulista or mineiro")->check(CLI::IsMember({"paulista", "mineiro"}));
     cli.add_option("--script", script, "run UI automation commands from a file");
@@ -102,7 +103,10 @@ int main(int argc, char** argv) {
     cli.add_option("--speed", speed, "the game's clock and animations run SPEED times faster, frames paced in real time")
         ->check(CLI::Range(1.0f, 10.0f))
         ->excludes("--time-scale");
+    cli.add_option("--dealt-by", dealtBy, "who deals the online rooms this player makes: server or player (the lobby's settings unless given)")
+        ->check(CLI::IsMember({"server", "player"}));
     CLI11_PARSE(cli, argc, argv);
+    if (!dealtBy.empty()) ZQ::Lobby::LobbySettings::Current().serverDealt = dealtBy == "server";
 
     if (!assets.empty()) ZQ::Core::Resources::SetRoot(assets);
     if (seed >= 0) ZQ::Core::Random::Seed(static_cast<std::uint64_t>(seed));

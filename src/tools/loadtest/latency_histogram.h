@@ -1,9 +1,11 @@
-// Relay latencies counted in 10-microsecond buckets up to 100 ms (and one bucket past that, with
-// the largest value seen): cheap to add to, to merge and to send between processes, and fine
-// enough for percentiles around a bound of milliseconds.
+// Latencies counted in buckets whose width grows with the value: 10 microseconds each up to about
+// 10 ms, then 512 buckets for every doubling (each within 0.2 % of its value) up to days. Cheap to
+// add to, to merge and to send between processes, and as right about a saturated run's seconds as
+// about a quiet run's fractions of a millisecond.
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -13,19 +15,36 @@ namespace ZQ::LoadTest {
 
 class LatencyHistogram {
 public:
-    static constexpr uint32_t BUCKET_US = 10;
-    static constexpr std::size_t BUCKETS = 10000;  // 100 ms
+    static constexpr uint64_t UNIT_US = 10;
+    static constexpr uint64_t LINEAR = 1024;      // buckets one unit wide: 0 to 10.24 ms
+    static constexpr uint64_t PER_DOUBLING = 512;  // then this many per doubling
+    static constexpr uint64_t DOUBLINGS = 30;      // up to 1024 units << 30: about 127 days
+    static constexpr std::size_t BUCKETS = LINEAR + PER_DOUBLING * DOUBLINGS;
 
-    LatencyHistogram() : _counts(BUCKETS + 1, 0) {}
+    LatencyHistogram() : _counts(BUCKETS, 0) {}
+
+    static std::size_t BucketOf(uint64_t micros) {
+        uint64_t units = micros / UNIT_US;
+        if (units < LINEAR) return static_cast<std::size_t>(units);
+        uint64_t shift = static_cast<uint64_t>(std::bit_width(units)) - 10;  // units >> shift is in [512, 1024)
+        if (shift > DOUBLINGS) return BUCKETS - 1;
+        return static_cast<std::size_t>(LINEAR + (shift - 1) * PER_DOUBLING + ((units >> shift) - PER_DOUBLING));
+    }
+    // The first latency past the bucket, in microseconds.
+    static uint64_t UpperEdgeUs(std::size_t bucket) {
+        if (bucket < LINEAR) return (bucket + 1) * UNIT_US;
+        uint64_t shift = (bucket - LINEAR) / PER_DOUBLING + 1;
+        uint64_t sub = (bucket - LINEAR) % PER_DOUBLING + PER_DOUBLING;
+        return ((sub + 1) << shift) * UNIT_US;
+    }
 
     void Add(uint64_t micros) {
-        std::size_t b = std::min<uint64_t>(micros / BUCKET_US, BUCKETS);
-        ++_counts[b];
+        ++_counts[BucketOf(micros)];
         ++_total;
         _maxUs = std::max(_maxUs, micros);
     }
     void Merge(const LatencyHistogram& other) {
-        for (std::size_t i = 0; i <= BUCKETS; ++i) _counts[i] += other._counts[i];
+        for (std::size_t i = 0; i < BUCKETS; ++i) _counts[i] += other._counts[i];
         _total += other._total;
         _maxUs = std::max(_maxUs, other._maxUs);
     }
@@ -34,15 +53,16 @@ public:
         _total = _maxUs = 0;
     }
     uint64_t Total() const { return _total; }
-    // The latency in milliseconds below which `p` percent of the samples lie (bucket upper edge).
+    // The latency in milliseconds below which `p` percent of the samples lie: the upper edge of the
+    // bucket that holds the sample of that rank, never more than the largest value seen.
     double PercentileMs(double p) const {
         if (_total == 0) return 0;
         if (p >= 100) return static_cast<double>(_maxUs) / 1000.0;
         auto rank = static_cast<uint64_t>(p / 100.0 * static_cast<double>(_total));
         uint64_t seen = 0;
-        for (std::size_t i = 0; i <= BUCKETS; ++i) {
+        for (std::size_t i = 0; i < BUCKETS; ++i) {
             seen += _counts[i];
-            if (seen > rank) return i == BUCKETS ? static_cast<double>(_maxUs) / 1000.0 : static_cast<double>((i + 1) * BUCKET_US) / 1000.0;
+            if (seen > rank) return static_cast<double>(std::min(UpperEdgeUs(i), _maxUs)) / 1000.0;
         }
         return static_cast<double>(_maxUs) / 1000.0;
     }
@@ -51,7 +71,7 @@ public:
     std::string Serialize() const {
         std::ostringstream out;
         out << _total << ' ' << _maxUs;
-        for (std::size_t i = 0; i <= BUCKETS; ++i)
+        for (std::size_t i = 0; i < BUCKETS; ++i)
             if (_counts[i]) out << ' ' << i << ':' << _counts[i];
         return out.str();
     }
@@ -63,7 +83,7 @@ public:
             auto colon = pair.find(':');
             if (colon == std::string::npos) continue;
             std::size_t i = std::stoul(pair.substr(0, colon));
-            if (i <= BUCKETS) h._counts[i] = std::stoull(pair.substr(colon + 1));
+            if (i < BUCKETS) h._counts[i] = std::stoull(pair.substr(colon + 1));
         }
         return h;
     }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -141,23 +142,24 @@ bool ParseCpus(const std::string& text, cpu_set_t& set) {
     return CPU_COUNT(&set) > 0;
 }
 
-int SpawnServer(const std::string& binary, uint16_t port, int threads, const std::string& cpus) {
+int SpawnServer(const std::string& binary, uint16_t port, int threads, const std::string& cpus, const std::string& logName) {
     std::fflush(nullptr);
     int pid = fork();
     if (pid == 0) {
         // On a shared machine the server gets cores of its own, apart from the load generator's.
         if (cpu_set_t set; !cpus.empty() && ParseCpus(cpus, set)) sched_setaffinity(0, sizeof set, &set);
         // The server logs a line per connection; keep them out of the figures.
-        std::string logName = "quillo-loadtest-server-" + std::to_string(threads) + ".log";
         if (FILE* log = std::fopen(logName.c_str(), "w")) {
             dup2(fileno(log), STDOUT_FILENO);
             dup2(fileno(log), STDERR_FILENO);
         }
+        // Every descriptor the server inherits is one a client cannot have.
+        close_range(3, ~0U, 0);
         std::string p = std::to_string(port), t = std::to_string(threads);
         // The measured server's files (accounts) are the run's, not those of a server of the user's.
         const std::string data = "/tmp/quillo-loadtest-server-" + std::to_string(getpid());
         execl(binary.c_str(), binary.c_str(), "--port", p.c_str(), "--threads", t.c_str(), "--max-connections", "60000",
-              "--max-rooms", "20000", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+              "--max-connections-per-address", "0", "--max-rooms", "20000", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
@@ -190,6 +192,8 @@ struct Options {
     double seconds = 10, warmup = 2, idle = 3, boundMs = 10;
     int serverPid = 0;
     std::string serverBinary, serverCpus;
+    std::string logDir;     // where the started servers' logs go
+    bool holdsAll = false;  // the --server-pid process serves every port of --ports
     std::vector<int> serverThreads{4};
 };
 
@@ -230,19 +234,21 @@ void PrintStep(const Step& s, int roomSize) {
     fmt::print("  raised {:>8.0f}/s (asked {:.0f}) to All of {}  delivered {:>8.0f}/s  p50 {:.2f} ms  p99 {:.2f} ms  "
                "p99.9 {:.2f} ms  max {:.2f} ms\n",
                s.raised, s.asked, roomSize, s.delivered, s.p50, s.p99, s.p999, s.max);
-    fmt::print("    server cpu {:.0f}% user + {:.0f}% kernel of one core, busiest thread {:.0f}%, most waiting for a core {:.0f}%;  "
-               "client threads busiest {:.0f}%, mean {:.0f}%;  failed {}\n",
-               s.user * 100, s.system * 100, s.busiestShard * 100, s.waitedShard * 100, s.busiestClient * 100, s.meanClient * 100,
-               s.failed);
+    double perDeliveryUs = s.delivered > 0 ? (s.user + s.system) * 1e6 / s.delivered : 0;
+    fmt::print("    server cpu {:.0f}% user + {:.0f}% kernel of one core ({:.2f} us per delivery), busiest thread {:.0f}%, most waiting for "
+               "a core {:.0f}%;  client threads busiest {:.0f}%, mean {:.0f}%;  failed {}\n",
+               s.user * 100, s.system * 100, perDeliveryUs, s.busiestShard * 100, s.waitedShard * 100, s.busiestClient * 100,
+               s.meanClient * 100, s.failed);
 }
 
 // One server (started here or given): connect everyone, measure idle memory, then each rate.
 double RunServer(const Options& o, int threads) {
     int pid = o.serverPid;
     if (!o.serverBinary.empty()) {
-        pid = SpawnServer(o.serverBinary, o.plan.port, threads, o.serverCpus);
+        std::string log = o.logDir + "/quillo-loadtest-server-" + std::to_string(threads) + ".log";
+        pid = SpawnServer(o.serverBinary, o.plan.port, threads, o.serverCpus, log);
         for (int i = 0; i < 200 && !Listening(o.plan.host, o.plan.port); ++i) std::this_thread::sleep_for(milliseconds(10));
-        fmt::print("server: {} with --threads {} (pid {})\n", o.serverBinary, threads, pid);
+        fmt::print("server: {} with --threads {} (pid {}), its log in {}\n", o.serverBinary, threads, pid, log);
     }
     long baseKb = pid ? ResidentKb(pid) : -1;
     double best = 0;
@@ -263,7 +269,7 @@ double RunServer(const Options& o, int threads) {
         if (pid) {
             long idleKb = ResidentKb(pid);
             // With several nodes the pid is one of them, holding its share of the clients.
-            int held = joined.connected / static_cast<int>(std::max<std::size_t>(1, o.plan.ports.size()));
+            int held = o.holdsAll ? joined.connected : joined.connected / static_cast<int>(std::max<std::size_t>(1, o.plan.ports.size()));
             fmt::print("  server memory {} KB before clients, {} KB with {} idle clients: {:.1f} KB per idle connection\n", baseKb,
                        idleKb, held, static_cast<double>(idleKb - baseKb) / std::max(1, held));
         }
@@ -323,12 +329,24 @@ int main(int argc, char** argv) {
     app.add_option("--idle", o.idle, "Seconds connected and idle before the idle memory reading")->capture_default_str();
     app.add_option("--bound-ms", o.boundMs, "99th-percentile bound a rate must keep")->capture_default_str();
     app.add_option("--server-pid", o.serverPid, "Pid of a running server, for its memory and CPU");
+    app.add_flag("--server-holds-all", o.holdsAll, "With --ports: the --server-pid process serves every one of them");
     app.add_option("--server", o.serverBinary, "Start this quillo-server binary on --port and measure it");
     app.add_option("--server-threads", o.serverThreads, "Server threads to run with --server, one after the other")
         ->delimiter(',')
         ->capture_default_str();
     app.add_option("--server-cpus", o.serverCpus, "Cores the started server may run on (as taskset: 0-3,8)");
+    std::error_code noTemp;
+    o.logDir = (std::filesystem::temp_directory_path(noTemp) / "quillo-loadtest").string();
+    app.add_option("--log-dir", o.logDir, "Folder for the started servers' logs (made when missing)")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
+    if (!o.serverBinary.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(o.logDir, ec);
+        if (ec) {
+            fmt::print(stderr, "cannot make the log folder {}: {}\n", o.logDir, ec.message());
+            return 1;
+        }
+    }
     RaiseDescriptorLimit();
 
     std::vector<std::pair<int, double>> results;

@@ -6,6 +6,8 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/routines.h"
+#include "net/account_key.h"
+#include "net/controller/account_control.h"
 #include "net/controller/matchmaking_control.h"
 #include "net/controller/room_control.h"
 #include "net/controller/server_control.h"
@@ -125,7 +127,9 @@ void OnlineMatchDriver::MakeNetwork(Client& c) {
     settings.host = _config.host;
     if (!_config.ports.empty()) c.node = static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size();
     settings.port = static_cast<uint16_t>(_config.ports.empty() ? _config.port : _config.ports[c.node]);
-    const QuilloTruco::Data::PlayerProfile profile(0, "Player " + std::to_string(i), "truco_avatar_000" + std::to_string(i % 8));
+    const auto named = _config.profileNicknames.find(i);
+    const std::string nickname = named != _config.profileNicknames.end() ? named->second : "Player " + std::to_string(i);
+    const QuilloTruco::Data::PlayerProfile profile(0, nickname, "truco_avatar_000" + std::to_string(i % 8));
     if (i != _config.withoutProfile)
         c.network->SetPlayerCustomProperties(Multiplayer::Messages::ZQPlayerProperties::PLAYER_PROFILE, profile.ToJson());
     c.network->Client().SetNickName(c.nickName);
@@ -165,6 +169,7 @@ void OnlineMatchDriver::Poll() {
 void OnlineMatchDriver::PollClient(Client& c) {
     switch (c.phase) {
         case Phase::Connecting: Connect(c); break;
+        case Phase::SigningIn: SignIn(c); break;
         case Phase::Joining: CreateOrJoin(c); break;
         case Phase::InRoom:
             // Where the server deals, it is the room's master and starts the match itself.
@@ -184,11 +189,12 @@ void OnlineMatchDriver::PollClient(Client& c) {
 void OnlineMatchDriver::Connect(Client& c) {
     if (c.requested || RealClock::now() < c.retryAt) return;
     c.requested = true;
-    c.network->ServerControl().Connect([this, &c](bool ok) {
+    const bool withAccount = static_cast<std::size_t>(c.index) < _config.accountKeys.size() && _config.accountKeys[c.index];
+    c.network->ServerControl().Connect([this, &c, withAccount](bool ok) {
         c.requested = false;
         if (ok) {
             c.failures = 0;
-            c.phase = Phase::Joining;
+            c.phase = withAccount ? Phase::SigningIn : Phase::Joining;
             return;
         }
         // A node that does not answer is skipped: the next try goes to the next one.
@@ -215,6 +221,24 @@ void OnlineMatchDriver::Failed(Client& c, const char* step) {
     }
     const auto pause = std::min<std::chrono::milliseconds>(LONGEST_RETRY, FIRST_RETRY * (1 << std::min(c.failures - 1, 10)));
     c.retryAt = now + pause;
+}
+
+// Into the room only once signed in, so the table that deals the match knows the seat's account.
+void OnlineMatchDriver::SignIn(Client& c) {
+    auto& accounts = c.network->AccountControl();
+    if (!c.requested) {
+        c.requested = true;
+        c.network->Client().OpSignIn(_config.accountKeys[c.index]);
+        return;
+    }
+    if (accounts.SignedIn()) {
+        c.requested = false;
+        c.phase = Phase::Joining;
+    } else if (accounts.LastErrorRequest() == "signIn") {
+        Log::Errorf("Client {} could not sign in: {}", c.nickName, accounts.LastErrorCode());
+        c.requested = false;
+        c.phase = Phase::Joining;
+    }
 }
 
 void OnlineMatchDriver::CreateOrJoin(Client& c) {
@@ -305,6 +329,11 @@ void OnlineMatchDriver::OnStartEvent(Client& c) {
 }
 
 void OnlineMatchDriver::OpenMatch(Client& c, const RoomTeamListProp& teams, bool returning) {
+    for (std::size_t i = 0; i < std::max(teams.teamA.size(), teams.teamB.size()); ++i)
+        for (int team = 0; team < 2; ++team) {
+            const auto& list = team == 0 ? teams.teamA : teams.teamB;
+            if (i < list.size() && list[i] == c.network->Client().UserId()) c.seat = static_cast<int>(i) * 2 + team;
+        }
     c.match = std::make_unique<ZQGameNetworkController>(*c.network);
     c.match->internetCheck = [&c] { return std::make_unique<SimInternetCheck>(c); };
     if (_config.diagnose) {
@@ -425,12 +454,17 @@ void OnlineMatchDriver::AfterTurn() {
         return candidates[static_cast<std::size_t>(Core::Random::Range(0, static_cast<int>(candidates.size())))];
     };
     int playing = 0;
-    for (auto& c : _clients) playing += c->phase == Phase::Playing ? 1 : 0;
+    bool decided = false;
+    for (auto& c : _clients) {
+        playing += c->phase == Phase::Playing ? 1 : 0;
+        decided = decided || (c->table && c->table->Game().MatchEnded());
+    }
     if (_config.dropRate > 0 && Core::Random::Value() < _config.dropRate) {
         const int i = pick([](const Client& c) { return c.phase == Phase::Playing && !c.recovering; });
         if (i >= 0) Drop(i, Core::Random::Range(_config.offlineSeconds.first, _config.offlineSeconds.second));
     }
-    if (_config.leaveRate > 0 && playing > 1 && Core::Random::Value() < _config.leaveRate) {
+    // A player who goes once the match is decided has not left it (and is not rated as having left).
+    if (_config.leaveRate > 0 && playing > 1 && !decided && Core::Random::Value() < _config.leaveRate) {
         const int i = pick([](const Client& c) { return c.phase == Phase::Playing && !c.recovering; });
         if (i >= 0) Leave(i);
     }
@@ -452,6 +486,7 @@ void OnlineMatchDriver::Leave(int i) {
     Log::Infof("Simulated leave of {}", c.nickName);
     ForgetWhatOnlyItSaw(c);
     c.phase = Phase::Left;
+    c.leftForGood = true;
     c.table->Logic().ClickLeave();
 }
 
@@ -468,6 +503,9 @@ void OnlineMatchDriver::Restart(int i) {
     c.network.reset();
     MakeNetwork(c);
     c.network->Client().ClaimIdentity(identity);
+    // The game signs in again on its new connection, as on every connection.
+    if (static_cast<std::size_t>(c.index) < _config.accountKeys.size() && _config.accountKeys[c.index])
+        c.network->Client().OpSignIn(_config.accountKeys[c.index]);
     c.observing = false;
     c.recovering = true;
     c.requested = false;
@@ -583,6 +621,16 @@ std::string OnlineMatchDriver::Describe() const {
     return out;
 }
 
+// The team that won more of the sets played, as the client's match has them.
+std::optional<int> OnlineMatchDriver::WinnerOf(const Client& c) const {
+    DealerMultiplayer* d = c.table ? c.table->Game().MultiplayerDealer() : nullptr;
+    if (!d || !d->GameMatch().MatchIsCompleted()) return std::nullopt;
+    int won[2] = {0, 0};
+    for (const auto& set : d->GameMatch().Sets())
+        if (set->IsSetCompleted()) ++won[set->Team_A_Score() > set->Team_B_Score() ? 0 : 1];
+    return won[0] > won[1] ? 0 : 1;
+}
+
 std::string OnlineMatchDriver::MatchRecord(const Client& c) const {
     DealerMultiplayer* d = c.table->Game().MultiplayerDealer();
     if (!d) return {};
@@ -614,7 +662,10 @@ void OnlineMatchDriver::CheckFinished() {
         _stats.completed = true;
         std::string reference;
         for (const auto& c : _clients) {
+            _stats.seatOfClient.push_back(c->seat);
+            _stats.clientLeft.push_back(c->leftForGood);
             if (c->phase != Phase::Done || c->spectator) continue;
+            if (!_stats.winner) _stats.winner = WinnerOf(*c);
             const std::string record = MatchRecord(*c);
             if (reference.empty()) reference = record;
             else if (record != reference) {

@@ -25,6 +25,10 @@
 #include "online/match/turn_recorder.h"
 #include "online/match/zq_game_network_controller.h"
 
+namespace Norvane::Multiplayer {
+class AccountKey;
+}
+
 namespace ZQ::Sim {
 
 struct OnlineMatchConfig {
@@ -67,6 +71,11 @@ struct OnlineMatchConfig {
     int extraMembers = 0;
     // A client that publishes no profile (its seat must still show a name and an avatar).
     int withoutProfile = -1;
+    // Clients whose published profile names them so (any text a player could send), not "Player i".
+    std::map<int, std::string> profileNicknames;
+    // Client i signs in to the account of accountKeys[i] before it joins the room (the realtime
+    // client signs in again by itself on every later connection); without a key, it plays as a guest.
+    std::vector<std::shared_ptr<const Norvane::Multiplayer::AccountKey>> accountKeys;
     // Keep each dealer's last lines and the last events, and print them for a match that goes wrong.
     bool diagnose = false;
     long long matchIndex = 0;
@@ -84,14 +93,21 @@ struct OnlineMatchStats {
     long long takeovers = 0;
     long long restarts = 0;
     std::vector<std::string> trace;  // the master's turns
+    // A completed match as its players saw it: the team that won it (none when nobody saw the
+    // end), and for each client its seat (-1: it held none) and whether it left for good.
+    std::optional<int> winner;
+    std::vector<int> seatOfClient;
+    std::vector<bool> clientLeft;
 };
 
 class OnlineMatchDriver {
 public:
     struct Client {
         // Restarting: its game closed and came back, and it is finding its way back to the match.
-        enum class Phase { Connecting, Joining, InRoom, Playing, Done, Left, Restarting };
+        enum class Phase { Connecting, SigningIn, Joining, InRoom, Playing, Done, Left, Restarting };
         int index = 0;
+        int seat = -1;            // from the room's teams, once the match starts
+        bool leftForGood = false;  // the driver made it leave the match
         std::string nickName;
         std::unique_ptr<Norvane::Multiplayer::NetworkController> network;
         std::unique_ptr<Multiplayer::ZQGameNetworkController> match;
@@ -156,6 +172,7 @@ private:
     void PollClient(Client& c);
     void Connect(Client& c);
     void Failed(Client& c, const char* step);
+    void SignIn(Client& c);
     void CreateOrJoin(Client& c);
     void StartWhenFull(Client& c);
     void OnStartEvent(Client& c);
@@ -169,6 +186,7 @@ private:
     void CheckRebuild(Client& c);
     void CheckFinished();
     std::string MatchRecord(const Client& c) const;
+    std::optional<int> WinnerOf(const Client& c) const;
     // The room's record of a turn: the first client to finish it says it; every other must agree,
     // and each must follow from the one before.
     void CheckAgainstRoom(Client& c, int setIndex, int turnIndex, const std::string& record, const GameSet& set);

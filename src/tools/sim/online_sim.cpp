@@ -31,6 +31,7 @@
 #include "engine/game_setup.h"
 #include "net/controller/network_controller.h"
 #include "tools/sim/online_match_driver.h"
+#include "tools/sim/sim_players.h"
 
 extern char** environ;
 
@@ -166,11 +167,12 @@ struct RunShared {
 
 // One thread's share of the run: up to `slots` matches at once, polled together, on one clock.
 void RunThread(const SimOptions& options, const OnlineSimOptions& online, const std::vector<int>& ports, int slots,
-               RunShared& shared, Totals& totals, bool trace) {
+               RunShared& shared, Totals& totals, bool trace, SimPlayers* players) {
     auto& scheduler = Core::Scheduler::Main();
     scheduler.Reset();
     scheduler.SetTimeScale(online.timeScale);
     std::vector<std::unique_ptr<OnlineMatchDriver>> running;
+    std::map<const OnlineMatchDriver*, std::vector<int>> seated;  // each match's players, with accounts
     auto startOne = [&]() -> bool {
         if (shared.abandoned) return false;
         const long long index = shared.next++;
@@ -191,7 +193,10 @@ void RunThread(const SimOptions& options, const OnlineSimOptions& online, const 
         config.diagnose = std::getenv("QUILLO_SIM_DIAGNOSE") != nullptr;
         config.matchIndex = index;
         Core::Random::Seed(options.seed * 1000003ull + static_cast<std::uint64_t>(index));
+        std::vector<int> taken = players ? players->Take(options.seats) : std::vector<int>{};
+        for (int p : taken) config.accountKeys.push_back(players->KeyOf(p));
         running.push_back(std::make_unique<OnlineMatchDriver>(config));
+        if (players) seated[running.back().get()] = std::move(taken);
         return true;
     };
     while (static_cast<int>(running.size()) < slots && startOne()) {
@@ -223,6 +228,10 @@ void RunThread(const SimOptions& options, const OnlineSimOptions& online, const 
                 if (trace) totals.traces.push_back(s.trace);
             }
             if (s.unreachable) shared.abandoned = true;
+            if (players) {
+                players->Finish(seated[it->get()], s);
+                seated.erase(it->get());
+            }
             it = running.erase(it);
             startOne();
         }
@@ -251,6 +260,11 @@ void AddOnlineOptions(CLI::App& app, OnlineSimOptions& o) {
     app.add_option("--leave-rate", o.leaveRate, "after each turn, the chance a client leaves for good")->check(CLI::Range(0.0, 1.0));
     app.add_option("--give-up-after", o.giveUpSeconds, "real seconds a client keeps trying to reach the server or its room (--online)")
         ->check(CLI::Range(0.1f, 3600.0f));
+    app.add_option("--accounts", o.accounts,
+                   "rated matches among this many simulated players, each signed in to an account of its own for the whole run "
+                   "(at least --parallel times --seats; --online, dealt by the server)")
+        ->check(CLI::Range(0, 100000));
+    app.add_option("--accounts-report", o.accountsReport, "write the rated matches and the players' ratings to FILE as JSON (--accounts)");
     app.add_option("--dealt-by", o.dealtBy,
                    "who deals the rooms: the server (it holds the table; a running server needs --table-time-scale equal to --time-scale) "
                    "or the master player's client")
@@ -281,6 +295,18 @@ std::vector<std::vector<std::string>> HostedTrace(const std::string& path) {
 
 OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions& online, std::vector<std::string>* trace) {
     std::unique_ptr<ServerProcess> server;
+    std::unique_ptr<SimPlayers> players;
+    if (online.accounts > 0) {
+        if (online.dealtBy == "player") {
+            Core::Log::Error("--accounts rates matches the server deals: not with --dealt-by player");
+            return {};
+        }
+        if (online.accounts < online.parallel * options.seats) {
+            Core::Log::Errorf("--accounts {} cannot seat {} matches of {} at once", online.accounts, online.parallel, options.seats);
+            return {};
+        }
+        players = std::make_unique<SimPlayers>(online.accounts, ToString(options.mode));
+    }
     std::vector<int> ports = online.ports;
     if (ports.empty()) ports.push_back(online.port);
     // Where the server deals, only it knows every hand: its own log is the trace.
@@ -313,14 +339,21 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
         pool.emplace_back(RunThread, std::cref(options), std::cref(online), std::cref(ports), slots, std::ref(shared), std::ref(totals),
-                          trace && !serverTrace);
-    RunThread(options, online, ports, slots, shared, totals, trace && !serverTrace);
+                          trace && !serverTrace, players.get());
+    RunThread(options, online, ports, slots, shared, totals, trace && !serverTrace, players.get());
     for (auto& th : pool) th.join();
-    Core::Log::RemoveListener(listener);
 
     OnlineSimStats stats = totals.stats;
-    stats.errors = errors;
     stats.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (players) {
+        // The ratings as the server has them once it has stored every match (a few moments at most).
+        stats.ratingsRead = players->ReadRatings("127.0.0.1", ports, 120);
+        stats.ratedMatches = players->MatchesKept();
+        stats.ratedPlayers = players->PlayersWithMatches();
+        stats.accountsReport = players->Report();
+    }
+    Core::Log::RemoveListener(listener);
+    stats.errors = errors;
     if (serverTrace) {
         server.reset();  // stopped: every line written
         totals.traces = HostedTrace(matchLog);
@@ -350,6 +383,11 @@ std::string OnlineSimStats::Json() const {
     j["errors"] = errors;
     j["unreachable"] = unreachable;
     j["seconds"] = seconds;
+    if (ratedPlayers > 0 || ratedMatches > 0) {
+        j["ratedMatches"] = ratedMatches;
+        j["ratedPlayers"] = ratedPlayers;
+        j["ratingsRead"] = ratingsRead;
+    }
     return j.dump();
 }
 
@@ -369,7 +407,10 @@ std::string OnlineSimStats::Text(const SimOptions& o, const OnlineSimOptions& on
         "time               {:.1f} s\n",
         ToString(o.mode), ToString(o.deck), o.seats, o.sets, online.dealtBy, online.timeScale, online.dropRate, online.leaveRate, matches,
         completed, stuck, desyncs, forks, drops, rejoins, takeovers, turns, errors,
-        unreachable ? fmt::format("given up           {} (the server did not answer)\n", unreachable) : std::string(), seconds);
+        unreachable ? fmt::format("given up           {} (the server did not answer)\n", unreachable) : std::string(), seconds) +
+           (online.accounts > 0 ? fmt::format("rated matches      {} among {} players ({} ratings read back)\n", ratedMatches, ratedPlayers,
+                                              ratingsRead)
+                                : std::string());
 }
 
 int OnlineSim::Main(const SimOptions& options, const OnlineSimOptions& online, bool json) {
@@ -387,9 +428,17 @@ int OnlineSim::Main(const SimOptions& options, const OnlineSimOptions& online, b
         }
         for (const auto& line : trace) out << line << '\n';
     }
+    if (!online.accountsReport.empty()) {
+        std::ofstream out(online.accountsReport, std::ios::binary);
+        if (!out) {
+            std::cerr << "cannot write " << online.accountsReport << "\n";
+            return 2;
+        }
+        out << stats.accountsReport.dump() << '\n';
+    }
     std::cout << (json ? stats.Json() + "\n" : stats.Text(options, online));
     const bool clean = stats.matches == options.matches && stats.completed == stats.matches && stats.stuck == 0 &&
-                       stats.desyncs == 0 && stats.forks == 0 && stats.errors == 0;
+                       stats.desyncs == 0 && stats.forks == 0 && stats.errors == 0 && stats.ratingsRead == stats.ratedPlayers;
     return clean ? 0 : 1;
 }
 

@@ -4,6 +4,8 @@
 // the matches completed, stuck, out of step and forked, and writes the dealers' turns to the trace.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,10 @@ struct OnlineSimOptions {
     float giveUpSeconds = 10.0f;
     // Who deals the rooms: "server" (the server holds the table) or "player" (the master client).
     std::string dealtBy = "server";
+    // Rated matches: this many simulated players, each signed in to an account of its own for the
+    // whole run (0: every client a guest); the report of the matches and the ratings goes here.
+    int accounts = 0;
+    std::string accountsReport;
 };
 
 struct OnlineSimStats {
@@ -43,6 +49,12 @@ struct OnlineSimStats {
     long long unreachable = 0;  // matches given up because the server did not answer
     long long turns = 0;
     double seconds = 0;
+    // With accounts: the completed matches kept, the players who played them, the players whose
+    // ratings the server gave back counting every one of their matches, and the report.
+    long long ratedMatches = 0;
+    int ratedPlayers = 0;
+    int ratingsRead = 0;
+    nlohmann::json accountsReport;
 
     std::string Json() const;
     std::string Text(const SimOptions& options, const OnlineSimOptions& online) const;

@@ -95,21 +95,24 @@ void UIProfilePopup::ShowAccountStats() {
 }
 
 void UIProfilePopup::OnExportKey() {
-    std::string error;
-    auto file = App::AccountKeyStore::DefaultExportFile();
-    bool ok = App::AccountKeyStore::Export(file, error);
+    const auto out = App::AccountKeyStore::ExportForPlayer();
     if (auto* popup = UIGenericPopupMessage::Instance())
-        popup->Show(Word("txt_profile_key_title"), ok ? WordFormat("txt_profile_key_exported", {file.string()}) : Word("txt_profile_key_failed"),
+        popup->Show(Word("txt_profile_key_title"),
+                    !out.ok         ? Word("txt_profile_key_failed")
+                    : out.download ? WordFormat("txt_profile_key_downloaded", {out.file})
+                                   : WordFormat("txt_profile_key_exported", {out.file}),
                     std::function<void()>());
 }
 
+// Told by the key store, at once or once the browser's picker hands over a file: only the shared
+// message popup is reached then, never this popup, which may have gone meanwhile.
 void UIProfilePopup::OnImportKey() {
-    std::string error;
-    auto file = App::AccountKeyStore::DefaultExportFile();
-    bool ok = App::AccountKeyStore::Import(file, error);
-    if (auto* popup = UIGenericPopupMessage::Instance())
-        popup->Show(Word("txt_profile_key_title"),
-                    ok ? Word("txt_profile_key_imported") : WordFormat("txt_profile_key_import_failed", {file.string()}), std::function<void()>());
+    App::AccountKeyStore::ImportForPlayer([](const App::AccountKeyStore::PlayerFile& out) {
+        if (auto* popup = UIGenericPopupMessage::Instance())
+            popup->Show(Word("txt_profile_key_title"),
+                        out.ok ? Word("txt_profile_key_imported") : WordFormat("txt_profile_key_import_failed", {out.file}),
+                        std::function<void()>());
+    });
 }
 
 UIProfilePopup::~UIProfilePopup() { Unsubscribe(); }

@@ -27,7 +27,8 @@ public:
     void OnChangePlayerNickname(const std::string& text);
     void CheckLeaveButton(const std::string& text);
     void OnLogout();
-    // The account key to the player's file, or from it (DefaultExportFile), with a message either way.
+    // The account key to the player's file, or from one (the home folder's on a desktop, a download
+    // and a picked file in a browser), with a message either way.
     void OnExportKey();
     void OnImportKey();
     // The account's rating, matches played and won and the rating's plot, for the chosen form.

@@ -3,52 +3,15 @@
 // seat: win, loss, leaving mid-match, teams of two and three, bots.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <vector>
 
 #include "server/accounts/match_rating.h"
+#include "server/accounts/reference_glicko2.h"
 
 namespace AccountsTest {
 namespace {
 
 using namespace ZQ::Server::Accounts;
-
-// Glicko-2 for a rating period of several games, step by step as the paper gives it, with plain
-// bisection for the volatility (slower than the program's iteration, and independent of it).
-struct Reference {
-    double r, rd, sigma;
-};
-struct Game {
-    double r, rd, score;
-};
-
-Reference ReferenceGlicko2(Reference p, const std::vector<Game>& games, double tau = 0.5) {
-    const double S = 173.7178, PI = std::acos(-1.0);
-    double mu = (p.r - 1500) / S, phi = p.rd / S;
-    auto g = [&](double ph) { return 1 / std::sqrt(1 + 3 * ph * ph / (PI * PI)); };
-    double vInv = 0, sum = 0;
-    for (const Game& o : games) {
-        double muJ = (o.r - 1500) / S, phiJ = o.rd / S;
-        double e = 1 / (1 + std::exp(-g(phiJ) * (mu - muJ)));
-        vInv += g(phiJ) * g(phiJ) * e * (1 - e);
-        sum += g(phiJ) * (o.score - e);
-    }
-    double v = 1 / vInv, delta = v * sum, a = std::log(p.sigma * p.sigma);
-    auto f = [&](double x) {
-        double ex = std::exp(x);
-        return ex * (delta * delta - phi * phi - v - ex) / (2 * std::pow(phi * phi + v + ex, 2)) - (x - a) / (tau * tau);
-    };
-    double lo = a - 20, hi = a + 20;  // f falls from positive to negative across the root
-    for (int i = 0; i < 200; ++i) {
-        double mid = (lo + hi) / 2;
-        (f(mid) > 0 ? lo : hi) = mid;
-    }
-    double sigma = std::exp(lo / 2);
-    double phiStar = std::sqrt(phi * phi + sigma * sigma);
-    double phiNew = 1 / std::sqrt(1 / (phiStar * phiStar) + 1 / v);
-    double muNew = mu + phiNew * phiNew * sum;
-    return {S * muNew + 1500, S * phiNew, sigma};
-}
 
 TEST(Glicko2Test, TheReferenceGivesThePapersWorkedExample) {
     Reference after = ReferenceGlicko2({1500, 200, 0.06}, {{1400, 30, 1}, {1550, 100, 0}, {1700, 300, 0}});
@@ -129,15 +92,13 @@ TEST(MatchRatingTest, EachResultMovesEachSeatAsItShould) {
             if (!account.empty()) current[account] = c.current.at(c.seats[s].account);
         }
         auto outcomes = RateMatch(result, current);
-        // The team means, as the rule reads: over each team's accounts.
-        double sum[2] = {0, 0}, dev[2] = {0, 0};
-        int count[2] = {0, 0};
-        for (const RatedSeat& s : result.seats)
-            if (!s.account.empty()) {
-                sum[s.team] += current[s.account].rating;
-                dev[s.team] += current[s.account].deviation;
-                ++count[s.team];
-            }
+        std::vector<ReferenceSeat> seats;
+        std::map<std::string, Reference> was;
+        for (const RatedSeat& s : result.seats) {
+            seats.push_back({s.account, s.team, s.leftMatch});
+            if (!s.account.empty()) was[s.account] = {current[s.account].rating, current[s.account].deviation, current[s.account].volatility};
+        }
+        const auto reference = ReferenceMatch(seats, result.winner, was);
         for (const RatedSeat& s : result.seats) {
             if (s.account.empty()) continue;
             const auto& want = c.want.at(s.account[0]);
@@ -148,13 +109,10 @@ TEST(MatchRatingTest, EachResultMovesEachSeatAsItShould) {
                 EXPECT_DOUBLE_EQ(got.after.rating, before.rating) << c.name;
                 continue;
             }
-            // The change a player of the team's mean rating (and this player's own deviation and
-            // volatility) would get against a player of the other team's mean rating and deviation.
-            int other = 1 - s.team;
-            double ownMean = sum[s.team] / count[s.team];
-            Reference asMean = ReferenceGlicko2({ownMean, before.deviation, before.volatility}, {{sum[other] / count[other], dev[other] / count[other], want.score}});
-            EXPECT_NEAR(got.after.rating - before.rating, asMean.r - ownMean, 1e-6) << c.name << ", seat " << s.seat;
-            EXPECT_NEAR(got.after.deviation, asMean.rd, 1e-6) << c.name << ", seat " << s.seat;
+            const Reference& expected = reference.at(s.account);
+            EXPECT_NEAR(got.after.rating, expected.r, 1e-6) << c.name << ", seat " << s.seat;
+            EXPECT_NEAR(got.after.deviation, expected.rd, 1e-6) << c.name << ", seat " << s.seat;
+            EXPECT_NEAR(got.after.volatility, expected.sigma, 1e-7) << c.name << ", seat " << s.seat;
             EXPECT_EQ(got.after.rating > before.rating, want.score == 1.0) << c.name << ", seat " << s.seat;
         }
     }
