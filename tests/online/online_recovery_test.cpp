@@ -265,8 +265,12 @@ TEST_F(OnlineMatchFixture, AReturningMasterHandsTheMatchToThePlayerWhoSawMoreWha
 
 // The master's timer for a player's move runs out just as the player asks truco instead of
 // playing: the timeout reaches everyone after the ask. It was for the move before the challenge,
-// and must neither act nor hold up the answers to the challenge behind it.
+// and must neither act nor hold up the answers to the challenge behind it: every client applies
+// the answer well before an event that waits in vain would be given up.
 TEST_F(OnlineMatchFixture, AMoveTimeoutThatCrossesATrucoAskHoldsNothingUp) {
+    auto& clock = ZQ::Core::Scheduler::Main();
+    double askedAt = 0;
+    std::map<int, double> answeredAt;  // by client: when it applied the first answer to the ask
     OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
     int crossed = 0;
     driver.onEventReceived = [&](OnlineMatchDriver::Client& c, const Norvane::Multiplayer::EventData& e) {
@@ -278,9 +282,21 @@ TEST_F(OnlineMatchFixture, AMoveTimeoutThatCrossesATrucoAskHoldsNothingUp) {
         if (!seat || seat->SeatId() == c.table->Game().LocalPlayerSeatId()) return;
         d->SendMessagePlayerMoveTimeout(*seat);
         crossed = d->DealId();
+        askedAt = clock.Time();
+        for (int i : {0, 1}) {
+            DealerMultiplayer* dealer = DealerOf(driver.ClientAt(i));
+            if (!dealer) continue;
+            dealer->onActionApplied.Add([&, i, dealer, deal = crossed](const DealerMultiplayer::AppliedAction& a) {
+                if (a.kind == DealerMultiplayer::AppliedAction::Kind::Answer && dealer->DealId() == deal)
+                    answeredAt.try_emplace(i, clock.Time());
+            });
+        }
     };
     ASSERT_TRUE(Run(driver, [&] { return crossed > 0; })) << "the guest never asked truco";
     driver.onEventReceived = nullptr;
+    ASSERT_TRUE(Run(driver, [&] { return answeredAt.size() == 2; })) << "the ask was never answered on every client";
+    for (const auto& [client, at] : answeredAt)
+        EXPECT_LT(at - askedAt, ZQ::Multiplayer::ZQGameNetworkController::CATCH_UP_LIMIT_SECONDS) << "client " << client << " was held up";
     ASSERT_TRUE(Run(driver)) << driver.Describe();
     EXPECT_TRUE(driver.Stats().completed);
     EXPECT_FALSE(driver.Stats().stuck);
