@@ -159,10 +159,13 @@ TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
 
 // Two seats: a player back from a drop is rebuilt with a bot on its seat until the master gives it
 // back, but the master leaves for good during the rebuild, and the player drops again before its
-// seat comes back. Back in a room of its own, it is the master: it takes its seat back and plays on
-// against the leaver's bot, instead of waiting for a seat no player holds.
+// seat comes back, for longer than it keeps asking for it. Back in a room of its own, it is the
+// master: it takes its seat back and plays on against the leaver's bot, instead of waiting for
+// ever for a seat no player holds.
 TEST_F(OnlineMatchFixture, APlayerAloneInTheRoomTakesItsSeatBackFromTheBotAndPlaysOn) {
-    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    auto config = Config(ZQ::GameMode::Paulista, 2, 3);
+    config.stuckSeconds = 1e9f;  // nobody is in the room for a long while below, and nothing moves then
+    OnlineMatchDriver driver(config);
     ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
     const int master = MasterIndex(driver), guest = 1 - master;
     driver.Drop(guest, 3.0f);
@@ -171,9 +174,10 @@ TEST_F(OnlineMatchFixture, APlayerAloneInTheRoomTakesItsSeatBackFromTheBotAndPla
     ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::Rebuilding; })) << "the guest was never rebuilt";
     driver.Leave(master);
     ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::Live; }));
-    // Gone longer than it keeps asking for its seat.
-    driver.Drop(guest, 40.0f);
-    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    // Gone longer than it keeps asking for its seat, which it does for a while of real time.
+    using Network = ZQ::Multiplayer::ZQGameNetworkController;
+    driver.Drop(guest, (Network::UPDATE_ATTEMPTS * Network::UPDATE_RETRY_SECONDS + 5) * TIME_SCALE);
+    ASSERT_TRUE(Run(driver, nullptr, 180)) << driver.Describe();
     EXPECT_TRUE(driver.Stats().completed);
     EXPECT_FALSE(driver.Stats().stuck);
     auto& game = driver.ClientAt(guest).table->Game();
