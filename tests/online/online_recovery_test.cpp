@@ -308,6 +308,63 @@ TEST_F(OnlineMatchFixture, AMoveTimeoutThatCrossesATrucoAskHoldsNothingUp) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A player back from a pause is sent the match between two turns; the master deals the next turn
+// and drops, and the player hears all of it at once: the match, the deal, and that it is the
+// master now, which it learns while it is being rebuilt. That deal is the room's: once rebuilt,
+// the player takes it (and voids it, not knowing the other hand) instead of dealing the turn again
+// over it.
+TEST_F(OnlineMatchFixture, APlayerWhoBecomesMasterWhileRebuiltTakesTheDealTheRoomSawBeforeDealingAny) {
+    std::vector<std::string> deals;  // the guest's own account of the deals it took and made
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    // The server relays on loopback well within this.
+    auto relayed = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        Run(driver, [&] { return std::chrono::steady_clock::now() > until; });
+    };
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int master = MasterIndex(driver), guest = 1 - master;
+    driver.Pause(guest, true);
+    // As the master's turn ends it stops hearing the room, so the guest's request for the match
+    // reaches it between two turns.
+    int ended = -1;
+    DealerMultiplayer* ahead = DealerOf(driver.ClientAt(master));
+    ahead->journal = [&, diagnose = ahead->journal](const std::string& line) {
+        if (ended < 0 && line.rfind("The turn of deal ", 0) == 0) {
+            ended = ahead->DealId();
+            driver.Stall(master, true);
+        }
+        if (diagnose) diagnose(line);
+    };
+    ASSERT_TRUE(Run(driver, [&] { return ended >= 0; })) << "no turn ended";
+    using UpdatePhase = ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase;
+    auto& network = *driver.ClientAt(guest).match;
+    driver.Pause(guest, false);
+    ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::AwaitingUpdate; })) << "the guest never asked for the match";
+    relayed();
+    // The guest hears nothing more until the master has answered, dealt and dropped.
+    driver.Stall(guest, true);
+    driver.Stall(master, false);
+    ASSERT_TRUE(Run(driver, [&] { return ahead->DealId() > ended; })) << "the master never dealt again";
+    relayed();
+    driver.Drop(master, 5.0f);
+    relayed();
+    DealerMultiplayer* back = DealerOf(driver.ClientAt(guest));
+    back->journal = [&, diagnose = back->journal](const std::string& line) {
+        if (line.rfind("Dealt deal ", 0) == 0 || line.rfind("Took deal ", 0) == 0) deals.push_back(line.substr(0, line.find(" started")));
+        if (diagnose) diagnose(line);
+    };
+    driver.Stall(guest, false);
+    const std::string next = std::to_string(ended + 1);
+    ASSERT_TRUE(Run(driver, [&] { return !deals.empty() && back->DealId() > ended + 1; })) << "the guest never went past the next deal";
+    EXPECT_EQ(deals.front(), "Took deal " + next) << ::testing::PrintToString(deals);
+    EXPECT_EQ(std::count(deals.begin(), deals.end(), "Dealt deal " + next), 0) << "the guest dealt the turn again over the room's deal";
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_EQ(driver.Stats().forks, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A turn the master alone saw (the other player was away) leaves with it when it leaves for good:
 // in a room a player deals nobody else can know it. The player who comes back goes on from its own
 // match, and that is no desync and no fork of the match.

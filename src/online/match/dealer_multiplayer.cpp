@@ -113,7 +113,18 @@ void DealerMultiplayer::StartNewSet(bool updateSet) {
     // Every client waits for the master's word; the master's own comes back to it too.
     _awaitingMasterStep = MasterStep::NewSet;
     _awaitingUpdateSet = updateSet;
-    if (_network.ActingMaster() && !_takeOverRoutine) SendNewSetMessage(updateSet);
+    if (MasterStepsNow()) SendNewSetMessage(updateSet);
+}
+
+// A master client with events of the room still to catch up with (it took the role while it was
+// being rebuilt, say) may be behind the room: the deal or set it would start may have been started
+// already by the master before it. It takes the step once it has caught up, as a new master does.
+// The server's table is never behind the room it holds.
+bool DealerMultiplayer::MasterStepsNow() {
+    if (!_network.ActingMaster() || _takeOverRoutine) return false;
+    if (_network.ServerDeals() || !_network.CatchingUp()) return true;
+    _takeOverRoutine = _network.Routines().Start(TakeOverWhenCaughtUp());
+    return false;
 }
 
 void DealerMultiplayer::SendNewSetMessage(bool willUpdateSet) {
@@ -150,11 +161,8 @@ void DealerMultiplayer::ClearTransientState() {
 
 void DealerMultiplayer::StartNewTurn() {
     ClearTransientState();
-    if (_network.ActingMaster() && !_takeOverRoutine) {
-        DealAsMaster();
-        return;
-    }
     _awaitingMasterStep = MasterStep::NewTurn;
+    if (MasterStepsNow()) DealAsMaster();
 }
 
 void DealerMultiplayer::DealAsMaster() {

@@ -194,6 +194,8 @@ protected:
     // A new master takes over once it has applied what the room saw before the old master went.
     void TakeOver();
     Core::Routine TakeOverWhenCaughtUp();
+    // Whether the master takes its next step now; else it takes it once it has caught up.
+    bool MasterStepsNow();
 
     GameControllerMultiplayer& _game;
     ZQGameNetworkController& _network;

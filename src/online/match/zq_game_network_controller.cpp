@@ -212,6 +212,7 @@ void ZQGameNetworkController::EndRebuild() {
     _phase = UpdatePhase::Live;
     auto held = std::move(_heldEvents);
     _heldEvents.clear();
+    _replayingHeld = true;
     for (const auto& h : held) {
         if (_phase != UpdatePhase::Live) {
             _heldEvents.push_back(h);  // a handler started waiting again: keep the rest
@@ -219,6 +220,7 @@ void ZQGameNetworkController::EndRebuild() {
         }
         Deliver(h.event, h.sender);
     }
+    _replayingHeld = false;
 }
 
 Arrival ZQGameNetworkController::Dispatch(const EventData& event, const RoomPlayer& sender) {

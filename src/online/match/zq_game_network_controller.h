@@ -164,8 +164,9 @@ public:
     enum class UpdatePhase { Live, AwaitingUpdate, Rebuilding };
     UpdatePhase Phase() const { return _phase; }
     // Events of the room wait here for this client's match to reach them (or for its rebuild):
-    // what the room saw is not all applied here yet.
-    bool CatchingUp() const { return _phase != UpdatePhase::Live || !_waiting.empty() || !_heldEvents.empty(); }
+    // what the room saw is not all applied here yet (the events held during a rebuild are applied
+    // one after another once it is over, and what one of them sets off comes before the next).
+    bool CatchingUp() const { return _phase != UpdatePhase::Live || _replayingHeld || !_waiting.empty() || !_heldEvents.empty(); }
     void BeginRebuild();
     // The rebuild is done: the events that came meanwhile are handled in order.
     void EndRebuild();
@@ -275,6 +276,7 @@ private:
         double since = 0, realSince = 0;
     };
     std::vector<Waiting> _heldEvents;
+    bool _replayingHeld = false;
     std::deque<Waiting> _waiting;
     Core::RoutineId _retryRoutine = 0;
     Core::Routines _routines;
