@@ -1,6 +1,6 @@
-// The expert bot's figures: how fast the compact state plays turns out (with the playout player, and
-// with random cards and no truco for comparison with a bare baseline), and how long the expert takes
-// over each decision in whole matches against the default bots (median, 99th percentile, slowest).
+// The expert bot's figures: how fast a turn state plays turns out (with the playout player, and with
+// random cards and no truco for comparison with a bare baseline), and how long the expert takes over
+// each decision in whole matches against the default bots (median, 99th percentile, slowest).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ai/bot_factory.h"
-#include "ai/expert/compact_state.h"
 #include "ai/expert/expert_brain.h"
 #include "ai/expert/playout_policy.h"
 #include "core/log.h"
@@ -16,27 +15,27 @@
 #include "core/routines.h"
 #include "engine/game_controller.h"
 #include "engine/rules.h"
+#include "engine/turn_state.h"
 
 namespace {
 
 using namespace ZQ;
 
-Expert::CompactRules RulesFor(GameMode mode, DeckType deck) {
+TurnRules RulesFor(GameMode mode, DeckType deck) {
     auto settings = GameSettings::Load(GameSetup::GameSettingsPath(mode, deck), 6);
     Rules rules;
     rules.SetCardsPriority(settings->CardsPriority(), settings->Manilhas(), settings->FixedManilhas());
-    return Expert::CompactRules::Build(*settings, rules);
+    return TurnRules::Build(*settings, rules);
 }
 
 // One turn per iteration: shuffle, deal, play to the end.
-void CompactTurns(benchmark::State& state, GameMode mode, DeckType deck, int seats, bool policy) {
+void PlayoutTurns(benchmark::State& state, GameMode mode, DeckType deck, int seats, bool policy) {
     Core::Log::SetConsoleEnabled(false);
-    const Expert::CompactRules rules = RulesFor(mode, deck);
-    std::vector<Expert::CardId> stack = rules.Deck();
-    Expert::CompactState s;
-    s.Setup(rules, seats, 1);
+    const TurnRules rules = RulesFor(mode, deck);
+    std::vector<CardId> stack = rules.Deck();
+    TurnSetup setup;
+    setup.seats = seats;
     Expert::FastRandom rng(7);
-    long long cards = 0;
     for (auto _ : state) {
         // Fisher-Yates, two positions from each 64-bit draw.
         for (int i = static_cast<int>(stack.size()) - 1; i > 0; i -= 2) {
@@ -44,14 +43,14 @@ void CompactTurns(benchmark::State& state, GameMode mode, DeckType deck, int sea
             std::swap(stack[i], stack[((bits & 0xFFFFFFFFull) * static_cast<std::uint64_t>(i + 1)) >> 32]);
             if (i > 1) std::swap(stack[i - 1], stack[((bits >> 32) * static_cast<std::uint64_t>(i)) >> 32]);
         }
-        s.score = {};
-        s.DealFromStack(stack, rng.Below(seats));
+        setup.starter = rng.Below(seats);
+        TurnState s = TurnState::Deal(rules, setup, stack);
         if (policy) {
             Expert::PlayoutPolicy::PlayOut(s, Expert::PolicyModel{}, rng);
         } else {
-            while (s.phase == Expert::Phase::Play) {
-                s.PlayCard(rng.Below(s.handSize[s.current]), false);
-                ++cards;
+            while (s.phase == TurnPhase::Play) {
+                const int seat = s.current;
+                (void)s.Apply(Action::Play(seat, s.hand[seat][rng.Below(s.handSize[seat])]));
             }
         }
         benchmark::DoNotOptimize(s.winner);
@@ -59,10 +58,10 @@ void CompactTurns(benchmark::State& state, GameMode mode, DeckType deck, int sea
     state.counters["turns/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK_CAPTURE(CompactTurns, PolicyPaulistaDirty2, GameMode::Paulista, DeckType::Dirty, 2, true);
-BENCHMARK_CAPTURE(CompactTurns, PolicyPaulistaDirty4, GameMode::Paulista, DeckType::Dirty, 4, true);
-BENCHMARK_CAPTURE(CompactTurns, PolicyMineiroClean6, GameMode::Mineiro, DeckType::Clean, 6, true);
-BENCHMARK_CAPTURE(CompactTurns, RandomCardsPaulistaDirty2, GameMode::Paulista, DeckType::Dirty, 2, false);
+BENCHMARK_CAPTURE(PlayoutTurns, PolicyPaulistaDirty2, GameMode::Paulista, DeckType::Dirty, 2, true);
+BENCHMARK_CAPTURE(PlayoutTurns, PolicyPaulistaDirty4, GameMode::Paulista, DeckType::Dirty, 4, true);
+BENCHMARK_CAPTURE(PlayoutTurns, PolicyMineiroClean6, GameMode::Mineiro, DeckType::Clean, 6, true);
+BENCHMARK_CAPTURE(PlayoutTurns, RandomCardsPaulistaDirty2, GameMode::Paulista, DeckType::Dirty, 2, false);
 
 // A bot controller of either level that clocks each expert decision.
 template <class Base>

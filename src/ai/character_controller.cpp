@@ -91,12 +91,12 @@ void CharacterController::Signal() {
     const GameSet& set = *dealer->CurrentSet();
     const int own = _player->SeatId() & 1 ? set.Team_B_Score() : set.Team_A_Score();
     if (own == _host.Settings().HandOf11Value() || _talk.Unit() >= style._signalRate) return;
-    const Expert::CompactRules& rules = Expert::ExpertBrain::RulesOf(_host);
-    const Expert::CardId vira = _host.Settings().FixedManilhas() ? Expert::NO_CARD : Expert::IdOf(dealer->Vira());
-    std::array<Expert::CardId, 3> cards{};
+    const TurnRules& rules = Expert::ExpertBrain::RulesOf(_host);
+    const CardId vira = _host.Settings().FixedManilhas() ? NO_CARD : IdOf(dealer->Vira());
+    std::array<CardId, 3> cards{};
     int n = 0;
     for (const Card& c : _player->Hand().Cards())
-        if (n < 3) cards[n++] = Expert::IdOf(c);
+        if (n < 3) cards[n++] = IdOf(c);
     const Signals truth = Expert::SignalOf(cards.data(), n, rules.RankRow(vira), rules.TopRank());
     const Signals given = Expert::ChooseSignal(truth, style._signalHonesty, _talk);
     const bool localTeam = (_player->SeatId() & 1) == (_host.LocalPlayerSeatId() & 1);

@@ -41,8 +41,12 @@ void Dealer::OnInitialize(int totalMatchSets) {
         seat->SetCardPlayCheck([this](const Player& p, const Card& c, bool hid) { return CardPlayAllowed(p, c, hid); });
         seat->CallbackPlayerUseCard.Set([this](Player& p, const Card& c, bool hid) { PlayerUseCard(p, c, hid); });
         seat->CallbackPlayerUseCardAnimationEnds.Set([this](Player& p) { PlayerEndsMove(p); });
-        seat->CallbackAskTruco.Set([this](Player& p) { PlayerAskTruco(p); });
-        seat->CallbackSkipTurn.Set([this](Player& p) { PlayerSkipTurn(p); });
+        seat->CallbackAskTruco.Set([this](Player& p) {
+            if (MoveActionAllowed(p, "truco")) PlayerAskTruco(p);
+        });
+        seat->CallbackSkipTurn.Set([this](Player& p) {
+            if (MoveActionAllowed(p, "fold")) PlayerSkipTurn(p);
+        });
         seat->CallbackHandOfElevenResponse.Set([this](HandOfElevenResponse r, Player& p) { PlayerResponseForHandOf11(r, p); });
         TrucoAskedDispatcher.Add([seat](TeamsName team, bool canRaise) { seat->ReceiveTrucoChallenge(team, canRaise); });
         PausePlayerActions.Add([seat] { seat->PauseMove(); });
@@ -121,6 +125,13 @@ void Dealer::NextPlayerMove() {
     _gameState = GameLogicState::WaitingPlayerMove;
     if (_currentPlayerTurn >= SeatCount()) _currentPlayerTurn = 0;
     if (Player* p = CurrentPlayer()) CallbackPlayerStartMove.Raise(*p);
+}
+
+bool Dealer::MoveActionAllowed(const Player& player, const char* action) const {
+    // Truco and folding belong to the seat's own move, like its card.
+    if (_gameState == GameLogicState::WaitingPlayerMove && player.SeatId() == _currentPlayerTurn) return true;
+    Core::Log::Warningf("Refused the {} of player {}: it is not the seat's move", action, player.SeatId());
+    return false;
 }
 
 bool Dealer::CardPlayAllowed(const Player& player, const Card& card, bool isHided) const {

@@ -88,8 +88,13 @@ public:
     // Whether the seat may play this card now: its move, a card it holds and has not played this
     // round, face down only from the second round. A refused play is logged with its reason.
     bool CardPlayAllowed(const Player& player, const Card& card, bool isHided) const;
+    // Whether the seat may ask truco or fold now: only at its own move. A refusal is logged.
+    bool MoveActionAllowed(const Player& player, const char* action) const;
     Player* ChallengingPlayer() const { return _challengingPlayer; }
     const std::vector<Player*>& PlayersBeingChallenged() const { return _playersBeingChallenged; }
+    // The answers given so far to the open challenge, and to the hand of eleven.
+    const std::vector<PlayerTrucoResponse>& TrucoResponses() const { return _trucoChallengeResponses; }
+    const std::vector<PlayerHandOfElevenResponse>& HandOfElevenResponses() const { return _handOfElevenChallengeResponses; }
 
     // Broadcasts to every seat.
     Core::Event<> PausePlayerActions;

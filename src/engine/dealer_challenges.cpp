@@ -88,6 +88,12 @@ void Dealer::TellTeamVote(TeamsName team, bool handOfEleven, const Answers& answ
 }
 
 void Dealer::PlayerAcceptedTrucoChallenge(TrucoResponse response, Player& player) {
+    if (response == TrucoResponse::Raise && !CanRaiseTrucoChallenge()) {
+        // A raise past the top of the ladder would leave every seat waiting on a challenge nobody
+        // can make; the seat still has its answer to give.
+        Core::Log::Warningf("Refused the raise of player {}: the stake cannot go higher", player.SeatId());
+        return;
+    }
     player.CallbackTrucoResponse.Clear();
     if (response == TrucoResponse::Raise) {
         TellTeamVote(_host.GetTeamController().GetPlayerTeam(player), false, _trucoChallengeResponses, true, &player);

@@ -1,7 +1,7 @@
 // What the expert reads from the table is the table: at every expert decision of whole matches, the
-// public state laid from its observation agrees with the dealer on the phase, the seat to move, the
-// round, the cards down and who leads them, the earlier rounds, the stake and what may be asked, and
-// the seat's own hand is its hand.
+// seat's view of the turn agrees with the dealer on the phase, the seat to move, the round, the cards
+// down and who leads them, the earlier rounds, the stake and what may be asked, and the seat's own
+// hand is its hand.
 #include <gtest/gtest.h>
 
 #include "ai/expert/expert_brain.h"
@@ -12,8 +12,7 @@
 namespace ZQ::Testing {
 namespace {
 
-using Expert::CompactState;
-using Expert::Phase;
+using Phase = TurnPhase;
 
 class CheckingExpert : public ExpertController {
 public:
@@ -37,8 +36,7 @@ private:
         Dealer& d = *_host.GetDealer();
         ZQ::Player& me = *_player;
         const Expert::Observation o = Expert::Observe(_host, me, {});
-        CompactState s;
-        Expert::LayPublicState(o, Expert::ExpertBrain::RulesOf(_host), s);
+        const TurnState& s = o.view;
         ASSERT_EQ(s.phase, expected);
         const int seats = static_cast<int>(_host.Players().size());
         const auto set = d.CurrentSet();
@@ -48,7 +46,7 @@ private:
         EXPECT_EQ(s.trucoState, d.CurrentTurn()->GetTrucoState());
         EXPECT_EQ(s.handSize[me.SeatId()], me.Hand().Size());
         if (!d.IsIronHand()) {
-            for (int i = 0; i < me.Hand().Size(); ++i) EXPECT_EQ(s.hand[me.SeatId()][i], Expert::IdOf(me.Hand().GetCard(i)));
+            for (int i = 0; i < me.Hand().Size(); ++i) EXPECT_EQ(s.hand[me.SeatId()][i], IdOf(me.Hand().GetCard(i)));
         }
         if (expected == Phase::HandOf11) return;
         EXPECT_EQ(s.current, d.CurrentPlayerTurn() % seats);
@@ -56,7 +54,7 @@ private:
         const Round& round = *d.CurrentRound();
         ASSERT_EQ(s.played, static_cast<int>(round.RoundCards().size()));
         if (s.played > 0) {
-            // The dealer's winners, latest tied card first: the compact state's leader and teams.
+            // The dealer's winners, latest tied card first: the turn state's leader and teams.
             const std::vector<int> winners = round.WhoWonThisRound(_host.GameRules());
             EXPECT_EQ(s.bestSeat[s.round], winners.front());
             const RoundResult leader = d.GetRoundResult(winners);

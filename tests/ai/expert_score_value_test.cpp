@@ -1,10 +1,10 @@
 // What points are worth at a score: even at the start, more near the end of a set, and the sets
-// already won count in a longer match. And the compact rules rank every card as the dealer does.
+// already won count in a longer match.
 #include <gtest/gtest.h>
 
-#include "ai/expert/compact_rules.h"
 #include "ai/expert/score_value.h"
 #include "engine/rules.h"
+#include "engine/turn_rules.h"
 #include "table_harness.h"
 
 namespace ZQ::Testing {
@@ -20,32 +20,19 @@ protected:
     void SetUp() override {
         _settings = TableHarness::LoadSettings(GetParam().mode, GetParam().deck, 6);
         _rules.SetCardsPriority(_settings.CardsPriority(), _settings.Manilhas(), _settings.FixedManilhas());
-        _compact = Expert::CompactRules::Build(_settings, _rules);
+        _turnRules = TurnRules::Build(_settings, _rules);
     }
     GameSettings _settings;
     Rules _rules;
-    Expert::CompactRules _compact;
+    TurnRules _turnRules;
 };
 
-TEST_P(ExpertScoreValue, CompactRanksAreTheDealersRanks) {
-    ASSERT_FALSE(_compact.Deck().empty());
-    for (Expert::CardId vira : _compact.Deck()) {
-        for (Expert::CardId card : _compact.Deck()) {
-            ASSERT_EQ(_compact.RankRow(vira)[card], _rules.GetCardRank(Expert::CardOf(vira), Expert::CardOf(card)))
-                << Expert::CardOf(card).Name() << " under " << Expert::CardOf(vira).Name();
-        }
-        EXPECT_EQ(_compact.RankRow(vira)[Expert::HIDDEN_CARD], -1);
-    }
-    EXPECT_EQ(_compact.Stake(0), _settings.TrucoPoints()[0]);
-    EXPECT_EQ(_compact.HandOf11Value(), _settings.HandOf11Value());
-}
-
 TEST_P(ExpertScoreValue, PointsWeighMoreNearTheEndOfASet) {
-    const Expert::ScoreValue value(_compact, 1);
+    const Expert::ScoreValue value(_turnRules, 1);
     EXPECT_NEAR(value.SetChance(0, 0), 0.5f, 1e-4f);
     EXPECT_NEAR(value.SetChance(5, 5), 0.5f, 1e-4f);
     for (int them = 0; them < 9; ++them) EXPECT_GT(value.SetChance(9, them), value.SetChance(3, them));
-    const int stake = _compact.Stake(1);
+    const int stake = _turnRules.Stake(1);
     auto swing = [&](int score) {
         return value.AfterTurn(true, stake, score, score, 0, 0) - value.AfterTurn(false, stake, score, score, 0, 0);
     };
@@ -54,7 +41,7 @@ TEST_P(ExpertScoreValue, PointsWeighMoreNearTheEndOfASet) {
 }
 
 TEST_P(ExpertScoreValue, SetsWonCountInALongerMatch) {
-    const Expert::ScoreValue value(_compact, 3);
+    const Expert::ScoreValue value(_turnRules, 3);
     EXPECT_NEAR(value.MatchChance(0, 0), 0.5f, 1e-4f);
     EXPECT_GT(value.MatchChance(1, 0), 0.5f);
     EXPECT_FLOAT_EQ(value.MatchChance(2, 1), 1.0f);

@@ -304,6 +304,57 @@ TEST_F(Challenge, SeatsRefuseMovesThatAreNotTheirs) {
     EXPECT_EQ(dealer().CurrentRound()->RoundCards().front().GetCard(), first);
 }
 
+TEST_F(Challenge, TrucoAndFoldBelongToTheSeatsOwnMove) {
+    struct Case {
+        const char* name;
+        bool challengeOpen;  // the mover has asked truco and the other seat is answering
+        bool waitingSeatActs;
+        bool fold;
+    };
+    for (const Case& c : {Case{"truco by the seat that waits", false, true, false}, Case{"fold by the seat that waits", false, true, true},
+                          Case{"fold by the answering seat", true, true, true}, Case{"fold by the challenger", true, false, true},
+                          Case{"truco by the answering seat", true, true, false}}) {
+        SCOPED_TRACE(c.name);
+        Open(2);
+        Run();
+        Player& moving = mover();
+        Player& waiting = seat(1 - moving.SeatId());
+        if (c.challengeOpen) moving.AskTruco();
+        const GameLogicState state = dealer().GameState();
+        const TrucoState truco = dealer().CurrentTurn()->GetTrucoState();
+        const std::size_t events = table->Events().size();
+        Core::LogCapture log;
+        Player& actor = c.waitingSeatActs ? waiting : moving;
+        if (c.fold) actor.SkipTurn();
+        else actor.AskTruco();
+        Run();
+        EXPECT_TRUE(log.Contains(Core::LogLevel::Warning, "not the seat's move"));
+        EXPECT_TRUE(table->Awards().empty());
+        EXPECT_EQ(dealer().GameState(), state);
+        EXPECT_EQ(dealer().CurrentTurn()->GetTrucoState(), truco);
+        EXPECT_EQ(table->Events().size(), events);
+        table.reset();
+    }
+}
+
+TEST_F(Challenge, ARaisePastTheLastStepIsRefusedAndTheAnswerStaysOpen) {
+    Open(2);
+    Run();
+    Player& asker = mover();
+    Player& other = seat(1 - asker.SeatId());
+    dealer().CurrentTurn()->_trucoPointIndex = 3;  // asking for the top of the ladder: 9 to 12
+    asker.AskTruco();
+    ASSERT_EQ(offers, std::vector<bool>{false});
+    Core::LogCapture log;
+    other.TrucoChallengeResponse(TrucoResponse::Raise);
+    EXPECT_TRUE(log.Contains(Core::LogLevel::Warning, "cannot go higher"));
+    EXPECT_EQ(dealer().GameState(), GameLogicState::WaitingTrucoAnswers);
+    EXPECT_EQ(dealer().CurrentTurn()->TrucoPointIndex(), 3);
+    other.TrucoChallengeResponse(TrucoResponse::Accept);
+    EXPECT_EQ(outcome, "accepted");
+    EXPECT_EQ(stake(), 12);
+}
+
 TEST_F(Challenge, AChallengeFromTheSeatsOwnTeamLeavesItAlone) {
     Open(4);
     Run();

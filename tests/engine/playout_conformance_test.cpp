@@ -9,35 +9,23 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "core/log.h"
 #include "core/random.h"
 #include "engine/game_setup.h"
+#include "every_form.h"
 #include "table_harness.h"
 
 namespace ZQ {
 namespace {
 
+using Testing::Describe;
+using Testing::EveryForm;
+using Testing::Form;
+using Testing::PlayoutCount;
 using Testing::TableHarness;
-
-struct Form {
-    GameMode mode;
-    DeckType deck;
-    int seats;
-    int sets;
-    IronHandType ironHand;
-};
-
-std::string Describe(const Form& f, std::uint64_t seed) {
-    std::ostringstream out;
-    out << ToString(f.mode) << " " << ToString(f.deck) << ", " << f.seats << " seats, best of " << f.sets
-        << (f.ironHand == IronHandType::NotVisible ? ", hidden iron hand" : "") << ", seed " << seed;
-    return out.str();
-}
 
 // Watches one match: the checks run after every action a seat takes and at the dealer's steps.
 class Referee {
@@ -237,28 +225,6 @@ private:
     Referee& _referee;
     Core::Routines _routines;
 };
-
-int PlayoutCount() {
-    const char* env = std::getenv("QUILLO_PLAYOUTS");
-    const int n = env ? std::atoi(env) : 0;
-    return n > 0 ? n : 1440;
-}
-
-std::vector<Form> EveryForm() {
-    std::vector<Form> forms;
-    for (GameMode mode : {GameMode::Paulista, GameMode::Mineiro}) {
-        for (DeckType deck : {DeckType::Clean, DeckType::Dirty}) {
-            for (int seats : {2, 4, 6}) {
-                for (int sets : {1, 3, 5}) {
-                    for (IronHandType iron : {IronHandType::Visible, IronHandType::NotVisible}) {
-                        forms.push_back({mode, deck, seats, sets, iron});
-                    }
-                }
-            }
-        }
-    }
-    return forms;
-}
 
 TEST(PlayoutConformance, UniformSeatsKeepEveryInvariantToTheEndOfEveryMatch) {
     const auto forms = EveryForm();

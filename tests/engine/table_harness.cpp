@@ -4,6 +4,22 @@
 #include "engine/local_player_controller.h"
 
 namespace ZQ::Testing {
+namespace {
+
+// The dealer as it is, telling the table of each shuffle.
+class ShuffleTellingDealer : public Dealer {
+public:
+    explicit ShuffleTellingDealer(TableHarness& table) : Dealer(table), _table(table) {}
+    void ShuffleDeck() override {
+        Dealer::ShuffleDeck();
+        if (_table.onShuffled) _table.onShuffled(_table.GameDeck().ShuffledDeck());
+    }
+
+private:
+    TableHarness& _table;
+};
+
+}  // namespace
 
 void RandomController::InitializeMyMove() {
     _routines.StopAll();
@@ -60,7 +76,7 @@ TableHarness::TableHarness(int seats, GameSettings settings, ControllerFactory c
     _teams.OnInitializeTeams();
     _deck.CreateDeck(_settings.Cards(), _settings.Manilhas());
     _rules.SetCardsPriority(_settings.CardsPriority(), _settings.Manilhas(), _settings.FixedManilhas());
-    _dealer = std::make_unique<ZQ::Dealer>(*this);
+    _dealer = std::make_unique<ShuffleTellingDealer>(*this);
     for (int id = 0; id < seats; ++id) {
         auto seat = std::make_unique<ZQ::Seat>();
         seat->name = "Player " + std::to_string(id);

@@ -88,6 +88,9 @@ public:
     const std::vector<std::pair<TeamsName, int>>& Awards() const { return _awards; }
     int TruocAsks() const { return _asks; }
 
+    // Called at every shuffle, before the deal, with the deck's stack as it lies.
+    std::function<void(const std::vector<Card>& stack)> onShuffled;
+
 private:
     void Subscribe();
     void Later(float seconds, std::function<void()> fn) { _routines.Delay(seconds, std::move(fn)); }

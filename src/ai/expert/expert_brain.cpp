@@ -65,7 +65,7 @@ void Lean(SearchResult& r, const BotStyle& style) {
 }
 
 SearchResult Search(IGameHost& game, const Observation& o, const SeatMemory& memory, std::uint64_t seed, const Persona& persona) {
-    ExpertSearch search(ExpertBrain::RulesOf(game), o, seed, BudgetAt(persona.level), persona.style.Playout(o.seats), TheirsFor(memory));
+    ExpertSearch search(ExpertBrain::RulesOf(game), o, seed, BudgetAt(persona.level), persona.style.Playout(o.Seats()), TheirsFor(memory));
     SearchResult r = search.Decide();
     Lean(r, persona.style);
     return r;
@@ -106,12 +106,12 @@ SearchBudget& ExpertBrain::Budget() {
     return budget;
 }
 
-const CompactRules& ExpertBrain::RulesOf(IGameHost& game) {
-    static thread_local std::map<std::string, std::unique_ptr<CompactRules>> cache;
+const TurnRules& ExpertBrain::RulesOf(IGameHost& game) {
+    static thread_local std::map<std::string, std::unique_ptr<TurnRules>> cache;
     const std::string key = RulesKey(game.Settings());
     auto it = cache.find(key);
     if (it == cache.end()) {
-        it = cache.emplace(key, std::make_unique<CompactRules>(CompactRules::Build(game.Settings(), game.GameRules()))).first;
+        it = cache.emplace(key, std::make_unique<TurnRules>(TurnRules::Build(game.Settings(), game.GameRules()))).first;
     }
     return *it->second;
 }
@@ -122,7 +122,7 @@ ExpertMove ExpertBrain::DecideMove(IGameHost& game, const Player& player, const 
     ExpertMove move{AIMoveDecision(cards.empty() ? Card() : cards.front(), false, false), false};
     if (cards.empty()) return move;
     const Observation o = Observe(game, player, memory);
-    if (o.blind) {
+    if (o.Blind()) {
         // Dealt face down: every card held is as unknown as the next, so any one is as good.
         FastRandom rng(seed);
         move.decision = AIMoveDecision(cards[rng.Below(static_cast<int>(cards.size()))], false, false);
@@ -171,10 +171,8 @@ HandOfElevenResponse ExpertBrain::DecideHandOf11(IGameHost& game, const Player& 
 
 float ExpertBrain::OwnChance(IGameHost& game, const Player& player) {
     const Observation o = Observe(game, player, {});
-    if (o.blind) return 0.5f;
-    CompactState s;
-    LayPublicState(o, RulesOf(game), s);
-    return PlayoutPolicy::TurnChance(s, o.seat);
+    if (o.Blind()) return 0.5f;
+    return PlayoutPolicy::TurnChance(o.view, o.seat);
 }
 
 }  // namespace ZQ::Expert

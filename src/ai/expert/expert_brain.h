@@ -43,8 +43,8 @@ public:
     // The seat's own estimate of taking the turn from what it sees (0.5 when its cards are dealt blind).
     static float OwnChance(IGameHost& game, const Player& player);
 
-    // The compact rules of the table's form and deck, built once per thread and kept.
-    static const CompactRules& RulesOf(IGameHost& game);
+    // The turn rules of the table's form and deck, built once per thread and kept.
+    static const TurnRules& RulesOf(IGameHost& game);
     // The search effort of every decision at the full level (tests and benchmarks lower or raise it).
     static SearchBudget& Budget();
 };

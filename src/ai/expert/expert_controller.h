@@ -33,7 +33,7 @@ public:
             _memory.Challenged(move.acceptChance);
             _challenge = move.bluff ? Challenge::Bluff : Challenge::Asked;
         } else if (!move.fold) {
-            if (move.decision.HideCard()) _memory.RememberHidden(Expert::IdOf(move.decision.Card()));
+            if (move.decision.HideCard()) _memory.RememberHidden(IdOf(move.decision.Card()));
             _memory.Played();
         }
         return move.decision;

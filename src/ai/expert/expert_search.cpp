@@ -8,30 +8,32 @@
 
 namespace ZQ::Expert {
 
-ExpertSearch::ExpertSearch(const CompactRules& rules, const Observation& observation, std::uint64_t seed, SearchBudget budget,
+ExpertSearch::ExpertSearch(const TurnRules& rules, const Observation& observation, std::uint64_t seed, SearchBudget budget,
                            PlayStyle ours, PlayStyle theirs)
-    : _rules(rules), _o(observation), _seed(seed), _budget(budget), _scoreValue(rules, observation.totalSets) {
+    : _rules(rules), _o(observation), _seed(seed), _budget(budget), _root(observation.view), _scoreValue(rules, observation.match.totalSets) {
     _model.team[_o.Team()] = ours;
     _model.team[1 - _o.Team()] = theirs;
-    LayPublicState(_o, _rules, _root);
     BuildPool();
     const int us = _o.Team();
-    _values = TurnValues::For(_rules, _scoreValue, _o.score[us], _o.score[1 - us], _o.setsWon[us], _o.setsWon[1 - us]);
+    _values = TurnValues::For(_rules, _scoreValue, _root.score[us], _root.score[1 - us], _o.match.setsWon[us], _o.match.setsWon[1 - us]);
 }
 
 void ExpertSearch::BuildPool() {
+    // Every card the seat has seen: in the hands it is shown, on the tables (its own face-down ones
+    // by memory) and the vira.
     std::array<bool, CARD_IDS> seen{};
     auto mark = [&](CardId c) {
         if (c < CARD_IDS) seen[c] = true;
     };
-    for (int s = 0; s < _o.seats; ++s) {
-        if (!_o.handKnown[s]) continue;
-        for (int i = 0; i < _o.handCount[s]; ++i) mark(_o.known[s][i]);
+    for (int s = 0; s < _root.seats; ++s) {
+        for (int i = 0; i < _root.handSize[s]; ++i) mark(_root.hand[s][i]);
     }
-    for (CardId c : _o.ownHidden) mark(c);
-    mark(_o.vira);
-    for (int r = 0; r <= _o.round; ++r) {
-        for (int i = 0; i < _o.tableSize[r]; ++i) mark(_o.tables[r][i].card);
+    mark(_root.vira);
+    for (int r = 0; r <= _root.round; ++r) {
+        for (int i = 0; i < _root.TableSize(r); ++i) {
+            mark(_root.tableCard[r][i]);
+            mark(_root.faceDownCard[r][i]);
+        }
     }
     _pool.clear();
     for (CardId c : _rules.Deck()) {
@@ -39,18 +41,15 @@ void ExpertSearch::BuildPool() {
     }
 }
 
-CompactState ExpertSearch::Sample(FastRandom& rng) const {
-    CompactState s = _root;
+TurnState ExpertSearch::Sample(FastRandom& rng) const {
+    TurnState s = _root;
     std::array<CardId, CARD_IDS> pool{};
     const int n = static_cast<int>(_pool.size());
     std::copy(_pool.begin(), _pool.end(), pool.begin());
     int drawn = 0;
-    for (int seat = 0; seat < _o.seats; ++seat) {
-        if (_o.handKnown[seat]) {
-            s.hand[seat] = _o.known[seat];
-            continue;
-        }
-        for (int i = 0; i < _o.handCount[seat] && drawn < n; ++i) {
+    for (int seat = 0; seat < _root.seats; ++seat) {
+        if (_root.HandSeen(seat)) continue;
+        for (int i = 0; i < _root.handSize[seat] && drawn < n; ++i) {
             const int pick = drawn + rng.Below(n - drawn);
             std::swap(pool[drawn], pool[pick]);
             s.hand[seat][i] = pool[drawn++];
@@ -78,38 +77,38 @@ float Likely(float chance, float at, float floor) { return floor + (1.0f - floor
 
 }  // namespace
 
-float ExpertSearch::Shown(const CompactState& s, int seat) {
+float ExpertSearch::Shown(const TurnState& s, int seat) {
     return std::max(PlayoutPolicy::TurnChance(s, seat), PlayoutPolicy::TopCard(s, seat) - TOP_CARD_DISCOUNT);
 }
 
-double ExpertSearch::Plausibility(const CompactState& s) const {
+double ExpertSearch::Plausibility(const TurnState& s) const {
     const int us = _o.Team();
     const int them = 1 - us;
     const PlayStyle& style = _model.team[them];
     float theirs = 0.0f;
-    for (int p = them; p < _o.seats; p += 2) theirs = std::max(theirs, Shown(s, p));
+    for (int p = them; p < _root.seats; p += 2) theirs = std::max(theirs, Shown(s, p));
     double w = 1.0;
-    int steps = _o.trucoIndex;
+    int steps = _root.trucoIndex;
     const int v = _rules.HandOf11Value();
-    if (_o.score[them] == v && _o.score[us] != v) {
+    if (_root.score[them] == v && _root.score[us] != v) {
         w *= Likely(theirs, style.handOf11At, 0.15f);  // they chose to play their hand of eleven
         steps -= 1;
     }
-    if (_o.trucoState == TrucoState::None && _o.score[0] != v && _o.score[1] != v) w *= PassedChallenges(s);
+    if (_root.trucoState == TrucoState::None && _root.score[0] != v && _root.score[1] != v) w *= PassedChallenges(s);
     return w * Challenges(s, theirs, steps) * PartnerSignals(s);
 }
 
-double ExpertSearch::PartnerSignals(const CompactState& s) const {
+double ExpertSearch::PartnerSignals(const TurnState& s) const {
     double w = 1.0;
-    for (int p = _o.Team(); p < _o.seats; p += 2) {
-        if (p == _o.seat || _o.signal[p] == Signals::None || _o.signalTrust[p] <= 0.0f || _o.handKnown[p]) continue;
+    for (int p = _o.Team(); p < _root.seats; p += 2) {
+        if (p == _o.seat || _o.signal[p] == Signals::None || _o.signalTrust[p] <= 0.0f || _root.HandSeen(p)) continue;
         // The signal told of the hand as dealt: what the partner holds and what it played face up.
         std::array<CardId, HAND_SIZE + ROUNDS> cards{};
         int n = 0;
         for (int i = 0; i < s.handSize[p]; ++i) cards[n++] = s.hand[p][i];
-        for (int r = 0; r <= _o.round; ++r) {
-            for (int i = 0; i < _o.tableSize[r] && n < static_cast<int>(cards.size()); ++i) {
-                if (_o.tables[r][i].seat == p) cards[n++] = _o.tables[r][i].card;
+        for (int r = 0; r <= _root.round; ++r) {
+            for (int i = 0; i < _root.TableSize(r) && n < static_cast<int>(cards.size()); ++i) {
+                if (_root.tableSeat[r][i] == p) cards[n++] = _root.tableCard[r][i];
             }
         }
         w *= SignalLikelihood(_o.signal[p], SignalOf(cards.data(), n, s.rank, _rules.TopRank()), _o.signalTrust[p]);
@@ -117,40 +116,40 @@ double ExpertSearch::PartnerSignals(const CompactState& s) const {
     return w;
 }
 
-double ExpertSearch::PassedChallenges(const CompactState& s) const {
+double ExpertSearch::PassedChallenges(const TurnState& s) const {
     // No challenge yet this turn, though the other side could have made one at each of its moves:
     // a hand that would have challenged is less likely.
     const int them = 1 - _o.Team();
     const PlayStyle& style = _model.team[them];
     std::array<bool, MAX_SEATS> moved{};
-    for (int r = 0; r <= _o.round; ++r) {
-        for (int i = 0; i < _o.tableSize[r]; ++i) moved[_o.tables[r][i].seat] = true;
+    for (int r = 0; r <= _root.round; ++r) {
+        for (int i = 0; i < _root.TableSize(r); ++i) moved[_root.tableSeat[r][i]] = true;
     }
     double w = 1.0;
-    for (int p = them; p < _o.seats; p += 2) {
+    for (int p = them; p < _root.seats; p += 2) {
         if (moved[p]) w *= 1.0 - PASSED_CHALLENGE * Logistic((Shown(s, p) - style.askAt) / SLOPE);
     }
     return w;
 }
 
-double ExpertSearch::Challenges(const CompactState& s, float theirs, int steps) const {
+double ExpertSearch::Challenges(const TurnState& s, float theirs, int steps) const {
     const int us = _o.Team();
     const int them = 1 - us;
     const PlayStyle& style = _model.team[them];
     const float askFloor = std::max(BLUFF_FLOOR, style.bluff);
     double w = 1.0;
     // Challenges alternate: walk back from the last challenger over the steps already taken.
-    int challenger = _o.trucoState == TrucoState::TeamB_Asked ? 1 : 0;
-    if (_o.phase == Phase::TrucoAnswer && challenger == them) {
+    int challenger = _root.trucoState == TrucoState::TeamB_Asked ? 1 : 0;
+    if (_root.phase == TurnPhase::TrucoAnswer && challenger == them) {
         // A raise comes while one of ours is to move; a fresh challenge at the challenger's move.
-        const bool raised = CompactState::TeamOf(_o.current) == us;
-        const float e = _o.challenger >= 0 && CompactState::TeamOf(_o.challenger) == them ? Shown(s, _o.challenger) : theirs;
+        const bool raised = TurnState::TeamOf(_root.current) == us;
+        const float e = _root.challenger >= 0 && TurnState::TeamOf(_root.challenger) == them ? Shown(s, _root.challenger) : theirs;
         w *= raised ? Likely(e, style.raiseAt, 0.1f) : Likely(e, style.askAt, askFloor);
         challenger = us;
-    } else if (_o.phase == Phase::TrucoAnswer) {
+    } else if (_root.phase == TurnPhase::TrucoAnswer) {
         challenger = them;  // our challenge is still open: the steps before it alternate from theirs
     }
-    for (int step = steps - 1; step >= 0 && _o.trucoState != TrucoState::None; --step) {
+    for (int step = steps - 1; step >= 0 && _root.trucoState != TrucoState::None; --step) {
         if (challenger == them) {
             w *= Likely(theirs, style.askAt, askFloor);
         } else {
@@ -164,7 +163,7 @@ double ExpertSearch::Challenges(const CompactState& s, float theirs, int steps) 
     return w;
 }
 
-std::vector<Choice> ExpertSearch::CardChoices(const CompactState& s) const {
+std::vector<Choice> ExpertSearch::CardChoices(const TurnState& s) const {
     std::vector<Choice> choices;
     const int seat = _o.seat;
     auto add = [&](bool hidden) {
@@ -191,7 +190,7 @@ std::vector<Choice> ExpertSearch::Choices() const {
     const int seat = _o.seat;
     const int team = _o.Team();
     switch (_root.phase) {
-        case Phase::Play:
+        case TurnPhase::Play:
             if (_root.current != seat) break;
             choices = CardChoices(_root);
             if (_root.CanAskTruco(seat)) choices.push_back(Choice{Choice::Kind::Truco});
@@ -199,7 +198,7 @@ std::vector<Choice> ExpertSearch::Choices() const {
             // tie; a stake the seat took up itself is played for all the same.
             if (!_o.pledged) choices.push_back(Choice{Choice::Kind::Fold});
             break;
-        case Phase::TrucoAnswer:
+        case TurnPhase::TrucoAnswer:
             if (_root.answeringTeam != team || _root.Answered(seat)) break;
             for (TrucoResponse r : {TrucoResponse::Accept, TrucoResponse::Decline, TrucoResponse::Raise}) {
                 if (r == TrucoResponse::Raise && !_root.canRaise) continue;
@@ -208,7 +207,7 @@ std::vector<Choice> ExpertSearch::Choices() const {
                 choices.push_back(c);
             }
             break;
-        case Phase::HandOf11:
+        case TurnPhase::HandOf11:
             if (_root.answeringTeam != team || _root.Answered(seat)) break;
             for (HandOfElevenResponse r : {HandOfElevenResponse::Accept, HandOfElevenResponse::Decline}) {
                 Choice c{Choice::Kind::HandOf11};
@@ -216,40 +215,40 @@ std::vector<Choice> ExpertSearch::Choices() const {
                 choices.push_back(c);
             }
             break;
-        case Phase::TurnOver: break;
+        case TurnPhase::TurnOver: break;
     }
     return choices;
 }
 
-double ExpertSearch::Value(const CompactState& s) const {
-    if (s.phase != Phase::TurnOver) return 0.5 * (_values.win[s.trucoIndex] + _values.lose[s.trucoIndex]);
+double ExpertSearch::Value(const TurnState& s) const {
+    if (s.phase != TurnPhase::TurnOver) return 0.5 * (_values.win[s.trucoIndex] + _values.lose[s.trucoIndex]);
     const bool won = s.winner == _o.Team();
     return won ? _values.win[s.trucoIndex] : _values.lose[s.trucoIndex];
 }
 
-double ExpertSearch::Evaluate(const CompactState& sample, const Choice& choice, FastRandom rng, bool& won) const {
-    CompactState s = sample;
+double ExpertSearch::Evaluate(const TurnState& sample, const Choice& choice, FastRandom rng, bool& won) const {
+    TurnState s = sample;
     switch (choice.kind) {
-        case Choice::Kind::Card: s.PlayCard(choice.slot, choice.hidden); break;
-        case Choice::Kind::Fold: s.Fold(); break;
+        case Choice::Kind::Card: (void)s.Apply(Action::Play(_o.seat, s.hand[_o.seat][choice.slot], choice.hidden)); break;
+        case Choice::Kind::Fold: (void)s.Apply(Action::Fold(_o.seat)); break;
         // The seat's answer counts where it decides the vote: partners who have not answered yet are
         // taken to answer alike (where they answer otherwise, its own answer changes nothing).
         case Choice::Kind::Answer:
-            s.AnswerTruco(_o.seat, choice.answer);
-            for (int p = _o.Team(); choice.answer != TrucoResponse::Raise && p < _o.seats && s.phase == Phase::TrucoAnswer; p += 2) {
-                if (!s.Answered(p)) s.AnswerTruco(p, choice.answer);
+            (void)s.Apply(Action::Answer(_o.seat, choice.answer));
+            for (int p = _o.Team(); choice.answer != TrucoResponse::Raise && p < _root.seats && s.phase == TurnPhase::TrucoAnswer; p += 2) {
+                if (!s.Answered(p)) (void)s.Apply(Action::Answer(p, choice.answer));
             }
             break;
         case Choice::Kind::HandOf11:
-            s.AnswerHandOf11(_o.seat, choice.handOf11);
-            for (int p = _o.Team(); p < _o.seats && s.phase == Phase::HandOf11; p += 2) {
-                if (!s.Answered(p)) s.AnswerHandOf11(p, choice.handOf11);
+            (void)s.Apply(Action::HandOf11(_o.seat, choice.handOf11));
+            for (int p = _o.Team(); p < _root.seats && s.phase == TurnPhase::HandOf11; p += 2) {
+                if (!s.Answered(p)) (void)s.Apply(Action::HandOf11(p, choice.handOf11));
             }
             break;
-        case Choice::Kind::Truco: s.AskTruco(); break;
+        case Choice::Kind::Truco: (void)s.Apply(Action::AskTruco(_o.seat)); break;
     }
     PlayoutPolicy::PlayOut(s, _model, rng);
-    won = s.phase == Phase::TurnOver && s.winner == _o.Team();
+    won = s.phase == TurnPhase::TurnOver && s.winner == _o.Team();
     return Value(s);
 }
 
@@ -266,7 +265,7 @@ struct ExpertSearch::Tally {
 void ExpertSearch::AddSample(const std::vector<Choice>& choices, int truco, const std::vector<Choice>& resumed, int index,
                              Tally& t) const {
     FastRandom sampleRng(_seed ^ (0x9E3779B97F4A7C15ull * static_cast<std::uint64_t>(index + 1)));
-    const CompactState sample = Sample(sampleRng);
+    const TurnState sample = Sample(sampleRng);
     const double w = Plausibility(sample);
     if (w <= 0.0) return;
     t.weights += w;
@@ -278,12 +277,12 @@ void ExpertSearch::AddSample(const std::vector<Choice>& choices, int truco, cons
             if (won) t.won[j] += w;
             continue;
         }
-        CompactState s = sample;
+        TurnState s = sample;
         FastRandom rng(playSeed);
-        s.AskTruco();
-        while (s.phase == Phase::TrucoAnswer && s.answeringTeam != _o.Team()) PlayoutPolicy::Step(s, _model, rng);
-        if (s.phase != Phase::TurnOver) t.trucoTaken += w;
-        if (s.phase == Phase::Play && s.current == _o.seat) {
+        (void)s.Apply(Action::AskTruco(_o.seat));
+        while (s.phase == TurnPhase::TrucoAnswer && s.answeringTeam != _o.Team()) PlayoutPolicy::Step(s, _model, rng);
+        if (s.phase != TurnPhase::TurnOver) t.trucoTaken += w;
+        if (s.phase == TurnPhase::Play && s.current == _o.seat) {
             for (std::size_t k = 0; k < resumed.size(); ++k) t.afterAccept[k] += w * Evaluate(s, resumed[k], rng, won);
         } else {
             PlayoutPolicy::PlayOut(s, _model, rng);

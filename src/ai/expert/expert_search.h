@@ -10,11 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "ai/expert/compact_state.h"
 #include "ai/expert/fast_random.h"
 #include "ai/expert/observation.h"
 #include "ai/expert/playout_policy.h"
 #include "ai/expert/score_value.h"
+#include "engine/turn_state.h"
 
 namespace ZQ::Expert {
 
@@ -50,7 +50,7 @@ struct SearchResult {
 
 class ExpertSearch {
 public:
-    ExpertSearch(const CompactRules& rules, const Observation& observation, std::uint64_t seed, SearchBudget budget = {},
+    ExpertSearch(const TurnRules& rules, const Observation& observation, std::uint64_t seed, SearchBudget budget = {},
                  PlayStyle ours = {}, PlayStyle theirs = {});
 
     // The seat's choices at this point (its move, its answer or its hand-of-eleven vote).
@@ -60,9 +60,9 @@ public:
     static int Best(const std::vector<ChoiceValue>& values);
 
     // One sample of the unseen cards laid on the public state; exposed for tests.
-    CompactState Sample(FastRandom& rng) const;
+    TurnState Sample(FastRandom& rng) const;
     // How well a sample fits what the other side has shown, between 0 and 1.
-    double Plausibility(const CompactState& sample) const;
+    double Plausibility(const TurnState& sample) const;
 
 private:
     struct Tally;
@@ -70,22 +70,22 @@ private:
     void AddSample(const std::vector<Choice>& choices, int truco, const std::vector<Choice>& resumed, int index, Tally& t) const;
     // What a player shows by challenging: a good chance of taking the turn, or one card that is hard
     // to beat, which players back with truco even when the rest of the hand is poor.
-    static float Shown(const CompactState& s, int seat);
-    double PassedChallenges(const CompactState& s) const;
+    static float Shown(const TurnState& s, int seat);
+    double PassedChallenges(const TurnState& s) const;
     // How well the sample fits the signals the seat's partners showed it.
-    double PartnerSignals(const CompactState& s) const;
-    double Challenges(const CompactState& s, float theirs, int steps) const;
+    double PartnerSignals(const TurnState& s) const;
+    double Challenges(const TurnState& s, float theirs, int steps) const;
     // The value of one choice on one sample; `won` tells whether the seat's team took the turn.
-    double Evaluate(const CompactState& sample, const Choice& choice, FastRandom rng, bool& won) const;
-    double Value(const CompactState& finished) const;
+    double Evaluate(const TurnState& sample, const Choice& choice, FastRandom rng, bool& won) const;
+    double Value(const TurnState& finished) const;
     // The seat's card options once play resumes at its move.
-    std::vector<Choice> CardChoices(const CompactState& s) const;
+    std::vector<Choice> CardChoices(const TurnState& s) const;
 
-    const CompactRules& _rules;
+    const TurnRules& _rules;
     Observation _o;
     std::uint64_t _seed;
     SearchBudget _budget;
-    CompactState _root;
+    TurnState _root;
     std::vector<CardId> _pool;
     ScoreValue _scoreValue;
     TurnValues _values;

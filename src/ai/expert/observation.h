@@ -1,17 +1,18 @@
-// Everything one seat can know about the turn being played, and nothing more: its own hand (unless
-// the iron hand is dealt blind), the vira when the form shows it, every card on the tables of this
-// turn as it lies (face down stays face down), the round results, the stake and who challenged, the
-// answers its partners have shown, the scores and sets, and its partners' hands in a hand of eleven,
-// which the rules show the team. The expert bot decides from this alone; the cards it does not see
-// are sampled from what is left of the deck.
+// Everything one seat can know about the match it plays, and nothing more: its view of the turn (the
+// turn state as that seat may see it: its own hand unless the iron hand is dealt blind, its partners'
+// in a hand of eleven, the vira when the form shows it, every card on the tables as it lies, the
+// round results, the stake, who challenged and the answers given so far), the faces of the cards it
+// played face down itself, the sets of the match, and what its partners signalled. The expert bot
+// decides from this alone; the cards it does not see are sampled from what is left of the deck.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-#include "ai/expert/compact_state.h"
 #include "engine/match_enums.h"
+#include "engine/match_score.h"
 #include "engine/player_action.h"
+#include "engine/turn_state.h"
 
 namespace ZQ {
 class IGameHost;
@@ -20,41 +21,12 @@ class Player;
 
 namespace ZQ::Expert {
 
-struct TablePlay {
-    std::uint8_t seat = 0;
-    CardId card = NO_CARD;  // HIDDEN_CARD when it lies face down
-};
-
 struct Observation {
     int seat = 0;
-    int seats = 2;
-    int totalSets = 1;
-    std::array<int, 2> score{};
-    std::array<int, 2> setsWon{};
-    CardId vira = NO_CARD;  // NO_CARD when the form does not show it
-    bool blind = false;     // the seat's own cards are dealt face down (iron hand played blind)
-
-    Phase phase = Phase::Play;
-    int starter = 0;
-    int current = 0;
-    int round = 0;
-    std::array<std::array<TablePlay, MAX_SEATS>, ROUNDS> tables{};  // in play order
-    std::array<int, ROUNDS> tableSize{};
-    std::array<RoundResult, ROUNDS> results{};
-    int trucoIndex = 0;
-    TrucoState trucoState = TrucoState::None;
-    bool canRaise = false;
-    int challenger = -1;  // the seat whose challenge is being answered (its bubble shows it)
-
-    // Cards the seat knows to be in a hand (its own; its partners' in a hand of eleven).
-    std::array<std::array<CardId, HAND_SIZE>, MAX_SEATS> known{};
-    std::array<bool, MAX_SEATS> handKnown{};
-    std::array<int, MAX_SEATS> handCount{};
-    // Cards the seat itself played face down this turn.
-    std::array<CardId, HAND_SIZE> ownHidden{NO_CARD, NO_CARD, NO_CARD};
-    // Answers already shown by partners to the question being asked (-1: none yet).
-    std::array<int, MAX_SEATS> shownAnswer{-1, -1, -1, -1, -1, -1};
-    std::array<std::uint8_t, MAX_SEATS> weight{1, 1, 1, 1, 1, 1};
+    // The turn as the seat sees it: what it may not see reads NO_CARD; of its own cards played face
+    // down it remembers the faces.
+    TurnState view;
+    MatchScore match;  // the sets won and how many the match has
     // The seat took up the stake now standing (it accepted or raised it, or voted to play the hand
     // of eleven) and has not played a card since: it plays one rather than give the stake up.
     bool pledged = false;
@@ -63,6 +35,8 @@ struct Observation {
     std::array<float, MAX_SEATS> signalTrust{};
 
     int Team() const { return seat & 1; }
+    int Seats() const { return view.seats; }
+    bool Blind() const { return view.blind; }
 };
 
 // What a seat remembers that the table no longer shows: the cards it played face down this turn,
@@ -102,9 +76,5 @@ struct SeatMemory {
 
 // Reads the seat's view of the match from the table it sits at.
 Observation Observe(IGameHost& game, const Player& player, const SeatMemory& memory);
-
-// The public part of a turn laid on a compact state: tables, results, stake, scores, phase. Hands
-// are left to the caller.
-void LayPublicState(const Observation& o, const CompactRules& rules, CompactState& s);
 
 }  // namespace ZQ::Expert

@@ -4,9 +4,9 @@
 // with it is likelier, by as much as the signaller is to be trusted.
 #pragma once
 
-#include "ai/expert/compact_rules.h"
 #include "ai/expert/fast_random.h"
 #include "engine/player_action.h"
+#include "engine/turn_rules.h"
 
 namespace ZQ::Expert {
 

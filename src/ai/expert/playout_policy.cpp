@@ -19,7 +19,7 @@ struct SortedHand {
 };
 
 // Runs in every move of every playout: at most three cards, so a stable sort of slots by swaps.
-SortedHand Sort(const CompactState& s, int seat) {
+SortedHand Sort(const TurnState& s, int seat) {
     SortedHand h;
     h.size = s.handSize[seat];
     const auto& cards = s.hand[seat];
@@ -66,16 +66,16 @@ struct TableView {
     bool seatPlayed = false;
 };
 
-TableView ReadTable(const CompactState& s, int seat) {
+TableView ReadTable(const TurnState& s, int seat) {
     TableView v;
-    const int team = CompactState::TeamOf(seat);
+    const int team = TurnState::TeamOf(seat);
     const int round = s.round;
     for (int i = 0; i < s.played; ++i) {
         const int who = s.tableSeat[round][i];
         const CardId c = s.tableCard[round][i];
         const int r = s.rank[c];
         if (who == seat) v.seatPlayed = true;
-        if (CompactState::TeamOf(who) == team) {
+        if (TurnState::TeamOf(who) == team) {
             if (r > v.teamBest) {
                 v.teamBest = r;
                 v.teamBestBeat = s.beat[c] * INV256;
@@ -86,14 +86,13 @@ TableView ReadTable(const CompactState& s, int seat) {
         }
     }
     // Seats still to play this round, after the seat (or after the last card when it has played).
+    // The teams alternate round a table of an even number of seats, so the first of them tells the
+    // team of every one.
     const int toPlay = s.seats - s.played;
-    const int first = v.seatPlayed ? s.current : (seat + 1) % s.seats;
-    const int count = v.seatPlayed ? toPlay : toPlay - 1;
-    for (int k = 0; k < count; ++k) {
-        const int who = (first + k) % s.seats;
-        if (CompactState::TeamOf(who) == team) ++v.partnersAfter;
-        else ++v.oppsAfter;
-    }
+    const int first = v.seatPlayed ? s.current : seat + 1;
+    const int count = std::max(0, v.seatPlayed ? toPlay : toPlay - 1);
+    v.partnersAfter = TurnState::TeamOf(first) == team ? (count + 1) / 2 : count / 2;
+    v.oppsAfter = count - v.partnersAfter;
     return v;
 }
 
@@ -114,16 +113,16 @@ float CurrentRoundChance(const TableView& v, int r, float rBeat) {
     return v.partnersAfter > 0 ? 0.5f * (1.0f - v.oppBestBeat) : 0.0f;
 }
 
-int Team(int seat) { return CompactState::TeamOf(seat); }
+int Team(int seat) { return TurnState::TeamOf(seat); }
 
 RoundResult Ours(int seat) { return Team(seat) == 0 ? RoundResult::TeamA : RoundResult::TeamB; }
 
-float SeatTurnChance(const CompactState& s, int seat, const SortedHand& h, const TableView& v) {
+float SeatTurnChance(const TurnState& s, int seat, const SortedHand& h, const TableView& v) {
     const int t = s.TeamSize();
     int next = 0;  // the next card of the sorted hand still free for later rounds
     float cur;
-    if (s.phase == Phase::HandOf11 || (!v.seatPlayed && h.size > 0)) {
-        cur = s.phase == Phase::HandOf11 ? FreshRound(h.size > 0 ? h.beat[0] : 0.0f, t)
+    if (s.phase == TurnPhase::HandOf11 || (!v.seatPlayed && h.size > 0)) {
+        cur = s.phase == TurnPhase::HandOf11 ? FreshRound(h.size > 0 ? h.beat[0] : 0.0f, t)
                                          : CurrentRoundChance(v, h.rank[0], h.beat[0]);
         next = 1;
     } else {
@@ -146,16 +145,16 @@ float SeatTurnChance(const CompactState& s, int seat, const SortedHand& h, const
     return cur;
 }
 
-float SeatTurnChance(const CompactState& s, int seat) { return SeatTurnChance(s, seat, Sort(s, seat), ReadTable(s, seat)); }
+float SeatTurnChance(const TurnState& s, int seat) { return SeatTurnChance(s, seat, Sort(s, seat), ReadTable(s, seat)); }
 
-bool Ahead(const CompactState& s, int seat) {
+bool Ahead(const TurnState& s, int seat) {
     for (int i = 0; i < s.round; ++i) {
         if (s.result[i] == Ours(seat)) return true;
     }
     return false;
 }
 
-int LeadCard(const CompactState& s, int seat, const SortedHand& h) {
+int LeadCard(const TurnState& s, int seat, const SortedHand& h) {
     if (h.size == 1) return h.slot[0];
     if (s.round == 0) {
         // Two strong cards: give the first round a cheap card and keep them for the next two.
@@ -168,7 +167,7 @@ int LeadCard(const CompactState& s, int seat, const SortedHand& h) {
     return h.slot[0];
 }
 
-int FollowCard(const CompactState& s, int seat, const SortedHand& h, const TableView& v, bool& hide) {
+int FollowCard(const TurnState& s, int seat, const SortedHand& h, const TableView& v, bool& hide) {
     const bool partnerLeads = v.teamBest > v.oppBest;
     if (partnerLeads && (v.oppsAfter == 0 || v.teamBestBeat >= 0.8f)) {
         hide = s.CanHideCard();
@@ -224,9 +223,9 @@ PlayStyle PlayStyle::Sharp(int seats) {
     return p;
 }
 
-float PlayoutPolicy::TurnChance(const CompactState& s, int seat) { return SeatTurnChance(s, seat); }
+float PlayoutPolicy::TurnChance(const TurnState& s, int seat) { return SeatTurnChance(s, seat); }
 
-float PlayoutPolicy::TopCard(const CompactState& s, int seat) {
+float PlayoutPolicy::TopCard(const TurnState& s, int seat) {
     int best = 0;
     for (int i = 0; i < s.handSize[seat]; ++i) best = std::max<int>(best, s.beat[s.hand[seat][i]]);
     for (int i = 0; i < s.played; ++i) {
@@ -235,7 +234,7 @@ float PlayoutPolicy::TopCard(const CompactState& s, int seat) {
     return static_cast<float>(best) * INV256;
 }
 
-PolicyMove PlayoutPolicy::ChooseMove(const CompactState& s, const PlayStyle& style, FastRandom& rng) {
+PolicyMove PlayoutPolicy::ChooseMove(const TurnState& s, const PlayStyle& style, FastRandom& rng) {
     PolicyMove m;
     const int seat = s.current;
     const SortedHand h = Sort(s, seat);
@@ -267,7 +266,7 @@ PolicyMove PlayoutPolicy::ChooseMove(const CompactState& s, const PlayStyle& sty
     return m;
 }
 
-TrucoResponse PlayoutPolicy::ChooseAnswer(const CompactState& s, int seat, const PlayStyle& style, FastRandom& rng) {
+TrucoResponse PlayoutPolicy::ChooseAnswer(const TurnState& s, int seat, const PlayStyle& style, FastRandom& rng) {
     // Whoever challenges usually holds something.
     const float e = SeatTurnChance(s, seat) - style.challengerPrior;
     const float now = static_cast<float>(s.Stake());
@@ -278,41 +277,43 @@ TrucoResponse PlayoutPolicy::ChooseAnswer(const CompactState& s, int seat, const
     return rng.Unit() < 0.05f ? TrucoResponse::Accept : TrucoResponse::Decline;
 }
 
-HandOfElevenResponse PlayoutPolicy::ChooseHandOf11(const CompactState& s, int seat, const PlayStyle& style, FastRandom& rng) {
+HandOfElevenResponse PlayoutPolicy::ChooseHandOf11(const TurnState& s, int seat, const PlayStyle& style, FastRandom& rng) {
     // The team sees all its cards in a hand of eleven: the best hand among them speaks for it.
     float e = 0.0f;
-    for (int p = CompactState::TeamOf(seat); p < s.seats; p += 2) e = std::max(e, SeatTurnChance(s, p));
+    for (int p = TurnState::TeamOf(seat); p < s.seats; p += 2) e = std::max(e, SeatTurnChance(s, p));
     if (s.TeamSize() > 1) e = std::min(1.0f, e + 0.08f);
     if (e >= style.handOf11At) return HandOfElevenResponse::Accept;
     return rng.Unit() < 0.05f ? HandOfElevenResponse::Accept : HandOfElevenResponse::Decline;
 }
 
-void PlayoutPolicy::Step(CompactState& s, const PolicyModel& model, FastRandom& rng) {
+void PlayoutPolicy::Step(TurnState& s, const PolicyModel& model, FastRandom& rng) {
     switch (s.phase) {
-        case Phase::Play: {
-            const PolicyMove m = ChooseMove(s, model.team[CompactState::TeamOf(s.current)], rng);
-            if (m.askTruco && s.AskTruco()) return;
-            if (!s.PlayCard(m.slot, m.hidden)) s.PlayCard(0, false);
+        case TurnPhase::Play: {
+            const PolicyMove m = ChooseMove(s, model.team[TurnState::TeamOf(s.current)], rng);
+            const int seat = s.current;
+            if (m.askTruco && s.Apply(Action::AskTruco(seat))) return;
+            if (!s.Apply(Action::Play(seat, s.hand[seat][m.slot], m.hidden))) (void)s.Apply(Action::Play(seat, s.hand[seat][0]));
             return;
         }
-        case Phase::TrucoAnswer:
-            for (int seat = s.answeringTeam; seat < s.seats && s.phase == Phase::TrucoAnswer; seat += 2) {
+        case TurnPhase::TrucoAnswer:
+            for (int seat = s.answeringTeam; seat < s.seats && s.phase == TurnPhase::TrucoAnswer; seat += 2) {
                 if (s.Answered(seat)) continue;
-                if (!s.AnswerTruco(seat, ChooseAnswer(s, seat, model.team[s.answeringTeam], rng))) s.AnswerTruco(seat, TrucoResponse::Accept);
-                if (s.phase == Phase::TrucoAnswer && !s.Answered(seat) && s.answers == 0) return;  // raised
+                const TrucoResponse answer = ChooseAnswer(s, seat, model.team[s.answeringTeam], rng);
+                if (!s.Apply(Action::Answer(seat, answer))) (void)s.Apply(Action::Answer(seat, TrucoResponse::Accept));
+                if (s.phase == TurnPhase::TrucoAnswer && !s.Answered(seat) && s.answered == 0) return;  // raised
             }
             return;
-        case Phase::HandOf11:
-            for (int seat = s.answeringTeam; seat < s.seats && s.phase == Phase::HandOf11; seat += 2) {
-                if (!s.Answered(seat)) s.AnswerHandOf11(seat, ChooseHandOf11(s, seat, model.team[s.answeringTeam], rng));
+        case TurnPhase::HandOf11:
+            for (int seat = s.answeringTeam; seat < s.seats && s.phase == TurnPhase::HandOf11; seat += 2) {
+                if (!s.Answered(seat)) (void)s.Apply(Action::HandOf11(seat, ChooseHandOf11(s, seat, model.team[s.answeringTeam], rng)));
             }
             return;
-        case Phase::TurnOver: return;
+        case TurnPhase::TurnOver: return;
     }
 }
 
-void PlayoutPolicy::PlayOut(CompactState& s, const PolicyModel& model, FastRandom& rng) {
-    for (int guard = 0; guard < 200 && s.phase != Phase::TurnOver; ++guard) Step(s, model, rng);
+void PlayoutPolicy::PlayOut(TurnState& s, const PolicyModel& model, FastRandom& rng) {
+    for (int guard = 0; guard < 200 && s.phase != TurnPhase::TurnOver; ++guard) Step(s, model, rng);
 }
 
 }  // namespace ZQ::Expert

@@ -6,8 +6,8 @@
 // as a bluff, and answer a challenge by the odds the stake offers.
 #pragma once
 
-#include "ai/expert/compact_state.h"
 #include "ai/expert/fast_random.h"
+#include "engine/turn_state.h"
 
 namespace ZQ::Expert {
 
@@ -40,20 +40,20 @@ struct PolicyMove {
 class PlayoutPolicy {
 public:
     // The card the seat to move would play (and whether it would ask truco first).
-    static PolicyMove ChooseMove(const CompactState& s, const PlayStyle& style, FastRandom& rng);
-    static TrucoResponse ChooseAnswer(const CompactState& s, int seat, const PlayStyle& style, FastRandom& rng);
-    static HandOfElevenResponse ChooseHandOf11(const CompactState& s, int seat, const PlayStyle& style, FastRandom& rng);
+    static PolicyMove ChooseMove(const TurnState& s, const PlayStyle& style, FastRandom& rng);
+    static TrucoResponse ChooseAnswer(const TurnState& s, int seat, const PlayStyle& style, FastRandom& rng);
+    static HandOfElevenResponse ChooseHandOf11(const TurnState& s, int seat, const PlayStyle& style, FastRandom& rng);
 
     // Plays one step: the move of the seat to move, or every pending answer.
-    static void Step(CompactState& s, const PolicyModel& model, FastRandom& rng);
+    static void Step(TurnState& s, const PolicyModel& model, FastRandom& rng);
     // Plays the turn to its end.
-    static void PlayOut(CompactState& s, const PolicyModel& model, FastRandom& rng);
+    static void PlayOut(TurnState& s, const PolicyModel& model, FastRandom& rng);
 
     // The seat's own estimate that its team takes the turn, from what it can see (its hand as it
     // stands, the table and the rounds so far), between 0 and 1.
-    static float TurnChance(const CompactState& s, int seat);
+    static float TurnChance(const TurnState& s, int seat);
     // How hard the seat's best card is to beat (its card on this round's table included), 0 to 1.
-    static float TopCard(const CompactState& s, int seat);
+    static float TopCard(const TurnState& s, int seat);
 };
 
 }  // namespace ZQ::Expert

@@ -7,7 +7,7 @@ namespace {
 
 // How often a turn ends at each ladder step when the step is open (a rough picture of real play:
 // most turns go for the opening stake, a few climb high).
-constexpr std::array<float, MAX_LADDER> STEP_SHARE{0.55f, 0.28f, 0.11f, 0.04f, 0.02f, 0.0f, 0.0f, 0.0f};
+constexpr std::array<float, MAX_LADDER> STEP_SHARE{0.55f, 0.28f, 0.11f, 0.04f, 0.02f};
 // The model of the rest of a set is coarse: near its end two scores can give the same chance of
 // the set (at 10 to 2 and 10 to 4 alike the side on the hand of eleven is as far from its last
 // hand). A point is still a point, so each one won or given away weighs this little besides, and
@@ -17,7 +17,7 @@ constexpr float POINT_WEIGHT = 1e-5f;
 
 }  // namespace
 
-ScoreValue::ScoreValue(const CompactRules& rules, int totalSets)
+ScoreValue::ScoreValue(const TurnRules& rules, int totalSets)
     : _max(std::max(1, rules.MaxSetPoints())), _need(totalSets / 2 + 1), _set(_max * _max, 0.5f), _match((_need + 1) * (_need + 1), 0.5f) {
     const int v = rules.HandOf11Value();
     const int steps = std::max(1, rules.LadderSize());
@@ -83,7 +83,7 @@ float ScoreValue::AfterTurn(bool won, int points, int us, int them, int setsUs, 
     return set * MatchChance(setsUs + 1, setsThem) + (1.0f - set) * MatchChance(setsUs, setsThem + 1);
 }
 
-TurnValues TurnValues::For(const CompactRules& rules, const ScoreValue& value, int us, int them, int setsUs, int setsThem) {
+TurnValues TurnValues::For(const TurnRules& rules, const ScoreValue& value, int us, int them, int setsUs, int setsThem) {
     TurnValues t;
     for (int i = 0; i < rules.LadderSize(); ++i) {
         const float points = POINT_WEIGHT * static_cast<float>(rules.Stake(i));

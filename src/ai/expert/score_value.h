@@ -8,13 +8,13 @@
 #include <array>
 #include <vector>
 
-#include "ai/expert/compact_rules.h"
+#include "engine/turn_rules.h"
 
 namespace ZQ::Expert {
 
 class ScoreValue {
 public:
-    ScoreValue(const CompactRules& rules, int totalSets);
+    ScoreValue(const TurnRules& rules, int totalSets);
 
     // The chance that the team on `us` points wins the set against `them` (both below the set points).
     float SetChance(int us, int them) const;
@@ -37,7 +37,7 @@ struct TurnValues {
     std::array<float, MAX_LADDER> win{};
     std::array<float, MAX_LADDER> lose{};
 
-    static TurnValues For(const CompactRules& rules, const ScoreValue& value, int us, int them, int setsUs, int setsThem);
+    static TurnValues For(const TurnRules& rules, const ScoreValue& value, int us, int them, int setsUs, int setsThem);
 };
 
 }  // namespace ZQ::Expert

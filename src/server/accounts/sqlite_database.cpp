@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace ZQ::Server::Accounts {
 
@@ -31,7 +33,7 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
     }
     sqlite3_busy_timeout(_db, BUSY_TIMEOUT_MS);
     sqlite3_extended_result_codes(_db, 1);
-    Plain("PRAGMA journal_mode=WAL");
+    WriteAheadLog();
     Plain("PRAGMA synchronous=NORMAL");
     Plain("PRAGMA foreign_keys=ON");
 }
@@ -39,6 +41,20 @@ SqliteDatabase::SqliteDatabase(const std::string& path) {
 SqliteDatabase::~SqliteDatabase() {
     for (auto& [text, s] : _statements) sqlite3_finalize(s);
     sqlite3_close(_db);
+}
+
+void SqliteDatabase::WriteAheadLog() {
+    // Turning a file to the write-ahead log needs it alone, and SQLite answers busy at once there
+    // instead of waiting (its wait could deadlock another connection's), as when servers that start
+    // together open one new file: try again, as long as any other wait for the file may last.
+    constexpr const char* SQL = "PRAGMA journal_mode=WAL";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(BUSY_TIMEOUT_MS);
+    for (;;) {
+        const int rc = sqlite3_exec(_db, SQL, nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return;
+        if (!Busy(rc) || std::chrono::steady_clock::now() >= until) Fail(SQL, rc);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 void SqliteDatabase::Plain(const char* sql) {

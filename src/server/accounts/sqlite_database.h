@@ -33,6 +33,8 @@ private:
     void Bind(sqlite3_stmt* s, const std::vector<Value>& params);
     [[noreturn]] void Fail(const char* what, int code);
     void Plain(const char* sql);
+    // Puts the file in write-ahead-log mode, waiting for other connections as a writer would.
+    void WriteAheadLog();
 
     sqlite3* _db = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> _statements;

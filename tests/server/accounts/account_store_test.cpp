@@ -1,6 +1,8 @@
 // The accounts' database on a real SQLite file and a real PostgreSQL server: migrations, storing
 // whole matches once, what a player's text can and cannot do to the SQL, nicknames, and three
 // nodes storing matches of the same players at once.
+#include <sqlite3.h>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -9,6 +11,7 @@
 #include "server/accounts/accounts_fixtures.h"
 #include "server/accounts/accounts_service.h"
 #include "server/accounts/schema.h"
+#include "server/accounts/sqlite_database.h"
 
 namespace AccountsTest {
 namespace {
@@ -261,6 +264,33 @@ TEST_P(RatingsExportTest, TheSeasonsRatingsGoToACsvFileBestFirstWithNicknamesAsT
     for (const auto& l : lines) all += l + "\n";
     EXPECT_NE(all.find("\"'=HYPERLINK(\"\"x\"\")\""), std::string::npos) << all;
     EXPECT_NE(all.find("\"Zé \"\"Truco\"\", o Rei\""), std::string::npos) << all;
+}
+
+// Servers that start together open one new file: while one of them writes to it in the file's first
+// journal mode, another turning it to the write-ahead log waits its turn rather than failing (SQLite
+// answers that conversion busy at once, without waiting of itself).
+TEST(SqliteOpenTest, OpeningWaitsForAWriterOnANewFile) {
+    TempFolder folder;
+    const std::string path = folder.path + "/accounts.db";
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &writer), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "CREATE TABLE t (x INTEGER); BEGIN IMMEDIATE; INSERT INTO t VALUES (1)", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::thread commit([writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    std::unique_ptr<SqliteDatabase> db;
+    std::string error;
+    try {
+        db = std::make_unique<SqliteDatabase>(path);
+    } catch (const DatabaseError& e) {
+        error = e.what();
+    }
+    commit.join();
+    sqlite3_close(writer);
+    ASSERT_TRUE(db) << error;
+    EXPECT_EQ(db->Query("PRAGMA journal_mode", {}).at(0).Text(0), "wal");
+    EXPECT_EQ(db->Query("SELECT x FROM t", {}).at(0).Int(0), 1);
 }
 
 TEST(DatabaseAddressTest, APasswordInTheAddressIsNeverShown) {

@@ -1,4 +1,4 @@
-#include "ai/expert/compact_rules.h"
+#include "engine/turn_rules.h"
 
 #include <algorithm>
 
@@ -7,7 +7,9 @@
 #include "engine/game_settings.h"
 #include "engine/rules.h"
 
-namespace ZQ::Expert {
+namespace ZQ {
+
+static_assert(MAX_LADDER == static_cast<int>(GameSettings::MAX_STAKE_STEPS), "a turn holds any ladder a record may have");
 
 CardId IdOf(const Card& card) {
     const int k = card.KnownIndex();
@@ -30,8 +32,8 @@ Card CardOf(CardId id) {
     return id < CARD_IDS ? cards[id] : Card();
 }
 
-CompactRules CompactRules::Build(const GameSettings& settings, const Rules& rules) {
-    CompactRules r;
+TurnRules TurnRules::Build(const GameSettings& settings, const Rules& rules) {
+    TurnRules r;
     if (IdOf(Card::Hidden()) != HIDDEN_CARD) Core::Log::Error("The hidden card moved from its slot");
     ZQ::Deck deck;
     deck.CreateDeck(settings.Cards(), settings.Manilhas());
@@ -47,21 +49,27 @@ CompactRules CompactRules::Build(const GameSettings& settings, const Rules& rule
 
     for (int v = 0; v < CARD_IDS; ++v) {
         const Card vira = CardOf(static_cast<CardId>(v));
+        auto& rank = r._rank[v];
+        rank.fill(-1);
         for (int c = 0; c < CARD_IDS; ++c) {
-            const int rank = rules.GetCardRank(vira, CardOf(static_cast<CardId>(c)));
-            r._rank[v][c] = static_cast<std::int8_t>(std::clamp(rank, -1, 127));
-            r._topRank = std::max(r._topRank, rank);
+            // Ranks fit a byte for any record that can run a match (at most thirteen values and a few
+            // manilhas); the clamp only keeps a broken one from wrapping round.
+            const int value = rules.GetCardRank(vira, CardOf(static_cast<CardId>(c)));
+            rank[c] = static_cast<std::int8_t>(std::clamp(value, -1, 127));
+            r._topRank = std::max(r._topRank, value);
         }
         // How often a card beats one other card of the deck (a tie counts half).
+        auto& beat = r._beat[v];
+        beat.fill(0);
         const int others = static_cast<int>(r._deck.size()) - 1;
         for (int c = 0; c < CARD_IDS; ++c) {
             int twice = 0;
             for (CardId o : r._deck) {
                 if (o == c) continue;
-                twice += r._rank[v][c] > r._rank[v][o] ? 2 : (r._rank[v][c] == r._rank[v][o] ? 1 : 0);
+                twice += rank[c] > rank[o] ? 2 : (rank[c] == rank[o] ? 1 : 0);
             }
-            const int beat = others > 0 ? (twice * 128) / others : 0;
-            r._beat[v][c] = static_cast<std::uint8_t>(std::min(beat, 255));
+            const int share = others > 0 ? (twice * 128) / others : 0;
+            beat[c] = static_cast<std::uint8_t>(std::min(share, 255));
         }
     }
     // A vira nobody saw: any card of the deck serves in the fixed form.
@@ -69,4 +77,4 @@ CompactRules CompactRules::Build(const GameSettings& settings, const Rules& rule
     return r;
 }
 
-}  // namespace ZQ::Expert
+}  // namespace ZQ
