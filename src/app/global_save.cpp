@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <random>
 
 #include "core/key_value_store.h"
@@ -42,6 +44,13 @@ void WriteFloat(const char* key, float value, float& cache) {
     KeyValueStore::Main().SetFloat(key, value);
 }
 
+// A match option read back from the store: anything but one of its values (an old or damaged
+// file, a hand-edited one) is its default, so no stored value can open a table of no sets or seats.
+int ReadOption(const char* key, std::initializer_list<int> values, int defaultValue, int& cache) {
+    const int stored = KeyValueStore::Main().GetInt(key, defaultValue);
+    return cache = std::find(values.begin(), values.end(), stored) != values.end() ? stored : defaultValue;
+}
+
 }  // namespace
 
 bool GlobalSave::FIRST_TIME() { return ReadInt(KEY_FIRST_TIME, 1, _firstTime) == 1; }
@@ -58,19 +67,19 @@ bool GlobalSave::ANIMATE_MANILHA() { return ReadInt(KEY_ANIMATE_MANILHA, 1, _ani
 void GlobalSave::ANIMATE_MANILHA(int value) { WriteInt(KEY_ANIMATE_MANILHA, value, _animateManilha); }
 bool GlobalSave::FAST_PLAY() { return ReadInt(KEY_FAST_PLAY, 0, _fastPlay) == 1; }
 void GlobalSave::FAST_PLAY(int value) { WriteInt(KEY_FAST_PLAY, value, _fastPlay); }
-int GlobalSave::GAME_MODE() { return ReadInt(KEY_GAME_MODE, 0, _msetGameType); }
+int GlobalSave::GAME_MODE() { return ReadOption(KEY_GAME_MODE, {0, 1}, 0, _msetGameType); }
 void GlobalSave::GAME_MODE(int value) { WriteInt(KEY_GAME_MODE, value, _msetGameType); }
-int GlobalSave::NUM_OF_PLAYERS() { return ReadInt(KEY_NUM_OF_PLAYERS, 2, _msetPlayerCount); }
+int GlobalSave::NUM_OF_PLAYERS() { return ReadOption(KEY_NUM_OF_PLAYERS, {2, 4, 6}, 2, _msetPlayerCount); }
 void GlobalSave::NUM_OF_PLAYERS(int value) { WriteInt(KEY_NUM_OF_PLAYERS, value, _msetPlayerCount); }
-int GlobalSave::NUM_OF_SETS() { return ReadInt(KEY_NUM_OF_SETS, 1, _msetSetCount); }
+int GlobalSave::NUM_OF_SETS() { return ReadOption(KEY_NUM_OF_SETS, {1, 3, 5}, 1, _msetSetCount); }
 void GlobalSave::NUM_OF_SETS(int value) { WriteInt(KEY_NUM_OF_SETS, value, _msetSetCount); }
-int GlobalSave::DECK_TYPE() { return ReadInt(KEY_DECK_TYPE, 1, _msetDeckType); }
+int GlobalSave::DECK_TYPE() { return ReadOption(KEY_DECK_TYPE, {0, 1}, 1, _msetDeckType); }
 void GlobalSave::DECK_TYPE(int value) { WriteInt(KEY_DECK_TYPE, value, _msetDeckType); }
-int GlobalSave::IRON_HAND_TYPE() { return ReadInt(KEY_IRON_HAND_TYPE, 1, _msetIronHand); }
+int GlobalSave::IRON_HAND_TYPE() { return ReadOption(KEY_IRON_HAND_TYPE, {0, 1}, 1, _msetIronHand); }
 void GlobalSave::IRON_HAND_TYPE(int value) { WriteInt(KEY_IRON_HAND_TYPE, value, _msetIronHand); }
-int GlobalSave::TABLE_TYPE() { return ReadInt(KEY_TABLE_TYPE, 0, _msetTableType); }
+int GlobalSave::TABLE_TYPE() { return ReadOption(KEY_TABLE_TYPE, {0, 1}, 0, _msetTableType); }
 void GlobalSave::TABLE_TYPE(int value) { WriteInt(KEY_TABLE_TYPE, value, _msetTableType); }
-int GlobalSave::BOT_LEVEL() { return ReadInt(KEY_BOT_LEVEL, 0, _msetBotLevel); }
+int GlobalSave::BOT_LEVEL() { return ReadOption(KEY_BOT_LEVEL, {0, 1}, 0, _msetBotLevel); }
 void GlobalSave::BOT_LEVEL(int value) { WriteInt(KEY_BOT_LEVEL, value, _msetBotLevel); }
 
 void GlobalSave::SaveMatchSettings(int players, int sets, int deck, int ironHand, int table) {

@@ -1,7 +1,8 @@
 // Typed accessors over the preferences store, one getter and one setter per persisted setting.
 // Every getter reads the store (the cached copy only mirrors the last value seen, it is never read
 // instead of the store) and every setter writes through at once. A missing key gives the default
-// of its setting, so no setting can fail to read; values outside an option's range are passed on.
+// of its setting, so no setting can fail to read; a match option holding none of its values reads
+// as its default.
 #pragma once
 
 #include <string>

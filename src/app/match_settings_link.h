@@ -10,8 +10,7 @@ public:
     // Makes the match options save through GlobalSave from now on.
     static void Connect();
     static void Disconnect();
-    // The stored options become the current match options (values outside an option's range are
-    // passed on unchanged).
+    // The stored options become the current match options (each within its range: GlobalSave).
     static void LoadStoredOptions();
 };
 

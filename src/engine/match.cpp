@@ -5,6 +5,11 @@
 namespace ZQ {
 
 void Match::Initialize(int totalSets) {
+    // A room's or a file's count of no sets would leave the first deal without a set to play in.
+    if (totalSets < 1) {
+        Core::Log::Errorf("A match of {} sets cannot be played; it is played as one set", totalSets);
+        totalSets = 1;
+    }
     _currentSet = 0;
     _sets.clear();
     for (int i = 0; i < totalSets; ++i) _sets.push_back(std::make_shared<GameSet>());

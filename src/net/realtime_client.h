@@ -183,7 +183,7 @@ private:
     bool _rejoinPending = false;
     // Following a redirect: the request to send again, how many redirects it has had, and whether
     // the client was in a lobby (it goes back to it if the request fails on the new server).
-    Properties _lastMatchmaking;
+    Properties _lastMatchmaking = Properties::object();
     int _redirects = 0;
     bool _redirecting = false, _lobbyBeforeRedirect = false;
     bool _requestAfterSignIn = false;  // the request goes again once signed in on the new server

@@ -215,11 +215,16 @@ bool ParseWsUrl(const std::string& url, std::string& host, uint16_t& port) {
 // The room lives on another server of the cluster: the client moves there as the same user and
 // asks again, without the game noticing anything but the outcome.
 void RealtimeClient::OnRedirectMessage(const Properties& m) {
-    std::string request = _lastMatchmaking.value("op", ""), host;
+    std::string request = Str(_lastMatchmaking, "op"), host;
     uint16_t port = 0;
-    if (request.empty() || request != Str(m, "request") || ++_redirects > MAX_REDIRECTS || !ParseWsUrl(Str(m, "url"), host, port)) {
+    if (request.empty()) {
+        // Nothing of this client's was under way: whatever sent it, there is nothing to move for.
+        Log::Warningf("Realtime server sent a redirect nobody asked for ({})", Str(m, "request"));
+        return;
+    }
+    if (request != Str(m, "request") || ++_redirects > MAX_REDIRECTS || !ParseWsUrl(Str(m, "url"), host, port)) {
         Log::Warningf("Realtime server redirected {} nowhere usable", Str(m, "request"));
-        return ReportMatchmakingFailure(request.empty() ? Str(m, "request") : request, "redirect-failed", "the room's server is out of reach");
+        return ReportMatchmakingFailure(request, "redirect-failed", "the room's server is out of reach");
     }
     Log::Infof("Realtime: {} goes on at {}", request, Str(m, "url"));
     _lobbyBeforeRedirect = _lobbyBeforeRedirect || _state == ClientState::JoinedLobby;

@@ -42,6 +42,11 @@ public:
         _tokens -= 1.0;
         return true;
     }
+    // Whether a Take() at `now` would succeed, without taking anything.
+    bool CanTake(Clock::time_point now) const {
+        double elapsed = _last == Clock::time_point{} ? 0.0 : std::chrono::duration<double>(now - _last).count();
+        return std::min(_burst, _tokens + elapsed * _rate) >= 1.0;
+    }
     // Whether the bucket would be full at `now` (nothing taken lately).
     bool Full(Clock::time_point now) const {
         double elapsed = _last == Clock::time_point{} ? 0.0 : std::chrono::duration<double>(now - _last).count();

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "server/console_assets.h"
+#include "server/server_log.h"
 #include "server/text_rules.h"
 
 namespace ZQ::Server {
@@ -49,8 +51,28 @@ bool OperatorConsole::Authorized(std::string_view authorization) const {
     return SameSecret(Trim(authorization.substr(SCHEME.size())), _settings.consoleToken);
 }
 
+bool OperatorConsole::MayTry(const std::string& address, Clock::time_point now) {
+    std::lock_guard lock(_failuresMutex);
+    auto it = _failures.find(address);
+    return it == _failures.end() || it->second.CanTake(now);
+}
+
+// A full table forgets the addresses whose allowance has grown back whole; were that not enough,
+// everyone's.
+void OperatorConsole::CountFailure(const std::string& address, Clock::time_point now) {
+    std::lock_guard lock(_failuresMutex);
+    if (_failures.size() >= MAX_TRACKED_ADDRESSES && !_failures.count(address)) {
+        for (auto it = _failures.begin(); it != _failures.end();) it = it->second.Full(now) ? _failures.erase(it) : std::next(it);
+        if (_failures.size() >= MAX_TRACKED_ADDRESSES) _failures.clear();
+    }
+    auto& budget = _failures.try_emplace(address, _settings.consoleFailuresPerMinute / 60.0, _settings.consoleFailureBurst).first->second;
+    budget.Take(now);
+    if (budget.CanTake(now)) ServerLog::Warningf("Console: wrong operator token from {}", address);
+    else ServerLog::Warningf("Console: wrong operator token from {}; its tries are refused until its allowance grows back", address);
+}
+
 void OperatorConsole::Handle(const std::string& method, const std::string& target, std::string_view authorization,
-                             std::function<void(HttpReply)> reply) {
+                             const std::string& address, std::function<void(HttpReply)> reply) {
     std::string path = target.substr(0, target.find('?'));
     if (_settings.consoleToken.empty()) return reply(Plain(404, "not found"));
     const ConsoleAsset* asset = FindConsoleAsset(path);
@@ -58,7 +80,17 @@ void OperatorConsole::Handle(const std::string& method, const std::string& targe
     if (!asset && !figures) return reply(Plain(404, "not found"));
     if (method != "GET") return reply(Plain(405, "GET only"));
     if (asset) return reply({200, std::string(asset->type), std::string(asset->body), PageHeaders()});
+    // A request without any token is no guess: it is answered 401 and counts for nothing.
+    const bool tried = !Trim(authorization).empty();
+    const auto now = Clock::now();
+    if (tried && !MayTry(address, now)) {
+        HttpReply r = Plain(429, "too many wrong tokens; try again later");
+        const double wait = std::ceil(60.0 / std::max(_settings.consoleFailuresPerMinute, 1e-3));
+        r.headers = {{"Retry-After", std::to_string(static_cast<long long>(std::min(wait, 86400.0)))}, {"Cache-Control", "no-store"}};
+        return reply(std::move(r));
+    }
     if (!Authorized(authorization)) {
+        if (tried) CountFailure(address, now);
         HttpReply r = Plain(401, "operator token required");
         r.headers = {{"WWW-Authenticate", R"(Bearer realm="quillo-server")"}, {"Cache-Control", "no-store"}};
         return reply(std::move(r));

@@ -25,6 +25,7 @@
 #include "server/cluster/cluster_node.h"
 #include "server/connection_budget.h"
 #include "server/http_endpoints.h"
+#include "server/http_request_reader.h"
 #include "server/operator_console.h"
 #include "server/shards_io.h"
 #include "server/text_rules.h"
@@ -58,6 +59,9 @@ constexpr std::size_t MIN_CONSOLE_TOKEN = 16;
 constexpr std::size_t OWN_DESCRIPTORS = 16;
 // A connection served from the reserve gets this long to send its one request.
 constexpr int RESERVE_READ_SECONDS = 2;
+// A refused request's connection reads and drops what its client still sends for this long after
+// the answer, so the answer is not lost to a reset.
+constexpr int CLOSE_GRACE_MS = 1000;
 
 // Bytes accepted for sending and not yet written by one shard's sessions, and the most there ever
 // was. Frames written at once never touch it; anyone may read it.
@@ -78,25 +82,32 @@ struct Services {
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     HttpSession(ShardSocket socket, ConnectionBudget::Ticket ticket, bool reserve, Services& services, int shard)
-        : _stream(std::move(socket)), _ticket(std::move(ticket)), _reserve(reserve), _services(services), _shard(shard) {}
+        : _stream(std::move(socket)), _ticket(std::move(ticket)), _reserve(reserve),
+          _reader(services.settings.maxAnalyticsBodyBytes), _services(services), _shard(shard) {}
 
     void Start() { Read(); }
 
 private:
     void Read() {
-        _parser.emplace();
-        _parser->body_limit(_services.settings.maxAnalyticsBodyBytes);
-        _parser->header_limit(8 * 1024);
         _stream.expires_after(std::chrono::seconds(_reserve ? RESERVE_READ_SECONDS : 15));
-        http::async_read(_stream, _buffer, *_parser, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-            if (ec == http::error::body_limit) return self->Reply(413, R"({"error":"body too large"})", false);
+        http::async_read(_stream, _buffer, _reader.Next(), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            std::string_view received(static_cast<const char*>(self->_buffer.cdata().data()), self->_buffer.size());
+            if (auto refusal = HttpRequestReader::Refusal(ec, received)) return self->Refuse(std::move(*refusal));
             if (ec) return self->Shutdown();
             self->Route();
         });
     }
 
+    // A request that cannot be taken is answered before the connection closes; what the client
+    // still sends is read and dropped for a moment, so the answer is not lost to a reset.
+    void Refuse(HttpReply reply) {
+        _lingering = true;
+        Reply(std::move(reply), false);
+    }
+
     void Route() {
-        auto request = _parser->release();
+        auto request = _reader.Current().release();
+        if (auto refusal = HttpRequestReader::Refusal(request)) return Refuse(std::move(*refusal));
         if (websocket::is_upgrade(request)) {
             // The reserve is for short requests: a WebSocket would keep its descriptor.
             if (_reserve) return Reply(503, R"({"error":"server full"})", false);
@@ -139,7 +150,7 @@ private:
         };
         try {
             _services.console.Handle(std::string(request.method_string()), std::string(request.target()),
-                                     request[http::field::authorization], answer);
+                                     request[http::field::authorization], Address(), answer);
         } catch (const std::exception& e) {
             ServerLog::Errorf("HTTP {} console request failed: {}", std::string(request.method_string()), e.what());
             answer({500, "application/json", R"({"error":"internal"})", {}});
@@ -171,13 +182,23 @@ private:
     void Shutdown() {
         beast::error_code ec;
         _stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (_lingering) Drain();
+    }
+
+    void Drain() {
+        _stream.expires_after(std::chrono::milliseconds(CLOSE_GRACE_MS));
+        _buffer.clear();
+        _stream.async_read_some(_buffer.prepare(4096), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+            if (!ec) self->Drain();
+        });
     }
 
     HttpStream _stream;
     ConnectionBudget::Ticket _ticket;
     bool _reserve;
     beast::flat_buffer _buffer;
-    std::optional<http::request_parser<http::string_body>> _parser;
+    HttpRequestReader _reader;
+    bool _lingering = false;
     Services& _services;
     int _shard;
 };

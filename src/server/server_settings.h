@@ -130,6 +130,10 @@ struct ServerSettings {
     // The operator's console (GET /console) and metrics (GET /metrics): off while empty. A secret:
     // never logged; better given in the settings file than on a command line others can list.
     std::string consoleToken;
+    // Wrong tokens shown to the console from one address: past the burst, every try from there
+    // (the right token too) is refused with 429 until the allowance has grown back.
+    double consoleFailuresPerMinute = 10.0;
+    double consoleFailureBurst = 20.0;
 
     // Accounts, ratings and match history: a SQLite file (made and migrated at start), or a
     // PostgreSQL server shared by a cluster's nodes ("postgresql://..."; a password in it is never

@@ -85,6 +85,8 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("redis-timeout-ms", s.redisTimeoutMs, "Time a Redis command may take before it counts as failed");
     v("max-analytics-file-bytes", s.maxAnalyticsFileBytes, "Analytics file size at which it is rotated to <file>.1");
     v("console-token", s.consoleToken, "Operator token for /console and /metrics (empty: both off)");
+    v("console-failures-per-minute", s.consoleFailuresPerMinute, "Wrong console tokens allowed per client address per minute");
+    v("console-failure-burst", s.consoleFailureBurst, "Wrong console tokens allowed from one address at once");
     v("database", s.database, "Accounts database: a SQLite file, or postgresql://... shared by a cluster (empty: accounts off)");
     v("database-connections", s.databaseConnections, "Threads with a connection each to the accounts database");
     v("pending-matches-dir", s.pendingMatchesDir, "Folder keeping finished matches until the database has them");

@@ -1,5 +1,7 @@
 // Analytics: every event on the device at once, batches to the server when allowed, and what
 // could not be sent kept (on disk too) and sent again later.
+#include <sys/stat.h>
+
 #include "ads_test_fixture.h"
 
 namespace QuilloTest {
@@ -7,19 +9,22 @@ namespace {
 
 using ZQ::Ads::AnalyticsController;
 
+using Upload = AnalyticsController::Upload;
+
 struct FakeServer {
     std::vector<std::string> bodies;
-    std::vector<std::function<void(bool)>> pending;
+    std::vector<std::function<void(Upload)>> pending;
     AnalyticsController::Transport Transport() {
-        return [this](const std::string& body, std::function<void(bool)> done) {
+        return [this](const std::string& body, std::function<void(Upload)> done) {
             bodies.push_back(body);
             pending.push_back(std::move(done));
         };
     }
-    void Answer(bool delivered) {
+    void Answer(bool delivered) { Answer(delivered ? Upload::Delivered : Upload::Failed); }
+    void Answer(Upload outcome) {
         auto done = std::move(pending.front());
         pending.erase(pending.begin());
-        done(delivered);
+        done(outcome);
     }
     std::vector<std::string> Names(std::size_t i) const {
         std::vector<std::string> names;
@@ -101,6 +106,79 @@ TEST_F(AdsTest, EventsNotYetSentSurviveTheGameClosing) {
     ZQ::Core::Scheduler::Main().Advance(0.1f);
     ASSERT_EQ(server.bodies.size(), 1u);
     EXPECT_EQ(server.Names(0), (std::vector<std::string>{"Menu:DeckType:Mineiro", "Menu:Play:Offline"}));
+    // What is recorded after the cut line is not swallowed by it.
+    AnalyticsController::OnLogEvent("Menu:Play:Online");
+    AnalyticsController::Shutdown();
+    AnalyticsController::Initialize(Options(server));
+    EXPECT_EQ(AnalyticsController::PendingCount(), 3u);
+}
+
+// A line the server would refuse (one an older build wrote) is dropped when the queue is read,
+// instead of holding up every batch it would be part of.
+TEST_F(AdsTest, AQueuedLineThatIsNoEventIsNeverSent) {
+    AnalyticsController::OnLogEvent("Menu:Play:Offline");
+    AnalyticsController::Shutdown();
+    std::ofstream(_dir / AnalyticsController::PENDING_FILE, std::ios::app) << "{\"value\":1}\n{\"name\":7}\n[1]\n";
+    FakeServer server;
+    AnalyticsController::Initialize(Options(server));
+    AnalyticsController::OnLogEvent("Menu:Play:Online");
+    AnalyticsController::SetUploadAllowed(true);
+    ZQ::Core::Scheduler::Main().Advance(2.1f);
+    ASSERT_EQ(server.bodies.size(), 1u);
+    EXPECT_EQ(server.Names(0), (std::vector<std::string>{"Menu:Play:Offline", "Menu:Play:Online"}));
+}
+
+// The server refuses a whole batch for one bad event without saying which: the batch goes again
+// one event at a time, the refused one is dropped, and the rest (and what comes after) is sent.
+TEST_F(AdsTest, ARefusedBatchIsSentOneByOneAndOnlyTheRefusedEventIsDropped) {
+    FakeServer server;
+    AnalyticsController::Initialize(Options(server));
+    AnalyticsController::SetUploadAllowed(true);
+    const std::string tooLong = "Menu:" + std::string(300, 'x');
+    for (const std::string& name : {std::string("A:1"), tooLong, std::string("A:3")}) AnalyticsController::OnLogEvent(name);
+    ZQ::Core::Scheduler::Main().Advance(2.1f);
+    ASSERT_EQ(server.bodies.size(), 1u);
+    server.Answer(Upload::Refused);
+    const std::vector<std::pair<std::string, Upload>> singles = {
+        {"A:1", Upload::Delivered}, {tooLong, Upload::Refused}, {"A:3", Upload::Delivered}};
+    for (std::size_t i = 0; i < singles.size(); ++i) {
+        ZQ::Core::Scheduler::Main().Advance(0.1f);
+        ASSERT_EQ(server.bodies.size(), 2 + i);
+        EXPECT_EQ(server.Names(1 + i), std::vector<std::string>{singles[i].first});
+        server.Answer(singles[i].second);
+    }
+    EXPECT_EQ(AnalyticsController::PendingCount(), 0u);
+    AnalyticsController::OnLogEvent("A:4");
+    AnalyticsController::OnLogEvent("A:5");
+    ZQ::Core::Scheduler::Main().Advance(2.1f);
+    ASSERT_EQ(server.bodies.size(), 5u);
+    EXPECT_EQ(server.Names(4), (std::vector<std::string>{"A:4", "A:5"})) << "batches again";
+}
+
+// A full queue keeps its newest events; recording one more appends it, it does not write the file anew.
+TEST_F(AdsTest, AFullQueueIsAppendedToAndKeepsItsNewestEvents) {
+    const std::size_t total = AnalyticsController::MAX_PENDING + 3;
+    for (std::size_t i = 0; i < total - 1; ++i) AnalyticsController::OnLogEvent("E:" + std::to_string(i));
+    const auto file = _dir / AnalyticsController::PENDING_FILE;
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    AnalyticsController::OnLogEvent("E:" + std::to_string(total - 1));
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file";
+    EXPECT_GT(after.st_size, before.st_size) << "grown by the new line";
+    EXPECT_EQ(AnalyticsController::PendingCount(), AnalyticsController::MAX_PENDING);
+
+    AnalyticsController::Shutdown();
+    FakeServer server;
+    AnalyticsController::Initialize(Options(server, 10000));
+    ASSERT_EQ(AnalyticsController::PendingCount(), AnalyticsController::MAX_PENDING);
+    AnalyticsController::SetUploadAllowed(true);
+    ZQ::Core::Scheduler::Main().Advance(0.1f);
+    ASSERT_EQ(server.bodies.size(), 1u);
+    const auto names = server.Names(0);
+    EXPECT_EQ(names.front(), "E:3");
+    EXPECT_EQ(names.back(), "E:" + std::to_string(total - 1));
 }
 
 TEST_F(AdsTest, OneBatchAtATime) {

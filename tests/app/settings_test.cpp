@@ -97,11 +97,36 @@ TEST_F(SavedSettingsTest, OnlyAStoredOneSwitchesVibrationManilhaAndFastPlayOn) {
     EXPECT_TRUE(Global::FAST_PLAY());
 }
 
-TEST_F(SavedSettingsTest, OutOfRangeMatchOptionsArePassedOnUnchanged) {
-    GlobalSave::NUM_OF_PLAYERS(7);
-    GlobalSave::GAME_MODE(-2);
-    EXPECT_EQ(GlobalSave::NUM_OF_PLAYERS(), 7);
-    EXPECT_EQ(GlobalSave::GAME_MODE(), -2);
+// A damaged or hand-edited file: a stored match option that is none of its values reads as the
+// default, and so do the match options put back at start-up (a table of 0 sets had no set to play).
+TEST_F(SavedSettingsTest, AStoredMatchOptionOutsideItsValuesReadsAsItsDefault) {
+    struct Case { const char* key; std::function<int()> get; std::vector<int> kept, refused; int defaultValue; };
+    const std::vector<Case> cases{
+        {"MatchSettings_GameMode", [] { return GlobalSave::GAME_MODE(); }, {0, 1}, {-2, 2}, 0},
+        {"MatchSettings_Players", [] { return GlobalSave::NUM_OF_PLAYERS(); }, {2, 4, 6}, {0, 3, 7, -4}, 2},
+        {"MatchSettings_Sets", [] { return GlobalSave::NUM_OF_SETS(); }, {1, 3, 5}, {0, -1, 2, 7}, 1},
+        {"MatchSettings_DeckType", [] { return GlobalSave::DECK_TYPE(); }, {0, 1}, {2, -1}, 1},
+        {"MatchSettings_IronHandType", [] { return GlobalSave::IRON_HAND_TYPE(); }, {0, 1}, {5}, 1},
+        {"MatchSettings_TableType", [] { return GlobalSave::TABLE_TYPE(); }, {0, 1}, {-7, 9}, 0},
+        {"MatchSettings_BotLevel", [] { return GlobalSave::BOT_LEVEL(); }, {0, 1}, {3}, 0},
+    };
+    for (const auto& c : cases) {
+        for (int v : c.kept) {
+            KeyValueStore::Main().SetInt(c.key, v);
+            EXPECT_EQ(c.get(), v) << c.key;
+        }
+        for (int v : c.refused) {
+            KeyValueStore::Main().SetInt(c.key, v);
+            EXPECT_EQ(c.get(), c.defaultValue) << c.key << " " << v;
+        }
+    }
+    KeyValueStore::Main().SetInt("MatchSettings_Sets", 0);
+    KeyValueStore::Main().SetInt("MatchSettings_Players", -3);
+    KeyValueStore::Main().SetInt("MatchSettings_GameMode", 9);
+    MatchSettingsLink::LoadStoredOptions();
+    EXPECT_EQ(ZQ::GameSetup::TotalGameSets, 1);
+    EXPECT_EQ(ZQ::GameSetup::TotalPlayers, 2);
+    EXPECT_EQ(ZQ::GameSetup::GameMode, ZQ::GameMode::Paulista);
 }
 
 TEST_F(SavedSettingsTest, SavingTheMatchOptionsWritesTheFiveKeysOnly) {

@@ -143,6 +143,16 @@ TEST(SetAndMatchTest, BestOfThreeNeedsTwoSetsForOneTeam) {
     EXPECT_EQ(one.GetMatchWinner(), TeamsName::B);
 }
 
+TEST(SetAndMatchTest, AMatchOfNoSetsIsPlayedAsOne) {
+    for (int sets : {0, -1}) {
+        Match m;
+        m.Initialize(sets);
+        m.NewSet(false);
+        ASSERT_NE(m.CurrentSet(), nullptr) << sets;
+        EXPECT_EQ(m.Sets().size(), 1u);
+    }
+}
+
 TEST(TeamControllerTest, LookupsAndTheDefaultTeam) {
     TeamController teams;
     teams.OnInitializeTeams();

@@ -122,6 +122,8 @@ public:
     }
     ~Node() { std::remove(TempPath(id + ".analytics").c_str()); }
     void Kill() { _process.Stop(SIGKILL); }
+    // The same node (id, port, settings) started again.
+    void Restart() { _process.Start(port); }
     std::string Log() const { return _process.Log(); }
     const std::string id;
     const uint16_t port;

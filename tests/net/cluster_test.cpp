@@ -4,6 +4,7 @@
 // node, and a Redis outage leaves a match playing while joins across nodes wait for it.
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "net/account_key.h"
 #include "net/chat_recorder.h"
@@ -387,6 +388,71 @@ TEST_F(FullNode, ANewRoomGoesToAnotherNode) {
     EXPECT_TRUE(bia->realtime.rec.Has("created"));
     EXPECT_NE(bia->Port(), N(1).port);
     EXPECT_EQ((*bia)->CurrentRoom()->Name, "dois");
+}
+
+// A node killed outright says goodbye to nobody: the others must see its registration expire and
+// forget it everywhere they use it. Node 1 is full, so its new rooms go to another node, and node 3
+// would be its choice (it has fewer rooms than node 2) were it alive.
+class KilledNode : public Cluster {
+protected:
+    std::vector<std::string> NodeSettings(int node) const override {
+        std::vector<std::string> s{"--console-token", TOKEN};
+        if (node == 1) s.insert(s.end(), {"--max-rooms", "1"});
+        return s;
+    }
+    static constexpr const char* TOKEN = "an operator token for the cluster test";
+    std::string Metrics(int node) { return QuilloTest::Get(N(node).port, "/metrics", QuilloTest::Bearer(TOKEN)).body; }
+    std::set<std::string> ConsoleNodes(int node) {
+        auto state = QuilloTest::Get(N(node).port, "/console/state", QuilloTest::Bearer(TOKEN));
+        std::set<std::string> ids;
+        if (state.status != 200) return ids;
+        const auto body = nlohmann::json::parse(state.body);
+        for (const auto& n : body["cluster"]["nodes"]) ids.insert(n["id"].get<std::string>());
+        return ids;
+    }
+};
+
+TEST_F(KilledNode, IsDroppedFromEveryNodesListsCountsConsoleAndMetricsAndItsNamesAreFreed) {
+    auto watcher = std::make_unique<Player>(N(1).port, "Olho");
+    watcher->realtime->EnableLobbyStatistics = true;
+    ASSERT_TRUE(Connect(watcher->realtime));
+    auto ana = Connected(1, "Ana");
+    auto bia = Connected(2, "Bia");
+    auto bea = Connected(2, "Bea");
+    auto caio = Connected(3, "Caio");
+    CreateListed(*ana, "um", {});
+    CreateListed(*bia, "dois", {});
+    CreateListed(*bea, "tres", {});
+    CreateListed(*caio, "morre", {watcher.get()});
+    const std::set<std::string> all{"n1", "n2", "n3"}, alive{"n1", "n2"};
+    ASSERT_TRUE(Pump({watcher.get()}, [&] { return (*watcher)->PlayersOnMaster() == 1 && (*watcher)->PlayersInRooms() == 4; }));
+    ASSERT_TRUE(Pump({watcher.get()}, [&] { return ConsoleNodes(1) == all && ConsoleNodes(2) == all; }))
+        << ::testing::PrintToString(ConsoleNodes(1)) << ::testing::PrintToString(ConsoleNodes(2));
+
+    N(3).Kill();
+    // Its registration lives 1 s after the last heartbeat; the bound is generous for a loaded machine.
+    ASSERT_TRUE(Pump({watcher.get()}, [&] { return ConsoleNodes(1) == alive && ConsoleNodes(2) == alive; }, 15000));
+    ASSERT_TRUE(Pump({watcher.get()}, [&] { return (*watcher)->PlayersInRooms() == 3 && !watcher->lobby.Lists("morre"); }))
+        << (*watcher)->PlayersInRooms() << " players in rooms";
+    for (int node : {1, 2}) {
+        std::string metrics = Metrics(node);
+        EXPECT_NE(metrics.find("quillo_cluster_nodes 2\n"), std::string::npos) << metrics;
+        EXPECT_EQ(metrics.find("node=\"n3\""), std::string::npos) << metrics;
+    }
+    // Node 1 is full: the new room goes to the live node, not to the dead one.
+    auto dan = Connected(1, "Dan");
+    ASSERT_TRUE((*dan)->OpCreateRoom("cinco", Options(4)));
+    ASSERT_TRUE(Pump({dan.get()}, [&] { return (*dan)->InRoom() || dan->realtime.rec.Has("createFailed:redirect-failed"); }, 15000));
+    EXPECT_TRUE((*dan)->InRoom()) << ::testing::PrintToString(dan->realtime.rec.log);
+    EXPECT_EQ(dan->Port(), N(2).port);
+
+    // The node comes back under its id: the name of the room that died with it is free again.
+    N(3).Restart();
+    ASSERT_TRUE(Pump({watcher.get()}, [&] { return ConsoleNodes(2) == all; }, 15000));
+    auto eva = Connected(2, "Eva");
+    ASSERT_TRUE((*eva)->OpCreateRoom("morre", Options(4)));
+    ASSERT_TRUE(Pump({eva.get()}, [&] { return (*eva)->InRoom() || eva->realtime.rec.Has("createFailed:room-exists"); }));
+    EXPECT_TRUE((*eva)->InRoom()) << ::testing::PrintToString(eva->realtime.rec.log);
 }
 
 // Node 3 tells the others a wrong address: a redirect there leads nowhere.

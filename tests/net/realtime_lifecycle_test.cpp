@@ -42,6 +42,30 @@ TEST(RealtimeConnect, AStoppingServerSaysGoodbye) {
     EXPECT_EQ(t.rec.cause, DisconnectCause::DisconnectByServerLogic);
 }
 
+// A redirect answers a matchmaking request; one that answers nothing this client asked (a hostile
+// server, or anything on a plain ws:// path) changes nothing and reports nothing.
+TEST(RealtimeRedirect, ARedirectNobodyAskedForIsIgnored) {
+    ServerThread server;
+    for (const char* message : {R"({"op":"redirect"})", R"({"op":"redirect","request":"joinRoom","url":"ws://127.0.0.1:1"})",
+                                R"({"op":"redirect","request":7,"url":null})"}) {
+        SCOPED_TRACE(message);
+        TestClient fresh(server.Port());
+        fresh->HandleServerMessage(message);
+        EXPECT_EQ(fresh->State(), ClientState::PeerCreated);
+
+        TestClient inLobby(server.Port());
+        ASSERT_TRUE(Connect(inLobby));
+        ASSERT_TRUE(inLobby->OpJoinLobby(""));
+        ASSERT_TRUE(PumpUntil({&inLobby}, [&] { return inLobby->InLobby(); }));
+        inLobby->HandleServerMessage(message);
+        EXPECT_TRUE(inLobby->InLobby());
+        EXPECT_EQ(inLobby->Settings().port, server.Port());
+        EXPECT_TRUE(std::none_of(inLobby.rec.log.begin(), inLobby.rec.log.end(),
+                                 [](const std::string& e) { return e.find("Failed:") != std::string::npos; }))
+            << ::testing::PrintToString(inLobby.rec.log);
+    }
+}
+
 class RealtimeRejoin : public ::testing::Test {
 protected:
     ServerThread server;

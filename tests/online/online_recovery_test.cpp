@@ -6,6 +6,9 @@
 #include "online/match/ai_online_controller.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/player_online.h"
+#include "online/messages/zq_event_envelope.h"
+#include "online/messages/zq_events_code.h"
+#include "online/messages/zq_events_keys.h"
 #include "online_match_harness.h"
 
 #include <algorithm>
@@ -148,6 +151,262 @@ TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
         const int now = MasterIndex(driver);
         return now >= 0 && now != master && DealerOf(driver.ClientAt(now))->DealId() > dealBefore;
     })) << "nobody took the master's place";
+    ASSERT_TRUE(Run(driver));
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Two seats: a player back from a drop is rebuilt with a bot on its seat until the master gives it
+// back, but the master leaves for good during the rebuild, and the player drops again before its
+// seat comes back, for longer than it keeps asking for it. Back in a room of its own, it is the
+// master: it takes its seat back and plays on against the leaver's bot, instead of waiting for
+// ever for a seat no player holds.
+TEST_F(OnlineMatchFixture, APlayerAloneInTheRoomTakesItsSeatBackFromTheBotAndPlaysOn) {
+    auto config = Config(ZQ::GameMode::Paulista, 2, 3);
+    config.stuckSeconds = 1e9f;  // nobody is in the room for a long while below, and nothing moves then
+    OnlineMatchDriver driver(config);
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int master = MasterIndex(driver), guest = 1 - master;
+    driver.Drop(guest, 3.0f);
+    using UpdatePhase = ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase;
+    auto& network = *driver.ClientAt(guest).match;
+    ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::Rebuilding; })) << "the guest was never rebuilt";
+    driver.Leave(master);
+    ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::Live; }));
+    // Gone longer than it keeps asking for its seat, which it does for a while of real time.
+    using Network = ZQ::Multiplayer::ZQGameNetworkController;
+    driver.Drop(guest, (Network::UPDATE_ATTEMPTS * Network::UPDATE_RETRY_SECONDS + 5) * TIME_SCALE);
+    ASSERT_TRUE(Run(driver, nullptr, 180)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    auto& game = driver.ClientAt(guest).table->Game();
+    EXPECT_FALSE(game.IsBotSeat(game.LocalPlayerSeatId())) << "the player plays its own seat again";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A player back from a drop lags: it hears the turns it missed (dealt and played to the end while
+// it lagged) only after the master has finished them and dropped in turn, which makes the lagging
+// player the master while it is still replaying them. Those turns are over for the room: it must
+// take their deals and finish them as the others did, not deal them again.
+TEST_F(OnlineMatchFixture, ALaggingPlayerThatBecomesMasterFinishesTheTurnsTheRoomFinished) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int master = MasterIndex(driver), guest = 1 - master;
+    driver.Drop(guest, 3.0f);
+    using UpdatePhase = ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase;
+    auto& network = *driver.ClientAt(guest).match;
+    ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::Rebuilding; })) << "the guest was never rebuilt";
+    driver.Stall(guest, true);
+    // The turns the master finishes meanwhile, as it recorded them, up to one it dealt and played
+    // with a card after the guest stopped hearing.
+    std::map<std::pair<int, int>, std::string> finished;
+    bool dealt = false, card = false, done = false;
+    DealerMultiplayer* ahead = DealerOf(driver.ClientAt(master));
+    ahead->onDealt.Add([&] { dealt = true, card = false; });
+    ahead->onActionApplied.Add([&](const DealerMultiplayer::AppliedAction& a) {
+        if (a.kind == DealerMultiplayer::AppliedAction::Kind::Card) card = true;
+    });
+    driver.onTurnEnd = [&](OnlineMatchDriver::Client& c, int set, int turn) {
+        if (c.index != master || done) return;
+        finished[{set, turn}] = c.turns[{set, turn}];
+        done = dealt && card;
+    };
+    ASSERT_TRUE(Run(driver, [&] { return done; })) << "the master did not play a turn on alone";
+    driver.Drop(master, 5.0f);
+    driver.Stall(guest, false);
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    const auto& kept = driver.ClientAt(guest).turns;
+    for (const auto& [turn, record] : finished) {
+        auto it = kept.find(turn);
+        ASSERT_NE(it, kept.end()) << "set " << turn.first << " turn " << turn.second << " is missing";
+        EXPECT_EQ(it->second, record) << "set " << turn.first << " turn " << turn.second << " was played again";
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Both players drop in turn; the second played on as master before it went. The first comes back
+// to an empty room and waits as master; when the second comes back with more of the match, the
+// role is handed to it. However fast the game's clock runs, the hand-over is waited for as long as
+// the network takes: the first must not go on from its older match meanwhile and rebuild the
+// other from it.
+TEST_F(OnlineMatchFixture, AReturningMasterHandsTheMatchToThePlayerWhoSawMoreWhateverTheClocksSpeed) {
+    auto config = Config(ZQ::GameMode::Paulista, 2, 3);
+    config.stuckSeconds = 1e9f;  // the clock is sped up past any bound for a moment below
+    OnlineMatchDriver driver(config);
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int first = MasterIndex(driver), second = 1 - first;
+    const auto turns = driver.Stats().turns;
+    // Away for long, but back within the time its place is kept, and before the second.
+    driver.Drop(first, 100.0f);
+    ASSERT_TRUE(Run(driver, [&] { return MasterIndex(driver) == second && driver.Stats().turns > turns; })) << "the second never played on";
+    const auto played = driver.ClientAt(second).turns;
+    driver.Drop(second, 110.0f);
+    using UpdatePhase = ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase;
+    auto& back = *driver.ClientAt(first).match;
+    ASSERT_TRUE(Run(driver, [&] { return back.Phase() == UpdatePhase::AwaitingUpdate && back.LocalPlayerIsMasterClient(); }))
+        << "the first never came back as master";
+    // From the moment the second asks the first for the match, a frame is far longer in game time
+    // than any of the match's waits.
+    auto& scheduler = ZQ::Core::Scheduler::Main();
+    driver.onEventReceived = [&](OnlineMatchDriver::Client& c, const Norvane::Multiplayer::EventData& e) {
+        if (c.index == first && e.Code == ZQ::Multiplayer::Messages::ZQEventsCode::EvtDealerPlayerJoiningAskForMatchUpdate)
+            scheduler.SetTimeScale(100000.0f);
+    };
+    ASSERT_TRUE(Run(driver, [&] { return MasterIndex(driver) == second || back.Phase() == UpdatePhase::Live; }));
+    driver.onEventReceived = nullptr;
+    scheduler.SetTimeScale(TIME_SCALE);
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    // Had the second been rebuilt from the first's older match, it would have played those turns again.
+    for (const auto& [turn, record] : played) EXPECT_EQ(driver.ClientAt(second).turns[turn], record) << "set " << turn.first << " turn " << turn.second << " was lost";
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The master's timer for a player's move runs out just as the player asks truco instead of
+// playing: the timeout reaches everyone after the ask. It was for the move before the challenge,
+// and must neither act nor hold up the answers to the challenge behind it: every client applies
+// the answer well before an event that waits in vain would be given up.
+TEST_F(OnlineMatchFixture, AMoveTimeoutThatCrossesATrucoAskHoldsNothingUp) {
+    auto& clock = ZQ::Core::Scheduler::Main();
+    double askedAt = 0;
+    std::map<int, double> answeredAt;  // by client: when it applied the first answer to the ask
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    int crossed = 0;
+    driver.onEventReceived = [&](OnlineMatchDriver::Client& c, const Norvane::Multiplayer::EventData& e) {
+        DealerMultiplayer* d = DealerOf(c);
+        if (crossed || !d || c.match.get() == nullptr || !c.match->LocalPlayerIsMasterClient()) return;
+        if (e.Code != ZQ::Multiplayer::Messages::ZQEventsCode::EvtDealerPlayerAskTruco) return;
+        // The ask has not reached the master's match yet: its timer for that move is still running.
+        auto* seat = c.table->Game().OnlineSeat(d->CurrentPlayerTurn());
+        if (!seat || seat->SeatId() == c.table->Game().LocalPlayerSeatId()) return;
+        d->SendMessagePlayerMoveTimeout(*seat);
+        crossed = d->DealId();
+        askedAt = clock.Time();
+        for (int i : {0, 1}) {
+            DealerMultiplayer* dealer = DealerOf(driver.ClientAt(i));
+            if (!dealer) continue;
+            dealer->onActionApplied.Add([&, i, dealer, deal = crossed](const DealerMultiplayer::AppliedAction& a) {
+                if (a.kind == DealerMultiplayer::AppliedAction::Kind::Answer && dealer->DealId() == deal)
+                    answeredAt.try_emplace(i, clock.Time());
+            });
+        }
+    };
+    ASSERT_TRUE(Run(driver, [&] { return crossed > 0; })) << "the guest never asked truco";
+    driver.onEventReceived = nullptr;
+    ASSERT_TRUE(Run(driver, [&] { return answeredAt.size() == 2; })) << "the ask was never answered on every client";
+    for (const auto& [client, at] : answeredAt)
+        EXPECT_LT(at - askedAt, ZQ::Multiplayer::ZQGameNetworkController::CATCH_UP_LIMIT_SECONDS) << "client " << client << " was held up";
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_FALSE(driver.Stats().stuck);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A player back from a pause is sent the match between two turns; the master deals the next turn
+// and drops, and the player hears all of it at once: the match, the deal, and that it is the
+// master now, which it learns while it is being rebuilt. That deal is the room's: once rebuilt,
+// the player takes it (and voids it, not knowing the other hand) instead of dealing the turn again
+// over it.
+TEST_F(OnlineMatchFixture, APlayerWhoBecomesMasterWhileRebuiltTakesTheDealTheRoomSawBeforeDealingAny) {
+    std::vector<std::string> deals;  // the guest's own account of the deals it took and made
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    // The server relays on loopback well within this.
+    auto relayed = [&] {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        Run(driver, [&] { return std::chrono::steady_clock::now() > until; });
+    };
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int master = MasterIndex(driver), guest = 1 - master;
+    driver.Pause(guest, true);
+    // As the master's turn ends it stops hearing the room, so the guest's request for the match
+    // reaches it between two turns.
+    int ended = -1;
+    DealerMultiplayer* ahead = DealerOf(driver.ClientAt(master));
+    ahead->journal = [&, diagnose = ahead->journal](const std::string& line) {
+        if (ended < 0 && line.rfind("The turn of deal ", 0) == 0) {
+            ended = ahead->DealId();
+            driver.Stall(master, true);
+        }
+        if (diagnose) diagnose(line);
+    };
+    ASSERT_TRUE(Run(driver, [&] { return ended >= 0; })) << "no turn ended";
+    using UpdatePhase = ZQ::Multiplayer::ZQGameNetworkController::UpdatePhase;
+    auto& network = *driver.ClientAt(guest).match;
+    driver.Pause(guest, false);
+    ASSERT_TRUE(Run(driver, [&] { return network.Phase() == UpdatePhase::AwaitingUpdate; })) << "the guest never asked for the match";
+    relayed();
+    // The guest hears nothing more until the master has answered, dealt and dropped.
+    driver.Stall(guest, true);
+    driver.Stall(master, false);
+    ASSERT_TRUE(Run(driver, [&] { return ahead->DealId() > ended; })) << "the master never dealt again";
+    relayed();
+    driver.Drop(master, 5.0f);
+    relayed();
+    DealerMultiplayer* back = DealerOf(driver.ClientAt(guest));
+    back->journal = [&, diagnose = back->journal](const std::string& line) {
+        if (line.rfind("Dealt deal ", 0) == 0 || line.rfind("Took deal ", 0) == 0) deals.push_back(line.substr(0, line.find(" started")));
+        if (diagnose) diagnose(line);
+    };
+    driver.Stall(guest, false);
+    const std::string next = std::to_string(ended + 1);
+    ASSERT_TRUE(Run(driver, [&] { return !deals.empty() && back->DealId() > ended + 1; })) << "the guest never went past the next deal";
+    EXPECT_EQ(deals.front(), "Took deal " + next) << ::testing::PrintToString(deals);
+    EXPECT_EQ(std::count(deals.begin(), deals.end(), "Dealt deal " + next), 0) << "the guest dealt the turn again over the room's deal";
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_EQ(driver.Stats().forks, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A turn the master alone saw (the other player was away) leaves with it when it leaves for good:
+// in a room a player deals nobody else can know it. The player who comes back goes on from its own
+// match, and that is no desync and no fork of the match.
+TEST_F(OnlineMatchFixture, ATurnOnlyALeaverSawIsNotHeldAgainstThePlayerWhoStayed) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns >= 1; }));
+    const int master = MasterIndex(driver), guest = 1 - master;
+    driver.Drop(guest, 40.0f);
+    const auto turns = driver.Stats().turns;
+    ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns > turns; })) << "the master did not play a turn alone";
+    driver.Leave(master);
+    ASSERT_TRUE(Run(driver)) << driver.Describe();
+    EXPECT_TRUE(driver.Stats().completed);
+    EXPECT_EQ(driver.Stats().desyncs, 0);
+    EXPECT_EQ(driver.Stats().forks, 0);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A void is the new master's word about a turn it could not go on with; one that reaches a client
+// whose table already holds the cards that end the turn (its last move still being shown) finds the
+// turn over once it has been shown, and undoes nothing.
+TEST_F(OnlineMatchFixture, AVoidOfATurnWhoseLastCardsAreOnTheTableUndoesNothing) {
+    OnlineMatchDriver driver(Config(ZQ::GameMode::Paulista, 2, 3));
+    int guest = -1;
+    ASSERT_TRUE(Run(driver, [&] {
+        const int m = MasterIndex(driver);
+        if (m < 0) return false;
+        guest = 1 - m;
+        DealerMultiplayer* d = DealerOf(driver.ClientAt(guest));
+        return d && d->TurnInProgress() && d->TurnDecidedOnTable();
+    })) << "no turn ended on its cards";
+    auto& client = driver.ClientAt(guest);
+    const int deal = DealerOf(client)->DealId();
+    const auto turnsBefore = client.turns.size();
+    ZQ::Multiplayer::Messages::ZQ_DealerStartTurnMessageRequest voided;
+    voided.voidDeal = deal;
+    const int masterActor = driver.Master()->network->Player().ActorNumber;
+    client.match->OnEventReceived({ZQ::Multiplayer::Messages::ZQEventsCode::EvtDealerNewTurn,
+                                   ZQ::Multiplayer::Messages::MakeEventContent(ZQ::Multiplayer::Messages::ZQEventsKeys::KeyDealerNewTurn, voided),
+                                   masterActor});
+    ASSERT_TRUE(Run(driver, [&] { return client.turns.size() > turnsBefore; })) << "the turn never ended";
+    EXPECT_EQ(DealerOf(client)->DealId(), deal) << "nothing was dealt again";
     ASSERT_TRUE(Run(driver));
     EXPECT_TRUE(driver.Stats().completed);
     EXPECT_EQ(driver.Stats().desyncs, 0);

@@ -204,5 +204,34 @@ TEST(HttpOverSocket, TheServerAnswersPlainRequestsOnItsWebSocketPort) {
     EXPECT_NE(wrongPath.find("404"), std::string::npos);
 }
 
+// A request the server cannot take is answered, and only then is the connection closed.
+TEST(HttpOverSocket, ARequestThatCannotBeReadIsAnsweredBeforeTheConnectionCloses) {
+    ServerThread server;
+    const std::string post = "POST /analytics HTTP/1.1\r\nHost: x\r\n";
+    struct Case { const char* name; std::string request; int status; };
+    const std::vector<Case> cases = {
+        {"a header over 8 KB", "GET /health HTTP/1.1\r\nHost: x\r\nX-Pad: " + std::string(9000, 'a') + "\r\n\r\n", 431},
+        {"a Content-Length that is no number", post + "Content-Length: 2x\r\n\r\n{}", 400},
+        {"two Content-Lengths that differ", post + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400},
+        {"Content-Length, then Transfer-Encoding", post + "Content-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n{}", 400},
+        {"Transfer-Encoding, then Content-Length", post + "Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n0\r\n\r\n", 400},
+        {"a broken request line", "GET /health HTTQ/1.1\r\nHost: x\r\n\r\n", 400},
+        {"the HTTP/2 preface", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", 505},
+        {"a body over the limit", post + "Content-Length: 100000\r\n\r\n{", 413},
+    };
+    for (const auto& c : cases) {
+        HttpAnswer a;
+        a.raw = Exchange(server.Port(), c.request);
+        if (a.raw.size() < 12) {
+            ADD_FAILURE() << c.name << ": no answer";
+            continue;
+        }
+        EXPECT_EQ(std::stoi(a.raw.substr(9, 3)), c.status) << c.name;
+        EXPECT_NE(a.raw.find("Connection: close\r\n"), std::string::npos) << c.name;
+    }
+    // The server is whole after them.
+    EXPECT_NE(Exchange(server.Port(), "GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n").find("200 OK"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace QuilloTest

@@ -3,6 +3,8 @@
 // themselves, and /metrics read by a strict parser of the Prometheus text format.
 #include <nlohmann/json.hpp>
 
+#include <mutex>
+
 #include "server/console_scene.h"
 #include "server/http_exchange.h"
 #include "server/operator_console.h"
@@ -58,6 +60,38 @@ TEST(OperatorConsoleToken, OnlyTheRightBearerTokenOpensTheFigures) {
     std::string post = Exchange(server.Port(), "POST /console/state HTTP/1.1\r\nHost: x\r\nConnection: close\r\n"
                                                 "Authorization: Bearer right-token-0123456789\r\nContent-Length: 0\r\n\r\n");
     EXPECT_NE(post.find("405"), std::string::npos);
+}
+
+// The server's log lines, kept while a test looks at them.
+std::mutex g_linesMutex;
+std::vector<std::string> g_lines;
+void KeepLine(ZQ::Core::LogLevel, const std::string& text) {
+    std::lock_guard lock(g_linesMutex);
+    g_lines.push_back(text);
+}
+
+TEST(OperatorConsoleToken, WrongTokensAreLoggedWithoutTheGuessAndFewAreAllowedPerAddress) {
+    auto settings = ServerThread::Defaults();
+    settings.consoleToken = "right-token-0123456789";
+    settings.consoleFailureBurst = 3;
+    settings.consoleFailuresPerMinute = 0.01;  // nothing grows back while the test runs
+    ServerThread server(settings);
+    ZQ::Server::ServerLog::SetSink(&KeepLine);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Get(server.Port(), "/metrics", Bearer("guess-" + std::to_string(i))).status, 401) << i;
+    auto locked = Get(server.Port(), "/console/state", Bearer("right-token-0123456789"));
+    EXPECT_EQ(locked.status, 429) << "the right token too, once the address is out of tries";
+    EXPECT_FALSE(locked.headers["retry-after"].empty());
+    EXPECT_EQ(Get(server.Port(), "/metrics").status, 401) << "asking without a token is no try";
+    EXPECT_EQ(Get(server.Port(), "/console").status, 200) << "the page itself holds nothing";
+    ZQ::Server::ServerLog::SetSink(&ServerLineToStderr);
+    std::lock_guard lock(g_linesMutex);
+    int wrong = 0;
+    for (const auto& line : g_lines) {
+        EXPECT_EQ(line.find("guess-"), std::string::npos) << line;
+        EXPECT_EQ(line.find("right-token"), std::string::npos) << line;
+        if (line.find("wrong operator token from 127.0.0.1") != std::string::npos) ++wrong;
+    }
+    EXPECT_EQ(wrong, 3);
 }
 
 class OperatorConsole : public ConsoleScene {

@@ -153,11 +153,14 @@ TEST_F(SlowConsumers, APeerThatPingsAndNeverReadsIsClosedByTheRateOrTheBound) {
     int actor = Seat(flooder);
     ASSERT_GT(actor, 0);
     // Lenient allows 10,000 messages a second with a burst of as many: 30,000 at once flood it.
-    // Empty pings: their answers (2 bytes each) fit the kernel's buffers, so only the rate can close.
-    int floods = counter.Floods();
+    // Their answers (2 bytes each) mostly fit the kernel's buffers, but where those are small (a
+    // busy machine's loopback starts them small) the queue's bound may close it first.
+    const int floods = counter.Floods();
+    const int slowCloses = counter.Count();
     for (int i = 0; i < 30000; ++i) flooder.Ping("");
     ASSERT_TRUE(PumpUntil({&host, &observer}, [&] { return Left(actor); }, 5000));
-    EXPECT_GT(counter.Floods(), floods);
+    EXPECT_TRUE(counter.Floods() > floods || counter.Count() > slowCloses)
+        << "the pinging peer left for some other reason than its rate or its bound";
 }
 
 TEST(PingingPeer, ThatNeverReadsIsClosedAtItsBoundWithinTheRate) {

@@ -113,7 +113,18 @@ void DealerMultiplayer::StartNewSet(bool updateSet) {
     // Every client waits for the master's word; the master's own comes back to it too.
     _awaitingMasterStep = MasterStep::NewSet;
     _awaitingUpdateSet = updateSet;
-    if (_network.ActingMaster()) SendNewSetMessage(updateSet);
+    if (MasterStepsNow()) SendNewSetMessage(updateSet);
+}
+
+// A master client with events of the room still to catch up with (it took the role while it was
+// being rebuilt, say) may be behind the room: the deal or set it would start may have been started
+// already by the master before it. It takes the step once it has caught up, as a new master does.
+// The server's table is never behind the room it holds.
+bool DealerMultiplayer::MasterStepsNow() {
+    if (!_network.ActingMaster() || _takeOverRoutine) return false;
+    if (_network.ServerDeals() || !_network.CatchingUp()) return true;
+    _takeOverRoutine = _network.Routines().Start(TakeOverWhenCaughtUp());
+    return false;
 }
 
 void DealerMultiplayer::SendNewSetMessage(bool willUpdateSet) {
@@ -150,11 +161,8 @@ void DealerMultiplayer::ClearTransientState() {
 
 void DealerMultiplayer::StartNewTurn() {
     ClearTransientState();
-    if (_network.ActingMaster()) {
-        DealAsMaster();
-        return;
-    }
     _awaitingMasterStep = MasterStep::NewTurn;
+    if (MasterStepsNow()) DealAsMaster();
 }
 
 void DealerMultiplayer::DealAsMaster() {
@@ -214,13 +222,19 @@ Arrival DealerMultiplayer::ListenToStartNewTurnMessage(const ZQ_DealerStartTurnM
     const auto& deal = response.record;
     if (deal.voidDeal >= 0) {
         if (deal.voidDeal > _dealId) return Arrival::Later;  // a deal this client has not got to yet
+        // The new master voided the turn before it had replayed its last cards; here they are on the
+        // table already and end it: the void finds the turn over once this client has shown it.
+        if (deal.voidDeal == _dealId && _turnInProgress && TurnDecidedOnTable()) return Arrival::Later;
         _voidPending = false;
         if (_turnInProgress && deal.voidDeal == _dealId) VoidTurn(deal.voidDeal);
         else LogMessage(fmt::format("The void of deal {} came after its turn ended; nothing to undo", deal.voidDeal));
         FlushDeferredUpdates();
         return Arrival::Handled;
     }
-    if (IsMasterClient()) return Arrival::Handled;  // the master dealt it
+    // A deal goes to the others only, never to its dealer: one that reaches the master was dealt
+    // by the master before it (this client took the role while the deal was on its way), and is
+    // the room's deal like any other.
+    if (response.sender.ActorNumber == _network.Network().Player().ActorNumber) return Arrival::Handled;
     if (deal.dealId <= _dealId) {
         Log::Warningf("Dropped the deal {}: it is not a new one", deal.dealId);
         return Arrival::Handled;
@@ -311,13 +325,32 @@ void DealerMultiplayer::EndSet() {
 
 // A new master runs the step its predecessor left pending. In the middle of a turn it cannot go
 // on (only the dealer knew every hand), so it voids the turn for everyone and deals it again.
+// What the room saw before the old master went may still wait here (a deal, the cards that ended a
+// turn): the new master first gets to where the room is, and takes over from there.
 void DealerMultiplayer::OnBecameMaster() {
     LogMessage("This client is now the master of the match");
+    if (_takeOverRoutine) return;
+    if (_network.CatchingUp()) {
+        _takeOverRoutine = _network.Routines().Start(TakeOverWhenCaughtUp());
+        return;
+    }
+    TakeOver();
+}
+
+Core::Routine DealerMultiplayer::TakeOverWhenCaughtUp() {
+    // The waiting events themselves are given up after this long.
+    const double since = Core::Scheduler::Main().Time(), realSince = Core::Scheduler::Main().RealTime();
+    while (_network.CatchingUp() && !ZQGameNetworkController::CatchUpExpired(since, realSince)) co_await Core::WaitFrame{};
+    _takeOverRoutine = 0;
+    if (_network.ActingMaster()) TakeOver();
+}
+
+void DealerMultiplayer::TakeOver() {
     if (_awaitingMasterStep == MasterStep::NewSet) {
         SendNewSetMessage(_awaitingUpdateSet);
     } else if (_awaitingMasterStep == MasterStep::NewTurn) {
         DealAsMaster();
-    } else if (_turnInProgress && !_dealtHere && !_voidPending) {
+    } else if (_turnInProgress && !_dealtHere && !_voidPending && !TurnDecidedOnTable()) {
         _voidPending = true;
         LogMessage(fmt::format("Voiding the turn of deal {}", _dealId));
         Messages::ZQ_DealerStartTurnMessageRequest voided;
@@ -326,6 +359,18 @@ void DealerMultiplayer::OnBecameMaster() {
     }
     CheckExpiredDecisions();
     FlushDeferredUpdates();
+}
+
+bool DealerMultiplayer::TurnDecidedOnTable() {
+    Round* round = CurrentRound();
+    if (!round || _gameState != GameLogicState::PlayerUsedCard || _playersMovements != SeatCount()) return false;
+    if (_currentRound >= 3) return true;
+    if (_currentRound <= 1) return false;
+    // The second round: it ends the turn unless the first was won and this one goes the other way.
+    const RoundResult first = Rounds()[0]->Result();
+    const RoundResult second = GetRoundResult(round->WhoWonThisRound(_host.GameRules()));
+    if (first == RoundResult::Draw) return second != RoundResult::Draw;
+    return second == RoundResult::Draw || second == first;
 }
 
 void DealerMultiplayer::VoidTurn(int dealId) {
@@ -369,6 +414,8 @@ void DealerMultiplayer::LogMessage(const std::string& message) {
 }
 
 void DealerMultiplayer::Dispose() {
+    if (_takeOverRoutine) _network.Routines().Stop(_takeOverRoutine);
+    _takeOverRoutine = 0;
     Dealer::Dispose();
     onDealt.Clear();
     onActionApplied.Clear();

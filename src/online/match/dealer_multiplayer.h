@@ -103,6 +103,9 @@ public:
     // The local client became the master client: it runs a master step the old master left
     // pending, or voids a turn being played (it does not know the hands dealt in it).
     void OnBecameMaster();
+    // Every seat has played in the round on the table and those cards end the turn: the turn is
+    // over for the room, whatever this client still has to show of it, and is never voided.
+    bool TurnDecidedOnTable();
 
     // The decision being taken now, as actions name it: "m:D:R:K" a move, "t:D:C" a truco answer,
     // "h:D" a hand-of-eleven answer.
@@ -188,6 +191,11 @@ protected:
     void UpdateMatch_ReconnectChat();
     void UpdateMatch_Complete();
     Core::Routine AwaitSeatBackRoutine();
+    // A new master takes over once it has applied what the room saw before the old master went.
+    void TakeOver();
+    Core::Routine TakeOverWhenCaughtUp();
+    // Whether the master takes its next step now; else it takes it once it has caught up.
+    bool MasterStepsNow();
 
     GameControllerMultiplayer& _game;
     ZQGameNetworkController& _network;
@@ -210,6 +218,7 @@ protected:
     bool _awaitingUpdateSet = false;
     std::vector<Norvane::Multiplayer::Player> _deferredUpdates;
     Core::RoutineId _seatBackRoutine = 0;
+    Core::RoutineId _takeOverRoutine = 0;  // while it runs, the master's own steps wait for it
 };
 
 }  // namespace ZQ::Multiplayer

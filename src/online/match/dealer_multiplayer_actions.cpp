@@ -81,7 +81,7 @@ DealerMultiplayer::Position DealerMultiplayer::MovePosition(const std::string& a
     if (n.size() != 3 && n.size() != 4) return Position::Past;
     if (n[0] != _dealId) return n[0] < _dealId ? Position::Past : Position::Later;
     if (!_turnInProgress) return Position::Past;
-    // A truco ask: one made before the last challenge this client applied is past.
+    // A truco ask or a move timeout: one named before the last challenge this client applied is past.
     if (n.size() == 4 && n[3] != _challengeCount) return n[3] < _challengeCount ? Position::Past : Position::Later;
     const auto mine = std::make_pair(_currentRound, _playersMovements);
     const auto theirs = std::make_pair(n[1], n[2]);
@@ -442,7 +442,11 @@ void DealerMultiplayer::TimeoutPlayerMove(PlayerOnline& player) {
 }
 
 void DealerMultiplayer::SendMessagePlayerMoveTimeout(PlayerOnline& player) {
-    _network.SendToAll(C::EvtDealerPlayerMoveTimeout, Messages::ZQ_DealerPlayerTimeoutRequest{_network.LocalUserId(), player.SeatId(), MoveDecision()});
+    // Named with the challenges made so far, as a truco ask is: a timeout that crosses the seat's
+    // truco ask on the way is for the move before it, and is past once the ask is applied (the move
+    // that follows the answers has a timer of its own).
+    const std::string at = MoveDecision() + ":" + std::to_string(_challengeCount);
+    _network.SendToAll(C::EvtDealerPlayerMoveTimeout, Messages::ZQ_DealerPlayerTimeoutRequest{_network.LocalUserId(), player.SeatId(), at});
 }
 
 void DealerMultiplayer::TimeoutPlayerTrucoChallenge(PlayerOnline& player) {

@@ -43,8 +43,9 @@ void DealerMultiplayer::ListenToPlayerAskingForMatchUpdateResponse(const ZQ_Deal
         DeferUpdateFor(response.sender);
         return;
     }
-    // While a card of ours is on its way, or a void, our copy is not the room's yet: answer after.
-    if (_pendingOwnPlay || _voidPending) {
+    // While a card of ours is on its way, or a void, or while this new master still replays what
+    // the room saw before it took over, our copy is not the room's yet: answer after.
+    if (_pendingOwnPlay || _voidPending || _takeOverRoutine) {
         DeferUpdateFor(response.sender);
         return;
     }
@@ -84,7 +85,8 @@ Match DealerMultiplayer::LightMatchCopy() const {
 }
 
 void DealerMultiplayer::FlushDeferredUpdates() {
-    if (_pendingOwnPlay || _voidPending || _deferredUpdates.empty() || _network.Phase() != ZQGameNetworkController::UpdatePhase::Live)
+    if (_pendingOwnPlay || _voidPending || _takeOverRoutine || _deferredUpdates.empty() ||
+        _network.Phase() != ZQGameNetworkController::UpdatePhase::Live)
         return;
     auto waiting = std::move(_deferredUpdates);
     _deferredUpdates.clear();
@@ -337,7 +339,7 @@ Core::Routine DealerMultiplayer::AwaitSeatBackRoutine() {
         if (own && own->IsOnline() && !_game.IsBotSeat(own->SeatId())) break;
         if (_network.Phase() == ZQGameNetworkController::UpdatePhase::Live)
             _network.SendToMaster(C::EvtDealerNotifyMasterMatchUpdated, Messages::ZQ_DealerAskForMatchUpdateRequest{_network.LocalUserId(), 0});
-        co_await Core::WaitSeconds{ZQGameNetworkController::UPDATE_RETRY_SECONDS};
+        co_await Core::WaitRealSeconds{ZQGameNetworkController::UPDATE_RETRY_SECONDS};
     }
     _seatBackRoutine = 0;
 }

@@ -151,7 +151,7 @@ void ZQGameNetworkController::OnEventReceived(const EventData& event) {
     const bool update = event.Code == C::EvtDealerServerSendMatchUpdate;
     if (_phase != UpdatePhase::Live && !masterBusiness && !(update && _phase == UpdatePhase::AwaitingUpdate)) {
         // Kept with its sender as it was on arrival: by the replay the sender may have left.
-        if (!update) _heldEvents.push_back({event, *sender, Core::Scheduler::Main().Time()});
+        if (!update) _heldEvents.push_back({event, *sender, Core::Scheduler::Main().Time(), Core::Scheduler::Main().RealTime()});
         return;
     }
     Deliver(event, *sender);
@@ -181,7 +181,7 @@ void ZQGameNetworkController::Deliver(const EventData& event, const RoomPlayer& 
         return;
     }
     if (_waiting.empty() && Dispatch(event, sender) == Arrival::Handled) return;
-    _waiting.push_back({event, sender, Core::Scheduler::Main().Time()});
+    _waiting.push_back({event, sender, Core::Scheduler::Main().Time(), Core::Scheduler::Main().RealTime()});
     if (!_retryRoutine) _retryRoutine = _routines.Start(RetryWaiting());
 }
 
@@ -192,7 +192,7 @@ Core::Routine ZQGameNetworkController::RetryWaiting() {
         while (!_waiting.empty()) {
             Waiting& head = _waiting.front();
             if (Dispatch(head.event, head.sender) == Arrival::Later) {
-                if (Core::Scheduler::Main().Time() - head.since < CATCH_UP_LIMIT_SECONDS) break;
+                if (!CatchUpExpired(head.since, head.realSince)) break;
                 Log::Warningf("Dropped event {} from {}: this client never reached the point it is for", head.event.Code, head.sender.NickName);
             }
             _waiting.pop_front();
@@ -201,12 +201,18 @@ Core::Routine ZQGameNetworkController::RetryWaiting() {
     _retryRoutine = 0;
 }
 
+bool ZQGameNetworkController::CatchUpExpired(double since, double realSince) {
+    const auto& clock = Core::Scheduler::Main();
+    return clock.Time() - since >= CATCH_UP_LIMIT_SECONDS && clock.RealTime() - realSince >= CATCH_UP_REAL_SECONDS;
+}
+
 void ZQGameNetworkController::BeginRebuild() { _phase = UpdatePhase::Rebuilding; }
 
 void ZQGameNetworkController::EndRebuild() {
     _phase = UpdatePhase::Live;
     auto held = std::move(_heldEvents);
     _heldEvents.clear();
+    _replayingHeld = true;
     for (const auto& h : held) {
         if (_phase != UpdatePhase::Live) {
             _heldEvents.push_back(h);  // a handler started waiting again: keep the rest
@@ -214,6 +220,7 @@ void ZQGameNetworkController::EndRebuild() {
         }
         Deliver(h.event, h.sender);
     }
+    _replayingHeld = false;
 }
 
 Arrival ZQGameNetworkController::Dispatch(const EventData& event, const RoomPlayer& sender) {
@@ -382,23 +389,26 @@ void ZQGameNetworkController::RequestForMatchUpdate() {
 // seat may still come back, for one whose match went further (see the dealer's update requests),
 // and then goes on from its own.
 Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
-    const double started = Core::Scheduler::Main().Time();
+    // Waits for an answer through the server are counted in real time: however fast the game's
+    // clock runs, a message takes as long as the network takes, and the server keeps a dropped
+    // player's place for a span of real time.
+    const double realStarted = Core::Scheduler::Main().RealTime();
     while (_phase == UpdatePhase::AwaitingUpdate) {
         if (LocalPlayerIsMasterClient()) {
             // The role is on its way to a player with a newer match: wait for the switch.
-            if (_handingOverSince >= 0 && Core::Scheduler::Main().Time() - _handingOverSince < UPDATE_RETRY_SECONDS) {
+            if (_handingOverSince >= 0 && Core::Scheduler::Main().RealTime() - _handingOverSince < UPDATE_RETRY_SECONDS) {
                 co_await Core::WaitSeconds{0.25f};
                 continue;
             }
             _handingOverSince = -1;
             // A player who is here and never asked was never away: its match is the room's, and
             // it is the one to lead.
-            if (const RoomPlayer* live = PresentPeerNotHeardFrom(started)) {
+            if (const RoomPlayer* live = PresentPeerNotHeardFrom(realStarted)) {
                 Note("Player " + live->NickName + " stayed in the match: it becomes the master");
                 HandMasterTo(*live);
                 continue;
             }
-            if (!PeersToHearFrom() || Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) {
+            if (!PeersToHearFrom() || Core::Scheduler::Main().RealTime() - realStarted >= INTERNET_TEST_LIMIT_SECONDS) {
                 _updateRequestRoutine = 0;
                 ResumeOwnState();
                 co_return;
@@ -406,11 +416,11 @@ Core::Routine ZQGameNetworkController::UpdateRequestRoutine() {
             co_await Core::WaitSeconds{0.5f};
             continue;
         }
-        if (Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) break;
+        if (Core::Scheduler::Main().RealTime() - realStarted >= INTERNET_TEST_LIMIT_SECONDS) break;
         Messages::ZQ_DealerAskForMatchUpdateRequest request{LocalUserId(), 0};
         request.progress = _game && _game->MultiplayerDealer() ? _game->MultiplayerDealer()->Progress() : 0;
         SendToMaster(C::EvtDealerPlayerJoiningAskForMatchUpdate, request);
-        co_await Core::WaitSeconds{UPDATE_RETRY_SECONDS};
+        co_await Core::WaitRealSeconds{UPDATE_RETRY_SECONDS};
     }
     _updateRequestRoutine = 0;
     if (_phase == UpdatePhase::AwaitingUpdate) LeaveMatch("no match update came from the master");
@@ -438,33 +448,40 @@ void ZQGameNetworkController::SetNewMaster() {
 void ZQGameNetworkController::OnPlayerEnteredRoom(const RoomPlayer& player) { Note(fmt::format("Player {} Entered Room", player.NickName)); }
 
 void ZQGameNetworkController::HandMasterTo(const RoomPlayer& player) {
-    _handingOverSince = Core::Scheduler::Main().Time();
+    _handingOverSince = Core::Scheduler::Main().RealTime();
     _network.RoomControl().SetPlayerAsNewMaster(player);
 }
 
 void ZQGameNetworkController::OnMasterSwitched(const RoomPlayer& player) {
     Note(fmt::format("Player {} is now the owner of the room", player.NickName));
     _handingOverSince = -1;
-    if (!LocalPlayerIsMasterClient()) return;
-    // The new master answers for what its predecessor left: the pending step, a turn it cannot
-    // continue, and leavers no bot has replaced yet.
+    // Waiting for the match: ask the new master at once (the old one may never answer), or, being
+    // it, see whether anyone present can tell what happened.
     if (_phase == UpdatePhase::AwaitingUpdate) {
-        // Ask the new master, or, being it, see whether anyone present can tell what happened.
         RequestForMatchUpdate();
         return;
     }
-    if (_phase == UpdatePhase::Live) TakeUpMasterDuties();
+    // The new master answers for what its predecessor left: the pending step, a turn it cannot
+    // continue, and leavers no bot has replaced yet.
+    if (LocalPlayerIsMasterClient() && _phase == UpdatePhase::Live) TakeUpMasterDuties();
 }
 
 void ZQGameNetworkController::TakeUpMasterDuties() {
     if (!ActingMaster() || !_game || !_game->GameStarted()) return;
     if (onBecameMaster) onBecameMaster();
     ReplaceBotForLeavers();
+    // Its own seat may still be a bot's: it came back and was to be given the seat by a master
+    // that has gone since. The master's word gives it back, and this client is the master now.
+    const int own = _game->LocalPlayerSeatId();
+    if (_game->IsBotSeat(own)) {
+        Note("The master takes its own seat back from the bot");
+        SendToAll(C::EvtPlayerReplaceBot, Messages::ZQ_PlayerReplaceBotRequest{own, LocalUserId()});
+    }
 }
 
 const ZQGameNetworkController::RoomPlayer* ZQGameNetworkController::PresentPeerNotHeardFrom(double waitStarted) {
     if (!_game) return nullptr;
-    const double now = Core::Scheduler::Main().Time();
+    const double now = Core::Scheduler::Main().RealTime();
     for (Player* p : _game->Players()) {
         auto* seat = static_cast<PlayerOnline*>(p);
         if (seat->SeatId() == _game->LocalPlayerSeatId()) continue;
@@ -584,13 +601,13 @@ void ZQGameNetworkController::ServerEndedConnection() {
 
 Core::Routine ZQGameNetworkController::TestInternetConnection() {
     Log::Info("Testing internet connection");
-    const double started = Core::Scheduler::Main().Time();
+    const double started = Core::Scheduler::Main().RealTime();
     for (;;) {
         std::unique_ptr<IInternetCheck> check = internetCheck ? internetCheck() : std::make_unique<WebInternetCheck>(internetCheckUrl);
         while (check && !check->Poll()) co_await Core::WaitFrame{};
         if (check && check->Succeeded()) break;
         Log::Warning("Internet connection failed. Error: " + (check ? check->Error() : std::string("no check")));
-        if (Core::Scheduler::Main().Time() - started >= INTERNET_TEST_LIMIT_SECONDS) {
+        if (Core::Scheduler::Main().RealTime() - started >= INTERNET_TEST_LIMIT_SECONDS) {
             testInternetRoutine = 0;
             LeaveMatch("the internet did not come back in time");
             co_return;
@@ -625,9 +642,9 @@ Core::Routine ZQGameNetworkController::RoutineReconnect() {
         RequestForMatchUpdate();
         co_return;
     }
-    const double started = Core::Scheduler::Main().Time();
+    const double started = Core::Scheduler::Main().RealTime();
     while (_network.State() != Norvane::Multiplayer::ClientState::Disconnected) {
-        if (Core::Scheduler::Main().Time() - started >= DISCONNECT_WAIT_LIMIT_SECONDS) {
+        if (Core::Scheduler::Main().RealTime() - started >= DISCONNECT_WAIT_LIMIT_SECONDS) {
             Log::Warning("## Returning Player - The old connection would not close; dropping it");
             _network.Client().Disconnect(DisconnectCause::Exception);
         }

@@ -50,22 +50,30 @@ public:
 
     // A player who drops may come back within this time (the room's player time-to-live).
     static constexpr int PLAYER_TTL_MS = 120000;
-    // The internet test tries once a second, for as long as a dropped player could still rejoin.
+    // The internet test tries once a second, for as long as a dropped player could still rejoin
+    // (the server keeps the place that long in real time, whatever the game's clock does).
     static constexpr float INTERNET_RETRY_SECONDS = 1.0f;
     static constexpr float INTERNET_TEST_LIMIT_SECONDS = PLAYER_TTL_MS / 1000.0f;
-    // How long a stale connection may take to close before the client gives up on it.
+    // How long (real seconds) a stale connection may take to close before the client gives up on it.
     static constexpr float DISCONNECT_WAIT_LIMIT_SECONDS = 10.0f;
-    // A returning client asks for its match update again this often, for as long as a dropped
-    // player's place is kept (the same bound as the internet test), then leaves; a client rebuilt
-    // from an update asks this many times to be given its seat back.
+    // A returning client asks for its match update again this often (real seconds), for as long
+    // as a dropped player's place is kept (the same bound as the internet test), then leaves; a
+    // client rebuilt from an update asks this many times to be given its seat back.
     static constexpr float UPDATE_RETRY_SECONDS = 5.0f;
     static constexpr int UPDATE_ATTEMPTS = 6;
     // A returning master takes a player in the room who has not asked it for the match within
-    // this time for one who never left.
+    // this time (real seconds: an answer through the server) for one who never left; it waits as
+    // long for the role to reach a player it hands it to.
     static constexpr float LIVE_PEER_GRACE_SECONDS = 5.0f;
     static constexpr const char* LOAD_STEP = "load";
-    // An event this client has still not caught up with after this long is given up.
+    // An event this client has still not caught up with after this long is given up: this long by
+    // the game's clock, and at least CATCH_UP_REAL_SECONDS in real time (the match moves on both, its
+    // steps by the clock and the answers it waits for through the network, however fast the clock).
     static constexpr float CATCH_UP_LIMIT_SECONDS = 30.0f;
+    static constexpr float CATCH_UP_REAL_SECONDS = 2.0f;
+    // Whether something waited on since `since` (game time) and `realSince` (real time) has waited
+    // past that limit.
+    static bool CatchUpExpired(double since, double realSince);
 
     explicit ZQGameNetworkController(NetworkController& network);
     ~ZQGameNetworkController();
@@ -155,6 +163,10 @@ public:
     // A returning client: events wait while its match is rebuilt from the update.
     enum class UpdatePhase { Live, AwaitingUpdate, Rebuilding };
     UpdatePhase Phase() const { return _phase; }
+    // Events of the room wait here for this client's match to reach them (or for its rebuild):
+    // what the room saw is not all applied here yet (the events held during a rebuild are applied
+    // one after another once it is over, and what one of them sets off comes before the next).
+    bool CatchingUp() const { return _phase != UpdatePhase::Live || _replayingHeld || !_waiting.empty() || !_heldEvents.empty(); }
     void BeginRebuild();
     // The rebuild is done: the events that came meanwhile are handled in order.
     void EndRebuild();
@@ -171,6 +183,7 @@ public:
     // its own match went (by asking for an update): gone for now, or just back, perhaps with a
     // newer match.
     bool PeersToHearFrom() const;
+    // `waitStarted` and the answer in real time.
     const RoomPlayer* PresentPeerNotHeardFrom(double waitStarted);
     // A returning player told how far its match went.
     void HeardFrom(const std::string& userId) { _heardFrom.push_back(userId); }
@@ -254,15 +267,16 @@ private:
     Core::SubscriptionId _eventSub = 0, _enteredSub = 0, _leftSub = 0, _masterSub = 0, _disconnectSub = 0;
     Core::RoutineId testInternetRoutine = 0, reconnectingRoutine = 0, _updateRequestRoutine = 0;
     UpdatePhase _phase = UpdatePhase::Live;
-    double _handingOverSince = -1;  // when this client asked to hand the master role on; -1 for never
+    double _handingOverSince = -1;  // when (real time) this client asked to hand the master role on; -1 for never
     std::vector<std::string> _heardFrom;  // returning players that asked this master for their match
-    std::map<std::string, double> _presentSince;  // when each player was first seen here, silent
+    std::map<std::string, double> _presentSince;  // when (real time) each player was first seen here, silent
     struct Waiting {
         Norvane::Multiplayer::EventData event;
         RoomPlayer sender;  // as it was when the event arrived
-        double since = 0;
+        double since = 0, realSince = 0;
     };
     std::vector<Waiting> _heldEvents;
+    bool _replayingHeld = false;
     std::deque<Waiting> _waiting;
     Core::RoutineId _retryRoutine = 0;
     Core::Routines _routines;

@@ -29,6 +29,20 @@ return 1)";
 const std::string RELEASE_SCRIPT = R"(
 if redis.call('HGET', KEYS[1], ARGV[1]) == ARGV[2] then return redis.call('HDEL', KEYS[1], ARGV[1]) end
 return 0)";
+// A node that starts again under the id of one that died gives back the names the dead one held,
+// except those of rooms it already has: nobody else could claim them while the id is registered.
+const std::string FORGET_SCRIPT = R"(
+local keep = {}
+for i = 2, #ARGV do keep[ARGV[i]] = true end
+local all = redis.call('HGETALL', KEYS[1])
+local freed = 0
+for i = 1, #all, 2 do
+  if all[i + 1] == ARGV[1] and not keep[all[i]] then
+    redis.call('HDEL', KEYS[1], all[i])
+    freed = freed + 1
+  end
+end
+return freed)";
 std::string NodeKey(const std::string& id) { return NODE_KEY_PREFIX + id; }
 std::string RoomsKey(const std::string& id) { return "quillo:rooms:" + id; }
 std::string ChatKey(const std::string& channel) { return "quillo:chat:" + channel; }
@@ -400,6 +414,11 @@ bool ClusterNode::Republish() {
     }
     const std::string key = RoomsKey(_settings.nodeId);
     std::vector<std::vector<std::string>> commands = {{"DEL", key}};
+    if (!_namesForgotten) {
+        std::vector<std::string> forget = {"EVAL", FORGET_SCRIPT, "1", NAMES, _settings.nodeId};
+        for (const auto& [name, record] : rooms) forget.push_back(name);
+        commands.push_back(std::move(forget));
+    }
     std::vector<std::string> hset = {"HSET", key};
     for (auto& [name, record] : rooms) {
         // A name another node took while Redis was away stays that node's claim.
@@ -415,6 +434,7 @@ bool ClusterNode::Republish() {
     commands.push_back({"PEXPIRE", key, std::to_string(_settings.clusterNodeTtlMs)});
     commands.push_back({"PUBLISH", BUS, BusText("reload", _settings.nodeId)});
     if (!Ok(_commands->Pipeline(commands))) return false;
+    _namesForgotten = true;
     return Heartbeat();
 }
 
@@ -474,6 +494,9 @@ bool ClusterNode::Sync(std::set<std::string> reloads) {
         std::lock_guard lock(_mutex);
         for (const auto& [id, n] : _nodes)
             if (!live.count(id)) gone.push_back(id);
+        // A node that died without a word is forgotten like one that said goodbye: no new room
+        // goes to it, and neither its players nor its load are counted any more.
+        for (const auto& id : gone) _nodes.erase(id);
         for (auto& [id, n] : live) {
             if (!_nodes.count(id) || reloads.count("*") || reloads.count(id)) fresh.push_back(id);
             _nodes[id] = n;

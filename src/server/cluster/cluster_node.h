@@ -138,6 +138,7 @@ private:
     Batch _pending;
     std::map<std::string, std::string> _localRooms;  // every room of this node, as last recorded
     bool _republish = true, _reloadAll = true;
+    bool _namesForgotten = false;  // the worker's: names an earlier life of this id held are given back
 
     // What the threads learnt of the other nodes.
     mutable std::mutex _mutex;

@@ -11,6 +11,8 @@
 #include "net/controller/matchmaking_control.h"
 #include "net/controller/room_control.h"
 #include "net/controller/server_control.h"
+#include "net/message_link.h"
+#include "net/websocket_link.h"
 #include "online/match/auto_local_player_online_controller.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/player_online.h"
@@ -33,6 +35,11 @@ using Phase = OnlineMatchDriver::Client::Phase;
 namespace {
 
 double Now() { return Core::Scheduler::Main().Time(); }
+using RealClock = std::chrono::steady_clock;
+
+// Pauses between failed tries to reach the server or the room: from this, doubling, up to the most.
+constexpr std::chrono::milliseconds FIRST_RETRY{100};
+constexpr std::chrono::milliseconds LONGEST_RETRY{2000};
 
 // The internet comes back for a dropped client once its time offline is over.
 class SimInternetCheck : public Multiplayer::IInternetCheck {
@@ -44,6 +51,38 @@ public:
 
 private:
     const OnlineMatchDriver::Client& _client;
+};
+
+// A client's connection that can stall: while it does, nothing it sends leaves and nothing sent
+// to it arrives (a connection under extreme lag); released, what it sent meanwhile goes out first.
+class StallingLink : public Norvane::Multiplayer::MessageLink {
+public:
+    explicit StallingLink(const bool& stalled) : _stalled(stalled) {}
+    void Open(const std::string& host, uint16_t port, const std::string& path, std::size_t maxMessageBytes) override {
+        _held.clear();
+        _link.Open(host, port, path, maxMessageBytes);
+    }
+    void Send(std::string text) override {
+        if (_stalled) _held.push_back(std::move(text));
+        else _link.Send(std::move(text));
+    }
+    void Close() override { _link.Close(); }
+    void Abort() override {
+        _held.clear();
+        _link.Abort();
+    }
+    bool IsOpen() const override { return _link.IsOpen(); }
+    std::vector<Incoming> Poll() override {
+        if (_stalled) return {};
+        for (auto& text : _held) _link.Send(std::move(text));
+        _held.clear();
+        return _link.Poll();
+    }
+
+private:
+    const bool& _stalled;
+    Norvane::Multiplayer::WebSocketLink _link;
+    std::vector<std::string> _held;
 };
 
 // One turn as every client must agree on it: the set score after it, its stake, its rounds and
@@ -74,17 +113,20 @@ OnlineMatchDriver::OnlineMatchDriver(OnlineMatchConfig config) : _config(std::mo
         MakeNetwork(*c);
         _clients.push_back(std::move(c));
     }
-    _lastProgress = Now();
+    MarkProgress();
 }
 
 void OnlineMatchDriver::MakeNetwork(Client& c) {
     const int i = c.index;
-    c.network = std::make_unique<Norvane::Multiplayer::NetworkController>();
+    Norvane::Multiplayer::ClientSettings client;
+    client.appId = Norvane::Multiplayer::NetworkController::AppId();
+    client.appVersion = Norvane::Multiplayer::NetworkController::Version;
+    c.network = std::make_unique<Norvane::Multiplayer::NetworkController>(
+        std::make_unique<Norvane::Multiplayer::RealtimeClient>(client, std::make_unique<StallingLink>(c.stalled)));
     auto& settings = c.network->Client().Settings();
     settings.host = _config.host;
-    const int port = _config.ports.empty() ? _config.port
-                                           : _config.ports[static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size()];
-    settings.port = static_cast<uint16_t>(port);
+    if (!_config.ports.empty()) c.node = static_cast<std::size_t>(i + _config.matchIndex) % _config.ports.size();
+    settings.port = static_cast<uint16_t>(_config.ports.empty() ? _config.port : _config.ports[c.node]);
     const auto named = _config.profileNicknames.find(i);
     const std::string nickname = named != _config.profileNicknames.end() ? named->second : "Player " + std::to_string(i);
     const QuilloTruco::Data::PlayerProfile profile(0, nickname, "truco_avatar_000" + std::to_string(i % 8));
@@ -145,13 +187,40 @@ void OnlineMatchDriver::PollClient(Client& c) {
 }
 
 void OnlineMatchDriver::Connect(Client& c) {
-    if (c.requested) return;
+    if (c.requested || RealClock::now() < c.retryAt) return;
     c.requested = true;
     const bool withAccount = static_cast<std::size_t>(c.index) < _config.accountKeys.size() && _config.accountKeys[c.index];
-    c.network->ServerControl().Connect([&c, withAccount](bool ok) {
+    c.network->ServerControl().Connect([this, &c, withAccount](bool ok) {
         c.requested = false;
-        if (ok) c.phase = withAccount ? Phase::SigningIn : Phase::Joining;
+        if (ok) {
+            c.failures = 0;
+            c.phase = withAccount ? Phase::SigningIn : Phase::Joining;
+            return;
+        }
+        // A node that does not answer is skipped: the next try goes to the next one.
+        if (!_config.ports.empty()) {
+            c.node = (c.node + 1) % _config.ports.size();
+            c.network->Client().Settings().port = static_cast<uint16_t>(_config.ports[c.node]);
+        }
+        Failed(c, "reach quillo-server");
     });
+}
+
+// A try that failed waits longer each time; a step that keeps failing gives the match up.
+void OnlineMatchDriver::Failed(Client& c, const char* step) {
+    const auto now = RealClock::now();
+    if (c.failures++ == 0) c.failingSince = now;
+    if (now - c.failingSince >= std::chrono::duration<float>(_config.giveUpSeconds)) {
+        std::string where = _config.host + ":";
+        if (_config.ports.empty()) where += std::to_string(_config.port);
+        for (std::size_t i = 0; i < _config.ports.size(); ++i) where += (i ? "," : "") + std::to_string(_config.ports[i]);
+        Log::Errorf("{} could not {} at {} in {} tries over {:.0f} s; giving the match up", c.nickName, step, where, c.failures,
+                    _config.giveUpSeconds);
+        _stats.unreachable = true;
+        return;
+    }
+    const auto pause = std::min<std::chrono::milliseconds>(LONGEST_RETRY, FIRST_RETRY * (1 << std::min(c.failures - 1, 10)));
+    c.retryAt = now + pause;
 }
 
 // Into the room only once signed in, so the table that deals the match knows the seat's account.
@@ -173,10 +242,11 @@ void OnlineMatchDriver::SignIn(Client& c) {
 }
 
 void OnlineMatchDriver::CreateOrJoin(Client& c) {
-    if (c.requested) return;
+    if (c.requested || RealClock::now() < c.retryAt) return;
     auto done = [this, &c](bool ok) {
         c.requested = false;
-        if (!ok) return;
+        if (!ok) return Failed(c, c.index == 0 ? "create its room" : "join its room");
+        c.failures = 0;
         c.phase = Phase::InRoom;
         c.network->RoomControl().onEventCallback.Add([this, &c](const Norvane::Multiplayer::EventData& e) {
             c.recent.push_back(fmt::format("{}@{:.1f} from {}: {}", e.Code, Now(), e.Sender, e.CustomData.dump()));
@@ -227,6 +297,7 @@ void OnlineMatchDriver::StartWhenFull(Client& c) {
     client.OpSetRoomOptions(false, std::nullopt, 0);
     Multiplayer::Messages::ZQEventSender::SendStartGame(*c.network);
     _started = true;
+    MarkProgress();
 }
 
 // The hand-off a room screen makes on the start event: the match network controller, initialised,
@@ -279,8 +350,9 @@ void OnlineMatchDriver::OpenMatch(Client& c, const RoomTeamListProp& teams, bool
     game.localControllerFactory = [pause](Multiplayer::GameControllerMultiplayer& g, Seat& seat) {
         return std::make_unique<Multiplayer::AutoLocalPlayerOnlineController>(g, seat, pause);
     };
-    game.onLeftMatch = [&c](bool) {
+    game.onLeftMatch = [this, &c](bool) {
         if (c.phase == Phase::Playing && c.recovering) Log::Errorf("Client {} could not come back to its match", c.nickName);
+        if (c.phase != Phase::Done) ForgetWhatOnlyItSaw(c);
         c.phase = Phase::Left;
     };
     game.onSeatTakenByBot.Add([&c](int) { ++c.takeovers; });
@@ -319,7 +391,7 @@ void OnlineMatchDriver::RecordTurn(Client& c) {
     const int turnIndex = static_cast<int>(set->Turns().size()) - 1;
     const std::string record = TurnRecord(*set, set->Turns().size() - 1);
     c.turns[{setIndex, turnIndex}] = record;
-    _lastProgress = Now();
+    MarkProgress();
     CheckAgainstRoom(c, setIndex, turnIndex, record, *set);
     if (onTurnEnd) onTurnEnd(c, setIndex, turnIndex);
 }
@@ -327,6 +399,7 @@ void OnlineMatchDriver::RecordTurn(Client& c) {
 void OnlineMatchDriver::CheckAgainstRoom(Client& c, int setIndex, int turnIndex, const std::string& record, const GameSet& set) {
     auto [it, first] = _roomTurns.try_emplace({setIndex, turnIndex});
     if (!first) {
+        if (it->second.record == record) it->second.seenBy.insert(c.index);
         if (it->second.record != record) {
             ++_stats.desyncs;
             Log::Errorf("Desync: {} recorded set {} turn {} as [{}], the room as [{}]\n{}", c.nickName, setIndex, turnIndex, record,
@@ -335,7 +408,7 @@ void OnlineMatchDriver::CheckAgainstRoom(Client& c, int setIndex, int turnIndex,
         return;
     }
     const Turn& turn = *set.Turns().back();
-    it->second = {record, set.Team_A_Score(), set.Team_B_Score()};
+    it->second = {record, set.Team_A_Score(), set.Team_B_Score(), {c.index}};
     ++_stats.turns;
     // Not from inside the dealer's step: a client that leaves takes its dealer with it.
     ++_turnsToDisturb;
@@ -352,6 +425,16 @@ void OnlineMatchDriver::CheckAgainstRoom(Client& c, int setIndex, int turnIndex,
         Log::Errorf("Fork: {} ended set {} turn {} at {}-{}, which does not follow {}-{} and the turn's {}-{}", c.nickName, setIndex,
                     turnIndex, set.Team_A_Score(), set.Team_B_Score(), beforeA, beforeB, turn.TeamAScore(), turn.TeamBScore());
     }
+}
+
+void OnlineMatchDriver::ForgetWhatOnlyItSaw(const Client& c) {
+    std::erase_if(_roomTurns, [&](const auto& entry) {
+        std::set<int> still = entry.second.seenBy;
+        still.erase(c.index);
+        for (const auto& other : _clients)
+            if (other->phase == Phase::Left) still.erase(other->index);
+        return still.empty();
+    });
 }
 
 void OnlineMatchDriver::TraceTurn(Client&, const TurnTrace& turn) {
@@ -401,6 +484,7 @@ void OnlineMatchDriver::Leave(int i) {
     Client& c = ClientAt(i);
     if (c.phase != Phase::Playing || !c.table) return;
     Log::Infof("Simulated leave of {}", c.nickName);
+    ForgetWhatOnlyItSaw(c);
     c.phase = Phase::Left;
     c.leftForGood = true;
     c.table->Logic().ClickLeave();
@@ -458,6 +542,13 @@ void OnlineMatchDriver::Pause(int i, bool paused) {
     if (c.match) c.match->OnApplicationPause(paused);
 }
 
+void OnlineMatchDriver::Stall(int i, bool stalled) { ClientAt(i).stalled = stalled; }
+
+void OnlineMatchDriver::MarkProgress() {
+    _lastProgress = Now();
+    _lastProgressReal = RealClock::now();
+}
+
 void OnlineMatchDriver::CheckRebuild(Client& c) {
     if (!c.match) return;
     using UpdatePhase = ZQGameNetworkController::UpdatePhase;
@@ -470,7 +561,7 @@ void OnlineMatchDriver::CheckRebuild(Client& c) {
     // its own.
     ++_stats.rejoins;
     c.recovering = false;
-    _lastProgress = Now();
+    MarkProgress();
     if (!rebuilt) return;
     DealerMultiplayer* mine = c.table->Game().MultiplayerDealer();
     const bool agrees = !mine || Agrees(*mine);
@@ -552,16 +643,21 @@ void OnlineMatchDriver::CheckFinished() {
     std::size_t progress = 0;
     int done = 0, left = 0;
     for (const auto& c : _clients) {
+        // Every action applied, deal and turn ended on any client moves the match.
         progress += c->turns.size() + static_cast<std::size_t>(c->phase) * 1000;
+        if (c->table)
+            if (DealerMultiplayer* d = c->table->Game().MultiplayerDealer()) progress += static_cast<std::size_t>(d->Progress());
         done += c->phase == Phase::Done ? 1 : 0;
         left += c->phase == Phase::Left ? 1 : 0;
     }
     if (progress != _progressMark) {
         _progressMark = progress;
-        _lastProgress = Now();
+        MarkProgress();
     }
     const int total = static_cast<int>(_clients.size());
-    if (done > 0 && done + left == total) {
+    if (_stats.unreachable) {
+        _finished = true;
+    } else if (done > 0 && done + left == total) {
         _finished = true;
         _stats.completed = true;
         std::string reference;
@@ -574,12 +670,15 @@ void OnlineMatchDriver::CheckFinished() {
             if (reference.empty()) reference = record;
             else if (record != reference) {
                 ++_stats.desyncs;
-                Log::Errorf("Desync: {} ended the match at {} where another client ended it at {}", c->nickName, record, reference);
+                Log::Errorf("Desync: {} ended the match at {} where another client ended it at {}\n{}", c->nickName, record, reference,
+                            _config.diagnose ? Describe() : std::string());
             }
         }
     } else if (left == total) {
         _finished = true;
-    } else if (Now() - _lastProgress > _config.stuckSeconds) {
+    } else if (_started && Now() - _lastProgress > _config.stuckSeconds &&
+               RealClock::now() - _lastProgressReal > std::chrono::duration<float>(_config.stuckRealSeconds)) {
+        // Before the start a client that cannot get in gives up by itself (real time bounds it).
         _finished = true;
         _stats.stuck = true;
         Log::Errorf("Online match {} is stuck:\n{}", _config.matchIndex, Describe());

@@ -7,10 +7,12 @@
 // the caller ticks that thread's scheduler between polls.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,8 +52,14 @@ struct OnlineMatchConfig {
     double leaveRate = 0;  // per turn: a client leaves for good
     // Game seconds a dropped client stays without internet: a draw within these bounds.
     std::pair<float, float> offlineSeconds{1.0f, 60.0f};
-    // A match where nothing moves for this long (game seconds) is stuck.
+    // A match where nothing moves for this long (game seconds), and for stuckRealSeconds of real
+    // time too (however fast the clocks run, an answer through the server takes its real time), is
+    // stuck.
     float stuckSeconds = 400.0f;
+    float stuckRealSeconds = 10.0f;
+    // Real seconds a client may keep failing to connect (each node in turn) or to get into the
+    // room, with growing pauses between the tries, before the match is given up.
+    float giveUpSeconds = 10.0f;
     bool trace = false;
     // The clients leave the room as soon as the match is over (false: they stay until the driver goes).
     bool leaveAtEnd = true;
@@ -76,6 +84,7 @@ struct OnlineMatchConfig {
 struct OnlineMatchStats {
     bool completed = false;
     bool stuck = false;
+    bool unreachable = false;  // given up before it began: the server (every node) did not answer
     long long turns = 0;
     long long desyncs = 0;
     long long forks = 0;  // turns whose score does not follow from the turn before
@@ -105,10 +114,14 @@ public:
         std::unique_ptr<Multiplayer::HeadlessOnlineTable> table;
         Phase phase = Phase::Connecting;
         bool requested = false;      // the current step's request is out
+        std::size_t node = 0;        // which of the cluster's ports it tries
+        int failures = 0;            // tries of the current step that failed in a row
+        std::chrono::steady_clock::time_point retryAt{}, failingSince{};
         double offlineUntil = -1;    // game time until which its internet test fails
         bool observing = false;      // its dealer's turn ends are being recorded
         bool spectator = false;      // in the room without a seat
         bool recovering = false;     // dropped and not yet given its seat back
+        bool stalled = false;        // its connection is not serviced
         Multiplayer::ZQGameNetworkController::UpdatePhase lastPhase = Multiplayer::ZQGameNetworkController::UpdatePhase::Live;
         std::map<std::pair<int, int>, std::string> turns;  // (set, turn) -> the turn's record
         int takeovers = 0;
@@ -137,10 +150,13 @@ public:
     std::string Describe() const;
 
     // Disturbances: a client loses its connection (and finds the internet again after the given
-    // game seconds), leaves for good, or its application pauses and comes back.
+    // game seconds), leaves for good, or its application pauses and comes back; or its connection
+    // stalls (nothing it sends or is sent moves until it is released: extreme lag) while its clock
+    // and its own steps go on.
     void Drop(int client, float offlineSeconds);
     void Leave(int client);
     void Pause(int client, bool paused);
+    void Stall(int client, bool stalled);
     // Its game closes and starts again: a new network controller presents the identity it had,
     // joins the room again as the lobby does, and comes back to the match under way.
     void Restart(int client);
@@ -155,6 +171,7 @@ public:
 private:
     void PollClient(Client& c);
     void Connect(Client& c);
+    void Failed(Client& c, const char* step);
     void SignIn(Client& c);
     void CreateOrJoin(Client& c);
     void StartWhenFull(Client& c);
@@ -181,11 +198,18 @@ private:
     bool _started = false;
     bool _finished = false;
     int _turnsToDisturb = 0;  // turns ended since the last poll, each a chance of a drop or a leave
+    void MarkProgress();
     double _lastProgress = 0;
+    std::chrono::steady_clock::time_point _lastProgressReal = std::chrono::steady_clock::now();
+    // A turn as the room saw it, and the clients that saw it so. A turn the match's players who left
+    // for good alone saw is no longer the room's: nobody still playing could know it (in a room a
+    // player deals, the match's state lives on its players' clients only).
     struct RoomTurn {
         std::string record;
         int scoreA = 0, scoreB = 0;
+        std::set<int> seenBy;
     };
+    void ForgetWhatOnlyItSaw(const Client& c);
     std::map<std::pair<int, int>, RoomTurn> _roomTurns;
     std::size_t _progressMark = 0;
 };

@@ -22,6 +22,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "core/log.h"
@@ -73,9 +74,17 @@ bool Listening(int port) {
 class ServerProcess {
 public:
     // The tables it holds keep the clients' pace, and write the turns they deal to `matchLog`.
+    // A port taken by someone else between our look and the server's start makes the server stop:
+    // it is started again on another port, a few times.
     bool Start(const std::string& path, float timeScale, const std::string& matchLog) {
+        for (int attempt = 0; attempt < START_ATTEMPTS; ++attempt)
+            if (StartOnce(path, timeScale, matchLog)) return true;
+        return false;
+    }
+    bool StartOnce(const std::string& path, float timeScale, const std::string& matchLog) {
         _port = FreePort();
         if (_port == 0) return false;
+        _dataDir = (std::filesystem::temp_directory_path() / ("quillo-sim-server-" + std::to_string(::getpid()))).string();
         std::vector<std::string> args = {path,
                                          "--address", "127.0.0.1",
                                          "--port", std::to_string(_port),
@@ -84,7 +93,7 @@ public:
                                          "--table-time-scale", fmt::format("{}", timeScale),
                                          "--analytics-file", "/dev/null",
                                          // Its other files (accounts) are the run's alone, and go with the system's temporary ones.
-                                         "--data-dir", (std::filesystem::temp_directory_path() / ("quillo-sim-server-" + std::to_string(::getpid()))).string()};
+                                         "--data-dir", _dataDir};
         // The log the simulator was asked for, where it was asked for (the server takes a relative
         // name inside its data folder).
         if (!matchLog.empty()) args.insert(args.end(), {"--match-log", std::filesystem::absolute(matchLog).string()});
@@ -104,21 +113,36 @@ public:
         const auto until = Clock::now() + std::chrono::seconds(10);
         while (Clock::now() < until) {
             if (Listening(_port)) return true;
+            int status = 0;
+            if (::waitpid(_pid, &status, WNOHANG) == _pid) {
+                _pid = 0;  // it stopped at once
+                return false;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        Stop();
         return false;
     }
     ~ServerProcess() {
+        Stop();
+        // The run's own files (its accounts) go with it.
+        std::error_code ignored;
+        if (!_dataDir.empty()) std::filesystem::remove_all(_dataDir, ignored);
+    }
+    void Stop() {
         if (_pid <= 0) return;
         ::kill(_pid, SIGTERM);
         int status = 0;
         ::waitpid(_pid, &status, 0);
+        _pid = 0;
     }
     int Port() const { return _port; }
 
 private:
+    static constexpr int START_ATTEMPTS = 5;
     pid_t _pid = 0;
     int _port = 0;
+    std::string _dataDir;
 };
 
 struct Totals {
@@ -127,21 +151,37 @@ struct Totals {
     std::vector<std::vector<std::string>> traces;
 };
 
+// Names this run's rooms apart from another run's on the same server, whatever the seeds: from
+// the system's entropy, so the game's seeded random sequence is left alone.
+std::string RunId() {
+    std::random_device entropy;
+    return fmt::format("{:08x}", entropy());
+}
+
+// What the threads of one run share.
+struct RunShared {
+    std::string runId;
+    std::atomic<long long> next{0};
+    std::atomic<bool> abandoned{false};  // the server did not answer: no more matches are begun
+};
+
 // One thread's share of the run: up to `slots` matches at once, polled together, on one clock.
 void RunThread(const SimOptions& options, const OnlineSimOptions& online, const std::vector<int>& ports, int slots,
-               std::atomic<long long>& next, Totals& totals, bool trace, SimPlayers* players) {
+               RunShared& shared, Totals& totals, bool trace, SimPlayers* players) {
     auto& scheduler = Core::Scheduler::Main();
     scheduler.Reset();
     scheduler.SetTimeScale(online.timeScale);
     std::vector<std::unique_ptr<OnlineMatchDriver>> running;
     std::map<const OnlineMatchDriver*, std::vector<int>> seated;  // each match's players, with accounts
     auto startOne = [&]() -> bool {
-        const long long index = next++;
+        if (shared.abandoned) return false;
+        const long long index = shared.next++;
         if (index >= options.matches) return false;
         OnlineMatchConfig config;
         config.port = ports.front();
         config.ports = ports;
-        config.roomName = fmt::format("sim-{}-{}", options.seed, index);
+        config.roomName = fmt::format("sim-{}-{}-{}", options.seed, shared.runId, index);
+        config.giveUpSeconds = online.giveUpSeconds;
         config.seats = options.seats;
         config.sets = options.sets;
         config.deck = options.deck;
@@ -184,8 +224,10 @@ void RunThread(const SimOptions& options, const OnlineSimOptions& online, const 
                 t.rejoins += s.rejoins;
                 t.takeovers += s.takeovers;
                 t.turns += s.turns;
+                t.unreachable += s.unreachable ? 1 : 0;
                 if (trace) totals.traces.push_back(s.trace);
             }
+            if (s.unreachable) shared.abandoned = true;
             if (players) {
                 players->Finish(seated[it->get()], s);
                 seated.erase(it->get());
@@ -216,6 +258,8 @@ void AddOnlineOptions(CLI::App& app, OnlineSimOptions& o) {
     app.add_option("--time-scale", o.timeScale, "the clients' clocks run this many times faster")->check(CLI::Range(0.1f, 1000.0f));
     app.add_option("--drop-rate", o.dropRate, "after each turn, the chance a client loses its connection")->check(CLI::Range(0.0, 1.0));
     app.add_option("--leave-rate", o.leaveRate, "after each turn, the chance a client leaves for good")->check(CLI::Range(0.0, 1.0));
+    app.add_option("--give-up-after", o.giveUpSeconds, "real seconds a client keeps trying to reach the server or its room (--online)")
+        ->check(CLI::Range(0.1f, 3600.0f));
     app.add_option("--accounts", o.accounts,
                    "rated matches among this many simulated players, each signed in to an account of its own for the whole run "
                    "(at least --parallel times --seats; --online, dealt by the server)")
@@ -287,15 +331,16 @@ OnlineSimStats OnlineSim::Run(const SimOptions& options, const OnlineSimOptions&
         if (level == Core::LogLevel::Error) ++errors;
     });
     Totals totals;
-    std::atomic<long long> next{0};
+    RunShared shared;
+    shared.runId = RunId();
     const int threads = std::max(1, std::min(options.threads, online.parallel));
     const int slots = (online.parallel + threads - 1) / threads;
     const auto start = Clock::now();
     std::vector<std::thread> pool;
     for (int t = 1; t < threads; ++t)
-        pool.emplace_back(RunThread, std::cref(options), std::cref(online), std::cref(ports), slots, std::ref(next), std::ref(totals),
+        pool.emplace_back(RunThread, std::cref(options), std::cref(online), std::cref(ports), slots, std::ref(shared), std::ref(totals),
                           trace && !serverTrace, players.get());
-    RunThread(options, online, ports, slots, next, totals, trace && !serverTrace, players.get());
+    RunThread(options, online, ports, slots, shared, totals, trace && !serverTrace, players.get());
     for (auto& th : pool) th.join();
 
     OnlineSimStats stats = totals.stats;
@@ -336,6 +381,7 @@ std::string OnlineSimStats::Json() const {
     j["rejoins"] = rejoins;
     j["takeovers"] = takeovers;
     j["errors"] = errors;
+    j["unreachable"] = unreachable;
     j["seconds"] = seconds;
     if (ratedPlayers > 0 || ratedMatches > 0) {
         j["ratedMatches"] = ratedMatches;
@@ -357,9 +403,11 @@ std::string OnlineSimStats::Text(const SimOptions& o, const OnlineSimOptions& on
         "bot takeovers      {}\n"
         "turns              {}\n"
         "errors logged      {}\n"
+        "{}"
         "time               {:.1f} s\n",
         ToString(o.mode), ToString(o.deck), o.seats, o.sets, online.dealtBy, online.timeScale, online.dropRate, online.leaveRate, matches,
-        completed, stuck, desyncs, forks, drops, rejoins, takeovers, turns, errors, seconds) +
+        completed, stuck, desyncs, forks, drops, rejoins, takeovers, turns, errors,
+        unreachable ? fmt::format("given up           {} (the server did not answer)\n", unreachable) : std::string(), seconds) +
            (online.accounts > 0 ? fmt::format("rated matches      {} among {} players ({} ratings read back)\n", ratedMatches, ratedPlayers,
                                               ratingsRead)
                                 : std::string());

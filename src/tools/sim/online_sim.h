@@ -26,6 +26,8 @@ struct OnlineSimOptions {
     float timeScale = 1.0f;
     double dropRate = 0;
     double leaveRate = 0;
+    // Real seconds a client keeps trying to reach the server (every node in turn) or its room.
+    float giveUpSeconds = 10.0f;
     // Who deals the rooms: "server" (the server holds the table) or "player" (the master client).
     std::string dealtBy = "server";
     // Rated matches: this many simulated players, each signed in to an account of its own for the
@@ -44,6 +46,7 @@ struct OnlineSimStats {
     long long rejoins = 0;
     long long takeovers = 0;
     long long errors = 0;
+    long long unreachable = 0;  // matches given up because the server did not answer
     long long turns = 0;
     double seconds = 0;
     // With accounts: the completed matches kept, the players who played them, the players whose

@@ -15,17 +15,22 @@ Core::Routines& Uploads() {
     return routines;
 }
 
-Core::Routine AwaitUpload(std::shared_ptr<App::WebRequest> request, std::function<void(bool)> done) {
+using Upload = Ads::AnalyticsController::Upload;
+
+Core::Routine AwaitUpload(std::shared_ptr<App::WebRequest> request, std::function<void(Upload)> done) {
     while (!request->Poll()) co_await Core::WaitFrame{};
-    const bool delivered = request->GetState() == App::WebRequest::State::Succeeded;
+    const int status = request->StatusCode();
+    Upload outcome = request->GetState() == App::WebRequest::State::Succeeded ? Upload::Delivered
+                     : status == 400 || status == 413                         ? Upload::Refused
+                                                                              : Upload::Failed;
     request.reset();
-    done(delivered);
+    done(outcome);
 }
 
 }  // namespace
 
 Ads::AnalyticsController::Transport MakeAnalyticsTransport(std::string url, float timeoutSeconds) {
-    return [url = std::move(url), timeoutSeconds](const std::string& body, std::function<void(bool)> done) {
+    return [url = std::move(url), timeoutSeconds](const std::string& body, std::function<void(Upload)> done) {
         std::shared_ptr<App::WebRequest> request = App::WebRequest::Post(url, body, "application/json", timeoutSeconds);
         Uploads().Start(AwaitUpload(std::move(request), std::move(done)));
     };

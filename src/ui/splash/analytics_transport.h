@@ -1,5 +1,6 @@
 // The analytics uploads over HTTP: each batch is one POST of a JSON array to the analytics
-// address, polled on the frame loop until it ends; a 2xx reply counts as delivered.
+// address, polled on the frame loop until it ends; a 2xx reply counts as delivered, 400 and 413
+// as refused (the batch as it is will never be taken), anything else as not delivered.
 #pragma once
 
 #include <string>
