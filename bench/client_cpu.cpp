@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/global_save.h"
+#include "core/build_tree.h"
 #include "process_stat.h"
 
 namespace {
@@ -132,7 +133,8 @@ Figures Measure(const std::string& client, const Scene& scene, const std::vector
 
 int main(int argc, char** argv) {
     CLI::App cli{"What the game client costs: CPU share of one core and peak memory per scene"};
-    std::string client = QUILLO_CLIENT_PATH, scripts = QUILLO_BENCH_SCRIPTS, driver = "offscreen", size = "540x960", only;
+    std::string client = ZQ::Core::BuildTree::Path("quillo-truco").string(),
+                scripts = (ZQ::Core::BuildTree::Path("source") / "bench").string(), driver = "offscreen", size = "540x960", only;
     double seconds = 10, timeout = 300;
     bool software = false, opengl = false;
     cli.add_option("--client", client, "the quillo-truco program");

@@ -13,9 +13,9 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/routines.h"
-#include "engine/game_controller.h"
 #include "engine/rules.h"
 #include "engine/turn_state.h"
+#include "game/game_controller.h"
 
 namespace {
 

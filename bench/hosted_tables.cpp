@@ -162,9 +162,9 @@ int RunClients(int port, int matches, int threads, int firstMatch, double rampPe
                     if (code >= 13 && code <= 17) sent[&client].push_back(Clock::now());
                 };
                 drivers.back()->onEventReceived = [&sent, &latencies](ZQ::Sim::OnlineMatchDriver::Client& who, const Norvane::Multiplayer::EventData& e) {
-                    auto& client = who.network->Client();
-                    if (e.Code < 13 || e.Code > 17 || e.Sender != client.LocalPlayer().ActorNumber) return;
-                    auto& queue = sent[&client];
+                    auto& receiver = who.network->Client();
+                    if (e.Code < 13 || e.Code > 17 || e.Sender != receiver.LocalPlayer().ActorNumber) return;
+                    auto& queue = sent[&receiver];
                     if (queue.empty()) return;
                     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - queue.front()).count();
                     queue.pop_front();

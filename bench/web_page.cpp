@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <dirent.h>
 
+#include "core/build_tree.h"
 #include "lobby/server_process.h"
 #include "process_stat.h"
 #include "server/headless_chromium.h"
@@ -126,7 +127,7 @@ void Match(const std::string& chromium, const fs::path& out, const std::string& 
         return (void)std::printf("4-seat match: the page did not start\n");
     json window = b.chromium.Evaluate("[innerWidth, innerHeight]");
     std::printf("4-seat match, %s renderer, window %s:\n", renderer.c_str(), window.dump().c_str());
-    std::ifstream script(fs::path(QUILLO_BENCH_SCRIPTS) / "client_match.script");
+    std::ifstream script(ZQ::Core::BuildTree::Path("source") / "bench" / "client_match.script");
     const std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
     b.chromium.Evaluate("Module.ccall('quillo_script_run', 'number', ['string'], [" + json(text).dump() + "])");
     std::this_thread::sleep_for(std::chrono::seconds(4));  // the hint closed and the deal under way
@@ -194,7 +195,8 @@ bool DesktopShot(const std::vector<std::string>& options, int w, int h, const fs
     const fs::path script = out / "look.script";
     std::ofstream(script) << "wait 1.5\nscreenshot " << file.string() << "\nquit\n";
     std::string command = "cd " + out.string() + " && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy QUILLO_CONFIG_DIR=" + (out / "desktop-config").string() +
-                          " QUILLO_ASSETS=" QUILLO_ASSETS_DIR " " QUILLO_CLIENT_BIN " --software --size " + std::to_string(w) + "x" +
+                          " QUILLO_ASSETS=" + ZQ::Core::BuildTree::Path("assets").string() + " " +
+                          ZQ::Core::BuildTree::Path("quillo-truco").string() + " --software --size " + std::to_string(w) + "x" +
                           std::to_string(h) + " --script " + script.string();
     for (const auto& o : options) command += " " + o;
     command += " >" + (out / "desktop.log").string() + " 2>&1";
@@ -234,7 +236,7 @@ void Look(const std::string& chromium, const fs::path& out, const std::string& a
 
 int main(int argc, char** argv) {
     CLI::App cli{"quillo-web-bench: the figures of the game's page in headless Chromium"};
-    std::string page = QUILLO_WEB_PAGE_DIR, out = "web-bench", chromium = QUILLO_CHROMIUM, only;
+    std::string page = ZQ::Core::BuildTree::Path("web-page").string(), out = "web-bench", chromium = QUILLO_CHROMIUM, only;
     int runs = 3, seconds = 20;
     cli.add_option("--page", page, "the web build's page folder");
     cli.add_option("--out", out, "folder for the pictures and logs");

@@ -15,22 +15,17 @@ function(quillo_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QUILLO_ASSETS=${QUILLO_ASSETS_DIR}" LABELS ${name})
 endfunction()
 
-# A test executable that drives client programs against the server program: both programs' paths,
-# the assets folder and <PREFIX>_TEST_SOURCE_DIR / <PREFIX>_TEST_BINARY_DIR (the calling folder's,
-# for its scripts and screenshots) are compiled in. Such runs take minutes, hence the long timeout
-# (TIMEOUT seconds, 200 unless given).
+# A test executable that drives client programs against the server program. It finds both
+# programs, the assets and its scripts through the build tree's paths (core/build_tree.h). Such
+# runs take minutes, hence the long timeout (TIMEOUT seconds, 200 unless given).
 function(quillo_programs_test name)
-  cmake_parse_arguments(T "" "PREFIX;TIMEOUT" "SOURCES" ${ARGN})
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 200)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    QUILLO_SERVER_BIN="$<TARGET_FILE:quillo-server>" QUILLO_CLIENT_BIN="$<TARGET_FILE:quillo-truco>"
-    QUILLO_ASSETS_DIR="${QUILLO_ASSETS_DIR}" ${T_PREFIX}_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-    ${T_PREFIX}_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE quillo_core GTest::gtest GTest::gtest_main)
   add_dependencies(${name} quillo-server quillo-truco)
   quillo_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${T_TIMEOUT})

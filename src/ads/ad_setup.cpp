@@ -1,5 +1,6 @@
 #include "ads/ad_setup.h"
 
+#include "core/json_record.h"
 #include "core/log.h"
 #include "core/resources.h"
 
@@ -76,5 +77,11 @@ std::string AdSetup::UnitFor(const std::string& place) const {
     Log::Warningf("No advert place \"{}\"", place);
     return {};
 }
+
+ZQ_JSON_DEFINE_FIELDS(AdUnits, appId, AppOpen_StartApp, Interstitial_StartHome, Interstitial_QuitMatch,
+                      Interstitial_QuitMatchMultiplayer, Interstitial_QuitWaitingPlayers, Interstitial_QuitLobby,
+                      Banner_BluetoothWaiting, Banner_Invite, Banner_Lobby, Banner_OnlineWaiting, Banner_Ranking,
+                      Banner_EndGameResult, Banner_LeaveGamePopup, RewardVideo_SignalsRefill)
+ZQ_JSON_DEFINE_FIELDS(TestUnits, appOpen, rewardVideo, interstitial, banner)
 
 }  // namespace Norvane::Ads

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace Norvane::Ads {
 
@@ -28,10 +28,7 @@ struct AdUnits {
     std::string Banner_LeaveGamePopup;
     std::string RewardVideo_SignalsRefill;
 };
-ZQ_JSON_FIELDS(AdUnits, appId, AppOpen_StartApp, Interstitial_StartHome, Interstitial_QuitMatch,
-               Interstitial_QuitMatchMultiplayer, Interstitial_QuitWaitingPlayers, Interstitial_QuitLobby,
-               Banner_BluetoothWaiting, Banner_Invite, Banner_Lobby, Banner_OnlineWaiting, Banner_Ranking,
-               Banner_EndGameResult, Banner_LeaveGamePopup, RewardVideo_SignalsRefill)
+ZQ_JSON_RECORD(AdUnits)
 
 struct TestUnits {
     std::string appOpen = "house-test-app-open";
@@ -39,7 +36,7 @@ struct TestUnits {
     std::string interstitial = "house-test-interstitial";
     std::string banner = "house-test-banner";
 };
-ZQ_JSON_FIELDS(TestUnits, appOpen, rewardVideo, interstitial, banner)
+ZQ_JSON_RECORD(TestUnits)
 
 class AdSetup {
 public:

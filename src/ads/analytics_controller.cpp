@@ -10,6 +10,7 @@
 #include <random>
 
 #include "core/json_record.h"
+#include "core/json_shape.h"
 #include "core/key_value_store.h"
 #include "core/log.h"
 #include "core/routines.h"
@@ -71,8 +72,9 @@ fs::path PendingFile(const AnalyticsState& s) { return s.folder / AnalyticsContr
 fs::path SentFile(const AnalyticsState& s) { return s.folder / AnalyticsController::SENT_FILE; }
 
 // An event the server can take: an object with a name. Anything else (a line cut short by a
-// crash, one an older build wrote) would only be refused.
+// crash, one an older build wrote, one not of ours: an object of many members) would only be refused.
 bool IsEvent(const std::string& line) {
+    if (Core::HasObjectOver(line, Core::JSON_MAX_MEMBERS)) return false;
     auto parsed = Core::Json::parse(line, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) return false;
     auto name = parsed.find("name");

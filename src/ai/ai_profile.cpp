@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 
+#include "core/json_record.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/resources.h"
@@ -51,5 +52,7 @@ std::string AIProfile::GetSpt() const {
 }
 
 std::string AIProfile::GetName() const { return _names[Core::Random::Range(0, static_cast<int>(_names.size()))]; }
+
+ZQ_JSON_DEFINE_FIELDS(AIProfile, _sprites, _spritesXmas, _names)
 
 }  // namespace ZQ

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ {
 
@@ -33,7 +33,7 @@ public:
     const std::vector<std::string>& SpritesXmas() const { return _spritesXmas; }
     const std::vector<std::string>& Names() const { return _names; }
 
-    ZQ_JSON_FRIEND_FIELDS(AIProfile, _sprites, _spritesXmas, _names)
+    ZQ_JSON_FRIEND_RECORD(AIProfile)
 
 private:
     std::vector<std::string> _sprites;

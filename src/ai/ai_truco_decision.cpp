@@ -55,7 +55,7 @@ void StrengthBands(bool veryStrong, bool strong, bool fair, bool& accept, bool& 
     }
 }
 
-TrucoResponse AfterTiedFirstRound(const DecisionContext& ctx) {
+TrucoResponse AnswerAfterTiedFirstRound(const DecisionContext& ctx) {
     const float c0 = ctx.Chance(0);
     bool accept = false;
     bool raise = false;
@@ -156,7 +156,7 @@ bool AfterOwnCard(const DecisionContext& ctx, TrucoResponse& answer) {
     return true;
 }
 
-TrucoResponse TableTied(const DecisionContext& ctx) {
+TrucoResponse AnswerOnTiedTable(const DecisionContext& ctx) {
     const float c0 = ctx.Chance(0);
     if (ctx.roundIndex == 0 && c0 >= 0.8f) {
         const bool raise = Draw() < 0.25f;
@@ -197,7 +197,7 @@ TrucoResponse CanTakeRound(const DecisionContext& ctx) {
     return *raise ? RAISE : ACCEPT;
 }
 
-TrucoResponse OtherTeamLeads(const DecisionContext& ctx) {
+TrucoResponse AnswerWhenOtherTeamLeads(const DecisionContext& ctx) {
     const int toBeat = ctx.adversaryStrongestCardRank;
     CardSelection beaters = ctx.FirstRoundWon() ? CardsWithRankAtLeast(ctx, toBeat) : CardsWithRankAbove(ctx, toBeat);
     if (ctx.roundIndex == 0) {
@@ -258,8 +258,8 @@ TrucoResponse WithCardsOnTable(const DecisionContext& ctx) {
         TrucoResponse answer = DECLINE;
         if (AfterOwnCard(ctx, answer)) return answer;
     }
-    if (ctx.roundLeader == RoundResult::Draw) return TableTied(ctx);
-    if (ctx.roundLeader != ctx.myRoundTeam) return OtherTeamLeads(ctx);
+    if (ctx.roundLeader == RoundResult::Draw) return AnswerOnTiedTable(ctx);
+    if (ctx.roundLeader != ctx.myRoundTeam) return AnswerWhenOtherTeamLeads(ctx);
     return MyTeamLeads(ctx);
 }
 
@@ -269,7 +269,7 @@ TrucoResponse WithCardsOnTable(const DecisionContext& ctx) {
 TrucoResponse AIDecisionMaker::MakeTrucoChallengeDecision(IGameHost& game, const Player& player) {
     const AI::DecisionContext ctx = AI::PrepareDecision(game, player);
     if (ctx.handSize == 0) return AI::WithEmptyHand(ctx);
-    if (ctx.roundIndex >= 1 && ctx.firstRoundResult == RoundResult::Draw) return AI::AfterTiedFirstRound(ctx);
+    if (ctx.roundIndex >= 1 && ctx.firstRoundResult == RoundResult::Draw) return AI::AnswerAfterTiedFirstRound(ctx);
     if (ctx.TableEmpty()) return AI::BeforePlaying(ctx);
     return AI::WithCardsOnTable(ctx);
 }

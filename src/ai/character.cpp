@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/json_record.h"
 #include "core/log.h"
 #include "core/resources.h"
 
@@ -84,5 +85,7 @@ std::string Character::Line(CharacterMoment moment, const std::string& language,
     }
     return {};
 }
+
+ZQ_JSON_DEFINE_FIELDS(Character, _id, _name, _avatar, _town, _style, _level, _lines)
 
 }  // namespace ZQ

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ai/expert/bot_style.h"
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ {
 
@@ -50,7 +50,7 @@ public:
     std::string Line(CharacterMoment moment, const std::string& language, std::uint64_t pick = 0) const;
 
     using Lines = std::map<std::string, std::map<std::string, std::vector<std::string>>>;
-    ZQ_JSON_FRIEND_FIELDS(Character, _id, _name, _avatar, _town, _style, _level, _lines)
+    ZQ_JSON_FRIEND_RECORD(Character)
 
 private:
     // Why the record cannot be played (empty when it can); fills the persona from the style.

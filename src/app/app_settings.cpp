@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "core/json_record.h"
 #include "core/resources.h"
 #include "net/controller/network_settings.h"
 #include "net/page_origin.h"
@@ -46,5 +47,8 @@ std::string AppSettings::GameServerUrl(const std::string& path) {
     const auto page = Norvane::Multiplayer::PageOrigin::Get();
     return std::string(page && page->secure ? "https://" : "http://") + host + ":" + std::to_string(server.serverPort) + path;
 }
+
+ZQ_JSON_DEFINE_FIELDS(AppSettings, storeUrl, developerAppsUrl, supportMail, remoteConfigUrl, remoteConfigTimeoutSeconds,
+                      analyticsUrl, analyticsTimeoutSeconds, internetCheckUrl, headlessScreenWidth, headlessScreenHeight)
 
 }  // namespace ZQ::App

@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::App {
 
@@ -46,7 +46,6 @@ struct AppSettings {
     static std::string GameServerUrl(const std::string& path);
 };
 
-ZQ_JSON_FIELDS(AppSettings, storeUrl, developerAppsUrl, supportMail, remoteConfigUrl, remoteConfigTimeoutSeconds,
-               analyticsUrl, analyticsTimeoutSeconds, internetCheckUrl, headlessScreenWidth, headlessScreenHeight)
+ZQ_JSON_RECORD(AppSettings)
 
 }  // namespace ZQ::App

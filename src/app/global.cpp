@@ -6,7 +6,6 @@
 #include "app/app_settings.h"
 #include "app/global_remote_vars.h"
 #include "app/global_save.h"
-#include "chat/controller/global_network.h"
 #include "core/game_version.h"
 #include "core/resources.h"
 #include "net/controller/network_controller.h"
@@ -81,12 +80,9 @@ float Global::GetDifProportionPercent() {
 
 static_assert(std::string_view(Global::MULTIPLAYER_PROTOCOL_VERSION) == Norvane::Multiplayer::NetworkController::Version);
 
-Norvane::Multiplayer::NetworkController& Global::CreateNetworkController() { return Chat::GlobalNetwork::CreateNetworkController(); }
-void Global::DeleteNetworkController() { Chat::GlobalNetwork::DeleteNetworkController(); }
-ZQ::Chat::ChatController& Global::CreateChatController() { return Chat::GlobalNetwork::CreateChatController(); }
-void Global::DeleteChatController() { Chat::GlobalNetwork::DeleteChatController(); }
-Norvane::Multiplayer::NetworkController* Global::networkController() { return Chat::GlobalNetwork::networkController(); }
-ZQ::Chat::ChatController* Global::chatController() { return Chat::GlobalNetwork::chatController(); }
+// The network and chat controllers' six operations are defined with the controllers themselves, in
+// chat/controller/global_network.cpp, which stands above this layer and links into every program
+// that links it.
 
 namespace {
 std::string RemoteElse(const std::string& remote, const std::string& setting) { return remote.empty() ? setting : remote; }

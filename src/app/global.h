@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "core/event.h"
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
@@ -63,7 +63,8 @@ public:
     static void SetScreenSizeSource(ScreenSizeSource source);
 
     // Each creates its controller when there is none (it becomes the controller's single instance)
-    // and gives the one that exists; each delete destroys it and clears that instance.
+    // and gives the one that exists; each delete destroys it and clears that instance. Defined in
+    // chat/controller/global_network.cpp, beside the controllers, which stand above this layer.
     static Norvane::Multiplayer::NetworkController& CreateNetworkController();
     static void DeleteNetworkController();
     static ZQ::Chat::ChatController& CreateChatController();

@@ -8,6 +8,7 @@
 #include "app/global_save.h"
 #include "app/version_number.h"
 #include "app/web_request.h"
+#include "core/json_record.h"
 #include "core/log.h"
 #include "core/routines.h"
 

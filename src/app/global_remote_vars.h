@@ -10,11 +10,13 @@
 // address) is refused, since the device opens it.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::App {
 

@@ -2,6 +2,7 @@
 
 #include "app/avatar_catalog.h"
 #include "app/nickname_rules.h"
+#include "core/json_record.h"
 
 namespace ZQ::QuilloTruco::Data {
 
@@ -47,5 +48,7 @@ std::optional<PlayerProfile> PlayerProfile::FromPeerJson(std::string_view text) 
     profile->_avatar = App::AvatarCatalog::AcceptRemote(profile->_avatar);
     return profile;
 }
+
+ZQ_JSON_DEFINE_FIELDS(PlayerProfile, _userId, _nickName, _avatar, _customProfile)
 
 }  // namespace ZQ::QuilloTruco::Data

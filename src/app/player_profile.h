@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "core/event.h"
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::QuilloTruco::Data {
 
@@ -48,7 +48,7 @@ private:
     std::string _avatar;
     bool _customProfile = false;
 
-    ZQ_JSON_FRIEND_FIELDS(PlayerProfile, _userId, _nickName, _avatar, _customProfile)
+    ZQ_JSON_FRIEND_RECORD(PlayerProfile)
 };
 
 }  // namespace ZQ::QuilloTruco::Data

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "core/json_record.h"
 #include "core/log.h"
 #include "core/resources.h"
 
@@ -63,5 +64,9 @@ int TourMap::IndexOf(const std::string& id) const {
         if (_towns[i]._id == id) return static_cast<int>(i);
     return -1;
 }
+
+ZQ_JSON_DEFINE_FIELDS(TourMap, _towns)
+ZQ_JSON_DEFINE_FIELDS(TourMatch, _seats, _characters)
+ZQ_JSON_DEFINE_FIELDS(TourTown, _id, _name, _x, _y, _deck, _matches)
 
 }  // namespace ZQ::App

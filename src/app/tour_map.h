@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "engine/game_setup.h"
 
 namespace ZQ::App {
@@ -20,7 +20,7 @@ struct TourMatch {
     // The characters the player plays against (the odd seats).
     std::vector<std::string> Opponents() const;
 };
-ZQ_JSON_FIELDS(TourMatch, _seats, _characters)
+ZQ_JSON_RECORD(TourMatch)
 
 struct TourTown {
     std::string _id, _name;
@@ -32,7 +32,7 @@ struct TourTown {
     // The matches won that beat the town: more than half.
     int WinsToBeat() const { return static_cast<int>(_matches.size()) / 2 + 1; }
 };
-ZQ_JSON_FIELDS(TourTown, _id, _name, _x, _y, _deck, _matches)
+ZQ_JSON_RECORD(TourTown)
 
 class TourMap {
 public:
@@ -46,7 +46,7 @@ public:
     const TourTown* Town(const std::string& id) const;
     int IndexOf(const std::string& id) const;
 
-    ZQ_JSON_FRIEND_FIELDS(TourMap, _towns)
+    ZQ_JSON_FRIEND_RECORD(TourMap)
 
 private:
     // Why the record cannot be played (empty when it can).

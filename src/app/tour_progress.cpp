@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/json_record.h"
 #include "core/log.h"
 
 namespace ZQ::App {
@@ -86,5 +87,9 @@ std::optional<SeriesEnd> TourProgress::RecordMatch(const TourMap& map, const std
     _series.erase(ToString(map.Form()));
     return end;
 }
+
+ZQ_JSON_DEFINE_FIELDS(TourProgress, _towns, _cards, _series)
+ZQ_JSON_DEFINE_FIELDS(TownProgress, _stars, _beaten)
+ZQ_JSON_DEFINE_FIELDS(TourSeries, _town, _results)
 
 }  // namespace ZQ::App

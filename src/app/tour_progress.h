@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/tour_map.h"
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "core/key_value_store.h"
 
 namespace ZQ::App {
@@ -20,13 +20,13 @@ struct TownProgress {
     int _stars = 0;
     bool _beaten = false;
 };
-ZQ_JSON_FIELDS(TownProgress, _stars, _beaten)
+ZQ_JSON_RECORD(TownProgress)
 
 struct TourSeries {
     std::string _town;
     std::vector<bool> _results;  // the matches played so far, in order: won or not
 };
-ZQ_JSON_FIELDS(TourSeries, _town, _results)
+ZQ_JSON_RECORD(TourSeries)
 
 // What a series came to once its last match was played.
 struct SeriesEnd {
@@ -62,7 +62,7 @@ public:
     // characters it beat. When it was the series' last match the series ends, and so does this.
     std::optional<SeriesEnd> RecordMatch(const TourMap& map, const std::string& town, bool won);
 
-    ZQ_JSON_FRIEND_FIELDS(TourProgress, _towns, _cards, _series)
+    ZQ_JSON_FRIEND_RECORD(TourProgress)
 
 private:
     static std::string TownKey(const TourMap& map, const std::string& town);

@@ -125,8 +125,9 @@ void ChatClient::Service() {
 }
 
 void ChatClient::Handle(const std::string& text) {
-    Properties m = Properties::parse(text, nullptr, false);
-    if (m.is_discarded() || !m.is_object()) return;
+    auto read = Norvane::Multiplayer::ReadServerMessage(text, "Chat server");
+    if (!read) return;
+    const Properties& m = *read;
     std::string op = Str(m, "op");
     if (op == "ping") {
         _link->Send(R"({"op":"pong"})");

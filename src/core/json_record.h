@@ -1,6 +1,7 @@
-// Records to and from JSON by field name, in field order. A record lists its fields once with
-// ZQ_JSON_FIELDS; writing keeps that order, reading takes each member present by name, keeps the
-// field's current value (its default) when a member is absent, and ignores unknown members.
+// Records to and from JSON by field name, in field order: what a record's .cpp includes to define
+// its JSON form (its header declares it with core/json_fwd.h). A record lists its fields once;
+// writing keeps that order, reading takes each member present by name, keeps the field's current
+// value (its default) when a member is absent, and ignores unknown members.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -12,15 +13,14 @@
 #include <string_view>
 #include <type_traits>
 
+#include "core/json_fwd.h"
 #include "core/log.h"
 
 namespace ZQ::Core {
 
-using Json = nlohmann::ordered_json;
-
 namespace JsonDetail {
 template <typename T>
-void WriteField(Json& j, const char* name, const T& value) { j[name] = value; }
+void WriteField(OrderedJson& j, const char* name, const T& value) { j[name] = value; }
 
 template <typename T>
 concept Sequence = requires(const T& t) {
@@ -62,7 +62,7 @@ bool NumberFits(const Json& j) {
 // list, the values of a map. Records nested in a T check their own fields as they are read.
 template <typename T>
 bool NumbersFit(const Json& j) {
-    if constexpr (std::is_same_v<T, Json> || std::is_same_v<T, nlohmann::json>) {
+    if constexpr (std::is_same_v<T, Json> || std::is_same_v<T, OrderedJson>) {
         return true;  // kept as JSON: nothing is converted
     } else if constexpr (std::is_enum_v<T>) {
         return NumbersFit<std::underlying_type_t<T>>(j);
@@ -104,30 +104,10 @@ void ReadField(const Json& j, const char* name, T& value) {
 }
 }  // namespace JsonDetail
 
-// Parses text; bad text is logged (with `what` naming the source) and gives nothing.
-std::optional<Json> ParseJson(std::string_view text, std::string_view what = "JSON text");
-
-// Writes a record as compact JSON text in field order. A text member that is not valid UTF-8 is
-// written with U+FFFD in place of its bad bytes rather than stopping the write.
-template <typename T>
-std::string ToJson(const T& record) {
-    Json j = record;
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// Reads a record from JSON text; a text that is not a JSON object gives nothing.
-template <typename T>
-std::optional<T> FromJson(std::string_view text, std::string_view what = "JSON text") {
-    auto j = ParseJson(text, what);
-    if (!j) return std::nullopt;
-    if (!j->is_object()) {
-        Log::Errorf("{} is not a JSON object", what);
-        return std::nullopt;
-    }
-    T record{};
-    from_json(*j, record);
-    return record;
-}
+// Parses text; bad text, or an object of more than `maxMembers` members, is logged (with `what`
+// naming the source) and gives nothing.
+std::optional<Json> ParseJson(std::string_view text, std::string_view what = "JSON text",
+                              std::size_t maxMembers = JSON_MAX_MEMBERS);
 
 }  // namespace ZQ::Core
 
@@ -159,8 +139,8 @@ std::optional<T> FromJson(std::string_view text, std::string_view what = "JSON t
 #define ZQ_JSON_DETAIL_FROM(field) ::ZQ::Core::JsonDetail::ReadField(j, #field, r.field);
 
 #define ZQ_JSON_DETAIL_FUNCTIONS(prefix, Type, ...)                                              \
-    prefix void to_json(::ZQ::Core::Json& j, const Type& r) {                                     \
-        j = ::ZQ::Core::Json::object();                                                           \
+    prefix void to_json(::ZQ::Core::OrderedJson& j, const Type& r) {                              \
+        j = ::ZQ::Core::OrderedJson::object();                                                    \
         ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_TO, __VA_ARGS__)                                      \
     }                                                                                             \
     prefix void from_json(const ::ZQ::Core::Json& j, Type& r) {                                   \
@@ -168,11 +148,11 @@ std::optional<T> FromJson(std::string_view text, std::string_view what = "JSON t
         ZQ_JSON_DETAIL_PASTE(ZQ_JSON_DETAIL_FROM, __VA_ARGS__)                                    \
     }
 
-// Declares to_json / from_json for a record whose JSON member names are its field names, in the
-// listed order (up to 16). ZQ_JSON_FIELDS goes in the record's namespace after the record;
-// ZQ_JSON_FRIEND_FIELDS goes inside the class, for records whose fields are private;
-// ZQ_JSON_DEFINE_FIELDS defines, in one .cpp, functions a header declares (records whose members'
-// own serializers must be declared between the record and its functions).
+// These define a record's to_json and from_json, whose JSON member names are its field names in
+// the listed order (up to 16). ZQ_JSON_DEFINE_FIELDS goes in the record's one .cpp, in the record's
+// namespace, for the functions its header declares with ZQ_JSON_RECORD or ZQ_JSON_FRIEND_RECORD
+// (core/json_fwd.h). ZQ_JSON_FIELDS defines them inline, for a record that lives in one .cpp;
+// ZQ_JSON_FRIEND_FIELDS inline inside the class.
+#define ZQ_JSON_DEFINE_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(, Type, __VA_ARGS__)
 #define ZQ_JSON_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(inline, Type, __VA_ARGS__)
 #define ZQ_JSON_FRIEND_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(friend, Type, __VA_ARGS__)
-#define ZQ_JSON_DEFINE_FIELDS(Type, ...) ZQ_JSON_DETAIL_FUNCTIONS(, Type, __VA_ARGS__)

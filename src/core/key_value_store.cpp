@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/json_record.h"
+#include "core/json_shape.h"
 #include "core/log.h"
 
 namespace ZQ::Core {
@@ -70,8 +71,13 @@ std::filesystem::path KeyValueStore::Directory() {
 
 KeyValueStore::KeyValueStore(std::filesystem::path file) : _file(std::move(file)) { Load(); }
 
-// The stored text into the values; text that is no JSON object is set aside for the defaults.
+// The stored text into the values; text that is no JSON object, or one of more than MAX_KEYS keys,
+// is set aside for the defaults.
 void KeyValueStore::Parse(const std::string& text) {
+    if (HasObjectOver(text, MAX_KEYS)) {
+        SetAside("it holds more than " + std::to_string(MAX_KEYS) + " keys");
+        return;
+    }
     Json j;
     try {
         j = Json::parse(text);
@@ -123,10 +129,20 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
 
 bool KeyValueStore::HasKey(std::string_view key) const { return Find(key) != nullptr; }
 
-bool KeyValueStore::SetInt(std::string_view key, int value) {
-    _values[std::string(key)] = value;
+bool KeyValueStore::Store(std::string_view key, Value value) {
+    auto it = _values.find(key);
+    if (it == _values.end()) {
+        if (_values.size() >= MAX_KEYS) {
+            Log::Warningf("Preferences key \"{}\" not stored: the store holds its most keys ({})", key, MAX_KEYS);
+            return false;
+        }
+        it = _values.emplace(std::string(key), Value{}).first;
+    }
+    it->second = std::move(value);
     return Save();
 }
+
+bool KeyValueStore::SetInt(std::string_view key, int value) { return Store(key, value); }
 
 bool KeyValueStore::SetFloat(std::string_view key, float value) {
     if (std::isnan(value)) {
@@ -135,14 +151,10 @@ bool KeyValueStore::SetFloat(std::string_view key, float value) {
     }
     // JSON cannot hold an infinity (it would be written as null and lost): it is kept as the largest float.
     if (std::isinf(value)) value = std::copysign(std::numeric_limits<float>::max(), value);
-    _values[std::string(key)] = value;
-    return Save();
+    return Store(key, value);
 }
 
-bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
-    _values[std::string(key)] = std::string(value);
-    return Save();
-}
+bool KeyValueStore::SetString(std::string_view key, std::string_view value) { return Store(key, std::string(value)); }
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
     auto it = _values.find(key);

@@ -4,8 +4,8 @@
 // renamed over the old one), so a save cut short at any point leaves the previous file readable.
 // Saves lock the folder, so two processes of one user (two game windows) never spoil each other's
 // save; the last one written is the file.
-// A file that cannot be parsed is moved aside under a new name with an error in the log, and the
-// defaults are used: no player data is silently overwritten.
+// A file that cannot be parsed, or holds more than MAX_KEYS keys, is moved aside under a new name
+// with an error in the log, and the defaults are used: no player data is silently overwritten.
 //
 // The folder is $QUILLO_CONFIG_DIR when set, else $XDG_CONFIG_HOME/quillo-truco, else
 // ~/.config/quillo-truco; SetDirectory overrides all of them (tests, command-line options).
@@ -13,6 +13,7 @@
 // (key_value_browser.cpp): it stays across visits and is written through just as synchronously.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -26,6 +27,9 @@ namespace ZQ::Core {
 class KeyValueStore {
 public:
     static constexpr const char* FILE_NAME = "preferences.json";
+    // Most keys the store holds, far above the game's few dozen: a file of more is not read (its
+    // size alone would hold up the start), and a new key past it is not kept.
+    static constexpr std::size_t MAX_KEYS = 100000;
 
     // The process-wide store, opened on first use in Directory().
     static KeyValueStore& Main();
@@ -46,7 +50,8 @@ public:
 
     // Each returns whether the file was written; on failure the value is kept in memory and the
     // error is logged. A float that is not a number is refused (false, the old value stays); an
-    // infinite one is stored as the largest float of its sign, since JSON cannot write it.
+    // infinite one is stored as the largest float of its sign, since JSON cannot write it. A new
+    // key when the store holds MAX_KEYS already is refused (false, logged).
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
@@ -72,6 +77,7 @@ private:
     bool WriteTemp(const std::filesystem::path& temp, const std::string& text);
     std::string Serialise() const;
     const Value* Find(std::string_view key) const;
+    bool Store(std::string_view key, Value value);
 
     std::filesystem::path _file;
     std::map<std::string, Value, std::less<>> _values;

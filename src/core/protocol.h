@@ -4,6 +4,7 @@
 // very values the server checks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace ZQ::Protocol {
@@ -16,5 +17,8 @@ inline constexpr uint16_t DEFAULT_PORT = 7770;
 // An account's sign-in signs this, then the server's challenge, a line break and the realtime
 // user id the challenge was given to.
 inline constexpr const char* ACCOUNT_SIGN_IN_PREFIX = "quillo-truco sign-in\n";
+// Most members of one JSON object in a message: the server refuses a message with more (a
+// setting), and the clients drop one the server sends. Far above any record of the game.
+inline constexpr std::size_t MAX_OBJECT_MEMBERS = 1000;
 
 }  // namespace ZQ::Protocol

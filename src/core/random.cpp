@@ -51,7 +51,7 @@ struct RandomState {
     std::vector<float> script;  // reversed: the next value is at the back
 };
 
-RandomState& State() {
+RandomState& ThreadRandom() {
     static thread_local RandomState state;
     return state;
 }
@@ -59,19 +59,19 @@ RandomState& State() {
 }  // namespace
 
 float Random::Value() {
-    if (!State().script.empty()) {
-        const float v = State().script.back();
-        State().script.pop_back();
+    if (!ThreadRandom().script.empty()) {
+        const float v = ThreadRandom().script.back();
+        ThreadRandom().script.pop_back();
         return v;
     }
     // 24 random bits give every float in [0, 1) on an even grid and never 1.0.
-    return static_cast<float>(State().shared() >> 40) * (1.0f / 16777216.0f);
+    return static_cast<float>(ThreadRandom().shared() >> 40) * (1.0f / 16777216.0f);
 }
 
 int Random::Range(int minInclusive, int maxExclusive) {
     if (maxExclusive <= minInclusive) return minInclusive;
     std::uniform_int_distribution<int> dist(minInclusive, maxExclusive - 1);
-    return dist(State().shared);
+    return dist(ThreadRandom().shared);
 }
 
 float Random::Range(float minInclusive, float maxInclusive) {
@@ -80,15 +80,15 @@ float Random::Range(float minInclusive, float maxInclusive) {
 }
 
 void Random::Seed(std::uint64_t seed) {
-    State().shared.seed(seed);
-    State().side.seed(seed ^ 0xD1B54A32D192ED03ull);
-    State().seeded = true;
+    ThreadRandom().shared.seed(seed);
+    ThreadRandom().side.seed(seed ^ 0xD1B54A32D192ED03ull);
+    ThreadRandom().seeded = true;
 }
 
-void Random::Script(std::vector<float> values) { State().script.assign(values.rbegin(), values.rend()); }
+void Random::Script(std::vector<float> values) { ThreadRandom().script.assign(values.rbegin(), values.rend()); }
 
-std::size_t Random::ScriptRemaining() { return State().script.size(); }
+std::size_t Random::ScriptRemaining() { return ThreadRandom().script.size(); }
 
-std::uint64_t Random::FreshSeed() { return State().seeded ? State().side() : ClockSeed(); }
+std::uint64_t Random::FreshSeed() { return ThreadRandom().seeded ? ThreadRandom().side() : ClockSeed(); }
 
 }  // namespace ZQ::Core

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <sstream>
 
-#ifndef QUILLO_DEFAULT_ASSETS
-#define QUILLO_DEFAULT_ASSETS ""
-#endif
+#include "core/build_tree.h"
+#include "core/json_record.h"
+#include "core/log.h"
 
 namespace ZQ::Core {
 namespace fs = std::filesystem;
@@ -37,7 +37,7 @@ fs::path Resources::Root() {
     if (!ExplicitRoot().empty()) return ExplicitRoot();
     if (const char* env = std::getenv("QUILLO_ASSETS"); env && *env) return env;
     std::error_code ec;
-    if (fs::path built(QUILLO_DEFAULT_ASSETS); !built.empty() && fs::is_directory(built, ec)) return built;
+    if (fs::path built = BuildTree::Path("assets"); !built.empty() && fs::is_directory(built, ec)) return built;
     return ProgramDir() / "assets";
 }
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::Core {
 
 class Resources {
 public:
-    // The assets folder: set explicitly, else $QUILLO_ASSETS, else the folder the build knew of,
-    // else "assets" beside the running program.
+    // The assets folder: set explicitly, else $QUILLO_ASSETS, else the one the build tree names
+    // (core/build_tree.h), else "assets" beside the running program.
     static std::filesystem::path Root();
     static void SetRoot(std::filesystem::path root);
 
@@ -30,15 +30,9 @@ public:
     // A data record read by field name; missing members keep the record's defaults.
     template <typename T>
     static std::optional<T> LoadRecord(std::string_view resourcePath) {
-        auto j = LoadJson(resourcePath);
-        if (!j) return std::nullopt;
-        if (!j->is_object()) {
-            Log::Errorf("Resource \"{}\" is not a JSON object", resourcePath);
-            return std::nullopt;
-        }
-        T record{};
-        from_json(*j, record);
-        return record;
+        auto text = LoadText(resourcePath);
+        if (!text) return std::nullopt;
+        return FromJson<T>(*text, "Resource \"" + std::string(resourcePath) + "\"");
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/json_record.h"
 #include "core/log.h"
 #include "core/resources.h"
 #include "engine/deck.h"
@@ -81,5 +82,7 @@ std::optional<GameSettings> GameSettings::Load(std::string_view resourcePath, in
     }
     return settings;
 }
+
+ZQ_JSON_DEFINE_FIELDS(GameSettings, _maxSetPoints, _cards, _cardsPriority, _manilhas, _fixedManilhas, _trucoPoints)
 
 }  // namespace ZQ

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ {
 
@@ -43,7 +43,7 @@ public:
     // Loads and checks the record at a resource path; logs which file and why when it can't be used.
     static std::optional<GameSettings> Load(std::string_view resourcePath, int seats = 6);
 
-    ZQ_JSON_FRIEND_FIELDS(GameSettings, _maxSetPoints, _cards, _cardsPriority, _manilhas, _fixedManilhas, _trucoPoints)
+    ZQ_JSON_FRIEND_RECORD(GameSettings)
 
 private:
     int _maxSetPoints = 0;

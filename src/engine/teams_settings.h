@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ {
 
@@ -12,7 +12,7 @@ struct TeamSettings {
     std::string _name;
     std::string _color;  // "#RRGGBB"
 };
-ZQ_JSON_FIELDS(TeamSettings, _name, _color)
+ZQ_JSON_RECORD(TeamSettings)
 
 struct TeamsSettings {
     std::vector<TeamSettings> _teams;  // index 0 is team A, index 1 team B
@@ -23,6 +23,6 @@ struct TeamsSettings {
         return "#808080";
     }
 };
-ZQ_JSON_FIELDS(TeamsSettings, _teams)
+ZQ_JSON_RECORD(TeamsSettings)
 
 }  // namespace ZQ

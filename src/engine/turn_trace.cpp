@@ -28,7 +28,7 @@ nlohmann::ordered_json Cards(const std::vector<Card>& cards) {
     return list;
 }
 
-nlohmann::ordered_json Action(const TurnAction& a) {
+nlohmann::ordered_json ActionJson(const TurnAction& a) {
     nlohmann::ordered_json j;
     j["seat"] = a.seat;
     switch (a.kind) {
@@ -68,7 +68,7 @@ std::string TurnTrace::ToJsonLine() const {
     j["manilhas"] = Cards(manilhas);
     j["ironHand"] = ironHand;
     auto actionList = nlohmann::ordered_json::array();
-    for (const auto& a : actions) actionList.push_back(Action(a));
+    for (const auto& a : actions) actionList.push_back(ActionJson(a));
     j["actions"] = actionList;
     auto roundList = nlohmann::ordered_json::array();
     for (auto r : rounds) roundList.push_back(ResultName(r));

@@ -66,7 +66,7 @@ LobbyRoomsWidget::LobbyRoomsWidget(int roomsPerPage) : UINode("Rooms"), _model(r
 }
 
 LobbyRoomsWidget::~LobbyRoomsWidget() {
-    if (App* app = App::Current())
+    if (Platform::App* app = Platform::App::Current())
         for (auto* row : _rows) app->Input().Forget(row);
 }
 
@@ -114,7 +114,7 @@ void LobbyRoomsWidget::Sync() {
     bool same = records.size() == _rows.size();
     for (std::size_t i = 0; same && i < records.size(); ++i) same = _rows[i]->GetRoomConfig().RoomName == records[i].RoomName;
     if (!same) {
-        App* app = App::Current();
+        Platform::App* app = Platform::App::Current();
         for (auto* row : _rows) {
             if (app) app->Input().Forget(row);
             _scroll->Content()->RemoveChild(row);

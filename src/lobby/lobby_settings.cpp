@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/json_record.h"
 #include "core/log.h"
 #include "core/resources.h"
 
@@ -43,5 +44,8 @@ LobbySettings& Held() {
 
 LobbySettings& LobbySettings::Current() { return Held(); }
 void LobbySettings::Reload() { Held() = Load(); }
+
+ZQ_JSON_DEFINE_FIELDS(LobbySettings, timeToAutoStart, connectAttempts, connectIntervalSeconds, returnCheckSeconds, roomsPerPage,
+                      messageSeconds, serverDealt)
 
 }  // namespace ZQ::Lobby

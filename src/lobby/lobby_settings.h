@@ -5,7 +5,7 @@
 // may override; tests set them directly.
 #pragma once
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::Lobby {
 
@@ -25,7 +25,6 @@ struct LobbySettings {
     static void Reload();
 };
 
-ZQ_JSON_FIELDS(LobbySettings, timeToAutoStart, connectAttempts, connectIntervalSeconds, returnCheckSeconds, roomsPerPage,
-               messageSeconds, serverDealt)
+ZQ_JSON_RECORD(LobbySettings)
 
 }  // namespace ZQ::Lobby

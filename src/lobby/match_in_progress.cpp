@@ -1,8 +1,11 @@
 #include "lobby/match_in_progress.h"
 
+#include "core/json_record.h"
 #include "core/key_value_store.h"
 
 namespace ZQ::Lobby {
+
+ZQ_JSON_DEFINE_FIELDS(MatchInProgress, userId, token, room, form)
 
 std::optional<MatchInProgress> MatchInProgress::Load() {
     auto& store = Core::KeyValueStore::Main();

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::Lobby {
 
@@ -28,6 +28,6 @@ struct MatchInProgress {
     static bool In(const std::string& roomName);
 };
 
-ZQ_JSON_FIELDS(MatchInProgress, userId, token, room, form)
+ZQ_JSON_RECORD(MatchInProgress)
 
 }  // namespace ZQ::Lobby

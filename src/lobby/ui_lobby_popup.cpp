@@ -35,7 +35,7 @@ UILobbyPopup::UILobbyPopup(std::string name, const std::string& titleKey, Vec2 p
 }
 
 UILobbyPopup::~UILobbyPopup() {
-    if (App* app = App::Current()) {
+    if (Platform::App* app = Platform::App::Current()) {
         app->Input().Forget(_confirm);
         app->Input().Forget(_cancel);
     }

@@ -69,7 +69,7 @@ UIRoomScreen::UIRoomScreen(Chat::OnlineLink link) : UIScreenBase("Room", UI::UIS
 UIRoomScreen::~UIRoomScreen() {
     _alive.reset();
     Unsubscribe();
-    if (App* app = App::Current()) {
+    if (Platform::App* app = Platform::App::Current()) {
         app->Input().Forget(_chatButton);
         app->Input().Forget(_startButton);
         app->Input().Forget(_lockButton);

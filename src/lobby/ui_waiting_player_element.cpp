@@ -133,7 +133,7 @@ UIWaitingPlayerElement::UIWaitingPlayerElement(std::string name, TeamsName team)
 }
 
 UIWaitingPlayerElement::~UIWaitingPlayerElement() {
-    if (App* app = App::Current()) app->Input().Forget(_join);
+    if (Platform::App* app = Platform::App::Current()) app->Input().Forget(_join);
 }
 
 void UIWaitingPlayerElement::Setup(TeamsName team) {

@@ -13,12 +13,6 @@ namespace {
 
 constexpr int DISCONNECT_GRACE_MS = 2000;
 
-void Merge(Properties& target, const Properties& changes) {
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        if (it.value().is_null()) target.erase(it.key());
-        else target[it.key()] = it.value();
-    }
-}
 Properties OptionsJson(const RoomOptions& o) {
     return {{"maxPlayers", o.MaxPlayers},   {"isOpen", o.IsOpen},
             {"isVisible", o.IsVisible},     {"playerTtl", o.PlayerTtl},
@@ -221,10 +215,10 @@ void RealtimeClient::SetNickName(const std::string& nickname) {
 
 bool RealtimeClient::SetLocalPlayerCustomProperties(const Properties& changes) {
     if (!changes.is_object()) return false;
-    Merge(_local.CustomProperties, changes);
+    MergeProperties(_local.CustomProperties, changes);
     if (!_handshakeDone) return true;  // travels with the connect message
     if (_room)
-        if (Player* p = FindPlayer(_local.ActorNumber)) Merge(p->CustomProperties, changes);
+        if (Player* p = FindPlayer(_local.ActorNumber)) MergeProperties(p->CustomProperties, changes);
     return SendOp({{"op", "setPlayerProps"}, {"props", changes}});
 }
 

@@ -33,12 +33,6 @@ Properties Obj(const Properties& m, const char* key) {
     auto it = m.find(key);
     return it != m.end() && it->is_object() ? *it : Properties::object();
 }
-void Merge(Properties& target, const Properties& changes) {
-    for (auto it = changes.begin(); it != changes.end(); ++it) {
-        if (it.value().is_null()) target.erase(it.key());
-        else target[it.key()] = it.value();
-    }
-}
 Player PlayerFrom(const Properties& j) {
     Player p;
     p.ActorNumber = Int(j, "actor");
@@ -52,11 +46,9 @@ Player PlayerFrom(const Properties& j) {
 }  // namespace
 
 void RealtimeClient::Handle(const std::string& text) {
-    Properties m = Properties::parse(text, nullptr, false);
-    if (m.is_discarded() || !m.is_object()) {
-        Log::Warning("Realtime server sent a message that is not a JSON object");
-        return;
-    }
+    auto read = ReadServerMessage(text, "Realtime server");
+    if (!read) return;
+    const Properties& m = *read;
     using Handler = void (RealtimeClient::*)(const Properties&);
     static const std::map<std::string, Handler> HANDLERS = {
         {"connected", &RealtimeClient::OnConnectedMessage},
@@ -320,13 +312,13 @@ void RealtimeClient::HandleRoomMessage(const std::string& op, const Properties& 
         }
     } else if (op == "roomProps") {
         Properties changed = Obj(m, "props");
-        Merge(_room->CustomProperties, changed);
+        MergeProperties(_room->CustomProperties, changed);
         Notify([&](RealtimeListener& l) { l.OnRoomPropertiesUpdate(changed); });
     } else if (op == "playerProps") {
         Player* p = FindPlayer(Int(m, "actor"));
         if (!p) return;
         Properties changed = Obj(m, "props");
-        Merge(p->CustomProperties, changed);
+        MergeProperties(p->CustomProperties, changed);
         if (p->IsLocal) _local.CustomProperties = p->CustomProperties;
         Player copy = *p;
         Notify([&](RealtimeListener& l) { l.OnPlayerPropertiesUpdate(copy, changed); });

@@ -1,6 +1,31 @@
 #include "net/realtime_types.h"
 
+#include "core/json_shape.h"
+#include "core/log.h"
+#include "core/protocol.h"
+
 namespace Norvane::Multiplayer {
+
+void MergeProperties(Properties& target, const Properties& changes) {
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value().is_null()) target.erase(it.key());
+        else target[it.key()] = it.value();
+    }
+}
+
+std::optional<Properties> ReadServerMessage(std::string_view text, std::string_view from) {
+    constexpr std::size_t MAX = ZQ::Protocol::MAX_OBJECT_MEMBERS;
+    if (ZQ::Core::HasObjectOver(text, MAX)) {
+        ZQ::Core::Log::Warningf("{} sent a message with an object of more than {} members; dropped", from, MAX);
+        return std::nullopt;
+    }
+    Properties m = Properties::parse(text, nullptr, false);
+    if (m.is_discarded() || !m.is_object()) {
+        ZQ::Core::Log::Warningf("{} sent a message that is not a JSON object", from);
+        return std::nullopt;
+    }
+    return m;
+}
 
 const char* ToString(ClientState state) {
     switch (state) {

@@ -2,13 +2,16 @@
 // lobby entries and events. Property tables are JSON objects (key to any JSON value).
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace Norvane::Multiplayer {
 
@@ -33,6 +36,14 @@ enum class ReceiverGroup : uint8_t { Others = 0, All = 1, MasterClient = 2 };
 
 const char* ToString(ClientState state);
 const char* ToString(DisconnectCause cause);
+
+// Applies a change set to a property table: each key takes its new value, and a null removes it.
+void MergeProperties(Properties& target, const Properties& changes);
+
+// A message of a server as a JSON object: nothing (and a warning naming `from`) when it is not one,
+// or when an object in it has more than Protocol::MAX_OBJECT_MEMBERS members, so no server, nor a
+// peer it relays, makes a client read a huge object.
+std::optional<Properties> ReadServerMessage(std::string_view text, std::string_view from);
 
 struct Player {
     int ActorNumber = 0;

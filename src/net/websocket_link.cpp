@@ -24,11 +24,11 @@ struct Connection : std::enable_shared_from_this<Connection> {
     websocket::stream<beast::tcp_stream> ws;
     beast::flat_buffer buffer;
     std::deque<std::string> queue;
-    std::vector<WebSocketLink::Incoming>* out = nullptr;
+    std::function<void(WebSocketLink::Incoming)> deliver;
     bool open = false, writing = false, closing = false, done = false, abandoned = false;
 
     void Emit(WebSocketLink::Incoming in) {
-        if (!abandoned && out) out->push_back(std::move(in));
+        if (!abandoned && deliver) deliver(std::move(in));
     }
     void Finish(bool failed, std::string reason, int code = 0) {
         if (done) return;
@@ -75,42 +75,55 @@ struct Connection : std::enable_shared_from_this<Connection> {
     }
 };
 
-// The connection's socket to the first endpoint that answers, then the WebSocket handshake.
-void ConnectTo(const std::shared_ptr<Connection>& c, const tcp::resolver::results_type& results, const std::string& host,
+}  // namespace
+
+struct WebSocketLink::Impl {
+    std::unique_ptr<asio::io_context> own;  // a polled link's; a link on a shared loop has none
+    asio::io_context& io;
+    std::function<void(Incoming)> onIncoming;
+    std::shared_ptr<Connection> current;
+    std::vector<Incoming> pending;
+
+    Impl() : own(std::make_unique<asio::io_context>(1)), io(*own) {}
+    Impl(asio::io_context& shared, std::function<void(Incoming)> handler) : io(shared), onIncoming(std::move(handler)) {}
+};
+
+namespace {
+
+// The rest of a connection once its address is known: the TCP connection, then the handshake.
+void ConnectTo(const std::shared_ptr<Connection>& c, const tcp::resolver::results_type& addresses, const std::string& host,
                const std::string& path) {
     beast::get_lowest_layer(c->ws).expires_after(std::chrono::seconds(10));
-        beast::get_lowest_layer(c->ws).async_connect(results, [c, host, path](beast::error_code ec2, const tcp::endpoint& ep) {
-            if (ec2) return c->Finish(true, "connect: " + ec2.message());
-            beast::get_lowest_layer(c->ws).socket().set_option(tcp::no_delay(true));
-            beast::get_lowest_layer(c->ws).expires_never();
-            websocket::stream_base::timeout t{};
-            t.handshake_timeout = std::chrono::seconds(10);
-            t.idle_timeout = websocket::stream_base::none();
-            t.keep_alive_pings = false;
-            c->ws.set_option(t);
-            c->ws.async_handshake(host + ":" + std::to_string(ep.port()), path, [c](beast::error_code ec3) {
-                if (ec3) return c->Finish(true, "handshake: " + ec3.message());
-                if (c->done || c->abandoned) return;
-                c->open = true;
-                c->Emit({WebSocketLink::Incoming::Kind::Opened, {}, false});
-                c->Read();
-                c->Write();
-            });
+    beast::get_lowest_layer(c->ws).async_connect(addresses, [c, host, path](beast::error_code ec2, const tcp::endpoint& ep) {
+        if (ec2) return c->Finish(true, "connect: " + ec2.message());
+        beast::get_lowest_layer(c->ws).socket().set_option(tcp::no_delay(true));
+        beast::get_lowest_layer(c->ws).expires_never();
+        websocket::stream_base::timeout t{};
+        t.handshake_timeout = std::chrono::seconds(10);
+        t.idle_timeout = websocket::stream_base::none();
+        t.keep_alive_pings = false;
+        c->ws.set_option(t);
+        c->ws.async_handshake(host + ":" + std::to_string(ep.port()), path, [c](beast::error_code ec3) {
+            if (ec3) return c->Finish(true, "handshake: " + ec3.message());
+            if (c->done || c->abandoned) return;
+            c->open = true;
+            c->Emit({WebSocketLink::Incoming::Kind::Opened, {}, false});
+            c->Read();
+            c->Write();
         });
+    });
 }
 
 }  // namespace
 
-struct WebSocketLink::Impl {
-    asio::io_context io{1};
-    std::shared_ptr<Connection> current;
-    std::vector<Incoming> pending;
-};
-
 WebSocketLink::WebSocketLink() : _impl(std::make_unique<Impl>()) {}
+
+WebSocketLink::WebSocketLink(LinkLoop& loop, std::function<void(Incoming)> onIncoming)
+    : _impl(std::make_unique<Impl>(loop.Io(), std::move(onIncoming))) {}
 
 WebSocketLink::~WebSocketLink() {
     Abort();
+    if (!_impl->own) return;  // a shared loop finishes the abandoned handlers itself
     _impl->io.restart();
     _impl->io.poll();  // let abandoned handlers finish so nothing outlives the io_context
 }
@@ -118,10 +131,12 @@ WebSocketLink::~WebSocketLink() {
 void WebSocketLink::Open(const std::string& host, uint16_t port, const std::string& path, std::size_t maxMessageBytes) {
     Abort();
     auto c = std::make_shared<Connection>(_impl->io);
-    c->out = &_impl->pending;
+    if (_impl->onIncoming) c->deliver = _impl->onIncoming;
+    else c->deliver = [pending = &_impl->pending](Incoming in) { pending->push_back(std::move(in)); };
     c->ws.read_message_max(maxMessageBytes);
     _impl->current = c;
-    // A numeric address needs no lookup: no resolver, and none of the thread it starts.
+    // A numeric address needs no lookup: no resolver, and none of the thread it starts (the load
+    // generator opens thousands of connections).
     beast::error_code numeric;
     const auto address = asio::ip::make_address(host, numeric);
     if (!numeric) {

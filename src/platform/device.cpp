@@ -59,7 +59,7 @@ bool Device::IsDevelopmentBuild() { return Core::Log::IsDebugBuild(); }
 #ifdef QUILLO_HAS_WEB_REQUEST
 namespace {
 struct Pending {
-    std::unique_ptr<App::WebRequest> request;
+    std::unique_ptr<ZQ::App::WebRequest> request;
     Device::WebResult done;
 };
 std::vector<Pending>& Requests() {
@@ -69,7 +69,7 @@ std::vector<Pending>& Requests() {
 }  // namespace
 
 bool Device::WebGet(const std::string& url, WebResult done, float timeout) {
-    Requests().push_back({App::WebRequest::Start(url, {}, timeout), std::move(done)});
+    Requests().push_back({ZQ::App::WebRequest::Start(url, {}, timeout), std::move(done)});
     return true;
 }
 
@@ -82,7 +82,7 @@ void Device::PollWeb() {
         }
         Pending p = std::move(list[i]);
         list.erase(list.begin() + i);
-        bool ok = p.request->GetState() == App::WebRequest::State::Succeeded;
+        bool ok = p.request->GetState() == ZQ::App::WebRequest::State::Succeeded;
         if (p.done) p.done(ok, p.request->StatusCode(), p.request->Body());
         Core::Redraw::Request();  // whoever waited on the reply may show it
     }

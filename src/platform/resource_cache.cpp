@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/build_tree.h"
 #include "core/log.h"
 #include "core/resources.h"
 
@@ -225,7 +226,7 @@ std::size_t ResourceCache::TextureBytes() const {
 std::string ResourceCache::FontFile(FontStyle style) {
     const char* names[] = {"OpenSans-Regular.ttf", "OpenSans-Bold.ttf", "OpenSans-Italic.ttf", "OpenSans-BoldItalic.ttf"};
     const char* name = names[int(style)];
-    for (fs::path dir : {Core::Resources::Root() / "Fonts", fs::path(QUILLO_BUILD_FONT_DIR),
+    for (fs::path dir : {Core::Resources::Root() / "Fonts", Core::BuildTree::Path("build") / "assets" / "Fonts",
                          fs::path("/usr/share/fonts/truetype/open-sans")}) {
         if (fs::exists(dir / name)) return (dir / name).string();
     }

@@ -158,7 +158,7 @@ void ChatService::OnMessage(const PeerPtr& peer, std::string_view text) {
     Connection& c = it->second;
     if (!Admit(c)) return;
     std::string error;
-    auto msg = ParseMessage(text, _settings.maxJsonDepth, error);
+    auto msg = ParseMessage(text, _settings.maxJsonDepth, _settings.maxObjectMembers, error);
     if (!msg) return Reply(c, ErrorText("bad-request", error, ""));
     const std::string& op = msg->op;
     if (op == "connect") {

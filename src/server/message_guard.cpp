@@ -2,34 +2,23 @@
 
 #include <limits>
 
+#include "core/json_shape.h"
+
 namespace ZQ::Server {
 
 int JsonNestingDepth(std::string_view text, int stopAbove) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
-            continue;
-        }
-        if (c == '"') inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > deepest) deepest = depth;
-            if (deepest > stopAbove) return deepest;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
+    return Core::MeasureJson(text, stopAbove, std::numeric_limits<std::size_t>::max()).depth;
 }
 
-std::optional<ParsedMessage> ParseMessage(std::string_view text, int maxDepth, std::string& error) {
-    if (JsonNestingDepth(text, maxDepth) > maxDepth) {
+// An object of many members costs every reader time, and every client the server relays it to.
+std::optional<ParsedMessage> ParseMessage(std::string_view text, int maxDepth, std::size_t maxMembers, std::string& error) {
+    const Core::JsonShape shape = Core::MeasureJson(text, maxDepth, maxMembers);
+    if (shape.depth > maxDepth) {
         error = "message nested too deeply";
+        return std::nullopt;
+    }
+    if (shape.members > maxMembers) {
+        error = "message has an object of more than " + std::to_string(maxMembers) + " members";
         return std::nullopt;
     }
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);

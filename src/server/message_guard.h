@@ -25,8 +25,9 @@ struct ParsedMessage {
     std::string op;
 };
 
-// Parses one message; on failure gives nothing and says why in `error`.
-std::optional<ParsedMessage> ParseMessage(std::string_view text, int maxDepth, std::string& error);
+// Parses one message of at most `maxDepth` levels and `maxMembers` members per object; on failure
+// gives nothing and says why in `error`.
+std::optional<ParsedMessage> ParseMessage(std::string_view text, int maxDepth, std::size_t maxMembers, std::string& error);
 
 class TokenBucket {
 public:

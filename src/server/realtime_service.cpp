@@ -96,7 +96,7 @@ void RealtimeService::OnMessage(const PeerPtr& peer, std::string_view text) {
     auto now = Clock::now();
     if (!c->host) Here(c->shard).liveness.Heard(*c, now);
     std::string error;
-    auto msg = ParseMessage(text, _settings.maxJsonDepth, error);
+    auto msg = ParseMessage(text, _settings.maxJsonDepth, _settings.maxObjectMembers, error);
     if (!msg) {
         if (c->host || CheckRate(*c, "", now)) SendTo(*c, ErrorText("bad-request", error, ""));
         return;

@@ -31,6 +31,7 @@ struct ServerSettings {
     // Input bounds.
     std::size_t maxMessageBytes = 64 * 1024;
     int maxJsonDepth = 16;
+    std::size_t maxObjectMembers = Protocol::MAX_OBJECT_MEMBERS;
     int maxConnections = 20000;
     int maxConnectionsPerAddress = 1000;  // open sockets from one client address (0: no limit)
     int reservedDescriptors = 64;         // kept from the clients for HTTP requests and the operator

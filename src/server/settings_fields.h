@@ -18,6 +18,7 @@ void VisitSettings(ServerSettings& s, Visitor&& v) {
     v("regions", s.regions, "Region codes accepted at connect");
     v("max-message-bytes", s.maxMessageBytes, "Largest accepted WebSocket message");
     v("max-json-depth", s.maxJsonDepth, "Deepest accepted JSON nesting");
+    v("max-object-members", s.maxObjectMembers, "Most members of one JSON object in a message");
     v("max-connections", s.maxConnections, "Most simultaneous WebSocket connections");
     v("max-connections-per-address", s.maxConnectionsPerAddress, "Most open sockets from one client address (0: no limit)");
     v("reserved-descriptors", s.reservedDescriptors, "Descriptors kept from the clients for HTTP requests and the operator");

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "platform/scene.h"
 #include "table/ui_game.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/routines.h"
-#include "engine/ui_game.h"
+#include "engine/game_ui.h"
 #include "platform/ui_button.h"
 #include "platform/ui_cached_layer.h"
 #include "platform/ui_image.h"

@@ -1,6 +1,6 @@
 #include "table/ui_game_emoji.h"
 
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "platform/ui_text.h"
 #include "table/table_texts.h"
 #include "table/ui_player_signals.h"

@@ -7,7 +7,7 @@
 #include "chat/panel/ui_chat.h"
 #include "chat/panel/ui_player_menu.h"
 #include "core/log.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "engine/game_setup.h"
 #include "engine/player.h"
 #include "online/match/dealer_multiplayer.h"

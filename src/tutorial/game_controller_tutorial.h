@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "tutorial/tutorial_script.h"
 #include "tutorial/tutorial_steps.h"
 

@@ -5,7 +5,7 @@
 #include "ai/ai_controller.h"
 #include "ai/ai_profile.h"
 #include "core/random.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 
 namespace ZQ {
 namespace {

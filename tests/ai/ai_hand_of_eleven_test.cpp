@@ -9,10 +9,11 @@
 #include "ai/ai_decision_maker.h"
 #include "ai_test_fixture.h"
 
-namespace ZQ::Testing {
+// A namespace of its own: built in one batch with the truco answers' tests, which name theirs
+// DECLINE and ACCEPT too.
+namespace ZQ::Testing::HandOfEleven {
 namespace {
 
-constexpr DeckType DIRTY = DeckType::Dirty;
 constexpr HandOfElevenResponse DECLINE = HandOfElevenResponse::Decline;
 constexpr HandOfElevenResponse ACCEPT = HandOfElevenResponse::Accept;
 
@@ -94,4 +95,4 @@ TEST(HandOfElevenTeam, PartnersAgreeOnTheSameCards) {
 }
 
 }  // namespace
-}  // namespace ZQ::Testing
+}  // namespace ZQ::Testing::HandOfEleven

@@ -17,8 +17,6 @@ namespace ZQ::Testing {
 namespace {
 
 using RR = RoundResult;
-constexpr DeckType CLEAN = DeckType::Clean;
-constexpr DeckType DIRTY = DeckType::Dirty;
 
 struct MoveCase {
     const char* name;

@@ -28,6 +28,9 @@ namespace ZQ::Testing {
 // "SA" is the ace of spades, "H10" the ten of hearts, "#0" the face-down card.
 inline Card C(const std::string& name) { return Card::FromName(name); }
 
+constexpr DeckType CLEAN = DeckType::Clean;
+constexpr DeckType DIRTY = DeckType::Dirty;
+
 inline std::vector<Card> Cards(const std::vector<std::string>& names) {
     std::vector<Card> cards;
     for (const auto& n : names) cards.push_back(C(n));

@@ -13,7 +13,6 @@ namespace ZQ::Testing {
 namespace {
 
 using RR = RoundResult;
-constexpr DeckType DIRTY = DeckType::Dirty;
 constexpr TrucoResponse DECLINE = TrucoResponse::Decline;
 constexpr TrucoResponse ACCEPT = TrucoResponse::Accept;
 constexpr TrucoResponse RAISE = TrucoResponse::Raise;

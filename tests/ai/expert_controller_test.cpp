@@ -14,7 +14,7 @@
 #include "ai/expert/expert_brain.h"
 #include "core/log.h"
 #include "core/random.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 
 namespace ZQ {
 namespace {

@@ -12,7 +12,7 @@
 #include "core/random.h"
 #include "core/routines.h"
 #include "engine/dealer.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 
 namespace ZQ::Testing {
 

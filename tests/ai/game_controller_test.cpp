@@ -13,8 +13,8 @@
 #include "core/random.h"
 #include "core/resources.h"
 #include "engine/feedback.h"
-#include "engine/game_controller.h"
 #include "engine/local_player_controller.h"
+#include "game/game_controller.h"
 
 namespace ZQ {
 namespace {

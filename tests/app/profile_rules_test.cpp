@@ -7,6 +7,7 @@
 #include "app/player_profile.h"
 #include "app_test_fixture.h"
 #include "core/key_value_store.h"
+#include "core/log.h"
 
 namespace QuilloTest {
 namespace {

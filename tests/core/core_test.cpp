@@ -11,6 +11,7 @@
 
 #include "core/event.h"
 #include "core/json_record.h"
+#include "core/json_shape.h"
 #include "core/log.h"
 #include "core/random.h"
 #include "core/resources.h"
@@ -302,6 +303,29 @@ TEST(JsonRecordTest, TextThatIsNotUtf8IsWrittenWithReplacements) {
     Sample s;
     s._label = "caf\xE9";
     EXPECT_EQ(ToJson(s), "{\"_count\":7,\"_label\":\"caf\xEF\xBF\xBD\",\"_values\":[],\"_flag\":false}");
+}
+
+// The shape of a text, read without parsing it: colons and brackets inside strings do not count,
+// every object is counted on its own; and a record's reader refuses an object past the bound.
+TEST(JsonShapeTest, MembersAndDepthAreCountedOutsideStringsPerObject) {
+    struct Case {
+        const char* text;
+        int depth;
+        std::size_t members;
+    };
+    for (const Case& c : {Case{R"({"a:b":"{[:]}","c":1})", 1, 2}, Case{R"({"a":{"b":1,"c":2,"d":3},"e":[{"f":1}]})", 3, 3},
+                          Case{R"([1,2,{"a":"\"x\":1"}])", 2, 1}, Case{"", 0, 0}, Case{"]}{", 1, 0}}) {
+        const auto shape = MeasureJson(c.text, 99, 99);
+        EXPECT_EQ(shape.depth, c.depth) << c.text;
+        EXPECT_EQ(shape.members, c.members) << c.text;
+    }
+    std::string wide = "{";
+    for (std::size_t i = 0; i <= JSON_MAX_MEMBERS; ++i) wide += (i ? ",\"" : "\"") + std::to_string(i) + "\":0";
+    wide += "}";
+    LogCapture log;
+    EXPECT_FALSE(ParseJson(wide));
+    EXPECT_FALSE(FromJson<Sample>(wide));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "more than 1000 members"));
 }
 
 TEST(ResourcesTest, MissingResourcesAreLoggedAndNothingLeavesTheAssetsFolder) {

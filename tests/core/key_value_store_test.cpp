@@ -1,5 +1,5 @@
-// The preferences store: typed reads with defaults, write-through, crash-safe saves and the
-// handling of an unreadable file.
+// The preferences store: typed reads with defaults, write-through, crash-safe saves, the
+// handling of an unreadable file and of one of very many keys.
 #include "core/key_value_store.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +239,43 @@ TEST_F(KeyValueStoreTest, AStringThatIsNotUtf8IsStillSaved) {
     KeyValueStore store(File());
     EXPECT_TRUE(store.SetString("name", "Jos\xE9"));
     EXPECT_EQ(KeyValueStore(File()).GetString("name"), "Jos\xEF\xBF\xBD");
+}
+
+// A file of `keys` integer keys "k0", "k1", ..., each holding its number.
+void WriteKeys(const fs::path& file, std::size_t keys) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < keys; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text << "}";
+}
+
+// Many keys: the reader keeps members by name, so a file of tens of thousands opens whole (in
+// n log n, bench/preferences_bench.cpp); one of millions is set aside unread rather than holding
+// up the start, and the store never grows a file past what it would read back.
+TEST_F(KeyValueStoreTest, AFileOfManyKeysOpensAndOneOfMillionsIsSetAside) {
+    WriteKeys(File(), 80000);
+    {
+        KeyValueStore store(File());
+        EXPECT_EQ(store.GetInt("k0", -1), 0);
+        EXPECT_EQ(store.GetInt("k79999", -1), 79999);
+    }
+    WriteKeys(File(), 2000000);
+    LogCapture log;
+    KeyValueStore store(File());
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "more than 100000 keys"));
+    EXPECT_EQ(store.GetInt("k0", -1), -1);
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_EQ(CountFiles(), 1);
+}
+
+TEST_F(KeyValueStoreTest, NoNewKeyGoesPastTheMostKeys) {
+    WriteKeys(File(), KeyValueStore::MAX_KEYS);
+    KeyValueStore store(File());
+    LogCapture log;
+    EXPECT_FALSE(store.SetInt("one-more", 1));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "one-more"));
+    EXPECT_FALSE(store.HasKey("one-more"));
+    EXPECT_TRUE(store.SetInt("k5", 6));
+    EXPECT_EQ(KeyValueStore(File()).GetInt("k5"), 6);
 }
 
 TEST_F(KeyValueStoreTest, MainFollowsTheChosenDirectory) {

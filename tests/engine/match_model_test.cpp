@@ -15,7 +15,7 @@ namespace {
 
 using R = RoundResult;
 
-Card C(const std::string& name) { return Card::FromName(name); }
+Card CardNamed(const std::string& name) { return Card::FromName(name); }
 
 // A four-seat table whose dealer is handed round results directly.
 struct FourSeats : ::testing::Test {
@@ -80,16 +80,16 @@ TEST(RoundTest, TheLatestOfTiedTopCardsIsListedFirst) {
     Rules rules;
     rules.SetCardsPriority("4/5/6/7/Q/J/K/A/2/3", "D/S/H/C", false);
     Round round;
-    round.NewRound(C("D7"));  // manilhas are the queens
-    round.InsertPlayerCard(0, RoundCard(0, C("S3")));
-    round.InsertPlayerCard(0, RoundCard(1, C("H3")));  // equal rank goes in front
-    round.InsertPlayerCard(2, RoundCard(2, C("D4")));
+    round.NewRound(CardNamed("D7"));  // manilhas are the queens
+    round.InsertPlayerCard(0, RoundCard(0, CardNamed("S3")));
+    round.InsertPlayerCard(0, RoundCard(1, CardNamed("H3")));  // equal rank goes in front
+    round.InsertPlayerCard(2, RoundCard(2, CardNamed("D4")));
     EXPECT_EQ(round.WhoWonThisRound(rules), (std::vector<int>{1, 0}));
-    round.InsertPlayerCard(0, RoundCard(3, C("DQ")));
+    round.InsertPlayerCard(0, RoundCard(3, CardNamed("DQ")));
     EXPECT_EQ(round.WhoWonThisRound(rules), (std::vector<int>{3}));
 
     Round hidden;
-    hidden.NewRound(C("D7"));
+    hidden.NewRound(CardNamed("D7"));
     hidden.InsertPlayerCard(0, RoundCard(0, Card::Hidden()));
     hidden.InsertPlayerCard(1, RoundCard(1, Card::Hidden()));
     EXPECT_EQ(hidden.WhoWonThisRound(rules).size(), 2u);

@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "core/build_tree.h"
 #include "i18n/language_manager.h"
 #include "i18n/spreadsheet_reader.h"
 
@@ -82,7 +83,7 @@ TEST_F(StringsSheetTest, TheSheetHasTheThreeLanguages) {
 }
 
 TEST_F(StringsSheetTest, EveryKeyInTheSourceTreeIsTranslated) {
-    auto keys = KeysIn(std::filesystem::path(QUILLO_SOURCE_DIR) / "src");
+    auto keys = KeysIn(ZQ::Core::BuildTree::Path("source") / "src");
     for (const auto& key : keys) {
         auto completion = COMPLETIONS.find(key);
         if (completion != COMPLETIONS.end()) {

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/build_tree.h"
+
 extern char** environ;
 
 namespace LobbyTest {
@@ -65,7 +67,7 @@ inline Client Start(const std::string& name, const fs::path& script, const fs::p
     }
     env["SDL_VIDEODRIVER"] = "offscreen";
     env["SDL_AUDIODRIVER"] = "dummy";
-    env["QUILLO_ASSETS"] = QUILLO_ASSETS_DIR;
+    env["QUILLO_ASSETS"] = ZQ::Core::BuildTree::Path("assets").string();
     env["QUILLO_CONFIG_DIR"] = config.string();
     env["QUILLO_SERVER_HOST"] = "127.0.0.1";
     env["QUILLO_SERVER_PORT"] = std::to_string(port);
@@ -81,7 +83,7 @@ inline Client Start(const std::string& name, const fs::path& script, const fs::p
     std::vector<char*> envp;
     for (auto& s : envText) envp.push_back(s.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args{QUILLO_CLIENT_BIN, "--software", "--size", run.size, "--script", script.string()};
+    std::vector<std::string> args{ZQ::Core::BuildTree::Path("quillo-truco").string(), "--software", "--size", run.size, "--script", script.string()};
     args.insert(args.end(), run.extraArgs.begin(), run.extraArgs.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/build_tree.h"
 #include "net/logged_spawn.h"
 
 namespace LobbyTest {
@@ -30,7 +31,7 @@ public:
         static int count = 0;
         _logFile = ::testing::TempDir() + "quillo-server-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".log";
         std::vector<std::string> args = std::move(launcher);
-        args.insert(args.end(), {QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", "0", "--lobby-update-interval-ms", "10",
+        args.insert(args.end(), {ZQ::Core::BuildTree::Path("quillo-server").string(), "--address", "127.0.0.1", "--port", "0", "--lobby-update-interval-ms", "10",
                                       "--statistics-interval-ms", "200", "--tick-interval-ms", "5",
                                       "--analytics-file", _logFile + ".analytics",
                                       // Accounts in a database of this server's own.

@@ -66,12 +66,12 @@ protected:
     // the language; each must finish without a failure and leave its screenshots.
     std::vector<Client> RunPair(const ServerProcess& server, const std::string& tag, const std::vector<std::string>& shots) {
         const Language& lang = GetParam();
-        _work = fs::path(LOBBY_TEST_BINARY_DIR) / "two_clients" / lang.code;
+        _work = ZQ::Core::BuildTree::Path("build") / "tests" / "lobby" / "two_clients" / lang.code;
         fs::create_directories(_work);
         for (const auto& shot : shots) fs::remove(Shot(shot));
         WritePreferences(_work / ("config_" + tag + "host"), Profile("Ana Anfitriã", "truco_avatar_0005"));
         WritePreferences(_work / ("config_" + tag + "guest"), Profile("Bia Convidada", "truco_avatar_0012"));
-        const fs::path scripts = LOBBY_TEST_SOURCE_DIR;
+        const fs::path scripts = ZQ::Core::BuildTree::Path("source") / "tests" / "lobby";
         ClientRun run;
         run.locale = lang.locale;
         std::vector<Client> clients;

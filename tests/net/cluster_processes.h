@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/build_tree.h"
 #include "net/logged_spawn.h"
 
 namespace ClusterTest {
@@ -133,7 +134,7 @@ private:
         // An address given in `extra` replaces the node's own (to send clients where nobody listens).
         bool ownUrl = std::find(extra.begin(), extra.end(), "--public-url") == extra.end();
         std::string url = ownUrl ? "ws://127.0.0.1:" + std::to_string(port) : "";
-        std::vector<std::string> args{QUILLO_SERVER_BIN, "--address", "127.0.0.1", "--port", std::to_string(port), "--threads", "2",
+        std::vector<std::string> args{ZQ::Core::BuildTree::Path("quillo-server").string(), "--address", "127.0.0.1", "--port", std::to_string(port), "--threads", "2",
                                       "--redis", redis.Url(), "--node-id", id,
                     "--cluster-secret-file", secretFile, "--cluster-heartbeat-ms", "100", "--cluster-node-ttl-ms", "1000",
                     "--lobby-update-interval-ms", "10", "--statistics-interval-ms", "200", "--tick-interval-ms", "5",

@@ -167,6 +167,31 @@ TEST_F(RealtimeRooms, EventsGoToTheirReceiverGroupStampedWithTheTrueSender) {
     }
 }
 
+// A peer's event of 6,000 keys (53 KB) relayed by a server that lets it through (here one whose
+// bound on members is raised past it): the other client drops the message unread, with a warning,
+// rather than spend seconds reading it, and the next event arrives as ever.
+TEST(RealtimeWideObjects, AClientDropsAServerMessageWithAnObjectOfThousandsOfMembers) {
+    auto settings = ServerThread::Defaults();
+    settings.maxObjectMembers = 10000;
+    ServerThread server(settings);
+    TestClient a{server.Port()}, b{server.Port()};
+    ASSERT_TRUE(Connect(a));
+    ASSERT_TRUE(Connect(b));
+    ASSERT_TRUE(a->OpCreateRoom("wide", Options(2)));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return a->InRoom(); }));
+    ASSERT_TRUE(b->OpJoinRoom("wide"));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return b->InRoom(); }));
+    Properties wide = Properties::object();
+    for (int i = 0; i < 6000; ++i) wide[std::to_string(i)] = 0;
+    ZQ::Core::LogCapture log;
+    ASSERT_TRUE(a->OpRaiseEvent(13, wide, ReceiverGroup::Others));
+    ASSERT_TRUE(a->OpRaiseEvent(14, {}, ReceiverGroup::Others));
+    ASSERT_TRUE(PumpUntil({&a, &b}, [&] { return !b.rec.events.empty(); }));
+    ASSERT_EQ(b.rec.events.size(), 1u);
+    EXPECT_EQ(b.rec.events[0].Code, 14);
+    EXPECT_TRUE(log.Contains(ZQ::Core::LogLevel::Warning, "more than 1000 members"));
+}
+
 // The server too busy to relay some of a client's events says so without saying which: the
 // client sends again what it raised in the last moment, and only that.
 TEST_F(RealtimeRooms, ABusyServersRefusalSendsTheRecentEventsAgain) {

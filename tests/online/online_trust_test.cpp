@@ -16,7 +16,8 @@
 #include "online/messages/zq_events_keys.h"
 #include "online_match_harness.h"
 
-namespace OnlineMatchTest {
+// A namespace of its own: built in one batch with the recovery tests, whose DealerOf may give none.
+namespace OnlineMatchTest::Trust {
 namespace {
 
 using namespace ZQ::Multiplayer::Messages;
@@ -342,4 +343,4 @@ TEST_P(Secrets, NoClientIsEverSentAHandItMayNotSee) {
 INSTANTIATE_TEST_SUITE_P(Tables, Secrets, ::testing::Values(2, 4, 6));
 
 }  // namespace
-}  // namespace OnlineMatchTest
+}  // namespace OnlineMatchTest::Trust

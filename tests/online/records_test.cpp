@@ -17,11 +17,12 @@ using namespace ZQ::Multiplayer::Messages;
 using ZQ::Card;
 using ZQ::Core::FromJson;
 using ZQ::Core::Json;
+using ZQ::Core::OrderedJson;
 using ZQ::Core::ToJson;
 
 std::vector<std::string> Keys(const std::string& text) {
     std::vector<std::string> keys;
-    Json j = Json::parse(text);
+    OrderedJson j = OrderedJson::parse(text);
     for (auto it = j.begin(); it != j.end(); ++it) keys.push_back(it.key());
     return keys;
 }
@@ -50,9 +51,9 @@ void ExpectDefaultsAndUnknownIgnored(const T& record) {
 }
 
 TEST(OnlineCard, TravelsWithItsNameValueAndOneCharacterSuit) {
-    EXPECT_EQ(ToJson(Json(Card("10", u'S'))), R"({"name":"S10","value":"10","suit":"S"})");
-    EXPECT_EQ(Json(Card::Hidden()).dump(), R"({"name":"#0","value":"0","suit":"#"})");
-    EXPECT_EQ(Json(Card()).dump(), R"({"name":"","value":"","suit":""})");
+    EXPECT_EQ(ToJson(Card("10", u'S')), R"({"name":"S10","value":"10","suit":"S"})");
+    EXPECT_EQ(ToJson(Card::Hidden()), R"({"name":"#0","value":"0","suit":"#"})");
+    EXPECT_EQ(ToJson(Card()), R"({"name":"","value":"","suit":""})");
 
     struct Case {
         const char* text;
@@ -74,7 +75,7 @@ TEST(OnlineCard, TravelsWithItsNameValueAndOneCharacterSuit) {
         Card read = Json::parse(c.text).get<Card>();
         EXPECT_EQ(read, c.expected) << c.text;
         // Whatever was read can be sent on: written, it reads back as itself.
-        EXPECT_EQ(Json::parse(ToJson(Json(read))).get<Card>(), read) << c.text;
+        EXPECT_EQ(Json::parse(ToJson(read)).get<Card>(), read) << c.text;
     }
 }
 
@@ -152,19 +153,19 @@ TEST(OnlineRecords, MatchModelRecordsKeepTheirMemberOrder) {
     Match match;
     match._sets = {set};
     SavedPlayerData seat;
-    const std::vector<std::pair<Json, std::vector<std::string>>> cases = {
-        {Json(match), {"_sets", "_currentSet"}},
-        {Json(*set), {"_isSetCompleted", "_teamAScore", "_teamBScore", "_turns"}},
-        {Json(*turn),
+    const std::vector<std::pair<OrderedJson, std::vector<std::string>>> cases = {
+        {OrderedJson(match), {"_sets", "_currentSet"}},
+        {OrderedJson(*set), {"_isSetCompleted", "_teamAScore", "_teamBScore", "_turns"}},
+        {OrderedJson(*turn),
          {"_turnIsCompleted", "_turnPoints", "_teamAPoints", "_teamBPoints", "_rounds", "_trucoState", "_trucoPointIndex", "_trucoPoints"}},
-        {Json(Round{}), {"_vira", "_result", "_roundCards"}},
-        {Json(RoundCard{}), {"_playerSeatId", "_card"}},
-        {Json(Hand{}), {"_cards"}},
-        {Json(PlayerTrucoResponse{}), {"playerSeatId", "response"}},
-        {Json(PlayerHandOfElevenResponse{}), {"playerSeatId", "response"}},
-        {Json(SignalsMinigame{}), {"signal", "result"}},
-        {Json(seat), {"seatId", "hand", "tableCard", "tableCardIsVisible", "isMyTurn", "currentAction", "elapsedMoveTime"}},
-        {Json(QuilloTruco::Data::PlayerProfile{}), {"_userId", "_nickName", "_avatar", "_customProfile"}},
+        {OrderedJson(Round{}), {"_vira", "_result", "_roundCards"}},
+        {OrderedJson(RoundCard{}), {"_playerSeatId", "_card"}},
+        {OrderedJson(Hand{}), {"_cards"}},
+        {OrderedJson(PlayerTrucoResponse{}), {"playerSeatId", "response"}},
+        {OrderedJson(PlayerHandOfElevenResponse{}), {"playerSeatId", "response"}},
+        {OrderedJson(SignalsMinigame{}), {"signal", "result"}},
+        {OrderedJson(seat), {"seatId", "hand", "tableCard", "tableCardIsVisible", "isMyTurn", "currentAction", "elapsedMoveTime"}},
+        {OrderedJson(QuilloTruco::Data::PlayerProfile{}), {"_userId", "_nickName", "_avatar", "_customProfile"}},
     };
     for (const auto& [json, members] : cases) EXPECT_EQ(Keys(json.dump()), members) << json.dump();
 }
@@ -302,7 +303,7 @@ TEST(OnlineRecords, AnUpdateWithoutChallengerAndWithMissingChildrenReadsAsNone) 
     // A set the sender does not hold goes as a record of default values and reads back as one.
     ZQ::Match match;
     match._sets = {nullptr};
-    std::string text = Json(match).dump();
+    std::string text = ToJson(match);
     EXPECT_EQ(text, R"({"_sets":[{"_isSetCompleted":false,"_teamAScore":0,"_teamBScore":0,"_turns":[]}],"_currentSet":0})");
     ZQ::Match back = Json::parse(text).get<ZQ::Match>();
     ASSERT_EQ(back._sets.size(), 1u);

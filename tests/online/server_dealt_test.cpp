@@ -20,7 +20,8 @@
 #include "online_match_harness.h"
 #include "server/raw_peer.h"
 
-namespace OnlineMatchTest {
+// A namespace of its own: built in one batch with the recovery tests, whose DealerOf may give none.
+namespace OnlineMatchTest::ServerDealt {
 namespace {
 
 using namespace ZQ::Multiplayer::Messages;
@@ -452,4 +453,4 @@ TEST_F(OnlineMatchFixture, TheServersLogOfItsTurnsAgreesWithWhatEveryPlayerSaw) 
 }
 
 }  // namespace
-}  // namespace OnlineMatchTest
+}  // namespace OnlineMatchTest::ServerDealt

@@ -174,6 +174,37 @@ TEST_F(BadInput, AnEventClaimingAnotherSenderIsStampedWithTheTrueOne) {
     ASSERT_NE(peer.WaitOp("leftRoom"), nullptr);
 }
 
+// One member raising events of 6,000 keys (53 KB, within the message size) would make every other
+// client of the room read an object of 6,000 members per event: the server refuses the event, and
+// the room gets nothing of it.
+class WideObjects : public BystanderRoomTest {};
+
+TEST_F(WideObjects, AnEventOfThousandsOfKeysIsRefusedAndNeverRelayed) {
+    RawPeer sender(server.Port()), watcher(server.Port());
+    for (RawPeer* p : {&sender, &watcher}) {
+        ASSERT_NE(p->Connect(), nullptr);
+        p->Send(R"({"op":"joinRoom","room":"safe"})");
+        ASSERT_NE(p->WaitOp("joinedRoom"), nullptr);
+    }
+    json content = json::object();
+    for (int i = 0; i < 6000; ++i) content[std::to_string(i)] = 0;
+    const std::string wide = json{{"op", "raiseEvent"}, {"code", 1}, {"receivers", 0}, {"content", content}}.dump();
+    ASSERT_LT(wide.size(), ServerThread::Defaults().maxMessageBytes);
+    sender.Send(wide);
+    const json* error = sender.WaitOp("error");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->value("code", ""), "bad-request");
+    // The next event of the room is the first the watcher hears.
+    ASSERT_TRUE(guest->OpRaiseEvent(3, {{"KG_PR", "{}"}}, Norvane::Multiplayer::ReceiverGroup::Others));
+    const json* first = watcher.WaitOp("event");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->value("code", 0), 3);
+    for (RawPeer* p : {&sender, &watcher}) {
+        p->Send(R"({"op":"leaveRoom"})");
+        ASSERT_NE(p->WaitOp("leftRoom"), nullptr);
+    }
+}
+
 TEST_F(BadInput, RefusedConnectsCloseWithTheirReason) {
     struct Case { const char* name; json connect; std::string reason; };
     const std::vector<Case> cases = {

@@ -18,7 +18,7 @@ using nlohmann::json;
 
 constexpr const char* TOKEN = "operator-accounts-5e1c2b";
 
-constexpr const char* SHOWN = R"JS((() => {
+constexpr const char* ACCOUNTS_SHOWN = R"JS((() => {
   if (document.body.dataset.ready !== 'yes' || document.getElementById('console').hidden) return null;
   const card = document.getElementById('accounts-card');
   const row = document.querySelector('#accounts tbody tr');
@@ -59,8 +59,8 @@ TEST_F(ConsoleAccounts, TheCardShowsSignedInPlayersMatchesRatedAndTheDatabase) {
     server->Server().Accounts().RecordMatch(match, [&](auto) { stored.set_value(); });
     stored.get_future().wait();
 
-    std::filesystem::create_directories(QUILLO_TEST_OUTPUT_DIR);
-    const std::string output = std::string(QUILLO_TEST_OUTPUT_DIR) + "/";
+    std::filesystem::create_directories(TestOutputDir());
+    const std::string output = TestOutputDir().string() + "/";
     HeadlessChromium browser(QUILLO_CHROMIUM);
     std::string error;
     ASSERT_TRUE(browser.Start(output + "chromium-accounts.log", error)) << error;
@@ -71,7 +71,7 @@ TEST_F(ConsoleAccounts, TheCardShowsSignedInPlayersMatchesRatedAndTheDatabase) {
     }));
     json shown;
     ASSERT_TRUE(PumpUntil({&a, &b}, [&] {
-        shown = browser.Evaluate(SHOWN);
+        shown = browser.Evaluate(ACCOUNTS_SHOWN);
         return shown.is_object() && shown["cells"].size() == 5;
     }, 8000)) << shown;
     EXPECT_FALSE(shown["hidden"].get<bool>());

@@ -39,8 +39,8 @@ protected:
         return shown;
     }
     static std::string Output(const std::string& name) {
-        std::filesystem::create_directories(QUILLO_TEST_OUTPUT_DIR);
-        return std::string(QUILLO_TEST_OUTPUT_DIR) + "/" + name;
+        std::filesystem::create_directories(TestOutputDir());
+        return (TestOutputDir() / name).string();
     }
 };
 

@@ -19,10 +19,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/build_tree.h"
 #include "net/websocket_link.h"
 #include "server/http_exchange.h"
 
 namespace QuilloTest {
+
+// Where the browser tests leave their screenshots and the browser's log: the build's test output.
+inline std::filesystem::path TestOutputDir() { return ZQ::Core::BuildTree::Path("build") / "test-output"; }
 
 class HeadlessChromium {
 public:

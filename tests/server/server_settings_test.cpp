@@ -38,8 +38,8 @@ TEST(MessageGuard, NestingDepthIgnoresBracketsInsideStrings) {
     EXPECT_EQ(JsonNestingDepth(R"({"a":"[[[[\"[["})", 99), 1);
     EXPECT_EQ(JsonNestingDepth("", 99), 0);
     std::string error;
-    EXPECT_FALSE(ParseMessage(std::string(20, '[') + std::string(20, ']'), 16, error));
-    EXPECT_TRUE(ParseMessage(R"({"op":"ping"})", 16, error));
+    EXPECT_FALSE(ParseMessage(std::string(20, '[') + std::string(20, ']'), 16, 1000, error));
+    EXPECT_TRUE(ParseMessage(R"({"op":"ping"})", 16, 1000, error));
 }
 
 TEST(MessageGuard, TokenBucketAllowsTheBurstThenTheRate) {
@@ -58,7 +58,7 @@ namespace {
 
 using namespace ZQ::Server;
 
-struct FakePeer : Peer {
+struct RecordingPeer : Peer {
     void Send(SharedText text) override { sent.push_back(*text); }
     void Close(std::string_view reason) override { closes.emplace_back(reason); }
     uint64_t Id() const override { return 1; }
@@ -78,7 +78,7 @@ struct ThrowingHandler : PeerHandler {
 
 TEST(HandlerBarrier, AThrowingHandlerClosesThatConnectionAsInternalAndLogsOnce) {
     ZQ::Core::LogCapture log;
-    auto peer = std::make_shared<FakePeer>();
+    auto peer = std::make_shared<RecordingPeer>();
     ThrowingHandler handler;
     HandleMessage(handler, peer, "fine");
     EXPECT_TRUE(peer->closes.empty());

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/key_value_store.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "platform/app.h"
 #include "table/table_layout.h"
 #include "table/table_space.h"
@@ -19,6 +19,7 @@
 #include "table/ui_game_hint_popup.h"
 #include "table/ui_game_info.h"
 #include "table/ui_game_player_response.h"
+#include "placed_rects.h"
 #include "table_test_fixture.h"
 
 namespace ZQ::Table {
@@ -26,14 +27,6 @@ namespace {
 
 using Platform::Rect;
 using Platform::Vec2;
-
-struct Placed {
-    std::string what;
-    Rect rect;
-    int seat = -1;
-};
-
-bool Overlap(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
 
 // A rectangle of a node's own space carried to the canvas.
 Rect OnCanvas(const Platform::UINode& node, Rect local) {

@@ -10,6 +10,7 @@
 #include "table/ui_game.h"
 #include "table/ui_game_player_response.h"
 #include "table/ui_game_player_spawner.h"
+#include "placed_rects.h"
 
 namespace ZQ::Table {
 namespace {
@@ -55,14 +56,6 @@ TEST(TableLayout, TheDealGoesRoundFromTheSeatThatStarts) {
 }
 
 Rect Around(Vec2 centre, Vec2 size) { return {centre.x - size.x / 2, centre.y - size.y / 2, size.x, size.y}; }
-
-bool Overlap(const Rect& a, const Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h; }
-
-struct Placed {
-    std::string what;
-    Rect rect;
-    int seat = -1;
-};
 
 // Everything that stays on the table during a turn, measured on the seat panels the spawner builds
 // (hands at rest and risen, answer bubbles, table spots), with the deck, the buttons and the score

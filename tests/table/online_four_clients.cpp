@@ -22,7 +22,7 @@ using namespace LobbyTest;
 TEST(OnlineTable, FourClientsSignalToAPartnerCloseAnOpenChatAndSeeABotTakeTheSeatOfOneWhoLeft) {
     ServerProcess server({"--messages-per-second", "100000", "--message-burst", "100000", "--events-per-second", "100000", "--event-burst",
                           "100000"});
-    const fs::path work = fs::path(TABLE_TEST_BINARY_DIR) / "online_four_clients";
+    const fs::path work = ZQ::Core::BuildTree::Path("build") / "tests" / "table" / "online_four_clients";
     fs::create_directories(work);
     const std::vector<std::string> shots{"online4_host_signal.png",  "online4_host_notice.png", "online4_partner_signal.png",
                                          "online4_partner_notice.png", "online4_leaver_deal.png", "online4_chatter_move.png"};
@@ -38,7 +38,7 @@ TEST(OnlineTable, FourClientsSignalToAPartnerCloseAnOpenChatAndSeeABotTakeTheSea
                            {"leaver", "Leo Sai", "truco_avatar_0009", "en_US", "2560x1080"},
                            {"partner", "Paco Par", "truco_avatar_0012", "es_ES", "1280x720"},
                            {"chatter", "Cris Chat", "truco_avatar_0016", "en_US", "432x960"}};
-    const fs::path scripts = TABLE_TEST_SOURCE_DIR;
+    const fs::path scripts = ZQ::Core::BuildTree::Path("source") / "tests" / "table";
     std::vector<Client> clients;
     for (const Who& p : players) {
         const fs::path config = work / (std::string("config_") + p.name);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/build_tree.h"
 #include "lobby/client_process.h"
 #include "lobby/server_process.h"
 
@@ -28,13 +29,13 @@ bool WaitFor(Client& c, int seconds) {
 TEST(OnlineRejoin, AGuestWhoseGameClosedComesBackThroughTheLobbyToItsSeat) {
     ServerProcess server({"--messages-per-second", "100000", "--message-burst", "100000", "--events-per-second", "100000", "--event-burst",
                           "100000"});
-    const fs::path work = fs::path(TABLE_TEST_BINARY_DIR) / "online_rejoin";
+    const fs::path work = ZQ::Core::BuildTree::Path("build") / "tests" / "table" / "online_rejoin";
     fs::create_directories(work);
     const char* shots[] = {"rejoin_guest_lobby.png", "rejoin_guest_back.png", "rejoin_guest_end.png", "rejoin_host_end.png"};
     for (const char* shot : shots) fs::remove(work / shot);
     WritePreferences(work / "config_host", Profile("Ana Mesa", "truco_avatar_0005"));
     WritePreferences(work / "config_guest", Profile("Bia Volta", "truco_avatar_0012"));
-    const fs::path scripts = TABLE_TEST_SOURCE_DIR;
+    const fs::path scripts = ZQ::Core::BuildTree::Path("source") / "tests" / "table";
     const ClientRun fast{"pt_BR", R"({"timeToAutoStart":2,"returnCheckSeconds":1,"serverDealt":false})", {"--speed", "10", "--seed", "9"}};
     Client host = Start("host", scripts / "rejoin_host.script", work / "config_host", work, server.Port(), fast);
     Client first = Start("guest", scripts / "rejoin_guest_leave.script", work / "config_guest", work, server.Port(), fast);

@@ -29,14 +29,14 @@ TEST(OnlineTable, TwoClientsPlayOneMatchToTheEndScreenThenOneGoesBackToTheRoomAn
     // The clients' clocks run faster than the server's: lift the per-connection limits of real players.
     ServerProcess server({"--messages-per-second", "100000", "--message-burst", "100000", "--events-per-second", "100000", "--event-burst",
                           "100000"});
-    const fs::path work = fs::path(TABLE_TEST_BINARY_DIR) / "online_two_clients";
+    const fs::path work = ZQ::Core::BuildTree::Path("build") / "tests" / "table" / "online_two_clients";
     fs::create_directories(work);
     for (const char* shot : {"online_host_deal.png", "online_host_move.png", "online_host_end.png", "online_host_room.png", "online_guest_deal.png", "online_guest_end.png",
                              "online_guest_lobby.png"})
         fs::remove(work / shot);
     WritePreferences(work / "config_host", Profile("Ana Mesa", "truco_avatar_0005"));
     WritePreferences(work / "config_guest", Profile("Bia Rodada", "truco_avatar_0012"));
-    const fs::path scripts = TABLE_TEST_SOURCE_DIR;
+    const fs::path scripts = ZQ::Core::BuildTree::Path("source") / "tests" / "table";
     const ClientRun fast{"pt_BR", R"({"timeToAutoStart":2,"returnCheckSeconds":1,"serverDealt":false})", {"--speed", "10", "--seed", "5"}};
     std::vector<Client> clients{
         Start("host", scripts / "online_host.script", work / "config_host", work, server.Port(), fast),

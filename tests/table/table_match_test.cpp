@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "engine/player.h"
 #include "core/key_value_store.h"
 #include "table/ui_end_game.h"

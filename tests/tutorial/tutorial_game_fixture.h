@@ -14,7 +14,7 @@
 #include "core/random.h"
 #include "core/routines.h"
 #include "engine/game_setup.h"
-#include "engine/ui_game.h"
+#include "engine/game_ui.h"
 #include "tutorial/game_controller_tutorial.h"
 #include "tutorial/game_controller_tutorial_mineiro.h"
 #include "tutorial/tutorial_steps.h"

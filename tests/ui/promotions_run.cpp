@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/build_tree.h"
 #include "lobby/client_process.h"
 #include "lobby/server_process.h"
 
@@ -29,11 +30,11 @@ TEST_P(Promotions, TheServersLinksAreOfferedAndEachMatchLeavesAnotherPromotion) 
     const Language& lang = GetParam();
     ServerProcess server({"--house-promo-every-matches", "1", "--store-url", "https://store.example.org/quillo", "--developer-apps-url",
                           "https://apps.example.org/quillo", "--support-mail", "help@example.org"});
-    const fs::path work = fs::path(UI_TEST_BINARY_DIR) / "promotions" / lang.code;
+    const fs::path work = ZQ::Core::BuildTree::Path("build") / "tests" / "ui" / "promotions" / lang.code;
     fs::create_directories(work);
     const char* shots[] = {"side_menu", "first", "second"};
     for (const char* shot : shots) fs::remove(work / ("promotions_" + lang.code + "_" + shot + ".png"));
-    std::string script = Read(fs::path(UI_TEST_SOURCE_DIR) / "promotions.script");
+    std::string script = Read(ZQ::Core::BuildTree::Path("source") / "tests" / "ui" / "promotions.script");
     for (auto at = script.find("LANG"); at != std::string::npos; at = script.find("LANG", at)) script.replace(at, 4, lang.code);
     std::ofstream(work / "promotions.script") << script;
     WritePreferences(work / "config", Profile("Ana Mesa", "truco_avatar_0005"));

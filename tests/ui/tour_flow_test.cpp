@@ -12,7 +12,7 @@
 #include "app/global_save.h"
 #include "core/key_value_store.h"
 #include "ui/scene_loader.h"
-#include "ui/tour/tour_flow.h"
+#include "tour/tour_flow.h"
 
 namespace ZQ::UI {
 namespace {

@@ -13,6 +13,7 @@
 
 #include <regex>
 
+#include "core/build_tree.h"
 #include "lobby/client_process.h"
 #include "lobby/server_process.h"
 #include "net/account_key.h"
@@ -134,14 +135,15 @@ bool KnownAccount(const ServerProcess& server, const std::string& publicKey) {
 
 TEST(GameInBrowser, OffersThePrivacyQuestionAndMenuThenPlaysAnOfflineAndAnOnlineMatchToTheEndScreen) {
     if (!HeadlessChromium::Usable(QUILLO_CHROMIUM)) GTEST_SKIP() << "no Chromium installed (package chromium)";
-    if (!fs::exists(fs::path(QUILLO_WEB_PAGE_DIR) / "index.html")) GTEST_SKIP() << "no web build in " << QUILLO_WEB_PAGE_DIR << " (scripts/build-web)";
+    const std::string pageDir = ZQ::Core::BuildTree::Path("web-page").string();
+    if (!fs::exists(fs::path(pageDir) / "index.html")) GTEST_SKIP() << "no web build in " << pageDir << " (scripts/build-web)";
     // The clocks of the page and the desktop client run ten times faster: lift the per-connection limits of real players.
-    ServerProcess server({"--web-root", QUILLO_WEB_PAGE_DIR, "--messages-per-second", "100000", "--message-burst", "100000",
+    ServerProcess server({"--web-root", pageDir, "--messages-per-second", "100000", "--message-burst", "100000",
                           "--events-per-second", "100000", "--event-burst", "100000"});
-    const fs::path work = fs::path(WEB_TEST_BINARY_DIR) / "browser_play";
+    const fs::path work = ZQ::Core::BuildTree::Path("build") / "tests" / "web" / "browser_play";
     fs::remove_all(work);
     fs::create_directories(work);
-    const fs::path scripts = WEB_TEST_SOURCE_DIR;
+    const fs::path scripts = ZQ::Core::BuildTree::Path("source") / "tests" / "web";
 
     HeadlessChromium browser(QUILLO_CHROMIUM);
     std::string error;
@@ -220,7 +222,9 @@ TEST(GameInBrowser, OffersThePrivacyQuestionAndMenuThenPlaysAnOfflineAndAnOnline
     EXPECT_TRUE(page.Screenshot("web_menu_again.png"));
     // A returning player is greeted by the house's promotion, closed as a player would.
     auto closeAdvert = [&] {
-        if (page.WaitShown("HouseAdvert/Panel/Content/Close", 5)) EXPECT_TRUE(page.Click("HouseAdvert/Panel/Content/Close"));
+        if (page.WaitShown("HouseAdvert/Panel/Content/Close", 5)) {
+            EXPECT_TRUE(page.Click("HouseAdvert/Panel/Content/Close"));
+        }
     };
     closeAdvert();
     // The same account after the reload: online again, it signs in with the key it kept.

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/json_record.h"
 #include "core/log.h"
 #include "core/resources.h"
 
@@ -73,5 +74,7 @@ const Persona& Persona::Plain() {
 }
 
 float Persona::Slip() const { return SLIP_PER_LEVEL * static_cast<float>(MAX_LEVEL - std::clamp(level, 1, MAX_LEVEL)); }
+
+ZQ_JSON_DEFINE_FIELDS(BotStyle, _id, _bluff, _truco, _raise, _fold, _handOf11, _signalRate, _signalHonesty, _think)
 
 }  // namespace ZQ::Expert

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ai/expert/playout_policy.h"
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::Expert {
 
@@ -37,7 +37,7 @@ struct BotStyle {
     // The quick player of the style's own side: the sharp one, leaning as the style leans.
     PlayStyle Playout(int seats) const;
 };
-ZQ_JSON_FIELDS(BotStyle, _id, _bluff, _truco, _raise, _fold, _handOf11, _signalRate, _signalHonesty, _think)
+ZQ_JSON_RECORD(BotStyle)
 
 // A style at a level of play: 5 is the full search; lower levels search less and now and then play
 // a card the search did not choose, as a less practised player would.

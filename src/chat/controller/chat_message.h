@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "engine/match_enums.h"
 
 namespace ZQ::Chat {
@@ -18,7 +18,7 @@ struct ChatMessage {
 
     bool operator==(const ChatMessage&) const = default;
 };
-ZQ_JSON_FIELDS(ChatMessage, sender, message, senderTeam, notify)
+ZQ_JSON_RECORD(ChatMessage)
 
 // The members a system line adds to its record: its text key and the names it is about.
 inline constexpr const char* CHAT_LINE_KEY = "key";

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/global.h"
 #include "chat/controller/chat_controller.h"
 #include "net/controller/network_controller.h"
 
@@ -54,3 +55,15 @@ void GlobalNetwork::Update() {
 }
 
 }  // namespace ZQ::Chat
+
+// The app's Global hands the controllers on to every layer above it.
+namespace ZQ::App {
+
+Norvane::Multiplayer::NetworkController& Global::CreateNetworkController() { return Chat::GlobalNetwork::CreateNetworkController(); }
+void Global::DeleteNetworkController() { Chat::GlobalNetwork::DeleteNetworkController(); }
+Chat::ChatController& Global::CreateChatController() { return Chat::GlobalNetwork::CreateChatController(); }
+void Global::DeleteChatController() { Chat::GlobalNetwork::DeleteChatController(); }
+Norvane::Multiplayer::NetworkController* Global::networkController() { return Chat::GlobalNetwork::networkController(); }
+Chat::ChatController* Global::chatController() { return Chat::GlobalNetwork::chatController(); }
+
+}  // namespace ZQ::App

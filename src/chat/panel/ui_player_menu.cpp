@@ -18,7 +18,7 @@ namespace {
 constexpr float ENTRY_H = 104;
 constexpr float ENTRY_GAP = 14;
 constexpr float TITLE_SPACE = 140;
-constexpr float PANEL_W = 860;
+constexpr float MENU_PANEL_W = 860;
 }  // namespace
 
 UIPlayerMenu::UIPlayerMenu() : UIPopup("PlayerMenu") {
@@ -26,7 +26,7 @@ UIPlayerMenu::UIPlayerMenu() : UIPopup("PlayerMenu") {
     order = 600;
     auto* blocker = Style::AddBlocker(this);
     blocker->OnTap.Add([this] { Close(); });
-    _panel = Style::AddPanel(this, "Panel", {PANEL_W, 400});
+    _panel = Style::AddPanel(this, "Panel", {MENU_PANEL_W, 400});
     _title = Style::AddTitle(_panel, "Title", 36, 50);
     _title->rich = false;
     auto* back = Add<UI::BackbleObject>();
@@ -50,7 +50,7 @@ void UIPlayerMenu::Open(const std::string& playerName, std::vector<PlayerMenuEnt
     float y = TITLE_SPACE;
     for (std::size_t i = 0; i < _entries.size(); ++i) {
         auto* b = Style::AddButton(_panel, "Entry" + std::to_string(i), _entries[i].warning ? Style::ButtonRole::Cancel : Style::ButtonRole::Neutral,
-                                   {PANEL_W - 100, ENTRY_H});
+                                   {MENU_PANEL_W - 100, ENTRY_H});
         b->SetAnchors({0.5f, 0}, {0.5f, 0});
         b->pivot = {0.5f, 0};
         b->position = {0, y};
@@ -65,7 +65,7 @@ void UIPlayerMenu::Open(const std::string& playerName, std::vector<PlayerMenuEnt
         y += ENTRY_H + ENTRY_GAP;
     }
     // The panel's frame takes the height of its entries (its content stretches inside it).
-    _panel->Parent()->size = {PANEL_W, y + 40};
+    _panel->Parent()->size = {MENU_PANEL_W, y + 40};
     Show();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/json_record.h"
 #include "core/log.h"
 #include "core/resources.h"
 #include "net/page_origin.h"
@@ -46,5 +47,7 @@ NetworkSettings& Held() {
 NetworkSettings& NetworkSettings::Current() { return Held(); }
 
 void NetworkSettings::Reload() { Held() = Load(); }
+
+ZQ_JSON_DEFINE_FIELDS(NetworkSettings, serverHost, serverPort, appId, region, chatAppId, chatRegion)
 
 }  // namespace Norvane::Multiplayer

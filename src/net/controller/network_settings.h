@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "core/protocol.h"
 
 namespace Norvane::Multiplayer {
@@ -25,6 +25,6 @@ struct NetworkSettings {
     static void Reload();
 };
 
-ZQ_JSON_FIELDS(NetworkSettings, serverHost, serverPort, appId, region, chatAppId, chatRegion)
+ZQ_JSON_RECORD(NetworkSettings)
 
 }  // namespace Norvane::Multiplayer

@@ -6,9 +6,9 @@
 
 #include "core/log.h"
 #include "engine/game_settings.h"
+#include "engine/game_ui.h"
 #include "engine/rules.h"
 #include "engine/team_controller.h"
-#include "engine/ui_game.h"
 #include "net/controller/room_control.h"
 #include "online/match/dealer_multiplayer.h"
 #include "online/match/game_controller_multiplayer.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "online/match/game_settings_multiplayer.h"
 #include "online/match/zq_responses.h"
 #include "online/messages/room_team_list_prop.h"

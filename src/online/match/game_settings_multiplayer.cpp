@@ -1,6 +1,7 @@
 #include "online/match/game_settings_multiplayer.h"
 
 #include "app/global.h"
+#include "core/json_record.h"
 #include "core/log.h"
 
 namespace ZQ::Multiplayer {
@@ -29,5 +30,7 @@ int GameSettingsMultiplayer::PlayerMoveDecisionTimer() const {
     if (Core::Log::IsDebugBuild() && _doNotRunMoveDecisionTimer) return -1;
     return _playerMoveDecisionTimer;
 }
+
+ZQ_JSON_DEFINE_FIELDS(GameSettingsMultiplayer, _playerMoveDecisionTimer, _doNotRunMoveDecisionTimer)
 
 }  // namespace ZQ::Multiplayer

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::Multiplayer {
 
@@ -30,7 +30,7 @@ public:
     // -1 (the timers never run out) in a debug build with the lock set; the time otherwise.
     int PlayerMoveDecisionTimer() const;
 
-    ZQ_JSON_FRIEND_FIELDS(GameSettingsMultiplayer, _playerMoveDecisionTimer, _doNotRunMoveDecisionTimer)
+    ZQ_JSON_FRIEND_RECORD(GameSettingsMultiplayer)
 
 private:
     int _playerMoveDecisionTimer = DEFAULT_DECISION_SECONDS;

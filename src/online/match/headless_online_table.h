@@ -3,7 +3,7 @@
 // online matches run on it in the simulator and the tests, one per client.
 #pragma once
 
-#include "engine/ui_game.h"
+#include "engine/game_ui.h"
 #include "online/match/multiplayer_table.h"
 #include "online/match/online_table_ui.h"
 

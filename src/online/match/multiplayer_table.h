@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui_game.h"
+#include "engine/game_ui.h"
 #include "online/match/game_controller_multiplayer.h"
 #include "online/match/game_settings_multiplayer.h"
 #include "online/messages/room_team_list_prop.h"

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/event.h"
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "core/routines.h"
 #include "net/controller/network_controller.h"
 #include "online/match/zq_responses.h"

@@ -11,6 +11,6 @@ struct DealerStartTurnPlayerCardList {
     int playerId = 0;
     std::vector<ZQ::Card> cards;
 };
-ZQ_JSON_FIELDS(DealerStartTurnPlayerCardList, playerId, cards)
+ZQ_JSON_RECORD(DealerStartTurnPlayerCardList)
 
 }  // namespace ZQ::Multiplayer::Messages

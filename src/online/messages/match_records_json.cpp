@@ -1,7 +1,42 @@
 #include "online/messages/match_records_json.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "core/json_record.h"
+
+// A child record held behind a shared pointer travels as the record itself.
+namespace nlohmann {
+
+template <typename T>
+struct ZQSharedRecordSerializer {
+    static void to_json(ZQ::Core::OrderedJson& j, const std::shared_ptr<T>& p) {
+        if (p) {
+            j = *p;
+        } else {
+            const T empty;
+            j = empty;
+        }
+    }
+    static void from_json(const ZQ::Core::Json& j, std::shared_ptr<T>& p) {
+        auto fresh = std::make_shared<T>();
+        from_json_into(j, *fresh);
+        p = std::move(fresh);
+    }
+
+private:
+    static void from_json_into(const ZQ::Core::Json& j, T& record) { ZQ::from_json(j, record); }
+};
+
+template <>
+struct adl_serializer<std::shared_ptr<ZQ::Round>> : ZQSharedRecordSerializer<ZQ::Round> {};
+template <>
+struct adl_serializer<std::shared_ptr<ZQ::Turn>> : ZQSharedRecordSerializer<ZQ::Turn> {};
+template <>
+struct adl_serializer<std::shared_ptr<ZQ::GameSet>> : ZQSharedRecordSerializer<ZQ::GameSet> {};
+
+}  // namespace nlohmann
 
 namespace ZQ {
 
@@ -36,8 +71,8 @@ char16_t SuitMember(const Core::Json& j) {
 
 }  // namespace
 
-void to_json(Core::Json& j, const Card& card) {
-    j = Core::Json::object();
+void to_json(Core::OrderedJson& j, const Card& card) {
+    j = Core::OrderedJson::object();
     j["name"] = card.Name();
     j["value"] = card.Value();
     j["suit"] = Card::SuitText(card.Suit());  // the UTF-8 text of its one character
@@ -52,6 +87,13 @@ void from_json(const Core::Json& j, Card& card) {
     card = (value.empty() && suit == 0) ? Card::FromName(name) : Card(value, suit);
 }
 
+ZQ_JSON_DEFINE_FIELDS(RoundCard, _playerSeatId, _card)
+ZQ_JSON_DEFINE_FIELDS(Round, _vira, _result, _roundCards)
+ZQ_JSON_DEFINE_FIELDS(Hand, _cards)
+ZQ_JSON_DEFINE_FIELDS(PlayerTrucoResponse, playerSeatId, response)
+ZQ_JSON_DEFINE_FIELDS(PlayerHandOfElevenResponse, playerSeatId, response)
+ZQ_JSON_DEFINE_FIELDS(SignalsMinigame, signal, result)
+ZQ_JSON_DEFINE_FIELDS(SavedPlayerData, seatId, hand, tableCard, tableCardIsVisible, isMyTurn, currentAction, elapsedMoveTime)
 ZQ_JSON_DEFINE_FIELDS(Turn, _turnIsCompleted, _turnPoints, _teamAPoints, _teamBPoints, _rounds, _trucoState,
                       _trucoPointIndex, _trucoPoints)
 ZQ_JSON_DEFINE_FIELDS(GameSet, _isSetCompleted, _teamAScore, _teamBScore, _turns)

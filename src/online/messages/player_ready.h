@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::Multiplayer::Messages {
 
@@ -16,6 +16,6 @@ struct PlayerReady {
 
     bool operator==(const PlayerReady&) const = default;
 };
-ZQ_JSON_FIELDS(PlayerReady, seatID, netUserID, step)
+ZQ_JSON_RECORD(PlayerReady)
 
 }  // namespace ZQ::Multiplayer::Messages

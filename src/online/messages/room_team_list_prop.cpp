@@ -1,3 +1,4 @@
+#include "core/json_record.h"
 #include "online/messages/room_team_list_prop.h"
 
 #include <algorithm>
@@ -20,5 +21,7 @@ bool RoomTeamListProp::RemovePlayer(const std::string& userId) {
     }
     return false;
 }
+
+ZQ_JSON_DEFINE_FIELDS(RoomTeamListProp, teamA, teamB)
 
 }  // namespace ZQ::Multiplayer::Messages

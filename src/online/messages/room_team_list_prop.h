@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::Multiplayer::Messages {
 
@@ -22,6 +22,6 @@ public:
 
     bool operator==(const RoomTeamListProp&) const = default;
 };
-ZQ_JSON_FIELDS(RoomTeamListProp, teamA, teamB)
+ZQ_JSON_RECORD(RoomTeamListProp)
 
 }  // namespace ZQ::Multiplayer::Messages

@@ -18,7 +18,7 @@ struct SeatHandProof {
     std::vector<ZQ::Card> cards;
     std::vector<std::string> nonces;
 };
-ZQ_JSON_FIELDS(SeatHandProof, playerId, commitments, cards, nonces)
+ZQ_JSON_RECORD(SeatHandProof)
 
 struct SeatState {
     int seatId = 0;
@@ -27,6 +27,6 @@ struct SeatState {
     std::string nickName;
     std::string avatar;
 };
-ZQ_JSON_FIELDS(SeatState, seatId, online, bot, nickName, avatar)
+ZQ_JSON_RECORD(SeatState)
 
 }  // namespace ZQ::Multiplayer::Messages

@@ -27,7 +27,7 @@ struct ZQ_DealerAskForMatchUpdateRequest {
     std::string netPlayerId;
     long long progress = 0;
 };
-ZQ_JSON_FIELDS(ZQ_DealerAskForMatchUpdateRequest, netPlayerId, progress)
+ZQ_JSON_RECORD(ZQ_DealerAskForMatchUpdateRequest)
 
 // What a match update carries beyond the dealer's fields: the deal number and the truco challenges
 // of the current turn, whether a turn is being played, the synchronisation point the master waits
@@ -47,8 +47,7 @@ struct MatchUpdateState {
     bool awaitingNewSet = false;
     bool awaitingUpdateSet = false;
 };
-ZQ_JSON_FIELDS(MatchUpdateState, progress, dealId, challengeCount, turnInProgress, handOf11Decided, matchEnded, readyStep, seats, proofs,
-               awaitingNewSet, awaitingUpdateSet)
+ZQ_JSON_RECORD(MatchUpdateState)
 
 // The whole state of a running match, for the player netPlayerId. challengingPlayerSeatId is
 // -1 when nobody asked truco; savedPlayerData holds one entry per seat in the master's seat order.
@@ -70,16 +69,14 @@ struct ZQ_DealerSendMatchUpdateRequest {
     // Ours: see MatchUpdateState.
     MatchUpdateState state;
 };
-ZQ_JSON_FIELDS(ZQ_DealerSendMatchUpdateRequest, netPlayerId, gameState, vira, playerToStart, currentPlayerTurn,
-               playersMovements, currentRound, gameMatch, challengingPlayerSeatId, trucoChallengeResponses,
-               playersSeatIdBeingChallenged, handOfElevenChallengeResponses, playersReady, savedPlayerData, state)
+ZQ_JSON_RECORD(ZQ_DealerSendMatchUpdateRequest)
 
 // updateSet: advance to the next set before starting it; set: the index of the set it starts.
 struct ZQ_DealerStartNewSetMessageRequest {
     bool updateSet = false;
     int set = 0;
 };
-ZQ_JSON_FIELDS(ZQ_DealerStartNewSetMessageRequest, updateSet, set)
+ZQ_JSON_RECORD(ZQ_DealerStartNewSetMessageRequest)
 
 // shuffledDeck: the master's deck after dealing, next card to be drawn first; playerCardList: one
 // entry per seat in the master's seat order. Each client is sent its own copy holding only the
@@ -100,8 +97,7 @@ struct ZQ_DealerStartTurnMessageRequest {
     // the turn (code 22); empty where a player's client deals.
     std::string deckCommitment;
 };
-ZQ_JSON_FIELDS(ZQ_DealerStartTurnMessageRequest, playerToStart, shuffledDeck, playerCardList, vira, dealId, proofs, voidDeal,
-               deckCommitment)
+ZQ_JSON_RECORD(ZQ_DealerStartTurnMessageRequest)
 
 // After a turn the server dealt: its whole deck in draw order and the salt of its commitment.
 struct ZQ_DealerRevealDeckRequest {
@@ -109,7 +105,7 @@ struct ZQ_DealerRevealDeckRequest {
     std::vector<ZQ::Card> deck;
     std::string salt;
 };
-ZQ_JSON_FIELDS(ZQ_DealerRevealDeckRequest, dealId, deck, salt)
+ZQ_JSON_RECORD(ZQ_DealerRevealDeckRequest)
 
 // netPlayerId: the sender's user id; isHided: played face down (the card then travels as the
 // hidden card, and only its proof says which of the seat's cards it was); proof: the commitment of
@@ -123,33 +119,33 @@ struct ZQ_DealerPlayerUseCardRequest {
     std::string proof;
     std::string nonce;
 };
-ZQ_JSON_FIELDS(ZQ_DealerPlayerUseCardRequest, netPlayerId, playerID, card, isHided, at, proof, nonce)
+ZQ_JSON_RECORD(ZQ_DealerPlayerUseCardRequest)
 
 struct ZQ_DealerPlayerHandOfElevenRequest {
     int playerID = 0;
     ZQ::HandOfElevenResponse response = ZQ::HandOfElevenResponse::Decline;
     std::string at;
 };
-ZQ_JSON_FIELDS(ZQ_DealerPlayerHandOfElevenRequest, playerID, response, at)
+ZQ_JSON_RECORD(ZQ_DealerPlayerHandOfElevenRequest)
 
 struct ZQ_DealerPlayerSkipTurnRequest {
     int playerID = 0;
     std::string at;
 };
-ZQ_JSON_FIELDS(ZQ_DealerPlayerSkipTurnRequest, playerID, at)
+ZQ_JSON_RECORD(ZQ_DealerPlayerSkipTurnRequest)
 
 struct ZQ_DealerPlayerAskTrucoRequest {
     int playerID = 0;
     std::string at;
 };
-ZQ_JSON_FIELDS(ZQ_DealerPlayerAskTrucoRequest, playerID, at)
+ZQ_JSON_RECORD(ZQ_DealerPlayerAskTrucoRequest)
 
 struct ZQ_DealerPlayerTrucoChallengeRequest {
     int playerID = 0;
     ZQ::TrucoResponse trucoResponse = ZQ::TrucoResponse::Decline;
     std::string at;
 };
-ZQ_JSON_FIELDS(ZQ_DealerPlayerTrucoChallengeRequest, playerID, trucoResponse, at)
+ZQ_JSON_RECORD(ZQ_DealerPlayerTrucoChallengeRequest)
 
 // userID: the sending master's user id; playerID: the seat whose time ran out.
 struct ZQ_DealerPlayerTimeoutRequest {
@@ -157,6 +153,6 @@ struct ZQ_DealerPlayerTimeoutRequest {
     int playerID = 0;
     std::string at;
 };
-ZQ_JSON_FIELDS(ZQ_DealerPlayerTimeoutRequest, userID, playerID, at)
+ZQ_JSON_RECORD(ZQ_DealerPlayerTimeoutRequest)
 
 }  // namespace ZQ::Multiplayer::Messages

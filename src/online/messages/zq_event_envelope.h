@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "net/realtime_types.h"
 
 namespace ZQ::Multiplayer::Messages {

@@ -1,5 +1,6 @@
 #include "online/messages/zq_event_filter.h"
 
+#include "core/json_shape.h"
 #include "core/log.h"
 #include "online/messages/zq_event_envelope.h"
 #include "online/messages/zq_event_routes.h"
@@ -44,7 +45,7 @@ bool ZQEventFilter::ClaimedSenderMatches(const EventData& event, const char* con
     ZQ::Core::Json record;
     if (*contentKey != '\0') {
         auto text = EventContentText(event, contentKey);
-        if (!text) return false;
+        if (!text || ZQ::Core::HasObjectOver(*text, ZQ::Core::JSON_MAX_MEMBERS)) return false;
         record = ZQ::Core::Json::parse(*text, nullptr, false);
         if (record.is_discarded() || !record.is_object()) return false;
         holder = &record;

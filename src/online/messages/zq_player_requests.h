@@ -17,27 +17,27 @@ struct ZQ_ReadyRequest {
     std::string netUserID;
     std::string step;
 };
-ZQ_JSON_FIELDS(ZQ_ReadyRequest, seatID, netUserID, step)
+ZQ_JSON_RECORD(ZQ_ReadyRequest)
 
 struct ZQ_BotSetupRequest {
     int playerToReplace = 0;
     ZQ::QuilloTruco::Data::PlayerProfile profile;
 };
-ZQ_JSON_FIELDS(ZQ_BotSetupRequest, playerToReplace, profile)
+ZQ_JSON_RECORD(ZQ_BotSetupRequest)
 
 // netPlayerId: the returning player who takes the seat back from the bot.
 struct ZQ_PlayerReplaceBotRequest {
     int playerToReplace = 0;
     std::string netPlayerId;
 };
-ZQ_JSON_FIELDS(ZQ_PlayerReplaceBotRequest, playerToReplace, netPlayerId)
+ZQ_JSON_RECORD(ZQ_PlayerReplaceBotRequest)
 
 // netPlayerId: the sender's user id.
 struct ZQ_PlayerIsAwayRequest {
     int playerSeatId = 0;
     std::string netPlayerId;
 };
-ZQ_JSON_FIELDS(ZQ_PlayerIsAwayRequest, playerSeatId, netPlayerId)
+ZQ_JSON_RECORD(ZQ_PlayerIsAwayRequest)
 
 // netPlayerId: the sender's user id.
 struct ZQ_PlayerSignalsRequest {
@@ -45,6 +45,6 @@ struct ZQ_PlayerSignalsRequest {
     std::string netPlayerId;
     ZQ::SignalsMinigame signalMinigameResult;
 };
-ZQ_JSON_FIELDS(ZQ_PlayerSignalsRequest, playerSeatId, netPlayerId, signalMinigameResult)
+ZQ_JSON_RECORD(ZQ_PlayerSignalsRequest)
 
 }  // namespace ZQ::Multiplayer::Messages

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 
 namespace ZQ::Multiplayer::Messages {
 
@@ -30,7 +30,7 @@ struct ZQ_RoomHostActionRequest {
     std::string other;
     bool locked = false;
 };
-ZQ_JSON_FIELDS(ZQ_RoomHostActionRequest, action, target, other, locked)
+ZQ_JSON_RECORD(ZQ_RoomHostActionRequest)
 
 inline ZQ_RoomHostActionRequest HostActionOf(std::string action, std::string target = {}, std::string other = {}, bool locked = false) {
     return {std::move(action), std::move(target), std::move(other), locked};

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/game_version.h"
 #include "tools/art/card_art.h"
 #include "tools/art/character_art.h"
 #include "tools/art/scenery_art.h"
@@ -39,6 +40,7 @@ std::string AvatarName(int i) {
 
 int main(int argc, char** argv) {
     CLI::App app{"Draws the game's pictures"};
+    app.set_version_flag("--version", std::string("quillo-art ") + ZQ::Core::GAME_VERSION);
     std::string out = "assets", fontDir = "/usr/share/fonts/truetype/open-sans";
     app.add_option("--out", out, "assets folder to write into");
     app.add_option("--font-dir", fontDir, "folder of the Open Sans fonts");

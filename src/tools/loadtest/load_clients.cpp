@@ -1,28 +1,24 @@
 #include "tools/loadtest/load_clients.h"
 
-#include <boost/asio/connect.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
-
 #include <pthread.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 
+#include "net/link_loop.h"
+#include "net/websocket_link.h"
+
 namespace ZQ::LoadTest {
 
-namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
+namespace MP = Norvane::Multiplayer;
 
 namespace {
+
+// The server keeps its frames under 1 MiB; a room's events are far smaller.
+constexpr std::size_t MAX_MESSAGE_BYTES = 16 * 1024 * 1024;
 
 uint64_t NowNs() {
     return static_cast<uint64_t>(
@@ -43,34 +39,28 @@ struct Worker;
 struct Client : std::enable_shared_from_this<Client> {
     // The starting credit is spread so that clients do not all raise in the same tick: a
     // synchronised burst would measure queueing behind the burst, not the relay.
-    Client(Worker& w, asio::io_context& io, int index)
-        : worker(w), ws(io), index(index), credit(static_cast<double>((index * 7919) % 1000) / 1000.0) {}
+    Client(Worker& w, int index) : worker(w), index(index), credit(static_cast<double>((index * 7919) % 1000) / 1000.0) {}
     Worker& worker;
-    websocket::stream<beast::tcp_stream> ws;
-    beast::flat_buffer buffer;
-    std::deque<std::string> queue;
-    bool writing = false, inRoom = false, dead = false;
+    std::unique_ptr<MP::WebSocketLink> link;
+    bool inRoom = false, dead = false;
     int index;
     double credit;
     uint64_t startNs = 0;
     std::string userId, token;  // sent again at the connect after a redirect
     bool redirected = false;
-    std::unique_ptr<asio::steady_timer> retry;
 
     bool Creates() const;
-    void Start(const tcp::endpoint& endpoint);
+    void Start(uint16_t port);
     void JoinLater();
     void FollowRedirect(std::string_view text);
     void Send(std::string text);
-    void Write();
-    void Read();
+    void OnIncoming(MP::MessageLink::Incoming in);
     void OnMessage(std::string_view text);
     void Fail();
 };
 
 struct Worker {
-    asio::io_context io{1};
-    asio::steady_timer timer{io};
+    MP::LinkLoop loop;
     std::vector<std::shared_ptr<Client>> clients;
     const LoadPlan* plan = nullptr;
     std::atomic<double> perClientRate{0};
@@ -86,9 +76,7 @@ struct Worker {
     std::chrono::steady_clock::time_point wallAtReset;
 
     void Tick() {
-        timer.expires_after(std::chrono::milliseconds(plan->tickMs));
-        timer.async_wait([this](beast::error_code ec) {
-            if (ec) return;
+        loop.After(std::chrono::milliseconds(plan->tickMs), [this] {
             auto now = std::chrono::steady_clock::now();
             double dt = std::chrono::duration<double>(now - lastTick).count();
             lastTick = now;
@@ -143,46 +131,23 @@ std::string Member(std::string_view text, std::string_view key) {
 // The first client of a room creates it; with `joinElsewhere` the others only join.
 bool Client::Creates() const { return !worker.plan->joinElsewhere || index % worker.plan->roomSize == 0; }
 
-void Client::Start(const tcp::endpoint& endpoint) {
+void Client::Start(uint16_t port) {
     if (startNs == 0) startNs = NowNs();
-    beast::get_lowest_layer(ws).async_connect(endpoint, [self = shared_from_this()](beast::error_code ec) {
-        if (ec) return self->Fail();
-        beast::get_lowest_layer(self->ws).socket().set_option(tcp::no_delay(true));
-        self->ws.async_handshake(self->worker.plan->host, "/realtime", [self](beast::error_code ec2) {
-            if (ec2) return self->Fail();
-            self->Read();
-            std::string again = self->userId.empty() ? "" : R"(,"userId":")" + self->userId + R"(","token":")" + self->token + "\"";
-            self->Send(R"({"op":"connect","appId":")" + self->worker.plan->appId + R"(","appVersion":")" +
-                       self->worker.plan->appVersion + "\"" + again + "}");
-        });
-    });
+    link = std::make_unique<MP::WebSocketLink>(worker.loop, [this](MP::MessageLink::Incoming in) { OnIncoming(std::move(in)); });
+    link->Open(worker.plan->host, port, "/realtime", MAX_MESSAGE_BYTES);
+}
+
+void Client::OnIncoming(MP::MessageLink::Incoming in) {
+    using Kind = MP::MessageLink::Incoming::Kind;
+    if (in.kind == Kind::Closed) return Fail();
+    if (in.kind == Kind::Message) return OnMessage(in.text);
+    std::string again = userId.empty() ? "" : R"(,"userId":")" + userId + R"(","token":")" + token + "\"";
+    Send(R"({"op":"connect","appId":")" + worker.plan->appId + R"(","appVersion":")" + worker.plan->appVersion + "\"" + again + "}");
 }
 
 void Client::Send(std::string text) {
     if (dead) return;
-    queue.push_back(std::move(text));
-    if (!writing) Write();
-}
-
-void Client::Write() {
-    if (queue.empty() || dead) return;
-    writing = true;
-    ws.async_write(asio::buffer(queue.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        self->writing = false;
-        if (ec) return self->Fail();
-        self->queue.pop_front();
-        self->Write();
-    });
-}
-
-void Client::Read() {
-    ws.async_read(buffer, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-        if (ec) return self->Fail();
-        std::string_view text(static_cast<const char*>(self->buffer.cdata().data()), self->buffer.size());
-        self->OnMessage(text);
-        self->buffer.consume(self->buffer.size());
-        self->Read();
-    });
+    link->Send(std::move(text));
 }
 
 void Client::OnMessage(std::string_view text) {
@@ -218,9 +183,8 @@ void Client::OnMessage(std::string_view text) {
 }
 
 void Client::JoinLater() {
-    retry = std::make_unique<asio::steady_timer>(ws.get_executor(), std::chrono::milliseconds(20));
-    retry->async_wait([self = shared_from_this()](beast::error_code ec) {
-        if (!ec) self->Send(R"({"op":"joinRoom","room":"lt-)" + std::to_string(self->index / self->worker.plan->roomSize) + "\"}");
+    worker.loop.After(std::chrono::milliseconds(20), [self = shared_from_this()] {
+        self->Send(R"({"op":"joinRoom","room":"lt-)" + std::to_string(self->index / self->worker.plan->roomSize) + "\"}");
     });
 }
 
@@ -230,16 +194,15 @@ void Client::FollowRedirect(std::string_view text) {
     auto colon = url.rfind(':');
     int port = colon == std::string::npos ? 0 : std::atoi(url.c_str() + colon + 1);
     if (port <= 0 || port > 65535) return Fail();
-    auto next = std::make_shared<Client>(worker, worker.io, index);
+    auto next = std::make_shared<Client>(worker, index);
     next->userId = userId;
     next->token = token;
     next->redirected = true;
     next->startNs = startNs;
     worker.clients.push_back(next);
     dead = true;
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws).socket().close(ignored);
-    next->Start(tcp::endpoint(asio::ip::make_address(worker.plan->host), static_cast<uint16_t>(port)));
+    link->Abort();
+    next->Start(static_cast<uint16_t>(port));
 }
 
 void Client::Fail() {
@@ -248,8 +211,7 @@ void Client::Fail() {
     if (inRoom) --worker.inRoom;
     inRoom = false;
     ++worker.failed;
-    beast::error_code ignored;
-    beast::get_lowest_layer(ws).socket().close(ignored);
+    link->Abort();
 }
 
 }  // namespace
@@ -272,13 +234,12 @@ LoadClients::LoadClients(LoadPlan plan) : _impl(std::make_unique<Impl>()) {
 LoadClients::~LoadClients() { Stop(); }
 
 void LoadClients::Start() {
-    auto address = asio::ip::make_address(_impl->plan.host);
     std::vector<uint16_t> ports = _impl->plan.ports.empty() ? std::vector<uint16_t>{_impl->plan.port} : _impl->plan.ports;
     for (auto& w : _impl->workers) {
         Worker* worker = w.get();
         worker->lastTick = worker->wallAtReset = std::chrono::steady_clock::now();
         worker->Tick();
-        _impl->threads.emplace_back([worker] { worker->io.run(); });
+        _impl->threads.emplace_back([worker] { worker->loop.Run(); });
         worker->thread = _impl->threads.back().native_handle();
     }
     // Clients of one room share a worker, so a room's events are timed by one thread's clock reads.
@@ -288,11 +249,11 @@ void LoadClients::Start() {
         int room = index / _impl->plan.roomSize;
         Worker& w = *_impl->workers[static_cast<std::size_t>(room) % _impl->workers.size()];
         bool elsewhere = _impl->plan.joinElsewhere && index % _impl->plan.roomSize != 0;
-        tcp::endpoint endpoint(address, ports[(static_cast<std::size_t>(room) + (elsewhere ? 1 : 0)) % ports.size()]);
-        asio::post(w.io, [&w, index, endpoint] {
-            auto c = std::make_shared<Client>(w, w.io, index);
+        const uint16_t port = ports[(static_cast<std::size_t>(room) + (elsewhere ? 1 : 0)) % ports.size()];
+        w.loop.Post([&w, index, port] {
+            auto c = std::make_shared<Client>(w, index);
             w.clients.push_back(c);
-            c->Start(endpoint);
+            c->Start(port);
         });
         auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         if (wave == 0 || (i + 1) % wave == 0)
@@ -346,7 +307,7 @@ LoadFigures LoadClients::Collect() {
 }
 
 void LoadClients::Stop() {
-    for (auto& w : _impl->workers) w->io.stop();
+    for (auto& w : _impl->workers) w->loop.Stop();
     for (auto& t : _impl->threads)
         if (t.joinable()) t.join();
     _impl->threads.clear();

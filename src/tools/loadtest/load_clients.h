@@ -1,8 +1,8 @@
 // The load generator's clients in one process: many lightweight realtime connections spread over
-// a few threads, each thread with its own io_context. They speak the realtime protocol directly
-// (connect, create or join their room, raise timestamped events to All) and count the relay
-// latency of every event they receive. Kept apart from the game's client, which owns one socket
-// per polled instance.
+// a few threads, each thread's connections on one shared loop (the game's WebSocket link on a
+// net/link_loop.h). They speak the realtime protocol directly (connect, create or join their
+// room, raise timestamped events to All) rather than through the game's realtime client, and count
+// the relay latency of every event they receive.
 #pragma once
 
 #include <atomic>

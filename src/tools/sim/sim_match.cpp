@@ -9,8 +9,8 @@
 #include "core/log.h"
 #include "core/random.h"
 #include "core/routines.h"
-#include "engine/game_controller.h"
 #include "engine/turn_trace.h"
+#include "game/game_controller.h"
 
 namespace ZQ::Sim {
 namespace {

@@ -11,17 +11,17 @@ namespace {
 Core::KeyValueStore& Store() { return Core::KeyValueStore::Main(); }
 }  // namespace
 
-int HousePromoPacing::EveryMatches() { return App::GlobalRemoteVars::PromoEveryMatches().value_or(DEFAULT_EVERY_MATCHES); }
+int HousePromoPacing::EveryMatches() { return ZQ::App::GlobalRemoteVars::PromoEveryMatches().value_or(DEFAULT_EVERY_MATCHES); }
 
 void HousePromoPacing::MatchStarted() {
     // Kept within the largest interval, so that a long count never overflows.
-    const int counted = Store().GetInt(KEY_MATCHES, App::GlobalRemoteVars::MAX_PROMO_EVERY_MATCHES);
-    Store().SetInt(KEY_MATCHES, std::clamp(counted + 1, 0, App::GlobalRemoteVars::MAX_PROMO_EVERY_MATCHES));
+    const int counted = Store().GetInt(KEY_MATCHES, ZQ::App::GlobalRemoteVars::MAX_PROMO_EVERY_MATCHES);
+    Store().SetInt(KEY_MATCHES, std::clamp(counted + 1, 0, ZQ::App::GlobalRemoteVars::MAX_PROMO_EVERY_MATCHES));
 }
 
 bool HousePromoPacing::Due() {
     const int every = EveryMatches();
-    return every > 0 && Store().GetInt(KEY_MATCHES, App::GlobalRemoteVars::MAX_PROMO_EVERY_MATCHES) >= every;
+    return every > 0 && Store().GetInt(KEY_MATCHES, ZQ::App::GlobalRemoteVars::MAX_PROMO_EVERY_MATCHES) >= every;
 }
 
 void HousePromoPacing::Shown(HousePromo promo) {

@@ -1,6 +1,7 @@
 #include "ui/splash/ui_seasonal_images_settings.h"
 
 #include "app/global.h"
+#include "core/json_record.h"
 
 namespace ZQ::UI {
 
@@ -39,5 +40,10 @@ std::string UISeasonalImagesSettings::GetTableFrame(TableType type, SeasonalEven
     }
     return classic ? _normalClassicTableFrame : _normalAlternativeTableFrame;
 }
+
+ZQ_JSON_DEFINE_FIELDS(UISeasonalImagesSettings, _normalLogo, _xmasLogo, _easterLogo, _carnivalLogo, _halloweenLogo,
+                      _normalClassicTableFrame, _xmasClassicTableFrame, _easterClassicTableFrame, _carnivalClassicTableFrame,
+                      _halloweenClassicTableFrame, _normalAlternativeTableFrame, _xmasAlternativeTableFrame,
+                      _easterAlternativeTableFrame, _carnivalAlternativeTableFrame, _halloweenAlternativeTableFrame)
 
 }  // namespace ZQ::UI

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/global_remote_vars.h"
-#include "core/json_record.h"
+#include "core/json_fwd.h"
 #include "engine/game_setup.h"
 
 namespace ZQ::UI {
@@ -39,9 +39,6 @@ struct UISeasonalImagesSettings {
     std::string GetTableFrame(TableType type, App::SeasonalEventsType season) const;
 };
 
-ZQ_JSON_FIELDS(UISeasonalImagesSettings, _normalLogo, _xmasLogo, _easterLogo, _carnivalLogo, _halloweenLogo,
-               _normalClassicTableFrame, _xmasClassicTableFrame, _easterClassicTableFrame, _carnivalClassicTableFrame,
-               _halloweenClassicTableFrame, _normalAlternativeTableFrame, _xmasAlternativeTableFrame,
-               _easterAlternativeTableFrame, _carnivalAlternativeTableFrame, _halloweenAlternativeTableFrame)
+ZQ_JSON_RECORD(UISeasonalImagesSettings)
 
 }  // namespace ZQ::UI

@@ -1,4 +1,4 @@
-#include "app_main/online_wiring.h"
+#include "client/online_wiring.h"
 
 #include <optional>
 

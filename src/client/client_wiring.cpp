@@ -1,6 +1,6 @@
-#include "app_main/client_wiring.h"
+#include "client/client_wiring.h"
 
-#include "app_main/online_wiring.h"
+#include "client/online_wiring.h"
 
 #include "ads/ad_service_controller.h"
 #include "ads/analytics_controller.h"
@@ -17,7 +17,7 @@
 #include "debug/debug_gallery_scene.h"
 #include "debug/ui_debug.h"
 #include "engine/feedback.h"
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 #include "i18n/language_manager.h"
 #include "lobby/go_online.h"
 #include "lobby/lobby_multiplayer_scene.h"
@@ -38,8 +38,8 @@
 #include "ui/splash/splash_scene.h"
 #include "ui/splash/ui_loading.h"
 #include "ui/splash/ui_splash_screen.h"
-#include "ui/tour/tour_flow.h"
-#include "ui/tour/tour_scenes.h"
+#include "tour/tour_flow.h"
+#include "tour/tour_scenes.h"
 
 namespace ZQ::Client {
 

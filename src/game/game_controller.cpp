@@ -1,4 +1,4 @@
-#include "engine/game_controller.h"
+#include "game/game_controller.h"
 
 #include <algorithm>
 #include <sstream>

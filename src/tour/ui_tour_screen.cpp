@@ -1,4 +1,4 @@
-#include "ui/tour/ui_tour_screen.h"
+#include "tour/ui_tour_screen.h"
 
 #include <cmath>
 
@@ -9,9 +9,9 @@
 #include "ui/menu/menu_music.h"
 #include "ui/scene_loader.h"
 #include "ui/splash/ui_seasonal_images_settings.h"
-#include "ui/tour/tour_flow.h"
-#include "ui/tour/ui_character_card.h"
-#include "ui/tour/ui_town_popup.h"
+#include "tour/tour_flow.h"
+#include "tour/ui_character_card.h"
+#include "tour/ui_town_popup.h"
 #include "ui/ui_controller.h"
 #include "ui/ui_fit_text.h"
 #include "ui/ui_generic_popup_message.h"

@@ -1,4 +1,4 @@
-#include "ui/tour/tour_flow.h"
+#include "tour/tour_flow.h"
 
 #include <algorithm>
 

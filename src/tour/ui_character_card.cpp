@@ -1,4 +1,4 @@
-#include "ui/tour/ui_character_card.h"
+#include "tour/ui_character_card.h"
 
 #include "app/tour_progress.h"
 #include "i18n/language_manager.h"

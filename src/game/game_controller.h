@@ -20,12 +20,12 @@
 #include "engine/deck.h"
 #include "engine/game_host.h"
 #include "engine/game_settings.h"
+#include "engine/game_ui.h"
 #include "engine/player_action.h"
 #include "engine/player_controller.h"
 #include "engine/rules.h"
 #include "engine/seat.h"
 #include "engine/team_controller.h"
-#include "engine/ui_game.h"
 
 namespace ZQ {
 

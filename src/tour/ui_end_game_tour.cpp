@@ -1,6 +1,6 @@
-#include "ui/tour/ui_end_game_tour.h"
+#include "tour/ui_end_game_tour.h"
 
-#include "ui/tour/tour_flow.h"
+#include "tour/tour_flow.h"
 #include "ui/ui_texts.h"
 
 namespace ZQ::UI {

@@ -1,9 +1,9 @@
-#include "ui/tour/ui_town_popup.h"
+#include "tour/ui_town_popup.h"
 
 #include "ai/character.h"
 #include "ui/profile/ui_profile_image.h"
-#include "ui/tour/tour_flow.h"
-#include "ui/tour/ui_character_card.h"
+#include "tour/tour_flow.h"
+#include "tour/ui_character_card.h"
 #include "ui/ui_fit_text.h"
 #include "ui/ui_texts.h"
 

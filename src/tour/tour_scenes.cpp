@@ -1,9 +1,9 @@
-#include "ui/tour/tour_scenes.h"
+#include "tour/tour_scenes.h"
 
 #include "platform/app.h"
-#include "ui/tour/tour_flow.h"
-#include "ui/tour/ui_end_game_tour.h"
-#include "ui/tour/ui_tour_screen.h"
+#include "tour/tour_flow.h"
+#include "tour/ui_end_game_tour.h"
+#include "tour/ui_tour_screen.h"
 #include "ui/ui_controller.h"
 
 namespace ZQ::UI {

@@ -7,7 +7,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
-#include "app_main/client_wiring.h"
+#include "client/client_wiring.h"
 #include "core/game_version.h"
 #include "core/log.h"
 #include "core/random.h"
