@@ -100,6 +100,17 @@ protected:
         return !until;
     }
 
+    // The match was played to its end with the clients agreeing on every turn, no table stuck on
+    // the way, and no error logged by a client or by a table the server holds.
+    void ExpectEndedInAgreement(const OnlineMatchDriver& driver) const {
+        EXPECT_TRUE(driver.Stats().completed);
+        EXPECT_FALSE(driver.Stats().stuck);
+        EXPECT_EQ(driver.Stats().desyncs, 0);
+        EXPECT_EQ(driver.Stats().forks, 0);
+        const auto logged = Errors();
+        EXPECT_TRUE(logged.empty()) << logged.front();
+    }
+
     QuilloTest::ServerThread server{FastServer(TIME_SCALE), [](ZQ::Server::QuilloServer& s) { HoldTables(s, TIME_SCALE); }};
     // Errors of the test's clients and of the tables the server holds, on its threads.
     std::vector<std::string> Errors() const {

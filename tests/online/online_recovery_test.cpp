@@ -129,10 +129,7 @@ TEST_F(OnlineMatchFixture, AnUpdatePackedWhileTheNextSetIsOnItsWayLetsTheReturni
     })) << "the returning client never took the next set and its deal";
     EXPECT_EQ(DealerOf(driver.ClientAt(guest))->GameMatch().CurrentSetIndex(), setBefore + 1);
     ASSERT_TRUE(Run(driver));
-    EXPECT_TRUE(driver.Stats().completed);
-    EXPECT_FALSE(driver.Stats().stuck);
-    EXPECT_EQ(driver.Stats().desyncs, 0);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    ExpectEndedInAgreement(driver);
 }
 
 TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
@@ -152,9 +149,7 @@ TEST_F(OnlineMatchFixture, AMasterThatDropsMidTurnHandsOverAndTheMatchGoesOn) {
         return now >= 0 && now != master && DealerOf(driver.ClientAt(now))->DealId() > dealBefore;
     })) << "nobody took the master's place";
     ASSERT_TRUE(Run(driver));
-    EXPECT_TRUE(driver.Stats().completed);
-    EXPECT_EQ(driver.Stats().desyncs, 0);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    ExpectEndedInAgreement(driver);
 }
 
 // Two seats: a player back from a drop is rebuilt with a bot on its seat until the master gives it
@@ -302,10 +297,7 @@ TEST_F(OnlineMatchFixture, AMoveTimeoutThatCrossesATrucoAskHoldsNothingUp) {
     for (const auto& [client, at] : answeredAt)
         EXPECT_LT(at - askedAt, ZQ::Multiplayer::ZQGameNetworkController::CATCH_UP_LIMIT_SECONDS) << "client " << client << " was held up";
     ASSERT_TRUE(Run(driver)) << driver.Describe();
-    EXPECT_TRUE(driver.Stats().completed);
-    EXPECT_FALSE(driver.Stats().stuck);
-    EXPECT_EQ(driver.Stats().desyncs, 0);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    ExpectEndedInAgreement(driver);
 }
 
 // A player back from a pause is sent the match between two turns; the master deals the next turn
@@ -359,10 +351,7 @@ TEST_F(OnlineMatchFixture, APlayerWhoBecomesMasterWhileRebuiltTakesTheDealTheRoo
     EXPECT_EQ(deals.front(), "Took deal " + next) << ::testing::PrintToString(deals);
     EXPECT_EQ(std::count(deals.begin(), deals.end(), "Dealt deal " + next), 0) << "the guest dealt the turn again over the room's deal";
     ASSERT_TRUE(Run(driver)) << driver.Describe();
-    EXPECT_TRUE(driver.Stats().completed);
-    EXPECT_EQ(driver.Stats().desyncs, 0);
-    EXPECT_EQ(driver.Stats().forks, 0);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    ExpectEndedInAgreement(driver);
 }
 
 // A turn the master alone saw (the other player was away) leaves with it when it leaves for good:
@@ -377,10 +366,7 @@ TEST_F(OnlineMatchFixture, ATurnOnlyALeaverSawIsNotHeldAgainstThePlayerWhoStayed
     ASSERT_TRUE(Run(driver, [&] { return driver.Stats().turns > turns; })) << "the master did not play a turn alone";
     driver.Leave(master);
     ASSERT_TRUE(Run(driver)) << driver.Describe();
-    EXPECT_TRUE(driver.Stats().completed);
-    EXPECT_EQ(driver.Stats().desyncs, 0);
-    EXPECT_EQ(driver.Stats().forks, 0);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    ExpectEndedInAgreement(driver);
 }
 
 // A void is the new master's word about a turn it could not go on with; one that reaches a client
@@ -408,9 +394,7 @@ TEST_F(OnlineMatchFixture, AVoidOfATurnWhoseLastCardsAreOnTheTableUndoesNothing)
     ASSERT_TRUE(Run(driver, [&] { return client.turns.size() > turnsBefore; })) << "the turn never ended";
     EXPECT_EQ(DealerOf(client)->DealId(), deal) << "nothing was dealt again";
     ASSERT_TRUE(Run(driver));
-    EXPECT_TRUE(driver.Stats().completed);
-    EXPECT_EQ(driver.Stats().desyncs, 0);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    ExpectEndedInAgreement(driver);
 }
 
 // The room's bot level (none: the normal bots) decides which bot takes the leaver's seat.
@@ -484,9 +468,7 @@ TEST_F(OnlineMatchFixture, AnAwayPlayersMoveIsDecidedByTheMasterWhenItsTimeRunsO
     EXPECT_FALSE(driver.ClientAt(1 - away).table->Game().OnlineSeat(driver.ClientAt(away).table->Game().LocalPlayerSeatId())->IsOnline());
     driver.Pause(away, false);
     ASSERT_TRUE(Run(driver));
-    EXPECT_TRUE(driver.Stats().completed);
-    EXPECT_EQ(driver.Stats().desyncs, 0);
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    ExpectEndedInAgreement(driver);
 }
 
 }  // namespace
